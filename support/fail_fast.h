@@ -1,0 +1,17 @@
+// The single exit path for broken invariants: a bad index or size is a bug in the caller,
+// never bad user input, so the process reports it and ends at once.
+#pragma once
+
+#include <string_view>
+
+namespace tombala {
+
+// Writes `message` and a newline to standard error, flushes it and ends the process
+// with status 1 through `std::exit`. Nothing is unwound and no exception is thrown.
+[[noreturn]] void failFast(std::string_view message);
+
+// Writes "Illegal <container> index: <index> max index = <count - 1>" as failFast does.
+// `container` is the word that names the kind of index ("vector", "matrix").
+[[noreturn]] void failIndex(std::string_view container, int index, int count);
+
+}  // namespace tombala

@@ -1,0 +1,40 @@
+// Conversions between numbers and text, and case and edge adjustments of strings.
+#pragma once
+
+#include <string>
+
+namespace tombala {
+
+// Decimal text of `n`: no padding, no leading zeros, a leading '-' for negatives.
+std::string intToText(int n);
+
+// Decimal text of `n`, over the whole range of long.
+std::string longToText(long n);
+
+// `x` as a default-formatted output stream writes it: six significant digits, fixed or
+// exponent form as the stream chooses ("0.5", "1e+06", "inf", "nan").
+std::string realToText(double x);
+
+// Leading white space is skipped, then an optional sign and decimal digits are read;
+// anything after them is ignored. Text that does not begin with a number gives 0.
+// Digits beyond the range of int give INT_MAX or INT_MIN.
+int textToInt(const std::string& s);
+
+// The longest leading part of `s` that reads as a C floating-point number (decimal,
+// hexadecimal, "inf" or "nan"), after leading white space; 0 when there is none.
+// Values beyond the range of double give plus or minus HUGE_VAL.
+double textToReal(const std::string& s);
+
+// Each character is converted by the C library's tolower/toupper in the current locale.
+// Bytes above 127 are handled as unsigned bytes, so any text is accepted.
+void lowerInPlace(std::string& s);
+void upperInPlace(std::string& s);
+std::string lowerCopy(const std::string& s);
+std::string upperCopy(const std::string& s);
+
+// Remove the leading and trailing characters for which ispunct (or isspace) holds;
+// characters inside the text are kept. Text made only of such characters becomes empty.
+void trimPunctuation(std::string& s);
+void trimWhitespace(std::string& s);
+
+}  // namespace tombala

@@ -1,0 +1,116 @@
+// Number-to-text and text-to-number conversions and the string adjustments.
+#include "text_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace tombala {
+namespace {
+
+TEST(TextConvertTest, IntToTextIsPlainDecimal) {
+  const struct {
+    int value;
+    const char* text;
+  } cases[] = {
+      {7, "7"}, {90, "90"}, {-5, "-5"}, {0, "0"}, {INT_MAX, "2147483647"},
+      {INT_MIN, "-2147483648"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(intToText(c.value), c.text);
+  }
+}
+
+TEST(TextConvertTest, LongToTextCoversTheWholeLongRange) {
+  EXPECT_EQ(longToText(2147483648L), "2147483648");
+  EXPECT_EQ(longToText(LONG_MAX), "9223372036854775807");
+  EXPECT_EQ(longToText(LONG_MIN), "-9223372036854775808");
+  EXPECT_EQ(longToText(-42L), "-42");
+}
+
+TEST(TextConvertTest, RealToTextUsesTheStreamDefaults) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0.5, "0.5"},      {3.14159265, "3.14159"}, {100000.0, "100000"}, {1e6, "1e+06"},
+      {-0.25, "-0.25"},  {0.0, "0"},              {1e-5, "1e-05"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(realToText(c.value), c.text);
+  }
+}
+
+TEST(TextConvertTest, TextToIntReadsTheLeadingNumberAndClampsOverflow) {
+  const struct {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"42abc", 42},         {"abc", 0},
+      {"", 0},               {"  -17", -17},
+      {"+8", 8},             {"- 8", 0},
+      {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
+      {"99999999999999999999999", INT_MAX}, {"-2147483649", INT_MIN},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(textToInt(c.text), c.value);
+  }
+}
+
+TEST(TextConvertTest, TextToRealReadsTheLeadingNumber) {
+  EXPECT_EQ(textToReal("2.5x"), 2.5);
+  EXPECT_EQ(textToReal(" -1e3"), -1000.0);
+  EXPECT_EQ(textToReal("abc"), 0.0);
+  EXPECT_EQ(textToReal("1e999"), HUGE_VAL);
+  EXPECT_EQ(textToReal("-1e999"), -HUGE_VAL);
+}
+
+TEST(TextConvertTest, CaseConversionTouchesOnlyLetters) {
+  std::string text = "Tombala 90!";
+  lowerInPlace(text);
+  EXPECT_EQ(text, "tombala 90!");
+  upperInPlace(text);
+  EXPECT_EQ(text, "TOMBALA 90!");
+
+  const std::string mixed = "MiXeD";
+  EXPECT_EQ(lowerCopy(mixed), "mixed");
+  EXPECT_EQ(upperCopy(mixed), "MIXED");
+  EXPECT_EQ(mixed, "MiXeD");
+
+  std::string bytes = "\xC3\xA7" "a\xFF";  // bytes above 127 are left alone in the C locale
+  upperInPlace(bytes);
+  EXPECT_EQ(bytes, "\xC3\xA7"
+                   "A\xFF");
+}
+
+TEST(TextConvertTest, TrimsRemoveOnlyTheEdges) {
+  using Trim = void (*)(std::string&);
+  const struct {
+    Trim trim;
+    const char* text;
+    const char* trimmed;
+  } cases[] = {
+      {trimPunctuation, "..Hi, there!", "Hi, there"},
+      {trimPunctuation, "?!.,", ""},
+      {trimPunctuation, "", ""},
+      {trimPunctuation, " .x. ", " .x. "},
+      {trimWhitespace, "", ""},
+      {trimWhitespace, " \t two words\n", "two words"},
+      {trimWhitespace, " \n\t ", ""},
+      {trimWhitespace, "\xA0x\xA0", "\xA0x\xA0"},  // not white space in the C locale
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string text = c.text;
+    c.trim(text);
+    EXPECT_EQ(text, c.trimmed);
+  }
+}
+
+}  // namespace
+}  // namespace tombala
