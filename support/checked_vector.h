@@ -36,11 +36,11 @@ class CheckedVector {
   // process with status 1.
   T& operator[](int k) {
     checkIndex(k);
-    return items_[k];
+    return slot(k);
   }
   const T& operator[](int k) const {
     checkIndex(k);
-    return items_[k];
+    return slot(k);
   }
 
   // Appends a copy of `value`, which may be an element of this vector. When full, the
@@ -70,6 +70,9 @@ class CheckedVector {
     if (k < 0 || k >= count_) failIndex("vector", k, count_);
   }
 
+  // Unchecked: for indices already known to lie within the storage.
+  T& slot(int k) const { return items_[static_cast<std::size_t>(k)]; }
+
   int count_ = 0;
   int capacity_ = 0;
   std::unique_ptr<T[]> items_;
@@ -78,9 +81,10 @@ class CheckedVector {
 template <typename T>
 CheckedVector<T>& CheckedVector<T>::operator=(const CheckedVector& other) {
   if (this == &other) return *this;
-  auto copied = other.capacity_ > 0 ? std::make_unique<T[]>(other.capacity_)
-                                    : std::unique_ptr<T[]>();
-  for (int i = 0; i < other.count_; ++i) copied[i] = other.items_[i];
+  auto copied = other.capacity_ > 0
+                    ? std::make_unique<T[]>(static_cast<std::size_t>(other.capacity_))
+                    : std::unique_ptr<T[]>();
+  for (int i = 0; i < other.count_; ++i) copied[static_cast<std::size_t>(i)] = other.slot(i);
   items_ = std::move(copied);
   count_ = other.count_;
   capacity_ = other.capacity_;
@@ -99,12 +103,12 @@ CheckedVector<T>& CheckedVector<T>::operator=(CheckedVector&& other) noexcept {
 template <typename T>
 void CheckedVector<T>::pushBack(const T& value) {
   if (count_ < capacity_) {
-    items_[count_] = value;
+    slot(count_) = value;
   } else {
     if (capacity_ > INT_MAX / 2) failFast("CheckedVector cannot grow beyond its int size");
     T saved = value;  // `value` may live in the storage that reserve() releases
     reserve(capacity_ == 0 ? 2 : 2 * capacity_);
-    items_[count_] = std::move(saved);
+    slot(count_) = std::move(saved);
   }
   ++count_;
 }
@@ -116,9 +120,8 @@ void CheckedVector<T>::resize(int n) {
     count_ = n;
     return;
   }
-  auto grown = n > 0 ? std::make_unique<T[]>(static_cast<std::size_t>(n))
-                     : std::unique_ptr<T[]>();
-  for (int i = 0; i < count_; ++i) grown[i] = std::move(items_[i]);
+  auto grown = n > 0 ? std::make_unique<T[]>(static_cast<std::size_t>(n)) : std::unique_ptr<T[]>();
+  for (int i = 0; i < count_; ++i) grown[static_cast<std::size_t>(i)] = std::move(slot(i));
   items_ = std::move(grown);
   count_ = n;
   capacity_ = n;

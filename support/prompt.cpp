@@ -96,9 +96,7 @@ bool promptYesNo(const std::string& prompt) {
   }
 }
 
-void skipRestOfLine() {
-  std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-}
+void skipRestOfLine() { std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }
 
 int promptIntInRangeAndSkipLine(const std::string& prompt, int low, int high) {
   return skippingRestOfLine(promptIntInRange(prompt, low, high));

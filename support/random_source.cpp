@@ -34,8 +34,8 @@ int RandomSource::uniformInt(int low, int high) {
   // The width is computed in 64 bits so that the full int range does not overflow;
   // a 15-bit fraction times a 33-bit width is exact in a double.
   const auto width = static_cast<std::int64_t>(high) - low + 1;
-  return static_cast<int>(low + static_cast<std::int64_t>(uniformReal() *
-                                                           static_cast<double>(width)));
+  return static_cast<int>(low +
+                          static_cast<std::int64_t>(uniformReal() * static_cast<double>(width)));
 }
 
 double RandomSource::uniformReal(double low, double high) {

@@ -152,8 +152,7 @@ TEST(CheckedVectorDeathTest, NegativeSizeIsFatal) {
 
 TEST(CheckedMatrixDeathTest, BadRowOrColumnEndsTheProcessWithItsMessage) {
   CheckedMatrix<std::string> matrix(3, 9, "");
-  EXPECT_EXIT(matrix[3], ::testing::ExitedWithCode(1),
-              "^Illegal matrix index: 3 max index = 2\n$");
+  EXPECT_EXIT(matrix[3], ::testing::ExitedWithCode(1), "^Illegal matrix index: 3 max index = 2\n$");
   EXPECT_EXIT(matrix[-1], ::testing::ExitedWithCode(1),
               "^Illegal matrix index: -1 max index = 2\n$");
   EXPECT_EXIT(matrix[2][9], ::testing::ExitedWithCode(1),

@@ -76,7 +76,10 @@ TEST_F(PromptTest, RangePromptsReadTheLeadingNumber) {
     const char* input;
     int value;
   } cases[] = {
-      {"7abc", 7}, {"-3", -3}, {"abc", 0}, {"+10", 10},
+      {"7abc", 7},
+      {"-3", -3},
+      {"abc", 0},
+      {"+10", 10},
       {"2147483648 -2147483649 2147483647", 2147483647},  // beyond int: asked again
   };
   for (const auto& c : cases) {

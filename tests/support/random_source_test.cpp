@@ -100,7 +100,8 @@ TEST(RandomSourceTest, EveryDrawConsumesOneValue) {
     if (random.uniformInt(0, 32767) != 18467) return "uniformInt(0, 0) did not consume";
     if (random.uniformReal() != 6334 / 32768.0) return "uniformReal()";
     if (random.uniformInt(100) != 26500 * 100 / 32768) return "uniformInt(limit)";
-    if (random.uniformReal(5.0, 1.0) != 1.0 + 19169 / 32768.0 * 4.0) return "uniformReal(low, high)";
+    if (random.uniformReal(5.0, 1.0) != 1.0 + 19169 / 32768.0 * 4.0)
+      return "uniformReal(low, high)";
     return "";
   });
 }

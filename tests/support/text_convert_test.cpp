@@ -15,8 +15,7 @@ TEST(TextConvertTest, IntToTextIsPlainDecimal) {
     int value;
     const char* text;
   } cases[] = {
-      {7, "7"}, {90, "90"}, {-5, "-5"}, {0, "0"}, {INT_MAX, "2147483647"},
-      {INT_MIN, "-2147483648"},
+      {7, "7"}, {90, "90"}, {-5, "-5"}, {0, "0"}, {INT_MAX, "2147483647"}, {INT_MIN, "-2147483648"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -36,8 +35,8 @@ TEST(TextConvertTest, RealToTextUsesTheStreamDefaults) {
     double value;
     const char* text;
   } cases[] = {
-      {0.5, "0.5"},      {3.14159265, "3.14159"}, {100000.0, "100000"}, {1e6, "1e+06"},
-      {-0.25, "-0.25"},  {0.0, "0"},              {1e-5, "1e-05"},
+      {0.5, "0.5"}, {3.14159265, "3.14159"}, {100000.0, "100000"}, {1e6, "1e+06"}, {-0.25, "-0.25"},
+      {0.0, "0"},   {1e-5, "1e-05"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -50,11 +49,16 @@ TEST(TextConvertTest, TextToIntReadsTheLeadingNumberAndClampsOverflow) {
     const char* text;
     int value;
   } cases[] = {
-      {"42abc", 42},         {"abc", 0},
-      {"", 0},               {"  -17", -17},
-      {"+8", 8},             {"- 8", 0},
-      {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
-      {"99999999999999999999999", INT_MAX}, {"-2147483649", INT_MIN},
+      {"42abc", 42},
+      {"abc", 0},
+      {"", 0},
+      {"  -17", -17},
+      {"+8", 8},
+      {"- 8", 0},
+      {"2147483647", INT_MAX},
+      {"2147483648", INT_MAX},
+      {"99999999999999999999999", INT_MAX},
+      {"-2147483649", INT_MIN},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -82,10 +86,13 @@ TEST(TextConvertTest, CaseConversionTouchesOnlyLetters) {
   EXPECT_EQ(upperCopy(mixed), "MIXED");
   EXPECT_EQ(mixed, "MiXeD");
 
-  std::string bytes = "\xC3\xA7" "a\xFF";  // bytes above 127 are left alone in the C locale
+  std::string bytes =
+      "\xC3\xA7"
+      "a\xFF";  // bytes above 127 are left alone in the C locale
   upperInPlace(bytes);
-  EXPECT_EQ(bytes, "\xC3\xA7"
-                   "A\xFF");
+  EXPECT_EQ(bytes,
+            "\xC3\xA7"
+            "A\xFF");
 }
 
 TEST(TextConvertTest, TrimsRemoveOnlyTheEdges) {
