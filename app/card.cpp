@@ -1,0 +1,179 @@
+// Drawing, placing and writing the numbers of one Tombala card.
+#include "card.h"
+
+#include <utility>
+
+#include "random_source.h"
+#include "text_convert.h"
+
+namespace tombala {
+namespace {
+
+constexpr std::size_t FIELD_WIDTH = 4;
+
+// The whole top row and the first number of the middle row are placed by the pair rule.
+constexpr int PAIR_PHASE_PLACEMENTS = NUMBERS_PER_ROW + 1;
+
+// 90 shares the last column with the 80s.
+int columnOf(int value) { return value == 90 ? CARD_COLUMNS - 1 : value / 10; }
+
+// How many pool numbers share the decade of `value`, the value itself included. When 90
+// is on the card, an 80s value counts as 2 once the scan has passed 90, the last
+// element of the ascending pool, which is how an 80s number that shares its column with
+// 90 passes the pair rule.
+int decadeMatches(const NumberPool& pool, int value, bool ninetyOnCard) {
+  int matches = 0;
+  for (int m = 0; m < pool.size(); ++m) {
+    if (value / 10 == pool[m] / 10) {
+      ++matches;
+    } else if (ninetyOnCard && value / 10 == 8) {
+      matches = 2;
+    }
+  }
+  return matches;
+}
+
+}  // namespace
+
+void makeCard(std::ostream& out) {
+  NumberPool pool;
+  for (const int groupStart : {1, 30, 60}) {
+    int num1 = 0;
+    int num2 = 0;
+    int num3 = 0;
+    int num4 = 0;
+    int num5 = 0;
+    drawGroup(groupStart, num1, num2, num3, num4, num5);
+    for (const int number : {num1, num2, num3, num4, num5}) pool.pushBack(number);
+  }
+  sortAscending(pool);
+  layOutCard(pool, out);
+}
+
+void drawGroup(int groupStart, int& num1, int& num2, int& num3, int& num4, int& num5) {
+  // The group's decades are [groupStart, a - 1], [a, b - 1] and [b, c].
+  int a = 70;
+  int b = 80;
+  int c = 90;
+  if (groupStart == 1) {
+    a = 10;
+    b = 20;
+    c = 29;
+  } else if (groupStart == 30) {
+    a = 40;
+    b = 50;
+    c = 59;
+  }
+
+  RandomSource random;
+  int filled = 0;
+  if (random.uniformInt(1, 2) == 1) {
+    filled = drawDistinctPair(groupStart, a - 1, 0, num1, num2);
+  } else {
+    num1 = random.uniformInt(groupStart, a - 1);
+    filled = 1;
+  }
+
+  if (filled == 1) {
+    filled = drawDistinctPair(a, b - 1, 1, num2, num3);
+  } else if (random.uniformInt(1, 2) == 1) {
+    filled = drawDistinctPair(a, b - 1, 2, num3, num4);
+  } else {
+    num3 = random.uniformInt(a, b - 1);
+    filled = 3;
+  }
+
+  if (filled == 3) {
+    drawDistinctPair(b, c, 3, num4, num5);
+  } else {
+    num5 = random.uniformInt(b, c);
+  }
+}
+
+int drawDistinctPair(int low, int high, int filled, int& first, int& second) {
+  RandomSource random;
+  first = random.uniformInt(low, high);
+  second = random.uniformInt(low, high);
+  while (second == first) second = random.uniformInt(low, high);
+  return filled + 2;
+}
+
+void sortAscending(NumberPool& pool) {
+  const int n = pool.size();
+  for (int pass = 0; pass < n; ++pass) {
+    for (int j = 0; j < n - 1; ++j) {
+      if (pool[j] > pool[j + 1]) std::swap(pool[j], pool[j + 1]);
+    }
+  }
+}
+
+void layOutCard(NumberPool& pool, std::ostream& out) {
+  CardGrid grid(CARD_ROWS, CARD_COLUMNS, std::string(EMPTY_CELL));
+  const bool ninetyOnCard = pool[NUMBERS_PER_CARD - 1] == 90;
+  int pairPlacements = 0;
+
+  for (int row = 0; row < CARD_ROWS; ++row) {
+    int placedInRow = 0;
+    while (placedInRow < NUMBERS_PER_ROW) {
+      // Every attempt costs one draw, whether or not it places a number.
+      RandomSource random;
+      const int index = random.uniformInt(0, pool.size() - 1);
+      const int value = pool[index];
+      std::string& cell = grid[row][columnOf(value)];
+      const bool pairPhase = row < 2 && pairPlacements < PAIR_PHASE_PLACEMENTS;
+      if (cell != EMPTY_CELL) continue;
+      if (pairPhase && decadeMatches(pool, value, ninetyOnCard) != 2) continue;
+
+      cell = intToText(value);
+      removeAt(pool, index);
+      ++placedInRow;
+      if (pairPhase) ++pairPlacements;
+    }
+  }
+  writeCard(grid, out);
+}
+
+void removeAt(NumberPool& pool, int index) {
+  static_cast<void>(pool[index]);  // a bad index is fatal even where nothing would move
+  for (int i = index; i < pool.size() - 1; ++i) pool[i] = pool[i + 1];
+  pool.popBack();
+}
+
+void orderColumns(CardGrid& grid) {
+  for (int c = 0; c < grid.numColumns(); ++c) {
+    const bool empty0 = grid[0][c] == EMPTY_CELL;
+    const bool empty1 = grid[1][c] == EMPTY_CELL;
+    const bool empty2 = grid[2][c] == EMPTY_CELL;
+    if (empty0 + empty1 + empty2 != 1) continue;  // not a two-number column
+
+    int a = 1;  // the two numbers sit in rows a < b
+    int b = 2;
+    if (!empty0) {
+      a = 0;
+      b = empty1 ? 2 : 1;
+    }
+    if (grid[a][c] > grid[b][c]) std::swap(grid[a][c], grid[b][c]);
+  }
+}
+
+void writeCard(CardGrid& grid, std::ostream& out) {
+  orderColumns(grid);
+  // Each line is composed whole and written with a single flush, as the field-by-field
+  // form with a width of four and right adjustment would write it.
+  std::string line;
+  line.reserve(static_cast<std::size_t>(grid.numColumns()) * FIELD_WIDTH + 1);
+  for (int r = 0; r < grid.numRows(); ++r) {
+    line.clear();
+    for (int c = 0; c < grid.numColumns(); ++c) {
+      const std::string& text = grid[r][c];
+      if (text.size() < FIELD_WIDTH) line.append(FIELD_WIDTH - text.size(), ' ');
+      line += text;
+    }
+    line += '\n';
+    out.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
+  }
+  out.put('\n').flush();
+  out.put('\n').flush();
+}
+
+}  // namespace tombala

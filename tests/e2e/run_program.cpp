@@ -1,0 +1,53 @@
+// Process start-up for the end-to-end tests, with files in place of pipes so that no
+// output can block the program.
+#include "run_program.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "test_files.h"
+
+namespace tombala::testing {
+
+ProgramRun runProgram(const std::filesystem::path& program, const std::string& input,
+                      const std::filesystem::path& folder, int userId) {
+  const ScratchDir streams;
+  const std::string inPath = streams / "stdin";
+  const std::string outPath = streams / "stdout";
+  const std::string errPath = streams / "stderr";
+  std::ofstream(inPath, std::ios::binary) << input;
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(folder.c_str()) != 0) {
+      _exit(127);
+    }
+    constexpr gid_t kNobodyGroup = 65534;
+    if (userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 ||
+                        setuid(static_cast<uid_t>(userId)) != 0)) {
+      _exit(127);
+    }
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+
+  ProgramRun run;
+  int waitStatus = 0;
+  if (child > 0 && waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus)) {
+    run.status = WEXITSTATUS(waitStatus);
+  }
+  run.out = readFile(outPath);
+  run.err = readFile(errPath);
+  return run;
+}
+
+}  // namespace tombala::testing
