@@ -15,7 +15,7 @@
 namespace tombala::testing {
 
 ProgramRun runProgram(const std::filesystem::path& program, const std::string& input,
-                      const std::filesystem::path& folder, int userId) {
+                      const std::filesystem::path& folder, const RunOptions& options) {
   const ScratchDir streams;
   const std::string inPath = streams / "stdin";
   const std::string outPath = streams / "stdout";
@@ -31,9 +31,12 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::string& i
         chdir(folder.c_str()) != 0) {
       _exit(127);
     }
+    for (const auto& [name, value] : options.environment) {
+      if (setenv(name.c_str(), value.c_str(), 1) != 0) _exit(127);
+    }
     constexpr gid_t kNobodyGroup = 65534;
-    if (userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 ||
-                        setuid(static_cast<uid_t>(userId)) != 0)) {
+    if (options.userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 ||
+                                setuid(static_cast<uid_t>(options.userId)) != 0)) {
       _exit(127);
     }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tombala::testing {
 
@@ -13,10 +15,17 @@ struct ProgramRun {
   std::string err;
 };
 
+struct RunOptions {
+  // A non-negative id runs the program as that user and the nobody group, which needs
+  // root; the folder must then be open to that user.
+  int userId = -1;
+  // Variables set for the program on top of the test's own environment.
+  std::vector<std::pair<std::string, std::string>> environment;
+};
+
 // Starts `program` without arguments in `folder` with `input` as its whole standard
-// input and waits for it to end. A non-negative `userId` runs it as that user (and the
-// nobody group), which needs root; the folder must then be open to that user.
+// input and waits for it to end.
 ProgramRun runProgram(const std::filesystem::path& program, const std::string& input,
-                      const std::filesystem::path& folder, int userId = -1);
+                      const std::filesystem::path& folder, const RunOptions& options = {});
 
 }  // namespace tombala::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,8 +28,9 @@ const char* const kFilePrompt = "Please enter the output filename for the Tombal
 
 class TombalaTest : public ::testing::Test {
  protected:
-  ProgramRun run(const std::string& input, int userId = -1) const {
-    return ::tombala::testing::runProgram(TOMBALA_PROGRAM, input, folder_.path(), userId);
+  ProgramRun run(const std::string& input,
+                 const ::tombala::testing::RunOptions& options = {}) const {
+    return ::tombala::testing::runProgram(TOMBALA_PROGRAM, input, folder_.path(), options);
   }
   fs::path file(const std::string& name) const { return folder_ / name; }
   void writeFile(const std::string& name, const std::string& content) const {
@@ -48,6 +50,40 @@ TEST_F(TombalaTest, WritesTheRequestedCardsAndNothingElse) {
   EXPECT_EQ(result.out, std::string(kGreetingAndQuestion) + kFilePrompt);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), 3), "");
+}
+
+// The generator is seeded with the clock in whole seconds when the first card is drawn;
+// libfaketime sets that clock, so a run at second 0 or 1 writes the reference cards of
+// seed 0 or 1, and runs within one second write the same cards.
+TEST_F(TombalaTest, ClockSecondSeedsTheCards) {
+  const std::string faketime = TOMBALA_FAKETIME_LIBRARY;
+  if (faketime.empty()) GTEST_SKIP() << "libfaketime is not installed";
+  const char* const asanOptions = std::getenv("ASAN_OPTIONS");
+  const auto at = [&](const std::string& clock) -> ::tombala::testing::RunOptions {
+    // The sanitizer runtime accepts a preloaded library only when told to.
+    const std::string sanitizer = asanOptions != nullptr ? asanOptions : "";
+    return {-1,
+            {{"LD_PRELOAD", faketime},
+             {"FAKETIME", clock},
+             {"ASAN_OPTIONS", sanitizer + ":verify_asan_link_order=0"}}};
+  };
+  for (const int seed : {0, 1}) {
+    SCOPED_TRACE(seed);
+    const std::string clock = "@1970-01-01 00:00:0" + std::to_string(seed);
+    const ProgramRun result = run("40\ncards.txt\n", at(clock));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(
+        readFile(file("cards.txt")),
+        readFile(::tombala::testing::dataFile("seed-" + std::to_string(seed) + "-40-cards.txt")));
+  }
+
+  const std::string christmasEve = "@2026-12-24 19:00:00";
+  ASSERT_EQ(run("3\nshort.txt\n", at(christmasEve)).status, 0);
+  ASSERT_EQ(run("7\nlong.txt\n", at(christmasEve)).status, 0);
+  const std::string shorter = readFile(file("short.txt"));
+  EXPECT_EQ(checkCardFile(shorter, 3), "");
+  EXPECT_EQ(readFile(file("long.txt")).substr(0, shorter.size()), shorter);
 }
 
 TEST_F(TombalaTest, CountAndNameMayShareALine) {
@@ -140,7 +176,7 @@ TEST_F(TombalaTest, FileWithoutWritePermissionIsReported) {
   constexpr int kNobody = 65534;
   const int userId = geteuid() == 0 ? kNobody : -1;
   if (userId >= 0) fs::permissions(file(""), fs::perms::all);
-  const ProgramRun result = run("2\nlocked.txt\n", userId);
+  const ProgramRun result = run("2\nlocked.txt\n", {userId, {}});
   if (userId >= 0 && result.status == 127) GTEST_SKIP() << "nobody may not start the program here";
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Error: cannot open 'locked.txt' for writing: Permission denied\n");
