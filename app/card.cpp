@@ -22,13 +22,13 @@ int columnOf(int value) { return value == 90 ? CARD_COLUMNS - 1 : value / 10; }
 // element of the ascending pool, which is how an 80s number that shares its column with
 // 90 passes the pair rule.
 int decadeMatches(const NumberPool& pool, int value, bool ninetyOnCard) {
-  const int decade = value / 10;
-  const bool sharesColumnWithNinety = ninetyOnCard && decade == 8;
   int matches = 0;
-  // Without branches: whether an element matches is as good as random to the processor.
   for (int m = 0; m < pool.size(); ++m) {
-    const bool sameDecade = decade == pool[m] / 10;
-    matches = sameDecade ? matches + 1 : (sharesColumnWithNinety ? 2 : matches);
+    if (value / 10 == pool[m] / 10) {
+      ++matches;
+    } else if (ninetyOnCard && value / 10 == 8) {
+      matches = 2;
+    }
   }
   return matches;
 }
