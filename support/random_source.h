@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace tombala {
 
@@ -32,22 +33,40 @@ class Rand15 {
 // Every draw consumes exactly one generator value. Not safe for concurrent use.
 class RandomSource {
  public:
-  RandomSource();
+  RandomSource() {
+    if (!seeded_) seedIfFirst(static_cast<std::uint32_t>(std::time(nullptr)));
+  }
 
   // Seeds the generator with `seed` (taken modulo 2^32) unless it is already seeded.
-  static void seedOnce(int seed);
+  static void seedOnce(int seed) { seedIfFirst(static_cast<std::uint32_t>(seed)); }
 
   // A value in [0, 1) in steps of 1/32768.
-  double uniformReal();
+  double uniformReal() { return generator_.next() / static_cast<double>(Rand15::kRange); }
 
   // A value in [0, limit) for a positive `limit`, (limit, 0] for a negative one.
-  int uniformInt(int limit);
+  int uniformInt(int limit) {
+    return static_cast<int>(static_cast<std::int64_t>(generator_.next()) * limit / Rand15::kRange);
+  }
 
   // A value in [low, high]. Precondition: low <= high.
-  int uniformInt(int low, int high);
+  int uniformInt(int low, int high) {
+    // 64 bits, so that the width of the full int range does not overflow.
+    const auto width = static_cast<std::int64_t>(high) - low + 1;
+    return static_cast<int>(low + generator_.next() * width / Rand15::kRange);
+  }
 
   // A value in [min(low, high), max(low, high)).
   double uniformReal(double low, double high);
+
+ private:
+  // The card path constructs a source and draws from it dozens of times per card, so the
+  // state lives here, where those calls can be inlined. The integer draws scale in 64-bit
+  // integers: a 15-bit value times a 33-bit width is exact there as in a double, so the
+  // truncated quotient equals uniformReal() * width truncated.
+  static void seedIfFirst(std::uint32_t seed);
+
+  static inline bool seeded_ = false;
+  static inline Rand15 generator_ = Rand15();  // unseeded until the first construction
 };
 
 }  // namespace tombala
