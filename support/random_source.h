@@ -10,7 +10,7 @@ namespace tombala {
 // The same seed always gives the same sequence.
 class Rand15 {
  public:
-  static constexpr int kRange = 32768;  // values lie in [0, kRange)
+  static constexpr int RANGE = 32768;  // values lie in [0, RANGE)
 
   explicit Rand15(std::uint32_t seed = 1) : state_(seed) {}
 

@@ -31,8 +31,8 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::string& i
         chdir(folder.c_str()) != 0) {
       _exit(127);
     }
-    constexpr gid_t kNobodyGroup = 65534;
-    if (userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 ||
+    constexpr gid_t NOBODY_GROUP = 65534;
+    if (userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY_GROUP) != 0 ||
                         setuid(static_cast<uid_t>(userId)) != 0)) {
       _exit(127);
     }
