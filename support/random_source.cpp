@@ -24,9 +24,7 @@ RandomSource::RandomSource() {
 
 void RandomSource::seedOnce(int seed) { seedIfFirst(static_cast<std::uint32_t>(seed)); }
 
-double RandomSource::uniformReal() {
-  return generator.next() / static_cast<double>(Rand15::RANGE);
-}
+double RandomSource::uniformReal() { return generator.next() / static_cast<double>(Rand15::RANGE); }
 
 int RandomSource::uniformInt(int limit) { return static_cast<int>(uniformReal() * limit); }
 
