@@ -1,4 +1,5 @@
-// A million consecutive cards from one seed, each checked against every card rule.
+// A million consecutive cards from one seed (a tenth of them in an unoptimised build),
+// each checked against every card rule.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -12,10 +13,10 @@
 namespace tombala {
 namespace {
 
-TEST(SeedSweepTest, AMillionConsecutiveCardsObeyEveryRule) {
+TEST(SeedSweepTest, ConsecutiveCardsFromOneSeedObeyEveryRule) {
   ::tombala::testing::expectInFreshProcess([]() -> std::string {
     constexpr int SEED = 90;
-    constexpr int CARDS = 1'000'000;
+    constexpr int CARDS = TOMBALA_SWEEP_CARDS;
     constexpr int BATCH = 1000;  // cards checked at a time, so the text stays small
     RandomSource::seedOnce(SEED);
     std::ostringstream cards;
