@@ -21,7 +21,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint32_t seed = 0;
-  std::memcpy(&seed, data, std::min(size, sizeof seed));
+  if (size > 0) std::memcpy(&seed, data, std::min(size, sizeof seed));
   const int cards = size > sizeof seed ? 1 + data[sizeof seed] % 32 : 1;
 
   const pid_t child = fork();

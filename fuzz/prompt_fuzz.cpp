@@ -72,7 +72,7 @@ std::pair<T, T> ordered(T a, T b) {
 
 Case caseOf(const std::uint8_t* data, std::size_t size) {
   std::array<std::uint8_t, HEADER_SIZE> header{};
-  std::memcpy(header.data(), data, std::min(size, HEADER_SIZE));
+  if (size > 0) std::memcpy(header.data(), data, std::min(size, HEADER_SIZE));
   Case c;
   c.prompt = static_cast<Prompt>(header[0] % static_cast<unsigned>(Prompt::COUNT));
   c.ints = ordered(valueAt<int>(header, 1), valueAt<int>(header, 5));
