@@ -32,17 +32,17 @@ void fillPool(NumberPool& pool) {
 
 void seedForRepeatableRuns() { RandomSource::seedOnce(1); }
 
-void BM_makeCard(benchmark::State& state) {
+void benchMakeCard(benchmark::State& state) {
   seedForRepeatableRuns();
   DiscardBuffer discard;
   std::ostream out(&discard);
   for (auto _ : state) makeCard(out);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_makeCard);
+BENCHMARK(benchMakeCard);
 
 // Includes refilling the pool, which stays within its capacity after the first round.
-void BM_layOutCard(benchmark::State& state) {
+void benchLayOutCard(benchmark::State& state) {
   seedForRepeatableRuns();
   DiscardBuffer discard;
   std::ostream out(&discard);
@@ -53,9 +53,9 @@ void BM_layOutCard(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_layOutCard);
+BENCHMARK(benchLayOutCard);
 
-void BM_writeCard(benchmark::State& state) {
+void benchWriteCard(benchmark::State& state) {
   seedForRepeatableRuns();
   DiscardBuffer discard;
   std::ostream out(&discard);
@@ -73,9 +73,9 @@ void BM_writeCard(benchmark::State& state) {
   for (auto _ : state) writeCard(grid, out);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_writeCard);
+BENCHMARK(benchWriteCard);
 
-void BM_drawGroup(benchmark::State& state) {
+void benchDrawGroup(benchmark::State& state) {
   seedForRepeatableRuns();
   const int groupStart = static_cast<int>(state.range(0));
   std::array<int, NUMBERS_PER_ROW> slots{};
@@ -85,9 +85,9 @@ void BM_drawGroup(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_drawGroup)->Arg(1)->Arg(30)->Arg(60);
+BENCHMARK(benchDrawGroup)->Arg(1)->Arg(30)->Arg(60);
 
-void BM_randomSourceDraw(benchmark::State& state) {
+void benchRandomSourceDraw(benchmark::State& state) {
   seedForRepeatableRuns();
   for (auto _ : state) {
     RandomSource random;
@@ -95,7 +95,7 @@ void BM_randomSourceDraw(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_randomSourceDraw);
+BENCHMARK(benchRandomSourceDraw);
 
 }  // namespace
 }  // namespace tombala

@@ -11,7 +11,7 @@ namespace tombala {
 // The same seed always gives the same sequence.
 class Rand15 {
  public:
-  static constexpr int kRange = 32768;  // values lie in [0, kRange)
+  static constexpr int RANGE = 32768;  // values lie in [0, RANGE)
 
   explicit Rand15(std::uint32_t seed = 1) : state_(seed) {}
 
@@ -41,18 +41,18 @@ class RandomSource {
   static void seedOnce(int seed) { seedIfFirst(static_cast<std::uint32_t>(seed)); }
 
   // A value in [0, 1) in steps of 1/32768.
-  double uniformReal() { return generator_.next() / static_cast<double>(Rand15::kRange); }
+  double uniformReal() { return generator_.next() / static_cast<double>(Rand15::RANGE); }
 
   // A value in [0, limit) for a positive `limit`, (limit, 0] for a negative one.
   int uniformInt(int limit) {
-    return static_cast<int>(static_cast<std::int64_t>(generator_.next()) * limit / Rand15::kRange);
+    return static_cast<int>(static_cast<std::int64_t>(generator_.next()) * limit / Rand15::RANGE);
   }
 
   // A value in [low, high]. Precondition: low <= high.
   int uniformInt(int low, int high) {
     // 64 bits, so that the width of the full int range does not overflow.
     const auto width = static_cast<std::int64_t>(high) - low + 1;
-    return static_cast<int>(low + generator_.next() * width / Rand15::kRange);
+    return static_cast<int>(low + generator_.next() * width / Rand15::RANGE);
   }
 
   // A value in [min(low, high), max(low, high)).

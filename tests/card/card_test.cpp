@@ -40,6 +40,7 @@ NumberPool poolOf(const std::vector<int>& numbers) {
 
 std::vector<int> contentsOf(const NumberPool& pool) {
   std::vector<int> numbers;
+  numbers.reserve(static_cast<std::size_t>(pool.size()));
   for (int i = 0; i < pool.size(); ++i) numbers.push_back(pool[i]);
   return numbers;
 }
@@ -207,12 +208,12 @@ std::vector<int> drawAllGroups() {
   return slots;
 }
 
-const std::vector<int> kSeedOneSlots = {6, 2, 15, 24, 23, 38, 47, 41, 58, 57, 63, 70, 73, 81, 90};
+const std::vector<int> SEED_ONE_SLOTS = {6, 2, 15, 24, 23, 38, 47, 41, 58, 57, 63, 70, 73, 81, 90};
 
 TEST(DrawGroupTest, FollowsTheTraceOfSeedOne) {
   expectInFreshProcess([]() -> std::string {
     RandomSource::seedOnce(1);
-    if (drawAllGroups() != kSeedOneSlots) return "the groups differ from the trace";
+    if (drawAllGroups() != SEED_ONE_SLOTS) return "the groups differ from the trace";
     if (RandomSource().uniformInt(0, 32767) != valueAfter(1, 21)) return "not 21 values used";
     return "";
   });
@@ -221,11 +222,11 @@ TEST(DrawGroupTest, FollowsTheTraceOfSeedOne) {
 TEST(DrawGroupTest, SplitsEachGroupOverItsThreeDecades) {
   expectInFreshProcess([]() -> std::string {
     RandomSource::seedOnce(12345);
-    constexpr int kDraws = 20000;
+    constexpr int DRAWS = 20000;
     for (const int start : {1, 30, 60}) {
       int firstDecadeTwice = 0;
       int thirdDecadeTwice = 0;
-      for (int draw = 0; draw < kDraws; ++draw) {
+      for (int draw = 0; draw < DRAWS; ++draw) {
         std::array<int, 5> n{};
         drawGroup(start, n[0], n[1], n[2], n[3], n[4]);
         std::array<int, 3> perDecade{};
@@ -248,8 +249,8 @@ TEST(DrawGroupTest, SplitsEachGroupOverItsThreeDecades) {
         thirdDecadeTwice += perDecade[2] == 2;
       }
       // Expected shares 1/2 and 3/4; the bounds are six standard deviations wide.
-      if (std::abs(firstDecadeTwice - kDraws / 2) > 425) return "first decade share off";
-      if (std::abs(thirdDecadeTwice - kDraws * 3 / 4) > 370) return "third decade share off";
+      if (std::abs(firstDecadeTwice - DRAWS / 2) > 425) return "first decade share off";
+      if (std::abs(thirdDecadeTwice - DRAWS * 3 / 4) > 370) return "third decade share off";
     }
     return "";
   });
@@ -274,13 +275,13 @@ TEST(LayOutCardTest, FollowsTheTraceOfSeedOne) {
 // Lays out `numbers` many times and checks every card, the pair rule's top row among them.
 std::string layOutRepeatedly(const std::vector<int>& numbers) {
   std::ostringstream cards;
-  constexpr int kCards = 2000;
-  for (int i = 0; i < kCards; ++i) {
+  constexpr int CARDS = 2000;
+  for (int i = 0; i < CARDS; ++i) {
     NumberPool pool = poolOf(numbers);
     layOutCard(pool, cards);
     if (pool.size() != 0) return "the pool is not empty after the layout";
   }
-  return checkCardFile(cards.str(), kCards);
+  return checkCardFile(cards.str(), CARDS);
 }
 
 TEST(LayOutCardTest, TopRowTakesOnlyTwoNumberColumns) {
@@ -326,9 +327,9 @@ TEST(MakeCardTest, EveryCardObeysTheRules) {
   expectInFreshProcess([]() -> std::string {
     RandomSource::seedOnce(2026);
     std::ostringstream cards;
-    constexpr int kCards = 20000;
-    for (int i = 0; i < kCards; ++i) makeCard(cards);
-    return checkCardFile(cards.str(), kCards);
+    constexpr int CARDS = 20000;
+    for (int i = 0; i < CARDS; ++i) makeCard(cards);
+    return checkCardFile(cards.str(), CARDS);
   });
 }
 

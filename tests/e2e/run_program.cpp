@@ -34,8 +34,8 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::string& i
     for (const auto& [name, value] : options.environment) {
       if (setenv(name.c_str(), value.c_str(), 1) != 0) _exit(127);
     }
-    constexpr gid_t kNobodyGroup = 65534;
-    if (options.userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(kNobodyGroup) != 0 ||
+    constexpr gid_t NOBODY_GROUP = 65534;
+    if (options.userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY_GROUP) != 0 ||
                                 setuid(static_cast<uid_t>(options.userId)) != 0)) {
       _exit(127);
     }

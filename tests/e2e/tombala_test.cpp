@@ -21,10 +21,10 @@ using ::tombala::testing::ProgramRun;
 using ::tombala::testing::readFile;
 using ::tombala::testing::ScratchDir;
 
-const char* const kGreetingAndQuestion =
+const char* const GREETING_AND_QUESTION =
     "Welcome to the Tombala Card Generator !\n"
     "How many Tombala Cards do you need for the Christmas?\n";
-const char* const kFilePrompt = "Please enter the output filename for the Tombala Cards: ";
+const char* const FILE_PROMPT = "Please enter the output filename for the Tombala Cards: ";
 
 class TombalaTest : public ::testing::Test {
  protected:
@@ -47,7 +47,7 @@ class TombalaTest : public ::testing::Test {
 TEST_F(TombalaTest, WritesTheRequestedCardsAndNothingElse) {
   const ProgramRun result = run("3\ncards.txt\n");
   EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.out, std::string(kGreetingAndQuestion) + kFilePrompt);
+  EXPECT_EQ(result.out, std::string(GREETING_AND_QUESTION) + FILE_PROMPT);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), 3), "");
 }
@@ -133,7 +133,7 @@ TEST_F(TombalaTest, BadCountEndsBeforeTheFileIsNamed) {
     SCOPED_TRACE(input);
     const ProgramRun result = run(input);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, kGreetingAndQuestion);
+    EXPECT_EQ(result.out, GREETING_AND_QUESTION);
     EXPECT_EQ(result.err,
               "Error: the number of cards must be a whole number from 0 to 2147483647.\n");
     EXPECT_EQ(readFile(file("cards.txt")), "old cards\n");
@@ -144,7 +144,7 @@ TEST_F(TombalaTest, BadCountEndsBeforeTheFileIsNamed) {
 TEST_F(TombalaTest, MissingNameIsReported) {
   const ProgramRun result = run("2\n  \n");
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, std::string(kGreetingAndQuestion) + kFilePrompt);
+  EXPECT_EQ(result.out, std::string(GREETING_AND_QUESTION) + FILE_PROMPT);
   EXPECT_EQ(result.err, "Error: input ended before an output file name was given.\n");
   EXPECT_EQ(filesInFolder(), 0U);
 }
@@ -162,7 +162,7 @@ TEST_F(TombalaTest, UnopenableFileIsReportedWithTheSystemsReason) {
     SCOPED_TRACE(c.name);
     const ProgramRun result = run(std::string("2\n") + c.name + "\n");
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, std::string(kGreetingAndQuestion) + kFilePrompt);
+    EXPECT_EQ(result.out, std::string(GREETING_AND_QUESTION) + FILE_PROMPT);
     EXPECT_EQ(result.err,
               std::string("Error: cannot open '") + c.name + "' for writing: " + c.reason + "\n");
   }
@@ -173,8 +173,8 @@ TEST_F(TombalaTest, FileWithoutWritePermissionIsReported) {
   writeFile("locked.txt", "old cards\n");
   fs::permissions(file("locked.txt"), fs::perms::owner_read | fs::perms::others_read);
   // Root may write to any file, so as root the program runs as the nobody user.
-  constexpr int kNobody = 65534;
-  const int userId = geteuid() == 0 ? kNobody : -1;
+  constexpr int NOBODY = 65534;
+  const int userId = geteuid() == 0 ? NOBODY : -1;
   if (userId >= 0) fs::permissions(file(""), fs::perms::all);
   const ProgramRun result = run("2\nlocked.txt\n", {userId, {}});
   if (userId >= 0 && result.status == 127) GTEST_SKIP() << "nobody may not start the program here";

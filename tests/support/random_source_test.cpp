@@ -60,7 +60,7 @@ TEST(Rand15Test, SeedsOneSecondApartStartThreeOrFourApart) {
     SCOPED_TRACE(seed);
     const int first = Rand15(seed).next();
     const int next = Rand15(seed + 1).next();
-    const int difference = (next - first + Rand15::kRange) % Rand15::kRange;
+    const int difference = (next - first + Rand15::RANGE) % Rand15::RANGE;
     EXPECT_TRUE(difference == 3 || difference == 4) << difference;
   }
 }
@@ -72,7 +72,7 @@ TEST(RandomSourceTest, SeededDrawsFollowTheGenerator) {
       RandomSource::seedOnce(row.seed);
       RandomSource random;
       for (const int value : row.values) {
-        const int drawn = random.uniformInt(0, Rand15::kRange - 1);
+        const int drawn = random.uniformInt(0, Rand15::RANGE - 1);
         if (drawn != value) return "drew " + std::to_string(drawn);
       }
       return "";

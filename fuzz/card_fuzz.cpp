@@ -1,0 +1,50 @@
+// Fuzzes the card pipeline with the seed: whatever the seed, every card made from it must
+// obey every card rule. The input's first four bytes are the seed and the fifth picks
+// how many cards to make. The generator is seeded once per process, so each input makes
+// its cards in a forked child.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "card.h"
+#include "card_rules.h"
+#include "random_source.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t seed = 0;
+  if (size > 0) std::memcpy(&seed, data, std::min(size, sizeof seed));
+  const int cards = size > sizeof seed ? 1 + data[sizeof seed] % 32 : 1;
+
+  const pid_t child = fork();
+  if (child < 0) std::abort();
+  if (child == 0) {
+    std::signal(SIGALRM, SIG_DFL);
+    alarm(10);
+    tombala::RandomSource::seedOnce(static_cast<int>(seed));
+    std::ostringstream text;
+    for (int i = 0; i < cards; ++i) tombala::makeCard(text);
+    const std::string broken = tombala::testing::checkCardFile(text.str(), cards);
+    if (broken.empty()) _exit(0);
+    std::fprintf(stderr, "seed %u, %d cards: %s\n", seed, cards, broken.c_str());
+    _exit(2);
+  }
+  int status = 0;
+  // libFuzzer's timeout alarm interrupts the wait.
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) std::abort();
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "the cards of seed %u failed (wait status %d)\n", seed, status);
+    std::abort();
+  }
+  return 0;
+}
