@@ -1,6 +1,7 @@
 // Drawing, placing and writing the numbers of one Tombala card.
 #include "card.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "random_source.h"
@@ -17,20 +18,25 @@ constexpr int PAIR_PHASE_PLACEMENTS = NUMBERS_PER_ROW + 1;
 // 90 shares the last column with the 80s.
 int columnOf(int value) { return value == 90 ? CARD_COLUMNS - 1 : value / 10; }
 
-// How many pool numbers share the decade of `value`, the value itself included. When 90
-// is on the card, an 80s value counts as 2 once the scan has passed 90, the last
-// element of the ascending pool, which is how an 80s number that shares its column with
-// 90 passes the pair rule.
-int decadeMatches(const NumberPool& pool, int value, bool ninetyOnCard) {
-  int matches = 0;
-  for (int m = 0; m < pool.size(); ++m) {
-    if (value / 10 == pool[m] / 10) {
-      ++matches;
-    } else if (ninetyOnCard && value / 10 == 8) {
-      matches = 2;
-    }
+// The pair rule's count for the pool number at `index`: a scan of the pool from front to
+// back that counts every number of the same decade and, for an 80s number with 90 on the
+// card, restarts from 2 at every number of another decade. Only where the scan ends
+// matters, so it is computed from there: with 90 on the card, 2 plus the 80s numbers at
+// the pool's end, which is 2 while 90, the largest, is still in it; otherwise the run of
+// same-decade neighbours around `index`, since the pool is ascending.
+int decadeMatches(const NumberPool& pool, int index, bool ninetyOnCard) {
+  const int decade = pool[index] / 10;
+  const int n = pool.size();
+  if (ninetyOnCard && decade == 8) {
+    int trailing = 0;
+    while (trailing < n && pool[n - 1 - trailing] / 10 == decade) ++trailing;
+    return trailing < n ? 2 + trailing : n;
   }
-  return matches;
+  int first = index;
+  while (first > 0 && pool[first - 1] / 10 == decade) --first;
+  int last = index;
+  while (last + 1 < n && pool[last + 1] / 10 == decade) ++last;
+  return last - first + 1;
 }
 
 }  // namespace
@@ -125,7 +131,7 @@ void layOutCard(NumberPool& pool, std::ostream& out) {
       std::string& cell = grid[row][columnOf(value)];
       const bool pairPhase = row < 2 && pairPlacements < PAIR_PHASE_PLACEMENTS;
       if (cell != EMPTY_CELL) continue;
-      if (pairPhase && decadeMatches(pool, value, ninetyOnCard) != 2) continue;
+      if (pairPhase && decadeMatches(pool, index, ninetyOnCard) != 2) continue;
 
       cell = intToText(value);
       removeAt(pool, index);
@@ -161,18 +167,20 @@ void orderColumns(CardGrid& grid) {
 
 void writeCard(CardGrid& grid, std::ostream& out) {
   orderColumns(grid);
-  // Each line is composed whole and written with a single flush, as the field-by-field
-  // form with a width of four and right adjustment would write it.
+  // Each line is composed whole and written with one flush, as a stream writes the cells
+  // with a field width of four and right adjustment: a longer text widens its field.
   std::string line;
-  line.reserve(static_cast<std::size_t>(grid.numColumns()) * FIELD_WIDTH + 1);
   for (int r = 0; r < grid.numRows(); ++r) {
-    line.clear();
-    for (int c = 0; c < grid.numColumns(); ++c) {
-      const std::string& text = grid[r][c];
-      if (text.size() < FIELD_WIDTH) line.append(FIELD_WIDTH - text.size(), ' ');
-      line += text;
+    const CheckedVector<std::string>& row = grid[r];
+    line.assign(static_cast<std::size_t>(row.size()) * FIELD_WIDTH + 1, ' ');
+    line.back() = '\n';
+    std::size_t fieldEnd = 0;
+    for (int c = 0; c < row.size(); ++c) {
+      const std::string& text = row[c];
+      if (text.size() > FIELD_WIDTH) line.insert(fieldEnd, text.size() - FIELD_WIDTH, ' ');
+      fieldEnd += std::max(FIELD_WIDTH, text.size());
+      text.copy(line.data() + fieldEnd - text.size(), text.size());
     }
-    line += '\n';
     out.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
   }
   out.put('\n').flush();

@@ -101,6 +101,15 @@ TEST(WriteCardTest, OrdersColumnsBeforeWriting) {
   EXPECT_EQ(grid[0][0], "3");  // the grid itself is reordered
 }
 
+TEST(WriteCardTest, LongerTextWidensItsFieldAsAStreamWidthDoes) {
+  CardGrid grid(3, 2, std::string(EMPTY_CELL));
+  grid[0][0] = "12345";
+  grid[0][1] = "7";
+  std::ostringstream out;
+  writeCard(grid, out);
+  EXPECT_EQ(out.str(), "12345   7\n        \n        \n\n\n");
+}
+
 // Records the text that has reached the buffer at each flush.
 class FlushRecorder : public std::stringbuf {
  public:
