@@ -70,15 +70,20 @@ TEST(OrderColumnsTest, OrdersOnlyTwoNumberColumns) {
   }
 }
 
+// The text writeCard gives for `grid`, which it reorders in place.
+std::string writtenCard(CardGrid& grid) {
+  std::ostringstream out;
+  writeCard(grid, out);
+  return out.str();
+}
+
 TEST(WriteCardTest, WritesRightAdjustedFieldsAndTwoEmptyLines) {
   CardGrid grid = gridOf({{
       {"", "12", "", "31", "", "51", "", "72", "85"},
       {"7", "", "29", "", "44", "", "63", "", ""},
       {"", "18", "", "35", "", "57", "", "77", "90"},
   }});
-  std::ostringstream out;
-  writeCard(grid, out);
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(writtenCard(grid),
             "      12      31      51      72  85\n"
             "   7      29      44      63        \n"
             "      18      35      57      77  90\n"
@@ -92,9 +97,7 @@ TEST(WriteCardTest, OrdersColumnsBeforeWriting) {
       {"", "", "", "", "", "", "", "", ""},
       {"3", "", "", "", "", "", "", "", "85"},
   }});
-  std::ostringstream out;
-  writeCard(grid, out);
-  EXPECT_EQ(out.str(),
+  EXPECT_EQ(writtenCard(grid),
             "   3                              85\n"
             "                                    \n"
             "   9                              89\n\n\n");
@@ -105,9 +108,7 @@ TEST(WriteCardTest, LongerTextWidensItsFieldAsAStreamWidthDoes) {
   CardGrid grid(3, 2, std::string(EMPTY_CELL));
   grid[0][0] = "12345";
   grid[0][1] = "7";
-  std::ostringstream out;
-  writeCard(grid, out);
-  EXPECT_EQ(out.str(), "12345   7\n        \n        \n\n\n");
+  EXPECT_EQ(writtenCard(grid), "12345   7\n        \n        \n\n\n");
 }
 
 // Records the text that has reached the buffer at each flush.
