@@ -73,6 +73,11 @@ class CheckedVector {
   // Unchecked: for indices already known to lie within the storage.
   T& slot(int k) const { return items_[static_cast<std::size_t>(k)]; }
 
+  // `n` default-constructed slots, or no storage at all for 0. Precondition: n >= 0.
+  static std::unique_ptr<T[]> newStorage(int n) {
+    return n > 0 ? std::make_unique<T[]>(static_cast<std::size_t>(n)) : std::unique_ptr<T[]>();
+  }
+
   int count_ = 0;
   int capacity_ = 0;
   std::unique_ptr<T[]> items_;
@@ -81,9 +86,7 @@ class CheckedVector {
 template <typename T>
 CheckedVector<T>& CheckedVector<T>::operator=(const CheckedVector& other) {
   if (this == &other) return *this;
-  auto copied = other.capacity_ > 0
-                    ? std::make_unique<T[]>(static_cast<std::size_t>(other.capacity_))
-                    : std::unique_ptr<T[]>();
+  auto copied = newStorage(other.capacity_);
   for (int i = 0; i < other.count_; ++i) copied[static_cast<std::size_t>(i)] = other.slot(i);
   items_ = std::move(copied);
   count_ = other.count_;
@@ -120,7 +123,7 @@ void CheckedVector<T>::resize(int n) {
     count_ = n;
     return;
   }
-  auto grown = n > 0 ? std::make_unique<T[]>(static_cast<std::size_t>(n)) : std::unique_ptr<T[]>();
+  auto grown = newStorage(n);
   for (int i = 0; i < count_; ++i) grown[static_cast<std::size_t>(i)] = std::move(slot(i));
   items_ = std::move(grown);
   count_ = n;
