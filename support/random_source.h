@@ -44,15 +44,12 @@ class RandomSource {
   double uniformReal() { return generator_.next() / static_cast<double>(Rand15::RANGE); }
 
   // A value in [0, limit) for a positive `limit`, (limit, 0] for a negative one.
-  int uniformInt(int limit) {
-    return static_cast<int>(static_cast<std::int64_t>(generator_.next()) * limit / Rand15::RANGE);
-  }
+  int uniformInt(int limit) { return static_cast<int>(scaledDraw(limit)); }
 
   // A value in [low, high]. Precondition: low <= high.
   int uniformInt(int low, int high) {
     // 64 bits, so that the width of the full int range does not overflow.
-    const auto width = static_cast<std::int64_t>(high) - low + 1;
-    return static_cast<int>(low + generator_.next() * width / Rand15::RANGE);
+    return static_cast<int>(low + scaledDraw(static_cast<std::int64_t>(high) - low + 1));
   }
 
   // A value in [min(low, high), max(low, high)).
@@ -64,6 +61,11 @@ class RandomSource {
   // integers: a 15-bit value times a 33-bit width is exact there as in a double, so the
   // truncated quotient equals uniformReal() * width truncated.
   static void seedIfFirst(std::uint32_t seed);
+
+  // The next value times `width`, divided by the range and truncated toward zero.
+  static std::int64_t scaledDraw(std::int64_t width) {
+    return generator_.next() * width / Rand15::RANGE;
+  }
 
   static inline bool seeded_ = false;
   static inline Rand15 generator_ = Rand15();  // unseeded until the first construction
