@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 
 #include "card.h"
 #include "card_rules.h"
+#include "forked_child.h"
 #include "random_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,11 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0) std::memcpy(&seed, data, std::min(size, sizeof seed));
   const int cards = size > sizeof seed ? 1 + data[sizeof seed] % 32 : 1;
 
-  const pid_t child = fork();
-  if (child < 0) std::abort();
-  if (child == 0) {
-    std::signal(SIGALRM, SIG_DFL);
-    alarm(10);
+  const int status = tombala::fuzzing::waitStatusOfForked([&] {
     tombala::RandomSource::seedOnce(static_cast<int>(seed));
     std::ostringstream text;
     for (int i = 0; i < cards; ++i) tombala::makeCard(text);
@@ -36,12 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (broken.empty()) _exit(0);
     std::fprintf(stderr, "seed %u, %d cards: %s\n", seed, cards, broken.c_str());
     _exit(2);
-  }
-  int status = 0;
-  // libFuzzer's timeout alarm interrupts the wait.
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) std::abort();
-  }
+  });
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "the cards of seed %u failed (wait status %d)\n", seed, status);
     std::abort();

@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +24,14 @@
 #include <string>
 #include <utility>
 
+#include "forked_child.h"
 #include "prompt.h"
 #include "text_convert.h"
 
 namespace tombala {
 namespace {
+
+using ::tombala::fuzzing::waitStatusOfForked;
 
 enum class Prompt {
   WORD,
@@ -235,11 +236,7 @@ std::string runInChild(const Case& c, const std::string& typed) {
   const MemoryFile in;
   const MemoryFile err;
   in.write(typed);
-  const pid_t child = fork();
-  if (child < 0) std::abort();
-  if (child == 0) {
-    std::signal(SIGALRM, SIG_DFL);
-    alarm(10);
+  const int status = waitStatusOfForked([&] {
     const int devNull = open("/dev/null", O_WRONLY);
     if (devNull < 0 || dup2(in.fd(), 0) < 0 || dup2(devNull, 1) < 0 || dup2(err.fd(), 2) < 0) {
       _exit(3);
@@ -248,12 +245,7 @@ std::string runInChild(const Case& c, const std::string& typed) {
     const std::string broken = checkedPrompt(c, typed);
     std::cerr << broken;
     _exit(broken.empty() ? 0 : 2);
-  }
-  int status = 0;
-  // libFuzzer's timeout alarm interrupts the wait.
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) std::abort();
-  }
+  });
   const std::string written = err.read();
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && written.empty()) return "";
   if (repeats && WIFEXITED(status) && WEXITSTATUS(status) == 1 && written == ENDED_INPUT) {
