@@ -1,0 +1,77 @@
+// The page geometry: one block of 2 x 6 cut areas centred on the page with the footer below.
+#include "layout.h"
+
+#include "fail_fast.h"
+
+namespace tombala::sheet {
+namespace {
+
+constexpr double MM = POINTS_PER_MM;
+constexpr double CELL = 9.5 * MM;
+constexpr int GRID_COLUMNS = 9;
+constexpr int GRID_ROWS = 3;
+constexpr double SIDE_PAD = 4 * MM;  // between a cut guide and the grid's side
+constexpr double TOP_PAD = 3 * MM;   // between the upper guide and the header band
+constexpr double HEADER = 5 * MM;    // the header band above the grid
+constexpr double BOTTOM_PAD = 3.5 * MM;
+constexpr double FOOTER_GAP = 6 * MM;  // from the block's bottom to the footer's baseline
+constexpr double FOOTER = 8 * MM;      // room kept below the block for the footer
+constexpr double AREA_WIDTH = GRID_COLUMNS * CELL + 2 * SIDE_PAD;
+constexpr double AREA_HEIGHT = TOP_PAD + HEADER + GRID_ROWS * CELL + BOTTOM_PAD;
+constexpr double HEADER_DROP = 3.5 * MM;  // from the header band's top to its baseline
+
+void checkSlot(int slot) {
+  if (slot < 0 || slot >= CARDS_PER_PAGE) failIndex("card slot", slot, CARDS_PER_PAGE);
+}
+
+}  // namespace
+
+PageLayout::PageLayout(Paper paper)
+    : pageWidth_(paper == Paper::A4 ? 210 * MM : 8.5 * 72),
+      pageHeight_(paper == Paper::A4 ? 297 * MM : 11 * 72),
+      cellSize_(CELL),
+      blockLeft_((pageWidth_ - CARDS_ACROSS * AREA_WIDTH) / 2),
+      blockTop_((pageHeight_ - CARDS_DOWN * AREA_HEIGHT - FOOTER) / 2),
+      footerBaseline_(blockTop_ + CARDS_DOWN * AREA_HEIGHT + FOOTER_GAP) {
+  const double right = blockLeft_ + CARDS_ACROSS * AREA_WIDTH;
+  const double bottom = blockTop_ + CARDS_DOWN * AREA_HEIGHT;
+  for (int i = 0; i <= CARDS_DOWN; ++i) {
+    const double y = blockTop_ + i * AREA_HEIGHT;
+    guides_.push_back({blockLeft_, y, right, y});
+  }
+  for (int i = 0; i <= CARDS_ACROSS; ++i) {
+    const double x = blockLeft_ + i * AREA_WIDTH;
+    guides_.push_back({x, blockTop_, x, bottom});
+  }
+}
+
+Rect PageLayout::cutArea(int slot) const {
+  checkSlot(slot);
+  return {blockLeft_ + (slot % CARDS_ACROSS) * AREA_WIDTH,
+          blockTop_ + (slot / CARDS_ACROSS) * AREA_HEIGHT, AREA_WIDTH, AREA_HEIGHT};
+}
+
+Rect PageLayout::grid(int slot) const {
+  const Rect area = cutArea(slot);
+  return {area.x + SIDE_PAD, area.y + TOP_PAD + HEADER, GRID_COLUMNS * CELL, GRID_ROWS * CELL};
+}
+
+double PageLayout::headerBaseline(int slot) const {
+  return cutArea(slot).y + TOP_PAD + HEADER_DROP;
+}
+
+int pageCount(long long cards) {
+  return static_cast<int>((cards + CARDS_PER_PAGE - 1) / CARDS_PER_PAGE);
+}
+
+std::string footerText(int page, int pages, const std::string& setCode, long long first,
+                       long long last) {
+  std::string text = "Page " + std::to_string(page) + " of " + std::to_string(pages) +
+                     "  \u00b7  Set " + setCode + "  \u00b7  ";
+  if (first == last) return text + "Card " + std::to_string(first);
+  return text + "Cards " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+std::string cardLabel(long long number) { return "Card " + std::to_string(number); }
+
+}  // namespace tombala::sheet

@@ -1,0 +1,48 @@
+// tombala-sheet: the command line that turns a card file into a print-ready PDF.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
+
+#include "sheet.h"
+
+int main(int argc, char** argv) {
+  using tombala::sheet::Paper;
+  tombala::sheet::SheetRequest request;
+  request.creator = "tombala-sheet " TOMBALA_VERSION;
+
+  CLI::App app("Turns a card file written by tombala into a PDF ready to print, cut and play.",
+               "tombala-sheet");
+  app.set_version_flag("--version", "tombala-sheet " TOMBALA_VERSION);
+  app.add_option("CARDS", request.cards, "The card file, or - for standard input")->required();
+  app.add_option("-o,--output", request.output,
+                 "The PDF (default: CARDS with the extension .pdf; - for standard output)");
+  std::string paper = "a4";
+  app.add_option("--paper", paper, "The paper size: a4 (the default) or letter")
+      ->check(CLI::IsMember({"a4", "letter"}))
+      ->option_text("a4|letter");
+  app.add_option("--title", request.title, "A title printed above every card (UTF-8)");
+  app.add_option("--preview", request.preview, "Also write page 1 as a PNG at 150 dpi")
+      ->option_text("FILE.png");
+
+  try {
+    app.parse(argc, argv);
+    request.paper = paper == "letter" ? Paper::LETTER : Paper::A4;
+    if (request.output.empty()) {
+      if (request.cards == "-") {
+        throw CLI::ValidationError("--output", "is required when CARDS is - (standard input)");
+      }
+      request.output = tombala::sheet::defaultOutput(request.cards);
+    }
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "Error: " << error.what() << "\n"
+              << "Run 'tombala-sheet --help' for the options." << std::endl;
+    return 2;
+  }
+  return tombala::sheet::makeSheet(request, std::cin, STDOUT_FILENO, std::cerr);
+}

@@ -1,0 +1,250 @@
+// Card drawing: tinted empty cells, thin cell lines, a thicker frame and centred bold
+// numbers from glyphs looked up once; header lines, cut guides and the footer.
+#include "render.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <utility>
+
+namespace tombala::sheet {
+namespace {
+
+constexpr double NUMBER_SIZE = 14;  // points
+constexpr double HEADER_SIZE = 7.5;
+constexpr double FOOTER_SIZE = 8;
+constexpr double MIN_TITLE_SIZE = 4.5;
+constexpr double FRAME_WIDTH = 1.4;
+constexpr double CELL_LINE_WIDTH = 0.5;
+constexpr double GUIDE_WIDTH = 0.5;
+constexpr double HEADER_GAP = 2.5 * POINTS_PER_MM;  // between the header's three parts
+
+// What a font face keeps of FreeType until cairo lets it go.
+struct FreeTypeFace {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+};
+
+const cairo_user_data_key_t FREE_TYPE_KEY{};
+
+void releaseFreeType(void* data) {
+  auto* held = static_cast<FreeTypeFace*>(data);
+  if (held->face != nullptr) FT_Done_Face(held->face);
+  if (held->library != nullptr) FT_Done_FreeType(held->library);
+  delete held;
+}
+
+std::string fontError(const std::string& path, const std::string& why) {
+  return "cannot load the font " + path + " (" + why + "); it comes with the package " +
+         FONT_PACKAGE;
+}
+
+double textWidth(cairo_t* context, const std::string& text) {
+  cairo_text_extents_t extents;
+  cairo_text_extents(context, text.c_str(), &extents);
+  return extents.x_advance;
+}
+
+}  // namespace
+
+Font::Font(const std::string& path) {
+  auto* held = new FreeTypeFace;
+  if (FT_Init_FreeType(&held->library) != 0) {
+    releaseFreeType(held);
+    throw SheetError("FreeType cannot start");
+  }
+  const FT_Error error = FT_New_Face(held->library, path.c_str(), 0, &held->face);
+  if (error != 0) {
+    held->face = nullptr;
+    releaseFreeType(held);
+    throw SheetError(fontError(path, error == FT_Err_Cannot_Open_Resource
+                                         ? "no such file or no permission to read it"
+                                         : "not a font FreeType can read"));
+  }
+  face_ = cairo_ft_font_face_create_for_ft_face(held->face, 0);
+  if (cairo_font_face_set_user_data(face_, &FREE_TYPE_KEY, held, releaseFreeType) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_font_face_destroy(face_);
+    releaseFreeType(held);
+    throw SheetError("out of memory while loading the font " + path);
+  }
+}
+
+Font::~Font() { cairo_font_face_destroy(face_); }
+
+PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
+                       std::string title, std::string setCode)
+    : context_(context), layout_(layout), title_(std::move(title)), setCode_(std::move(setCode)) {
+  cairo_set_font_face(context_, font.face());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(context_, options);
+  cairo_font_options_destroy(options);
+
+  setSize(NUMBER_SIZE);
+  cairo_scaled_font_t* scaled = cairo_get_scaled_font(context_);
+  for (int n = 1; n < static_cast<int>(numbers_.size()); ++n) {
+    const std::string text = std::to_string(n);
+    cairo_text_extents_t extents;
+    cairo_scaled_font_text_extents(scaled, text.c_str(), &extents);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    // Placed so that the ink box of the digits is centred on the origin.
+    const double x = -(extents.x_bearing + extents.width / 2);
+    const double y = -(extents.y_bearing + extents.height / 2);
+    if (cairo_scaled_font_text_to_glyphs(scaled, x, y, text.c_str(), -1, &glyphs, &count, nullptr,
+                                         nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+      continue;  // the context's status reports it
+    }
+    numbers_[static_cast<std::size_t>(n)].glyphs.assign(glyphs, glyphs + count);
+    cairo_glyph_free(glyphs);
+  }
+}
+
+void PageDrawer::setSize(double size) { cairo_set_font_size(context_, size); }
+
+void PageDrawer::draw(const PageContent& page) {
+  cairo_t* cr = context_;
+  cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+  cairo_set_line_width(cr, GUIDE_WIDTH);
+  const std::array<double, 2> dashes = {3.0, 2.5};
+  cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
+  for (const Segment& guide : layout_.cutGuides()) {
+    cairo_move_to(cr, guide.x0, guide.y0);
+    cairo_line_to(cr, guide.x1, guide.y1);
+  }
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+
+  for (std::size_t i = 0; i < page.cards.size(); ++i) {
+    const int slot = static_cast<int>(i);
+    drawHeader(slot, page.firstCard + slot);
+    drawCard(page.cards[i], layout_.grid(slot));
+  }
+
+  const long long last = page.firstCard + static_cast<long long>(page.cards.size()) - 1;
+  const std::string footer = footerText(page.number, page.pages, setCode_, page.firstCard, last);
+  setSize(FOOTER_SIZE);
+  cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
+  cairo_move_to(cr, (layout_.pageWidth() - textWidth(cr, footer)) / 2, layout_.footerBaseline());
+  cairo_show_text(cr, footer.c_str());
+}
+
+void PageDrawer::drawHeader(int slot, long long cardNumber) {
+  cairo_t* cr = context_;
+  const Rect grid = layout_.grid(slot);
+  const double baseline = layout_.headerBaseline(slot);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  setSize(HEADER_SIZE);
+  const std::string label = cardLabel(cardNumber);
+  const std::string code = "Set " + setCode_;
+  const double labelWidth = textWidth(cr, label);
+  const double codeWidth = textWidth(cr, code);
+  cairo_move_to(cr, grid.x, baseline);
+  cairo_show_text(cr, label.c_str());
+  cairo_move_to(cr, grid.right() - codeWidth, baseline);
+  cairo_show_text(cr, code.c_str());
+  if (title_.empty()) return;
+
+  // The title is centred between the two and made smaller, then cut, when it is too long.
+  const double left = grid.x + labelWidth + HEADER_GAP;
+  const double room = grid.right() - codeWidth - HEADER_GAP - left;
+  double width = textWidth(cr, title_);
+  if (width > room) {
+    const double size = std::max(MIN_TITLE_SIZE, HEADER_SIZE * room / width);
+    setSize(size);
+    width = textWidth(cr, title_);
+  }
+  cairo_save(cr);
+  cairo_rectangle(cr, left, baseline - 3 * HEADER_SIZE, room, 4 * HEADER_SIZE);
+  cairo_clip(cr);
+  cairo_move_to(cr, left + std::max(0.0, (room - width) / 2), baseline);
+  cairo_show_text(cr, title_.c_str());
+  cairo_restore(cr);
+}
+
+void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {
+  cairo_t* cr = context_;
+  const double cell = layout_.cellSize();
+  // Empty cells lightly tinted, as on a printed card.
+  for (int r = 0; r < cardfile::kRows; ++r) {
+    for (int c = 0; c < cardfile::kColumns; ++c) {
+      if (card[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] == 0) {
+        cairo_rectangle(cr, grid.x + c * cell, grid.y + r * cell, cell, cell);
+      }
+    }
+  }
+  cairo_set_source_rgb(cr, 0.87, 0.90, 0.95);
+  cairo_fill(cr);
+
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (int c = 1; c < cardfile::kColumns; ++c) {
+    cairo_move_to(cr, grid.x + c * cell, grid.y);
+    cairo_line_to(cr, grid.x + c * cell, grid.bottom());
+  }
+  for (int r = 1; r < cardfile::kRows; ++r) {
+    cairo_move_to(cr, grid.x, grid.y + r * cell);
+    cairo_line_to(cr, grid.right(), grid.y + r * cell);
+  }
+  cairo_set_line_width(cr, CELL_LINE_WIDTH);
+  cairo_stroke(cr);
+  cairo_rectangle(cr, grid.x, grid.y, grid.width, grid.height);
+  cairo_set_line_width(cr, FRAME_WIDTH);
+  cairo_stroke(cr);
+
+  setSize(NUMBER_SIZE);
+  for (int r = 0; r < cardfile::kRows; ++r) {
+    for (int c = 0; c < cardfile::kColumns; ++c) {
+      const int value = card[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+      if (value <= 0 || value >= static_cast<int>(numbers_.size())) continue;
+      const double x = grid.x + (c + 0.5) * cell;
+      const double y = grid.y + (r + 0.5) * cell;
+      placed_ = numbers_[static_cast<std::size_t>(value)].glyphs;
+      for (cairo_glyph_t& glyph : placed_) {
+        glyph.x += x;
+        glyph.y += y;
+      }
+      cairo_show_glyphs(cr, placed_.data(), static_cast<int>(placed_.size()));
+    }
+  }
+}
+
+bool isValidUtf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int more = 0;
+    char32_t value = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      more = 1;
+      value = lead & 0x1FU;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      more = 2;
+      value = lead & 0x0FU;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      more = 3;
+      value = lead & 0x07U;
+    } else {
+      return false;
+    }
+    if (i + static_cast<std::size_t>(more) >= text.size()) return false;
+    for (int k = 1; k <= more; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((next & 0xC0U) != 0x80U) return false;
+      value = (value << 6U) | (next & 0x3FU);
+    }
+    const char32_t lowest = more == 1 ? 0x80 : more == 2 ? 0x800 : 0x10000;
+    if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+
+}  // namespace tombala::sheet

@@ -1,0 +1,85 @@
+// Drawing sheets with cairo: the card font loaded straight from its file through FreeType,
+// and the drawing of one page, shared by the PDF pages and the PNG preview.
+#pragma once
+
+#include <cairo.h>
+
+#include <array>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "card_file.h"
+#include "layout.h"
+
+namespace tombala::sheet {
+
+// A failure the user can act on (a missing font, an unwritable file, a bad card file); its
+// what() is the message after "Error: ".
+class SheetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The font of the sheet: DejaVu Sans Bold from Debian's fonts-dejavu-core.
+inline constexpr const char* DEFAULT_FONT_FILE =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+inline constexpr const char* FONT_PACKAGE = "fonts-dejavu-core";
+
+// A font face loaded from one file with FreeType, with no fontconfig lookup, so every
+// machine draws the same glyphs. Throws SheetError naming the file and FONT_PACKAGE when
+// the file is missing or is no font. The FreeType data lives as long as cairo holds the face.
+class Font {
+ public:
+  explicit Font(const std::string& path);
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+  ~Font();
+
+  cairo_font_face_t* face() const { return face_; }
+
+ private:
+  cairo_font_face_t* face_ = nullptr;
+};
+
+// What one page shows.
+struct PageContent {
+  int number = 1;  // from 1
+  int pages = 1;
+  long long firstCard = 1;                // the number of cards[0] in the file, from 1
+  std::span<const cardfile::Card> cards;  // 1 to CARDS_PER_PAGE cards, top left first
+};
+
+// Draws pages onto one cairo context whose user space is in points (a PDF surface as it is,
+// an image surface scaled to its resolution). The glyphs of the numbers 1 to 90 are looked
+// up once. `title` must be valid UTF-8 (see isValidUtf8).
+class PageDrawer {
+ public:
+  PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, std::string title,
+             std::string setCode);
+
+  // Draws one page; the caller shows the page. Errors stay in the context's status.
+  void draw(const PageContent& page);
+
+ private:
+  struct Number {
+    std::vector<cairo_glyph_t> glyphs;  // placed so that the number is centred on (0, 0)
+  };
+  void drawCard(const cardfile::Card& card, const Rect& grid);
+  void drawHeader(int slot, long long cardNumber);
+  void setSize(double size);
+
+  cairo_t* context_;
+  const PageLayout& layout_;
+  std::string title_;
+  std::string setCode_;
+  std::array<Number, 91> numbers_;
+  std::vector<cairo_glyph_t> placed_;
+};
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values above
+// U+10FFFF).
+bool isValidUtf8(const std::string& text);
+
+}  // namespace tombala::sheet
