@@ -16,6 +16,12 @@ namespace tombala::testing {
 
 ProgramRun runProgram(const std::filesystem::path& program, const std::string& input,
                       const std::filesystem::path& folder, const RunOptions& options) {
+  return runProgram(program, {}, input, folder, options);
+}
+
+ProgramRun runProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments, const std::string& input,
+                      const std::filesystem::path& folder, const RunOptions& options) {
   const ScratchDir streams;
   const std::string inPath = streams / "stdin";
   const std::string outPath = streams / "stdout";
@@ -39,7 +45,11 @@ ProgramRun runProgram(const std::filesystem::path& program, const std::string& i
                                 setuid(static_cast<uid_t>(options.userId)) != 0)) {
       _exit(127);
     }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
 

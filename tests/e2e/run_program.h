@@ -28,4 +28,9 @@ struct RunOptions {
 ProgramRun runProgram(const std::filesystem::path& program, const std::string& input,
                       const std::filesystem::path& folder, const RunOptions& options = {});
 
+// The same with `arguments` after the program's name.
+ProgramRun runProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments, const std::string& input,
+                      const std::filesystem::path& folder, const RunOptions& options = {});
+
 }  // namespace tombala::testing

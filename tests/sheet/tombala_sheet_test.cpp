@@ -1,0 +1,453 @@
+// tombala-sheet run as a user would run it, its PDF read back with poppler's tools: pages and
+// sizes (pdfinfo), the embedded font (pdffonts), where every number and label lies
+// (pdftotext -bbox); failures that keep what was on disk, identical bytes from the same
+// input, the preview, and the command line's statuses.
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "card_file.h"
+#include "layout.h"
+#include "run_program.h"
+#include "test_files.h"
+
+namespace tombala::sheet {
+namespace {
+
+namespace fs = std::filesystem;
+using ::tombala::testing::dataFile;
+using ::tombala::testing::ProgramRun;
+using ::tombala::testing::readFile;
+using ::tombala::testing::RunOptions;
+using ::tombala::testing::ScratchDir;
+
+// 2025-12-17T19:33:20Z, the date every reproducible run below gives its PDF.
+const char* const EPOCH = "1766000000";
+
+struct Word {
+  double xMin = 0;
+  double yMin = 0;
+  double xMax = 0;
+  double yMax = 0;
+  std::string text;
+};
+
+struct PdfPage {
+  std::vector<Word> words;
+  std::string text() const {
+    std::string all;
+    for (const Word& word : words) all += word.text + " ";
+    return all;
+  }
+};
+
+double attribute(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(name + "=\"");
+  return at == std::string::npos ? NAN : std::strtod(line.c_str() + at + name.size() + 2, nullptr);
+}
+
+// The pages and words of `pdftotext -bbox` output.
+std::vector<PdfPage> parseBoxes(const std::string& html) {
+  std::vector<PdfPage> pages;
+  std::istringstream lines(html);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("<page ") != std::string::npos) pages.emplace_back();
+    const std::size_t open = line.find("<word ");
+    if (open == std::string::npos || pages.empty()) continue;
+    const std::size_t textAt = line.find('>', open) + 1;
+    pages.back().words.push_back({attribute(line, "xMin"), attribute(line, "yMin"),
+                                  attribute(line, "xMax"), attribute(line, "yMax"),
+                                  line.substr(textAt, line.find("</word>") - textAt)});
+  }
+  return pages;
+}
+
+// `name` on the PATH, or the empty path.
+fs::path findTool(const std::string& name) {
+  const char* const path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const fs::path candidate = fs::path(folder) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+std::vector<cardfile::Card> referenceCards(const std::string& name) {
+  std::ifstream in(dataFile(name));
+  cardfile::CardReader reader(in, name);
+  std::vector<cardfile::Card> cards;
+  cardfile::Card card{};
+  while (reader.next(card)) cards.push_back(card);
+  EXPECT_EQ(reader.error(), "");
+  return cards;
+}
+
+class TombalaSheetTest : public ::testing::Test {
+ protected:
+  ProgramRun run(std::vector<std::string> arguments, const std::string& input = "",
+                 std::vector<std::pair<std::string, std::string>> environment = {}) const {
+    RunOptions options;
+    options.environment = std::move(environment);
+    return ::tombala::testing::runProgram(TOMBALA_SHEET_PROGRAM, arguments, input, folder_.path(),
+                                          options);
+  }
+
+  // The standard output of a poppler tool run on a file of the folder; skips the test when
+  // the tool is missing.
+  std::string tool(const std::string& name, std::vector<std::string> arguments) {
+    const fs::path program = findTool(name);
+    if (program.empty()) {
+      ADD_FAILURE() << "unreachable";
+      return "";
+    }
+    RunOptions options;
+    options.environment = {{"TZ", "UTC"}};
+    const ProgramRun result =
+        ::tombala::testing::runProgram(program, arguments, "", folder_.path(), options);
+    EXPECT_EQ(result.status, 0) << name << ": " << result.err;
+    return result.out;
+  }
+  static bool havePoppler() {
+    return !findTool("pdfinfo").empty() && !findTool("pdffonts").empty() &&
+           !findTool("pdftotext").empty();
+  }
+
+  fs::path file(const std::string& name) const { return folder_ / name; }
+  void writeFile(const std::string& name, const std::string& content) const {
+    std::ofstream(file(name), std::ios::binary) << content;
+  }
+  void copyReference(const std::string& reference, const std::string& name) const {
+    writeFile(name, readFile(dataFile(reference)));
+  }
+  std::vector<std::string> filesInFolder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  ScratchDir folder_;
+};
+
+#define SKIP_WITHOUT_POPPLER()                                                           \
+  if (!havePoppler())                                                                    \
+  GTEST_SKIP() << "pdfinfo, pdffonts or pdftotext is missing: install poppler-utils to " \
+                  "read the PDF back"
+
+TEST_F(TombalaSheetTest, EveryNumberLiesInItsCardsCellOnTheRightPage) {
+  SKIP_WITHOUT_POPPLER();
+  const struct {
+    const char* reference;
+    const char* paper;
+    Paper layoutPaper;
+    const char* size;
+    const char* setCode;  // from the file's FNV-1a 64 hash, computed apart
+  } cases[] = {
+      {"seed-0-40-cards.txt", "a4", Paper::A4, "595 x 842", "5382CB"},
+      {"seed-1-40-cards.txt", "letter", Paper::LETTER, "612 x 792", "229V77"},
+      {"seed-0-40-cards.txt", "letter", Paper::LETTER, "612 x 792", "5382CB"},
+      {"seed-1-40-cards.txt", "a4", Paper::A4, "595 x 842", "229V77"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.reference) + " on " + c.paper);
+    copyReference(c.reference, "cards.txt");
+    const ProgramRun result = run({"cards.txt", "--paper", c.paper});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+
+    const std::string info = tool("pdfinfo", {"cards.pdf"});
+    EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
+    const std::size_t sizeAt = info.find("Page size:");
+    ASSERT_NE(sizeAt, std::string::npos);
+    double width = 0;
+    double height = 0;
+    std::sscanf(info.c_str() + sizeAt, "Page size: %lf x %lf", &width, &height);
+    EXPECT_EQ(std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height)),
+              c.size);
+
+    // Every font is DejaVu Sans Bold, embedded as a subset.
+    std::istringstream fonts(tool("pdffonts", {"cards.pdf"}));
+    int fontLines = 0;
+    for (std::string line; std::getline(fonts, line);) {
+      if (line.rfind("name", 0) == 0 || line.rfind("---", 0) == 0) continue;
+      ++fontLines;
+      EXPECT_NE(line.find("+DejaVuSans-Bold "), std::string::npos) << line;
+      EXPECT_NE(line.find(" yes yes "), std::string::npos) << "not embedded as a subset: " << line;
+    }
+    EXPECT_GT(fontLines, 0);
+
+    const std::vector<PdfPage> pages = parseBoxes(tool("pdftotext", {"-bbox", "cards.pdf", "-"}));
+    ASSERT_EQ(pages.size(), 4U);
+    const PageLayout layout(c.layoutPaper);
+    const std::vector<cardfile::Card> cards = referenceCards(c.reference);
+    ASSERT_EQ(cards.size(), 40U);
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      SCOPED_TRACE("card " + std::to_string(i + 1));
+      const PdfPage& page = pages[i / CARDS_PER_PAGE];
+      const int slot = static_cast<int>(i % CARDS_PER_PAGE);
+      const Rect grid = layout.grid(slot);
+      const double cell = layout.cellSize();
+      for (int r = 0; r < cardfile::kRows; ++r) {
+        for (int col = 0; col < cardfile::kColumns; ++col) {
+          const int number = cards[i][static_cast<std::size_t>(r)][static_cast<std::size_t>(col)];
+          if (number == 0) continue;
+          const double left = grid.x + col * cell;
+          const double top = grid.y + r * cell;
+          const bool found = std::any_of(page.words.begin(), page.words.end(), [&](const Word& w) {
+            return w.text == std::to_string(number) && w.xMin > left && w.xMax < left + cell &&
+                   w.yMin > top && w.yMax < top + cell;
+          });
+          EXPECT_TRUE(found) << number << " in row " << r << ", column " << col;
+        }
+      }
+      // "Card N" on the header line above the grid.
+      bool labelled = false;
+      for (std::size_t w = 0; w + 1 < page.words.size(); ++w) {
+        const Word& label = page.words[w];
+        labelled =
+            labelled || (label.text == "Card" && page.words[w + 1].text == std::to_string(i + 1) &&
+                         label.xMin >= grid.x - 0.5 && page.words[w + 1].xMax < grid.right() &&
+                         label.yMax <= grid.y && label.yMax > grid.y - 20);
+      }
+      EXPECT_TRUE(labelled);
+    }
+    // No number lies inside a grid beyond those of the cards: 15 a card.
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const std::size_t onPage = p < 3 ? 12 : 4;
+      std::size_t inGrids = 0;
+      for (const Word& w : pages[p].words) {
+        for (std::size_t slot = 0; slot < onPage; ++slot) {
+          const Rect grid = layout.grid(static_cast<int>(slot));
+          inGrids +=
+              w.xMin > grid.x && w.xMax < grid.right() && w.yMin > grid.y && w.yMax < grid.bottom()
+                  ? 1
+                  : 0;
+        }
+      }
+      EXPECT_EQ(inGrids, 15 * onPage);
+      const std::string first = std::to_string(p * 12 + 1);
+      const std::string last = std::to_string(p * 12 + onPage);
+      EXPECT_NE(pages[p].text().find("Page " + std::to_string(p + 1) + " of 4 · Set " + c.setCode +
+                                     " · Cards " + first + "-" + last),
+                std::string::npos)
+          << pages[p].text();
+    }
+  }
+}
+
+TEST_F(TombalaSheetTest, TitleAndMetadata) {
+  SKIP_WITHOUT_POPPLER();
+  copyReference("seed-1-40-cards.txt", "cards.txt");
+  const std::string title = "Yılbaşı 2026 çğıİöşü";
+  ASSERT_EQ(
+      run({"--title", title, "cards.txt", "-o", "titled.pdf"}, "", {{"SOURCE_DATE_EPOCH", EPOCH}})
+          .status,
+      0);
+  const std::string info = tool("pdfinfo", {"-isodates", "titled.pdf"});
+  EXPECT_NE(info.find("Title:           " + title + "\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Creator:         tombala-sheet " TOMBALA_VERSION "\n"), std::string::npos);
+  EXPECT_NE(info.find("CreationDate:    2025-12-17T19:33:20Z\n"), std::string::npos);
+  const std::vector<PdfPage> pages = parseBoxes(tool("pdftotext", {"-bbox", "titled.pdf", "-"}));
+  int titled = 0;
+  for (const PdfPage& page : pages) {
+    for (const Word& word : page.words) titled += word.text == "çğıİöşü" ? 1 : 0;
+  }
+  EXPECT_EQ(titled, 40) << "the title above every card, its Turkish letters intact";
+
+  ASSERT_EQ(run({"cards.txt"}).status, 0);
+  EXPECT_NE(tool("pdfinfo", {"cards.pdf"}).find("Title:           Tombala cards\n"),
+            std::string::npos);
+}
+
+TEST_F(TombalaSheetTest, SameInputAndEpochGiveIdenticalBytes) {
+  copyReference("seed-0-40-cards.txt", "cards.txt");
+  const std::vector<std::pair<std::string, std::string>> epoch = {{"SOURCE_DATE_EPOCH", EPOCH}};
+  ASSERT_EQ(run({"cards.txt", "--title", "Christmas 2026"}, "", epoch).status, 0);
+  const std::string first = readFile(file("cards.pdf"));
+  // Later, from standard input to standard output: the same bytes.
+  sleep(1);
+  const ProgramRun piped =
+      run({"-", "-o", "-", "--title", "Christmas 2026"}, readFile(file("cards.txt")), epoch);
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out.substr(0, 5), "%PDF-");
+  EXPECT_TRUE(piped.out == first) << "the PDFs differ";
+  EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt"}));
+}
+
+TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
+  const std::string good = readFile(dataFile("seed-0-40-cards.txt"));
+  std::vector<std::string> lines;
+  std::istringstream split(good);
+  for (std::string line; std::getline(split, line);) lines.push_back(line);
+  const auto joined = [&](std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += lines[i] + "\n";
+    return text;
+  };
+  std::string wrongColumn = good;  // line 12: 33 in column 3 becomes 45
+  const std::size_t line12 = joined(11).size();
+  ASSERT_EQ(wrongColumn.substr(line12 + 14, 2), "33");
+  wrongColumn.replace(line12 + 14, 2, "45");
+  std::string shortRow = good;  // line 7 loses its last number
+  const std::size_t line7 = joined(6).size();
+  ASSERT_EQ(shortRow.substr(line7 + 34, 2), "86");
+  shortRow.replace(line7 + 34, 2, "  ");
+
+  const struct {
+    const char* broken;
+    std::string content;  // of cards.txt
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {"a number in another decade's column",
+       wrongColumn,
+       {"cards.txt"},
+       "Error: cards.txt:12: 45 is in column 3, but 40-49 belong in column 4\n"},
+      {"a row of four",
+       shortRow,
+       {"cards.txt"},
+       "Error: cards.txt:7: the row holds 4 numbers; every row holds 5\n"},
+      {"a card cut short",
+       joined(16),
+       {"cards.txt"},
+       "Error: cards.txt:16: the file ends inside a card\n"},
+      {"an empty file", "", {"cards.txt"}, "Error: cards.txt holds no cards\n"},
+      {"binary data",
+       std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10) +
+           std::string(5000, '\xff'),
+       {"cards.txt"},
+       "Error: cards.txt:1: the line holds more than 36 characters; a grid line holds 36\n"},
+      {"a missing file",
+       good,
+       {"missing.txt", "-o", "cards.pdf"},
+       "Error: cannot read missing.txt: No such file or directory\n"},
+      {"a folder", good, {"folder", "-o", "cards.pdf"}, "Error: folder: Is a directory\n"},
+      {"the output is the input",
+       good,
+       {"cards.txt", "-o", "./cards.txt"},
+       "Error: the output ./cards.txt is the card file itself\n"},
+      {"a bad card on standard input",
+       shortRow,
+       {"-", "-o", "cards.pdf"},
+       "Error: standard input:7: the row holds 4 numbers; every row holds 5\n"},
+      {"a bad date",
+       good,
+       {"cards.txt"},
+       "Error: SOURCE_DATE_EPOCH must be a whole number of seconds since 1970, not 'soon'\n"},
+      {"a full disk",
+       good,
+       {"cards.txt", "-o", "/dev/full"},
+       "Error: could not write /dev/full: No space left on device\n"},
+      {"a missing output folder",
+       good,
+       {"cards.txt", "-o", "missing/cards.pdf"},
+       "Error: cannot create a temporary file in missing: No such file or directory\n"},
+  };
+  fs::create_directory(file("folder"));
+  const std::string earlier = "an earlier PDF\n";
+  writeFile("cards.pdf", earlier);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.broken);
+    writeFile("cards.txt", c.content);
+    const bool badDate = std::string(c.broken) == "a bad date";
+    const ProgramRun result = run(
+        c.arguments, c.content,
+        badDate ? std::vector<std::pair<std::string, std::string>>{{"SOURCE_DATE_EPOCH", "soon"}}
+                : std::vector<std::pair<std::string, std::string>>{});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(readFile(file("cards.pdf")), earlier);
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt", "folder"}));
+  }
+}
+
+TEST_F(TombalaSheetTest, PreviewHasThePagesProportionsAndIsNotBlank) {
+  copyReference("seed-1-40-cards.txt", "cards.txt");
+  const struct {
+    const char* paper;
+    int width;  // pixels at 150 dpi
+    int height;
+  } cases[] = {{"a4", 1240, 1754}, {"letter", 1275, 1650}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper);
+    const ProgramRun result = run({"cards.txt", "--paper", c.paper, "--preview", "page.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    cairo_surface_t* image = cairo_image_surface_create_from_png(file("page.png").c_str());
+    ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(image), c.width);
+    EXPECT_EQ(cairo_image_surface_get_height(image), c.height);
+    // Ink on a white page: black numbers and lines, tinted cells, but mostly paper.
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    double dark = 0;
+    double white = 0;
+    for (int y = 0; y < c.height; ++y) {
+      const auto* row =
+          reinterpret_cast<const std::uint32_t*>(data + static_cast<long>(y) * stride);
+      for (int x = 0; x < c.width; ++x) {
+        const std::uint32_t pixel = row[x] & 0xFFFFFFU;
+        white += pixel == 0xFFFFFFU ? 1.0 : 0.0;
+        dark += ((pixel >> 16U) & 0xFFU) < 64 && ((pixel >> 8U) & 0xFFU) < 64 ? 1.0 : 0.0;
+      }
+    }
+    cairo_surface_destroy(image);
+    const double pixels = static_cast<double>(c.width) * c.height;
+    EXPECT_GT(dark / pixels, 0.02);
+    EXPECT_GT(white / pixels, 0.4);
+    EXPECT_LT(white / pixels, 0.95);
+  }
+}
+
+TEST_F(TombalaSheetTest, CommandLine) {
+  copyReference("seed-0-40-cards.txt", "cards");
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    const char* out;  // a part of standard output
+    const char* err;  // a part of standard error
+  } cases[] = {
+      {{}, 2, "", "Error: CARDS is required\nRun 'tombala-sheet --help' for the options.\n"},
+      {{"--bogus", "cards"}, 2, "", "--help"},
+      {{"cards", "extra"}, 2, "", "--help"},
+      {{"-"}, 2, "", "Error: --output: is required when CARDS is - (standard input)\n"},
+      {{"cards", "--paper", "a5"}, 2, "", "--paper: a5 not in {a4,letter}"},
+      {{"--version"}, 0, "tombala-sheet " TOMBALA_VERSION "\n", ""},
+      {{"--help"}, 0, "Usage: tombala-sheet [OPTIONS] CARDS", ""},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    SCOPED_TRACE(shown);
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.out.find(c.out), std::string::npos) << result.out;
+    EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    if (c.status == 2) {
+      EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2);
+    }
+  }
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards"});
+  // Without --output, the card file's name with .pdf.
+  EXPECT_EQ(run({"cards"}).status, 0);
+  EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards", "cards.pdf"}));
+}
+
+}  // namespace
+}  // namespace tombala::sheet
