@@ -1,6 +1,8 @@
 // The page geometry: one block of 2 x 6 cut areas centred on the page with the footer below.
 #include "layout.h"
 
+#include <algorithm>
+
 #include "fail_fast.h"
 
 namespace tombala::sheet {
@@ -32,17 +34,27 @@ PageLayout::PageLayout(Paper paper)
       cellSize_(CELL),
       blockLeft_((pageWidth_ - CARDS_ACROSS * AREA_WIDTH) / 2),
       blockTop_((pageHeight_ - CARDS_DOWN * AREA_HEIGHT - FOOTER) / 2),
-      footerBaseline_(blockTop_ + CARDS_DOWN * AREA_HEIGHT + FOOTER_GAP) {
-  const double right = blockLeft_ + CARDS_ACROSS * AREA_WIDTH;
-  const double bottom = blockTop_ + CARDS_DOWN * AREA_HEIGHT;
-  for (int i = 0; i <= CARDS_DOWN; ++i) {
-    const double y = blockTop_ + i * AREA_HEIGHT;
-    guides_.push_back({blockLeft_, y, right, y});
+      footerBaseline_(blockTop_ + CARDS_DOWN * AREA_HEIGHT + FOOTER_GAP) {}
+
+std::vector<Segment> PageLayout::cutGuides(int cards) const {
+  const int filled = std::clamp(cards, 0, CARDS_PER_PAGE);
+  // Slots fill row by row, so row `r` holds inRow(r) cards from the left.
+  const auto inRow = [&](int r) { return std::clamp(filled - r * CARDS_ACROSS, 0, CARDS_ACROSS); };
+  const int rows = (filled + CARDS_ACROSS - 1) / CARDS_ACROSS;
+  std::vector<Segment> guides;
+  for (int r = 0; r <= rows; ++r) {
+    const int across = std::max(r > 0 ? inRow(r - 1) : 0, inRow(r));
+    const double y = blockTop_ + r * AREA_HEIGHT;
+    guides.push_back({blockLeft_, y, blockLeft_ + across * AREA_WIDTH, y});
   }
   for (int i = 0; i <= CARDS_ACROSS; ++i) {
+    // The edge left of column i runs down as far as a card lies on either side of it.
+    int down = 0;
+    while (down < rows && inRow(down) >= std::max(i, 1)) ++down;
     const double x = blockLeft_ + i * AREA_WIDTH;
-    guides_.push_back({x, blockTop_, x, bottom});
+    if (down > 0) guides.push_back({x, blockTop_, x, blockTop_ + down * AREA_HEIGHT});
   }
+  return guides;
 }
 
 Rect PageLayout::cutArea(int slot) const {

@@ -50,8 +50,9 @@ class PageLayout {
 
   // The area a card is cut out with: its grid, its header and a margin, bounded by guides.
   Rect cutArea(int slot) const;
-  // The dashed guides along every edge of every cut area; none crosses a grid or a header.
-  const std::vector<Segment>& cutGuides() const { return guides_; }
+  // The dashed guides along every edge of the cut areas of the first `cards` slots (1 to
+  // 12; more count as 12), each shared edge once; none crosses a grid or a header.
+  std::vector<Segment> cutGuides(int cards) const;
 
   // The baseline of the footer line, centred on the page.
   double footerBaseline() const { return footerBaseline_; }
@@ -63,7 +64,6 @@ class PageLayout {
   double blockLeft_;
   double blockTop_;
   double footerBaseline_;
-  std::vector<Segment> guides_;
 };
 
 // The number of pages for `cards` cards: every page full but the last; 0 for no cards.

@@ -15,7 +15,9 @@ namespace {
 constexpr double NUMBER_SIZE = 14;  // points
 constexpr double HEADER_SIZE = 7.5;
 constexpr double FOOTER_SIZE = 8;
-constexpr double MIN_TITLE_SIZE = 4.5;
+constexpr double MIN_TITLE_SIZE = 6;
+// The widest card label the title leaves room for: files of up to ten million cards.
+const char* const WIDEST_LABEL = "Card 88888888";
 constexpr double FRAME_WIDTH = 1.4;
 constexpr double CELL_LINE_WIDTH = 0.5;
 constexpr double GUIDE_WIDTH = 0.5;
@@ -76,7 +78,11 @@ Font::~Font() { cairo_font_face_destroy(face_); }
 
 PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
                        std::string title, std::string setCode)
-    : context_(context), layout_(layout), title_(std::move(title)), setCode_(std::move(setCode)) {
+    : context_(context),
+      layout_(layout),
+      title_(std::move(title)),
+      titleSize_(HEADER_SIZE),
+      setCode_(std::move(setCode)) {
   cairo_set_font_face(context_, font.face());
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -102,6 +108,28 @@ PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& lay
     numbers_[static_cast<std::size_t>(n)].glyphs.assign(glyphs, glyphs + count);
     cairo_glyph_free(glyphs);
   }
+  fitTitle();
+}
+
+void PageDrawer::fitTitle() {
+  if (title_.empty()) return;
+  setSize(HEADER_SIZE);
+  const double room = layout_.grid(0).width - textWidth(context_, WIDEST_LABEL) -
+                      textWidth(context_, "Set " + setCode_) - 2 * HEADER_GAP;
+  const double width = textWidth(context_, title_);
+  if (width <= room) return;
+  titleSize_ = std::max(MIN_TITLE_SIZE, HEADER_SIZE * room / width);
+  setSize(titleSize_);
+  if (textWidth(context_, title_) <= room) return;
+  // Cut at a character boundary, never inside a UTF-8 sequence.
+  const std::string ellipsis = "\u2026";
+  while (!title_.empty() && textWidth(context_, title_ + ellipsis) > room) {
+    std::size_t end = title_.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(title_[end]) & 0xC0U) == 0x80U) --end;
+    title_.erase(end);
+  }
+  while (!title_.empty() && title_.back() == ' ') title_.pop_back();
+  title_ += ellipsis;
 }
 
 void PageDrawer::setSize(double size) { cairo_set_font_size(context_, size); }
@@ -112,7 +140,7 @@ void PageDrawer::draw(const PageContent& page) {
   cairo_set_line_width(cr, GUIDE_WIDTH);
   const std::array<double, 2> dashes = {3.0, 2.5};
   cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()), 0);
-  for (const Segment& guide : layout_.cutGuides()) {
+  for (const Segment& guide : layout_.cutGuides(static_cast<int>(page.cards.size()))) {
     cairo_move_to(cr, guide.x0, guide.y0);
     cairo_line_to(cr, guide.x1, guide.y1);
   }
@@ -149,21 +177,13 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   cairo_show_text(cr, code.c_str());
   if (title_.empty()) return;
 
-  // The title is centred between the two and made smaller, then cut, when it is too long.
+  // The title, fitted once, is centred between the two.
   const double left = grid.x + labelWidth + HEADER_GAP;
   const double room = grid.right() - codeWidth - HEADER_GAP - left;
-  double width = textWidth(cr, title_);
-  if (width > room) {
-    const double size = std::max(MIN_TITLE_SIZE, HEADER_SIZE * room / width);
-    setSize(size);
-    width = textWidth(cr, title_);
-  }
-  cairo_save(cr);
-  cairo_rectangle(cr, left, baseline - 3 * HEADER_SIZE, room, 4 * HEADER_SIZE);
-  cairo_clip(cr);
+  setSize(titleSize_);
+  const double width = textWidth(cr, title_);
   cairo_move_to(cr, left + std::max(0.0, (room - width) / 2), baseline);
   cairo_show_text(cr, title_.c_str());
-  cairo_restore(cr);
 }
 
 void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {

@@ -53,7 +53,8 @@ struct PageContent {
 
 // Draws pages onto one cairo context whose user space is in points (a PDF surface as it is,
 // an image surface scaled to its resolution). The glyphs of the numbers 1 to 90 are looked
-// up once. `title` must be valid UTF-8 (see isValidUtf8).
+// up once. `title` must be valid UTF-8 (see isValidUtf8); a title too long for the header
+// line is printed smaller, down to 6 pt, and then cut short with an ellipsis.
 class PageDrawer {
  public:
   PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, std::string title,
@@ -69,10 +70,12 @@ class PageDrawer {
   void drawCard(const cardfile::Card& card, const Rect& grid);
   void drawHeader(int slot, long long cardNumber);
   void setSize(double size);
+  void fitTitle();
 
   cairo_t* context_;
   const PageLayout& layout_;
-  std::string title_;
+  std::string title_;  // as printed: made smaller, then cut with an ellipsis, to fit
+  double titleSize_;
   std::string setCode_;
   std::array<Number, 91> numbers_;
   std::vector<cairo_glyph_t> placed_;

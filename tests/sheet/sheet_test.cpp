@@ -71,12 +71,49 @@ TEST(SheetTest, TwelveCardsFitInsideTheMarginsWithGuidesBetweenThem) {
       }
       const Rect card{grid.x, layout.headerBaseline(slot) - 8, grid.width,
                       grid.bottom() - layout.headerBaseline(slot) + 8};
-      for (const Segment& guide : layout.cutGuides()) EXPECT_FALSE(crosses(guide, card));
+      for (const Segment& guide : layout.cutGuides(CARDS_PER_PAGE)) {
+        EXPECT_FALSE(crosses(guide, card));
+      }
     }
-    // Guides run along the edges of every cut area: 7 across and 3 down.
-    EXPECT_EQ(layout.cutGuides().size(), 10U);
+    // Guides run along the edges of every cut area: 7 across and 3 down, each the length of
+    // the block of areas.
+    const std::vector<Segment> guides = layout.cutGuides(CARDS_PER_PAGE);
+    EXPECT_EQ(guides.size(), 10U);
+    const Rect first = layout.cutArea(0);
+    const Rect last = layout.cutArea(CARDS_PER_PAGE - 1);
+    for (const Segment& guide : guides) {
+      const bool across = guide.y0 == guide.y1;
+      EXPECT_NEAR(across ? guide.x1 - guide.x0 : guide.y1 - guide.y0,
+                  across ? last.right() - first.x : last.bottom() - first.y, 1e-6);
+    }
     EXPECT_GT(layout.footerBaseline(), layout.cutArea(CARDS_PER_PAGE - 1).bottom());
     EXPECT_LT(layout.footerBaseline(), inside.bottom());
+  }
+}
+
+// On a last page that is not full, the guides frame only the areas that hold a card.
+TEST(SheetTest, GuidesOfAPartPageFrameItsCardsOnly) {
+  const PageLayout layout(Paper::A4);
+  const struct {
+    int cards;
+    // Each guide's length in cut areas: those across from the top, then those down.
+    std::vector<double> lengths;
+  } cases[] = {
+      {1, {1, 1, 1, 1}},  // one area: its four edges
+      {3, {2, 2, 1, 2, 2, 1}},
+      {4, {2, 2, 2, 2, 2, 2}},
+  };
+  const double width = layout.cutArea(0).width;
+  const double height = layout.cutArea(0).height;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cards);
+    std::vector<double> lengths;
+    for (const Segment& guide : layout.cutGuides(c.cards)) {
+      lengths.push_back(guide.y0 == guide.y1 ? (guide.x1 - guide.x0) / width
+                                             : (guide.y1 - guide.y0) / height);
+    }
+    ASSERT_EQ(lengths.size(), c.lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i) EXPECT_NEAR(lengths[i], c.lengths[i], 1e-9);
   }
 }
 
