@@ -232,7 +232,8 @@ int main(int argc, char** argv) {
     for (int slot = 0; slot < onPage; ++slot, ++next) {
       const Card& card = CARDS[next % 40];
       const double areaX = LEFT + (slot % 2) * AREA_WIDTH;
-      const double areaY = TOP + (slot / 2) * AREA_HEIGHT;
+      const int row = slot / 2;
+      const double areaY = TOP + row * AREA_HEIGHT;
       const double x = areaX + SIDE_PAD;
       const double y = areaY + TOP_PAD + HEADER;
       const double baseline = areaY + TOP_PAD + 3.5 * MM;

@@ -59,8 +59,9 @@ std::vector<Segment> PageLayout::cutGuides(int cards) const {
 
 Rect PageLayout::cutArea(int slot) const {
   checkSlot(slot);
-  return {blockLeft_ + (slot % CARDS_ACROSS) * AREA_WIDTH,
-          blockTop_ + (slot / CARDS_ACROSS) * AREA_HEIGHT, AREA_WIDTH, AREA_HEIGHT};
+  const int row = slot / CARDS_ACROSS;
+  const int column = slot % CARDS_ACROSS;
+  return {blockLeft_ + column * AREA_WIDTH, blockTop_ + row * AREA_HEIGHT, AREA_WIDTH, AREA_HEIGHT};
 }
 
 Rect PageLayout::grid(int slot) const {

@@ -7,7 +7,9 @@
 
 #include "sheet.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommandLine(int argc, char** argv) {
   using tombala::sheet::Paper;
   tombala::sheet::SheetRequest request;
   request.creator = "tombala-sheet " TOMBALA_VERSION;
@@ -45,4 +47,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   return tombala::sheet::makeSheet(request, std::cin, STDOUT_FILENO, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runCommandLine(argc, argv);
+  } catch (const std::exception& error) {  // from setting up the options: out of memory
+    std::cerr << "Error: " << error.what() << std::endl;
+  } catch (...) {
+    std::cerr << "Error: an unknown failure" << std::endl;
+  }
+  return 1;
 }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -364,9 +365,9 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   std::optional<PageDrawer> imageDrawer;
   if (!request.preview.empty()) {
     const double scale = PREVIEW_DPI / 72;
-    image.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
-                                           static_cast<int>(layout.pageWidth() * scale + 0.5),
-                                           static_cast<int>(layout.pageHeight() * scale + 0.5)));
+    image.reset(cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(layout.pageWidth() * scale)),
+        static_cast<int>(std::lround(layout.pageHeight() * scale))));
     imageContext.reset(cairo_create(image.get()));
     cairo_set_source_rgb(imageContext.get(), 1, 1, 1);
     cairo_paint(imageContext.get());
@@ -431,6 +432,8 @@ int makeSheet(const SheetRequest& request, std::istream& in, int outFd, std::ost
     err << "Error: " << error.what() << std::endl;
   } catch (const std::bad_alloc&) {
     err << "Error: out of memory" << std::endl;
+  } catch (const std::exception& error) {  // a system call inside the standard library
+    err << "Error: " << error.what() << std::endl;
   }
   return 1;
 }

@@ -75,7 +75,7 @@ fs::path findTool(const std::string& name) {
   const char* const path = std::getenv("PATH");
   std::istringstream folders(path != nullptr ? path : "");
   for (std::string folder; std::getline(folders, folder, ':');) {
-    const fs::path candidate = fs::path(folder) / name;
+    fs::path candidate = fs::path(folder) / name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
@@ -93,7 +93,7 @@ std::vector<cardfile::Card> referenceCards(const std::string& name) {
 
 class TombalaSheetTest : public ::testing::Test {
  protected:
-  ProgramRun run(std::vector<std::string> arguments, const std::string& input = "",
+  ProgramRun run(const std::vector<std::string>& arguments, const std::string& input = "",
                  std::vector<std::pair<std::string, std::string>> environment = {}) const {
     RunOptions options;
     options.environment = std::move(environment);
@@ -103,7 +103,7 @@ class TombalaSheetTest : public ::testing::Test {
 
   // The standard output of a poppler tool run on a file of the folder; skips the test when
   // the tool is missing.
-  std::string tool(const std::string& name, std::vector<std::string> arguments) {
+  std::string tool(const std::string& name, const std::vector<std::string>& arguments) {
     const fs::path program = findTool(name);
     if (program.empty()) {
       ADD_FAILURE() << "unreachable";
@@ -241,10 +241,12 @@ TEST_F(TombalaSheetTest, EveryNumberLiesInItsCardsCellOnTheRightPage) {
       EXPECT_EQ(inGrids, 15 * onPage);
       const std::string first = std::to_string(p * 12 + 1);
       const std::string last = std::to_string(p * 12 + onPage);
-      EXPECT_NE(pages[p].text().find("Page " + std::to_string(p + 1) + " of 4 · Set " + c.setCode +
-                                     " · Cards " + first + "-" + last),
-                std::string::npos)
-          << pages[p].text();
+      std::string footer = "Page " + std::to_string(p + 1);
+      footer += " of 4 · Set ";
+      footer += c.setCode;
+      footer += " · Cards " + first;
+      footer += "-" + last;
+      EXPECT_NE(pages[p].text().find(footer), std::string::npos) << pages[p].text();
     }
   }
 }
