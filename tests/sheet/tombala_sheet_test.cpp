@@ -3,10 +3,13 @@
 // (pdftotext -bbox); failures that keep what was on disk, identical bytes from the same
 // input, the preview, and the command line's statuses.
 #include <cairo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -378,6 +381,40 @@ TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
     EXPECT_EQ(readFile(file("cards.pdf")), earlier);
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt", "folder"}));
   }
+}
+
+// Terminated while it writes, the program removes its temporary PDF: no half PDF is left and
+// the earlier one stays.
+TEST_F(TombalaSheetTest, TerminatedRunLeavesNoHalfPdf) {
+  std::string cards;
+  const std::string reference = readFile(dataFile("seed-0-40-cards.txt"));
+  for (int i = 0; i < 500; ++i) cards += reference;  // 20,000 cards take seconds to draw
+  writeFile("cards.txt", cards);
+  writeFile("cards.pdf", "an earlier PDF\n");
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(file("").c_str()) != 0) _exit(127);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(TOMBALA_SHEET_PROGRAM, TOMBALA_SHEET_PROGRAM, "cards.txt", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  // Wait for the temporary PDF to appear, then terminate the run.
+  bool writing = false;
+  for (int tries = 0; tries < 2000 && !writing; ++tries) {
+    for (const std::string& name : filesInFolder())
+      writing = writing || name.rfind(".cards.pdf.", 0) == 0;
+    if (!writing) usleep(5000);
+  }
+  kill(child, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(writing) << "the run ended before it wrote its temporary PDF";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+  EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt"}));
+  EXPECT_EQ(readFile(file("cards.pdf")), "an earlier PDF\n");
 }
 
 TEST_F(TombalaSheetTest, PreviewHasThePagesProportionsAndIsNotBlank) {
