@@ -45,7 +45,7 @@ class PageLayout {
   // (row, column) is at grid.x + column * cellSize(), grid.y + row * cellSize().
   // A `slot` outside 0 to 11 is a bug and ends the process.
   Rect grid(int slot) const;
-  // The baseline of the header line above that grid, and its left and right ends.
+  // The baseline of the header line above that grid; the line spans the grid's width.
   double headerBaseline(int slot) const;
 
   // The area a card is cut out with: its grid, its header and a margin, bounded by guides.

@@ -467,6 +467,7 @@ TEST_F(TombalaSheetTest, CommandLine) {
       {{"cards", "extra"}, 2, "", "--help"},
       {{"-"}, 2, "", "Error: --output: is required when CARDS is - (standard input)\n"},
       {{"cards", "--paper", "a5"}, 2, "", "--paper: a5 not in {a4,letter}"},
+      {{"cards", "--title", "\xc4"}, 2, "", "--title: is not valid UTF-8"},
       {{"--version"}, 0, "tombala-sheet " TOMBALA_VERSION "\n", ""},
       {{"--help"}, 0, "Usage: tombala-sheet [OPTIONS] CARDS", ""},
   };
