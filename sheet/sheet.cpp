@@ -329,9 +329,10 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
       throw SheetError("the preview " + request.preview + " is the card file itself");
     }
   }
-  if (!request.preview.empty() && request.output != "-" &&
+  if (!request.preview.empty() &&
       fs::path(request.preview).lexically_normal() == fs::path(request.output).lexically_normal()) {
-    throw SheetError("the preview and the PDF are both " + request.output);
+    throw SheetError("the preview and the PDF cannot both go to " +
+                     (request.output == "-" ? std::string("standard output") : request.output));
   }
 
   // Pass 1: check every card, count them and hash the file.
