@@ -62,10 +62,11 @@ TEST_F(TombalaTest, ClockSecondSeedsTheCards) {
   const auto at = [&](const std::string& clock) -> ::tombala::testing::RunOptions {
     // The sanitizer runtime accepts a preloaded library only when told to.
     const std::string sanitizer = asanOptions != nullptr ? asanOptions : "";
-    return {-1,
-            {{"LD_PRELOAD", faketime},
-             {"FAKETIME", clock},
-             {"ASAN_OPTIONS", sanitizer + ":verify_asan_link_order=0"}}};
+    ::tombala::testing::RunOptions options;
+    options.environment = {{"LD_PRELOAD", faketime},
+                           {"FAKETIME", clock},
+                           {"ASAN_OPTIONS", sanitizer + ":verify_asan_link_order=0"}};
+    return options;
   };
   for (const int seed : {0, 1}) {
     SCOPED_TRACE(seed);
@@ -86,11 +87,23 @@ TEST_F(TombalaTest, ClockSecondSeedsTheCards) {
   EXPECT_EQ(readFile(file("long.txt")).substr(0, shorter.size()), shorter);
 }
 
-TEST_F(TombalaTest, CountAndNameMayShareALine) {
-  const ProgramRun result = run("  2 cards.txt");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), 2), "");
+TEST_F(TombalaTest, EveryWholeNumberWordIsACount) {
+  const struct {
+    const char* input;
+    int cards;
+  } cases[] = {
+      {"  2 cards.txt", 2},
+      {"+2\tcards.txt", 2},
+      {"002\ncards.txt\n", 2},
+      {"-0 cards.txt\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const ProgramRun result = run(c.input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), c.cards), "");
+  }
 }
 
 TEST_F(TombalaTest, ZeroCardsMakeAnEmptyFile) {
@@ -114,39 +127,79 @@ TEST_F(TombalaTest, NameIsTheFirstWordAndTheRestStaysUnread) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(checkCardFile(readFile(file("cards")), 2), "");
   EXPECT_FALSE(fs::exists(file("out.txt")));
-
-  const ProgramRun glued = run("1x.txt\n");  // the count ends where its digits end
-  EXPECT_EQ(glued.status, 0);
-  EXPECT_EQ(checkCardFile(readFile(file("x.txt")), 1), "");
 }
 
-TEST_F(TombalaTest, BadCountEndsBeforeTheFileIsNamed) {
-  const char* const inputs[] = {"abc\ncards.txt\n",
-                                "-1\ncards.txt\n",
-                                "2147483648\ncards.txt\n",
-                                "-2147483649\ncards.txt\n",
-                                "+\ncards.txt\n",
-                                "",
-                                "  \n"};
+// Every refused answer ends the run with status 1 and leaves the folder as it was; a bad
+// count ends it before the file prompt.
+TEST_F(TombalaTest, BadCountsAndNamesAreRefused) {
+  const std::string countMessage =
+      "Error: the number of cards must be a whole number from 0 to 2147483647.\n";
+  const std::string tooLong = "Error: the output file name is longer than 4095 bytes.\n";
+  const struct {
+    std::string input;
+    bool namePrompted;
+    std::string error;
+  } cases[] = {
+      {"abc\ncards.txt\n", false, countMessage},
+      {"-1\ncards.txt\n", false, countMessage},
+      {"2147483648\ncards.txt\n", false, countMessage},
+      {"-2147483649\ncards.txt\n", false, countMessage},
+      {"+\ncards.txt\n", false, countMessage},
+      // A count is a whole word: nothing but white space may follow its digits.
+      {"3.5\n", false, countMessage},
+      {"10,000 cards.txt\n", false, countMessage},
+      {"0x10\n", false, countMessage},
+      {"1e3\n", false, countMessage},
+      {"3abc\n", false, countMessage},
+      {"1x.txt\n", false, countMessage},
+      {"99999999999999999999999 cards.txt\n", false, countMessage},
+      {"", false, "Error: input ended before the number of cards was given.\n"},
+      {"  \n\t", false, "Error: input ended before the number of cards was given.\n"},
+      {std::string("2 ab\0cd\n", 9), true,
+       "Error: the output file name 'ab\\x00cd' contains a NUL byte.\n"},
+      // Bytes a terminal would act on are shown escaped; UTF-8 letters as they are.
+      {"2 \x1b[2J\xc3\xa7\x9b/cards.txt\n", true,
+       "Error: cannot open '\\x1b[2J\xc3\xa7\\x9b/cards.txt' for writing: No such file or "
+       "directory\n"},
+      {"2 " + std::string(4095, 'a'), true,
+       "Error: cannot open '" + std::string(4095, 'a') + "' for writing: File name too long\n"},
+      {"2 " + std::string(4096, 'a') + " rest\n", true, tooLong},
+      {"2 " + std::string(std::size_t{10} << 20U, 'a'), true, tooLong},
+  };
   writeFile("cards.txt", "old cards\n");
-  for (const char* input : inputs) {
-    SCOPED_TRACE(input);
-    const ProgramRun result = run(input);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.input.substr(0, 40)));
+    const ProgramRun result = run(c.input);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, GREETING_AND_QUESTION);
-    EXPECT_EQ(result.err,
-              "Error: the number of cards must be a whole number from 0 to 2147483647.\n");
+    EXPECT_EQ(result.out, std::string(GREETING_AND_QUESTION) + (c.namePrompted ? FILE_PROMPT : ""));
+    EXPECT_EQ(result.err, c.error);
     EXPECT_EQ(readFile(file("cards.txt")), "old cards\n");
     EXPECT_EQ(filesInFolder(), 1U);
   }
 }
 
-TEST_F(TombalaTest, MissingNameIsReported) {
-  const ProgramRun result = run("2\n  \n");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, std::string(GREETING_AND_QUESTION) + FILE_PROMPT);
-  EXPECT_EQ(result.err, "Error: input ended before an output file name was given.\n");
-  EXPECT_EQ(filesInFolder(), 0U);
+// A read error is the system's, not a wrong answer, and the message gives its reason.
+TEST_F(TombalaTest, UnreadableInputIsReportedWithTheSystemsReason) {
+  ::tombala::testing::RunOptions closed;
+  closed.closeInput = true;
+  ::tombala::testing::RunOptions folder;
+  folder.inputPath = file("");
+  const struct {
+    const char* label;
+    const ::tombala::testing::RunOptions& options;
+    const char* error;
+  } cases[] = {
+      {"closed", closed, "Error: cannot read standard input: Bad file descriptor\n"},
+      {"a folder", folder, "Error: cannot read standard input: Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramRun result = run("", c.options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, GREETING_AND_QUESTION);
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(filesInFolder(), 0U);
+  }
 }
 
 TEST_F(TombalaTest, UnopenableFileIsReportedWithTheSystemsReason) {
@@ -176,7 +229,9 @@ TEST_F(TombalaTest, FileWithoutWritePermissionIsReported) {
   constexpr int NOBODY = 65534;
   const int userId = geteuid() == 0 ? NOBODY : -1;
   if (userId >= 0) fs::permissions(file(""), fs::perms::all);
-  const ProgramRun result = run("2\nlocked.txt\n", {userId, {}});
+  ::tombala::testing::RunOptions asUser;
+  asUser.userId = userId;
+  const ProgramRun result = run("2\nlocked.txt\n", asUser);
   if (userId >= 0 && result.status == 127) GTEST_SKIP() << "nobody may not start the program here";
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Error: cannot open 'locked.txt' for writing: Permission denied\n");
