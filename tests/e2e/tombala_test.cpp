@@ -1,12 +1,18 @@
 // The tombala program run as a user would run it: the dialogue, the card file, the exit
 // status and the messages of every failure.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "card_rules.h"
 #include "run_program.h"
@@ -38,6 +44,27 @@ class TombalaTest : public ::testing::Test {
   }
   std::size_t filesInFolder() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_.path()), {}));
+  }
+  // The temporary files a run makes next to the card file, by their telling names.
+  std::vector<fs::path> temporaryFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      if (entry.path().filename().string().find(".tombala-") != std::string::npos) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+  // Waits up to ten seconds until a temporary file holds at least `bytes`.
+  bool awaitTemporaryFile(std::uintmax_t bytes) const {
+    for (int tries = 0; tries < 10000; ++tries) {
+      for (const fs::path& found : temporaryFiles()) {
+        std::error_code ignored;
+        if (fs::file_size(found, ignored) >= bytes && !ignored) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
   }
 
  private:
@@ -247,6 +274,182 @@ TEST_F(TombalaTest, FailedWriteIsReported) {
     EXPECT_EQ(result.err,
               "Error: could not write the cards to '/dev/full': No space left on device\n");
   }
+}
+
+const char* const OLD_CARDS = "   1  10                                \nnot a card at all\n";
+
+// Two runs at once each write a temporary file of their own; the one that finishes last
+// gives the file its cards, complete, and nothing of the other is mixed in.
+TEST_F(TombalaTest, RunsAtOnceLeaveOneRunsCards) {
+  constexpr int LONG_RUN = 20000;
+  constexpr int SHORT_RUN = 50;
+  ProgramRun shorter;
+  ::tombala::testing::RunOptions alongside;
+  alongside.whileRunning = [&](pid_t /*longer*/) {
+    ASSERT_TRUE(awaitTemporaryFile(1));
+    shorter = run(std::to_string(SHORT_RUN) + " same.txt\n");
+  };
+  const ProgramRun longer = run(std::to_string(LONG_RUN) + " same.txt\n", alongside);
+  EXPECT_EQ(longer.status, 0);
+  EXPECT_EQ(shorter.status, 0);
+  const std::string cards = readFile(file("same.txt"));
+  const std::string asLong = checkCardFile(cards, LONG_RUN);
+  const std::string asShort = checkCardFile(cards, SHORT_RUN);
+  EXPECT_TRUE(asLong.empty() || asShort.empty()) << asLong << "\n" << asShort;
+  EXPECT_EQ(filesInFolder(), 1U);
+}
+
+// A file system with 64 KiB of room, mounted over a folder while it lives (root only).
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const fs::path& folder) : folder_(folder) {
+    mounted_ = mount("tombala-test", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  ~SmallFileSystem() {
+    if (mounted_) umount(folder_.c_str());
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+TEST_F(TombalaTest, FullFileSystemLeavesTheOldFile) {
+  fs::create_directory(file("small"));
+  const SmallFileSystem small(file("small"));
+  if (!small.mounted()) GTEST_SKIP() << "no tmpfs may be mounted here (needs root)";
+  std::ofstream(file("small/cards.txt"), std::ios::binary) << OLD_CARDS;
+  const ProgramRun result = run("100000 small/cards.txt\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "Error: could not write the cards to 'small/cards.txt': No space left on device; "
+            "the old file is left as it was.\n");
+  EXPECT_EQ(readFile(file("small/cards.txt")), OLD_CARDS);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file("small")), {}), 1);
+}
+
+// Beyond the file size limit a write fails with EFBIG: the program reports it instead of
+// being killed by SIGXFSZ, and keeps the old file, or makes none.
+TEST_F(TombalaTest, FileSizeLimitLeavesTheOldFile) {
+  ::tombala::testing::RunOptions limited;
+  limited.fileSizeLimit = 20000;
+  writeFile("cards.txt", OLD_CARDS);
+  const ProgramRun replacing = run("1000 cards.txt\n", limited);
+  EXPECT_EQ(replacing.signal, 0);
+  EXPECT_EQ(replacing.status, 1);
+  EXPECT_EQ(replacing.err,
+            "Error: could not write the cards to 'cards.txt': File too large; the old file is "
+            "left as it was.\n");
+  EXPECT_EQ(readFile(file("cards.txt")), OLD_CARDS);
+
+  const ProgramRun creating = run("1000 new.txt\n", limited);
+  EXPECT_EQ(creating.status, 1);
+  EXPECT_EQ(creating.err,
+            "Error: could not write the cards to 'new.txt': File too large; no file was "
+            "created.\n");
+  EXPECT_EQ(filesInFolder(), 1U);
+}
+
+// A signal part way through a long run removes the temporary file and ends the program by
+// that signal, status 128+n to a shell.
+TEST_F(TombalaTest, SignalPartWayLeavesTheOldFile) {
+  const struct {
+    int signal;
+    bool oldFile;
+    const char* error;
+  } cases[] = {
+      {SIGTERM, true, "Error: interrupted; the old 'cards.txt' is left as it was.\n"},
+      {SIGINT, false, "Error: interrupted; 'cards.txt' was not created.\n"},
+      {SIGHUP, true, "Error: interrupted; the old 'cards.txt' is left as it was.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    fs::remove(file("cards.txt"));
+    if (c.oldFile) writeFile("cards.txt", OLD_CARDS);
+    ::tombala::testing::RunOptions stopped;
+    stopped.whileRunning = [&](pid_t program) {
+      ASSERT_TRUE(awaitTemporaryFile(10000));
+      kill(program, c.signal);
+    };
+    const ProgramRun result = run("1000000 cards.txt\n", stopped);
+    EXPECT_EQ(128 + result.signal, 128 + c.signal);
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(fs::exists(file("cards.txt")), c.oldFile);
+    if (c.oldFile) {
+      EXPECT_EQ(readFile(file("cards.txt")), OLD_CARDS);
+    }
+    EXPECT_EQ(temporaryFiles(), std::vector<fs::path>{});
+  }
+}
+
+// What is not a regular file cannot be renamed over: it is written as it is.
+TEST_F(TombalaTest, DevicesAndFifosAreWrittenDirectly) {
+  const ProgramRun toNull = run("5 /dev/null\n");
+  EXPECT_EQ(toNull.status, 0);
+  EXPECT_EQ(toNull.err, "");
+
+  ASSERT_EQ(mkfifo(file("fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = readFile(file("fifo")); });
+  const ProgramRun toFifo = run("3 fifo\n");
+  reader.join();
+  EXPECT_EQ(toFifo.status, 0);
+  EXPECT_EQ(toFifo.err, "");
+  EXPECT_EQ(checkCardFile(received, 3), "");
+  EXPECT_TRUE(fs::is_fifo(file("fifo")));
+  EXPECT_EQ(filesInFolder(), 1U);
+}
+
+TEST_F(TombalaTest, ReplacementKeepsPermissionsAndOwner) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(run("1 new.txt\n").status, 0);
+  struct stat made {};
+  ASSERT_EQ(stat(file("new.txt").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0666 & ~mask);
+
+  writeFile("cards.txt", OLD_CARDS);
+  constexpr mode_t ODD_MODE = 0604;
+  ASSERT_EQ(chmod(file("cards.txt").c_str(), ODD_MODE), 0);
+  // Only root may give a file away; then the replacement keeps the old owner too.
+  constexpr uid_t NOBODY = 65534;
+  const bool giveAway = geteuid() == 0;
+  if (giveAway) {
+    ASSERT_EQ(chown(file("cards.txt").c_str(), NOBODY, NOBODY), 0);
+  }
+  const ProgramRun result = run("2 cards.txt\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), 2), "");
+  struct stat replaced {};
+  ASSERT_EQ(stat(file("cards.txt").c_str(), &replaced), 0);
+  EXPECT_EQ(replaced.st_mode & 07777, ODD_MODE);
+  if (giveAway) {
+    EXPECT_EQ(replaced.st_uid, NOBODY);
+    EXPECT_EQ(replaced.st_gid, NOBODY);
+  }
+}
+
+// A link keeps pointing where it pointed; the file there gets the cards, as a write
+// through the link gives them to it, even when it does not exist yet.
+TEST_F(TombalaTest, SymbolicLinkReplacesTheFileItPointsTo) {
+  fs::create_directory(file("real"));
+  writeFile("real/cards.txt", OLD_CARDS);
+  fs::create_symlink("real/cards.txt", file("link"));
+  fs::create_symlink("link", file("link-to-link"));
+  fs::create_symlink("real/new.txt", file("dangling"));
+  for (const char* name : {"link", "link-to-link", "dangling"}) {
+    SCOPED_TRACE(name);
+    const ProgramRun result = run(std::string("2 ") + name + "\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(fs::is_symlink(file(name)));
+  }
+  EXPECT_EQ(checkCardFile(readFile(file("real/cards.txt")), 2), "");
+  EXPECT_EQ(checkCardFile(readFile(file("real/new.txt")), 2), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(file("real")), {}), 2);
 }
 
 }  // namespace
