@@ -3,7 +3,6 @@
 #include "output_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,7 +115,8 @@ std::string linkTarget(const std::string& name) {
     const ssize_t length = readlink(path.c_str(), text.data(), text.size());
     if (length <= 0 || static_cast<std::size_t>(length) >= text.size()) return path;
     const std::string link(text.data(), static_cast<std::size_t>(length));
-    path = link.front() == '/' ? link : folderOf(path) + link;
+    path = link.front() == '/' ? std::string() : folderOf(path);
+    path += link;
   }
   return path;
 }
@@ -170,14 +170,13 @@ OutputFile::OutputFile(const std::string& name) : target_(linkTarget(name)), str
     } else {
       openDirect();
     }
-  } else if (!S_ISREG(status.st_mode)) {
-    openDirect();  // a folder fails here with EISDIR
-  } else if (faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+  } else if (S_ISREG(status.st_mode) &&
+             faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
     // A file the process may not write is refused, even where its folder would let a
     // new file take its place.
     fail(errno);
-  } else if (stickyFolderForbidsReplacing(target_, status)) {
-    openDirect();
+  } else if (!S_ISREG(status.st_mode) || stickyFolderForbidsReplacing(target_, status)) {
+    openDirect();  // a folder fails here with EISDIR
   } else {
     const OldFile old{status.st_mode & PERMISSION_BITS, status.st_uid, status.st_gid};
     openTemporary(&old);

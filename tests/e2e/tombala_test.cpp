@@ -182,7 +182,7 @@ TEST_F(TombalaTest, BadCountsAndNamesAreRefused) {
       {"99999999999999999999999 cards.txt\n", false, countMessage},
       {"", false, "Error: input ended before the number of cards was given.\n"},
       {"  \n\t", false, "Error: input ended before the number of cards was given.\n"},
-      {std::string("2 ab\0cd\n", 9), true,
+      {std::string("2 ab\0cd\n", 8), true,
        "Error: the output file name 'ab\\x00cd' contains a NUL byte.\n"},
       // Bytes a terminal would act on are shown escaped; UTF-8 letters as they are.
       {"2 \x1b[2J\xc3\xa7\x9b/cards.txt\n", true,
