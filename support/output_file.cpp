@@ -61,6 +61,12 @@ void removeTemporaryAndEnd(int signalNumber) {
   _exit(128 + signalNumber);
 }
 
+// Run at std::exit, which skips the destructors of a run that a bug ends through failFast.
+void removePendingTemporary() {
+  if (temporaryPending != 0) unlink(pendingPath);
+  temporaryPending = 0;
+}
+
 sigset_t cleanedUpSignals() {
   sigset_t set;
   sigemptyset(&set);
@@ -89,6 +95,7 @@ void installCleanUp() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  std::atexit(removePendingTemporary);
   struct sigaction cleanUp {};
   cleanUp.sa_handler = removeTemporaryAndEnd;
   cleanUp.sa_mask = cleanedUpSignals();

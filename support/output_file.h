@@ -66,8 +66,9 @@ class DescriptorBuffer : public std::streambuf {
 //
 // While a temporary file exists, SIGINT, SIGTERM and SIGHUP (unless the process ignores
 // them) remove it, write the interrupt message, and end the process by the same signal,
-// which a shell reports as status 128+n. Opening also makes the process ignore SIGXFSZ
-// for good, so a write beyond the file size limit fails with EFBIG ("File too large").
+// which a shell reports as status 128+n; std::exit (failFast) removes it as well. Opening also
+// makes the process ignore SIGXFSZ for good, so a write beyond the file size limit fails with EFBIG
+// ("File too large").
 //
 // At most one OutputFile may hold a temporary file at a time; a second one is a bug and
 // ends the process through failFast. Not for use from more than one thread.

@@ -37,9 +37,9 @@ std::string promptWord(const std::string& prompt);
 // digits, which must be followed by white space or the end of input; that white space
 // stays unread. REJECTED when there are no digits, when anything else follows them
 // ("3.5", "10,000", "0x10", "1e3", "3abc") or when the value lies beyond int; reading
-// then stops at the offending character. Unlike the prompts below, tells an ended input
-// (ENDED) from a read error (FAILED), which it recognises by the stream's bad state or the
-// C stream stdin's error indicator.
+// stops at the first character that is not part of the number. Unlike the prompts below, tells an
+// ended input (ENDED) from a read error (FAILED), which it recognises by the stream's bad state or
+// the C stream stdin's error indicator.
 WholeNumberAnswer readWholeNumber();
 
 // Writes `prompt` as promptWord does and reads one white-space-delimited word of at most

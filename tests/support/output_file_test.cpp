@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fail_fast.h"
 #include "test_files.h"
 
 namespace tombala {
@@ -115,6 +116,19 @@ TEST_F(OutputFileDeathTest, SecondTemporaryFileIsABug) {
   const OutputFile first(path("a.txt"));
   EXPECT_EXIT(OutputFile second(path("b.txt")), ::testing::ExitedWithCode(1),
               "a second temporary file");
+}
+
+TEST_F(OutputFileDeathTest, BugEndingTheProcessRemovesTheTemporaryFile) {
+  writeFile("cards.txt", "old\n");
+  EXPECT_EXIT(
+      {
+        OutputFile out(path("cards.txt"));
+        out.stream() << "new\n" << std::flush;
+        failFast("a bug part way");
+      },
+      ::testing::ExitedWithCode(1), "a bug part way");
+  EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
+  EXPECT_EQ(readFile(path("cards.txt")), "old\n");
 }
 
 }  // namespace
