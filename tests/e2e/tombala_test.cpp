@@ -385,6 +385,27 @@ TEST_F(TombalaTest, SignalPartWayLeavesTheOldFile) {
   }
 }
 
+// SIGKILL leaves no chance to clean up: the temporary file stays, under the name the
+// manual page describes, and the old file is still whole.
+TEST_F(TombalaTest, KilledRunLeavesARecognisableTemporaryFile) {
+  writeFile("cards.txt", OLD_CARDS);
+  ::tombala::testing::RunOptions killed;
+  killed.whileRunning = [&](pid_t program) {
+    ASSERT_TRUE(awaitTemporaryFile(10000));
+    kill(program, SIGKILL);
+  };
+  const ProgramRun result = run("1000000 cards.txt\n", killed);
+  EXPECT_EQ(result.signal, SIGKILL);
+  EXPECT_EQ(readFile(file("cards.txt")), OLD_CARDS);
+  const std::vector<fs::path> left = temporaryFiles();
+  ASSERT_EQ(left.size(), 1U);
+  const std::string name = left[0].filename().string();
+  EXPECT_EQ(name.rfind(".cards.txt.tombala-", 0), 0U) << name;
+  EXPECT_EQ(name.size(), std::string(".cards.txt.tombala-").size() + 6);
+  const std::string partial = readFile(left[0]);
+  EXPECT_NE(checkCardFile(partial, 1000000), "");
+}
+
 // What is not a regular file cannot be renamed over: it is written as it is.
 TEST_F(TombalaTest, DevicesAndFifosAreWrittenDirectly) {
   const ProgramRun toNull = run("5 /dev/null\n");
