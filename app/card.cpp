@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "fail_fast.h"
 #include "random_source.h"
 #include "text_convert.h"
 
@@ -98,6 +99,7 @@ void drawGroup(int groupStart, int& num1, int& num2, int& num3, int& num4, int& 
 }
 
 int drawDistinctPair(int low, int high, int filled, int& first, int& second) {
+  expects(low < high, "drawDistinctPair needs low < high");
   RandomSource random;
   first = random.uniformInt(low, high);
   second = random.uniformInt(low, high);

@@ -35,7 +35,8 @@ void makeCard(std::ostream& out);
 void drawGroup(int groupStart, int& num1, int& num2, int& num3, int& num4, int& num5);
 
 // Draws two different numbers from [low, high] into `first` and `second` and returns
-// `filled + 2`. Precondition: low < high, or the draw never ends.
+// `filled + 2`. Precondition: low < high; otherwise no second number exists and the
+// process ends through failFast with "drawDistinctPair needs low < high".
 int drawDistinctPair(int low, int high, int filled, int& first, int& second);
 
 // Sorts the pool in place, smallest first.

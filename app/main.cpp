@@ -1,15 +1,19 @@
 // The Tombala card generator: asks how many cards are wanted and where to save them, then
 // writes that many freshly drawn cards into the file.
-#include <cerrno>
+#include <climits>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 
 #include "card.h"
+#include "output_file.h"
 #include "prompt.h"
+#include "text_convert.h"
 
 namespace {
+
+// The longest file name the system accepts, without its terminating NUL.
+constexpr std::size_t LONGEST_FILE_NAME = PATH_MAX - 1;
 
 // Reports a run that could not do its job; the returned status is main's.
 int failRun(const std::string& message) {
@@ -17,42 +21,77 @@ int failRun(const std::string& message) {
   return 1;
 }
 
-std::string quoted(const std::string& fileName) { return "'" + fileName + "'"; }
+// The name as messages show it: quoted, with bytes a terminal would act on escaped.
+std::string quoted(const std::string& fileName) {
+  return "'" + tombala::printableText(fileName) + "'";
+}
 
-// The system's reason for a failed file operation, from the errno it left.
+// The system's reason for a failed operation, from the errno it left.
 std::string reasonText(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+
+std::string unreadableInput(int error) {
+  return "cannot read standard input: " + reasonText(error);
+}
+
+// What a failed or interrupted run did to the file of that name.
+std::string whatIsLeft(tombala::OutputKind kind) {
+  switch (kind) {
+    case tombala::OutputKind::REPLACEMENT:
+      return "the old file is left as it was.";
+    case tombala::OutputKind::NEW_FILE:
+      return "no file was created.";
+    case tombala::OutputKind::DIRECT:
+      break;
+  }
+  return "";
+}
 
 }  // namespace
 
 int main() {
+  using tombala::Reading;
   std::cout << "Welcome to the Tombala Card Generator !" << std::endl;
   std::cout << "How many Tombala Cards do you need for the Christmas?" << std::endl;
 
-  int count = 0;
-  if (!(std::cin >> count) || count < 0) {
+  const tombala::WholeNumberAnswer count = tombala::readWholeNumber();
+  if (count.reading == Reading::ENDED) {
+    return failRun("input ended before the number of cards was given.");
+  }
+  if (count.reading == Reading::FAILED) return failRun(unreadableInput(count.error));
+  if (count.reading != Reading::ANSWERED || count.value < 0) {
     return failRun("the number of cards must be a whole number from 0 to 2147483647.");
   }
 
-  std::ofstream out;
-  const std::string fileName =
-      tombala::promptWord("Please enter the output filename for the Tombala Cards: ");
-  if (fileName.empty()) return failRun("input ended before an output file name was given.");
-
-  out.open(fileName, std::ios::out | std::ios::trunc);
-  if (!out.is_open()) {
-    const int reason = errno;
-    return failRun("cannot open " + quoted(fileName) + " for writing: " + reasonText(reason));
+  const tombala::WordAnswer name = tombala::promptWordOfAtMost(
+      "Please enter the output filename for the Tombala Cards: ", LONGEST_FILE_NAME);
+  if (name.reading == Reading::ENDED) {
+    return failRun("input ended before an output file name was given.");
   }
+  if (name.reading == Reading::FAILED) return failRun(unreadableInput(name.error));
+  if (name.reading == Reading::REJECTED) {
+    return failRun("the output file name is longer than " + std::to_string(LONGEST_FILE_NAME) +
+                   " bytes.");
+  }
+  const std::string& fileName = name.word;
+  if (fileName.find('\0') != std::string::npos) {
+    return failRun("the output file name " + quoted(fileName) + " contains a NUL byte.");
+  }
+
+  tombala::OutputFile out(fileName);
+  if (!out.isOpen()) {
+    return failRun("cannot open " + quoted(fileName) + " for writing: " + reasonText(out.error()));
+  }
+  const std::string left = whatIsLeft(out.kind());
+  out.setInterruptMessage("Error: interrupted; " +
+                          (out.kind() == tombala::OutputKind::REPLACEMENT
+                               ? "the old " + quoted(fileName) + " is left as it was.\n"
+                               : quoted(fileName) + " was not created.\n"));
 
   // A failed write stops the run: the rest would be lost as well.
-  for (int made = 0; made < count && out; ++made) tombala::makeCard(out);
-  int reason = errno;
-  if (out) {
-    out.close();
-    reason = errno;
-  }
-  if (!out) {
-    return failRun("could not write the cards to " + quoted(fileName) + ": " + reasonText(reason));
+  for (int made = 0; made < count.value && out.stream(); ++made) tombala::makeCard(out.stream());
+  if (!out.commit()) {
+    return failRun("could not write the cards to " + quoted(fileName) + ": " +
+                   reasonText(out.error()) + (left.empty() ? "" : "; " + left));
   }
   return 0;
 }

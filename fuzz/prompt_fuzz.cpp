@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -45,11 +47,14 @@ enum class Prompt {
   REAL_SKIP_LINE,
   YES_NO_SKIP_LINE,
   SKIP_LINE,
+  WHOLE_NUMBER,
+  BOUNDED_WORD,
   COUNT
 };
 
 constexpr std::size_t HEADER_SIZE = 17;
 constexpr const char* ENDED_INPUT = "Error: input ended before a valid answer was given.\n";
+constexpr std::size_t WORD_LIMIT = 16;
 
 // One prompt with ordered bounds for each kind of range.
 struct Case {
@@ -104,6 +109,43 @@ bool yesOrNoWord(const std::string& word) {
   return first == 'y' || first == 'n';
 }
 
+// What readWholeNumber must make of a first word: a sign and digits within int, or else
+// a refusal; no word at all is an ended input.
+std::string checkedWholeNumber(const std::string& typed) {
+  const std::string word = firstWordWhere(typed, anyWord).value_or("");
+  const WholeNumberAnswer answer = readWholeNumber();
+  if (word.empty()) return answer.reading == Reading::ENDED ? "" : "no word but not ENDED";
+  const std::size_t digits = word[0] == '+' || word[0] == '-' ? 1 : 0;
+  bool whole = word.size() > digits;
+  for (std::size_t i = digits; i < word.size(); ++i)
+    whole = whole && word[i] >= '0' && word[i] <= '9';
+  if (whole) {
+    errno = 0;
+    const long value = std::strtol(word.c_str(), nullptr, 10);
+    whole = errno != ERANGE && value >= INT_MIN && value <= INT_MAX;
+    if (whole) {
+      return answer.reading == Reading::ANSWERED && answer.value == value
+                 ? ""
+                 : "a whole number not read as its value";
+    }
+  }
+  return answer.reading == Reading::REJECTED ? "" : "a word that is no whole number not REJECTED";
+}
+
+// What promptWordOfAtMost must make of a first word: itself, or a refusal holding its
+// first WORD_LIMIT + 1 bytes.
+std::string checkedBoundedWord(const std::string& typed) {
+  const std::string word = firstWordWhere(typed, anyWord).value_or("");
+  const WordAnswer answer = promptWordOfAtMost("b: ", WORD_LIMIT);
+  if (word.empty()) return answer.reading == Reading::ENDED ? "" : "no word but not ENDED";
+  if (word.size() > WORD_LIMIT) {
+    return answer.reading == Reading::REJECTED && answer.word == word.substr(0, WORD_LIMIT + 1)
+               ? ""
+               : "a long word not REJECTED with its first bytes";
+  }
+  return answer.reading == Reading::ANSWERED && answer.word == word ? "" : "the word not returned";
+}
+
 template <typename T>
 std::string inRange(T value, std::pair<T, T> bounds) {
   return bounds.first <= value && value <= bounds.second ? "" : "an answer outside the range";
@@ -143,6 +185,10 @@ std::string checkedPrompt(const Case& c, const std::string& typed) {
                  ? ""
                  : "a yes/no answer that is not the first y/n word's";
     }
+    case Prompt::WHOLE_NUMBER:
+      return checkedWholeNumber(typed);
+    case Prompt::BOUNDED_WORD:
+      return checkedBoundedWord(typed);
     case Prompt::SKIP_LINE:
     case Prompt::COUNT:
       skipRestOfLine();

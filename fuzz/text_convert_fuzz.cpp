@@ -1,7 +1,8 @@
 // Fuzzes the text conversions with arbitrary bytes. Besides running free of crashes and
 // undefined behaviour, every input must keep the properties the header promises: the
 // leading number of any text, the int and long round trips, six significant digits for
-// reals, case changes that touch letters only, and trims that cut only from the edges.
+// reals, case changes that touch letters only, trims that cut only from the edges, and
+// printable text without control bytes.
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
@@ -115,12 +116,27 @@ void checkTrim(const std::string& text, Trim trim, Qualifies qualifies, const ch
   require(trimmed == text.substr(first, end - first), name, text);
 }
 
+// The shown text holds no control byte, shows printable ASCII as it is, and is a fixed
+// point: everything in it is kept when shown again.
+void checkPrintable(const std::string& text) {
+  const std::string shown = tombala::printableText(text);
+  bool plainAscii = true;
+  for (const char c : text) plainAscii = plainAscii && c >= 0x20 && c < 0x7f;
+  for (const char c : shown) {
+    require(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "printableText shows no control",
+            text);
+  }
+  if (plainAscii) require(shown == text, "printableText keeps printable ASCII", text);
+  require(tombala::printableText(shown) == shown, "printableText keeps its own output", text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   checkNumbers(text);
   checkCase(text);
+  checkPrintable(text);
   checkTrim(text, tombala::trimWhitespace, ::isspace, "trimWhitespace cuts only the edges");
   checkTrim(text, tombala::trimPunctuation, ::ispunct, "trimPunctuation cuts only the edges");
   return 0;

@@ -1,8 +1,10 @@
 // Prompts on the standard streams, with the repeating ones bounded by the end of input.
 #include "prompt.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -34,6 +36,45 @@ std::optional<long> leadingLong(const std::string& word) {
   return value;
 }
 
+bool isWhiteSpace(int c) { return std::isspace(c) != 0; }
+
+// The next character of standard input, left unread, or EOF; a read error is recorded in
+// `error` (errno, or 0 when the system gave none) and `failed`.
+class InputPeek {
+ public:
+  int next() {
+    const std::istream::int_type c = std::cin.peek();
+    if (c != std::istream::traits_type::eof()) return c;
+    const int reason = errno;
+    if (std::cin.bad() || std::ferror(stdin) != 0) {
+      failed_ = true;
+      error_ = reason;
+    }
+    return EOF;
+  }
+  bool failed() const { return failed_; }
+  int error() const { return error_; }
+
+ private:
+  bool failed_ = false;
+  int error_ = 0;
+};
+
+// Skips white space and returns the first other character, left unread, or EOF.
+int skipWhiteSpace(InputPeek& input) {
+  int c = input.next();
+  for (; c != EOF && isWhiteSpace(c); c = input.next()) std::cin.get();
+  return c;
+}
+
+template <typename Answer>
+Answer endedOrFailed(const InputPeek& input) {
+  Answer answer;
+  answer.reading = input.failed() ? Reading::FAILED : Reading::ENDED;
+  answer.error = input.error();
+  return answer;
+}
+
 template <typename Number, typename Convert>
 Number promptInRange(const std::string& prompt, Number low, Number high, Convert convert) {
   for (;;) {
@@ -57,6 +98,58 @@ std::string promptWord(const std::string& prompt) {
   std::string word;
   std::cin >> word;
   return word;
+}
+
+WholeNumberAnswer readWholeNumber() {
+  InputPeek input;
+  int c = skipWhiteSpace(input);
+  if (c == EOF) return endedOrFailed<WholeNumberAnswer>(input);
+
+  WholeNumberAnswer answer;
+  answer.reading = Reading::REJECTED;
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') {
+    std::cin.get();
+    c = input.next();
+  }
+  // The magnitude saturates just beyond int's, so endless digits cannot overflow it.
+  constexpr long long BEYOND_INT = static_cast<long long>(std::numeric_limits<int>::max()) + 2;
+  long long magnitude = 0;
+  bool anyDigit = false;
+  for (; c >= '0' && c <= '9'; c = input.next()) {
+    std::cin.get();
+    anyDigit = true;
+    magnitude = std::min(magnitude * 10 + (c - '0'), BEYOND_INT);
+  }
+  if (input.failed()) return endedOrFailed<WholeNumberAnswer>(input);
+  if (!anyDigit || (c != EOF && !isWhiteSpace(c))) return answer;
+  const long long value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    return answer;
+  }
+  answer.reading = Reading::ANSWERED;
+  answer.value = static_cast<int>(value);
+  return answer;
+}
+
+WordAnswer promptWordOfAtMost(const std::string& prompt, std::size_t maxLength) {
+  std::cout << prompt << std::flush;
+  InputPeek input;
+  int c = skipWhiteSpace(input);
+  if (c == EOF) return endedOrFailed<WordAnswer>(input);
+
+  WordAnswer answer;
+  for (; c != EOF && !isWhiteSpace(c); c = input.next()) {
+    std::cin.get();
+    answer.word += static_cast<char>(c);
+    if (answer.word.size() > maxLength) {
+      answer.reading = Reading::REJECTED;
+      return answer;
+    }
+  }
+  if (input.failed()) return endedOrFailed<WordAnswer>(input);
+  answer.reading = Reading::ANSWERED;
+  return answer;
 }
 
 std::string promptLine(const std::string& prompt) {

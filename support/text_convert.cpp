@@ -25,6 +25,35 @@ void convertEach(std::string& s, Convert convert) {
   for (char& c : s) c = static_cast<char>(convert(static_cast<unsigned char>(c)));
 }
 
+// The length of the UTF-8 sequence of a printable character at the start of `text`
+// (U+00A0 and above, shortest form, no surrogate, at most U+10FFFF), or 0.
+std::size_t printableSequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  char32_t code = 0;
+  if (lead >= 0xc2 && lead <= 0xdf) {
+    length = 2;
+    code = lead & 0x1fU;
+  } else if (lead >= 0xe0 && lead <= 0xef) {
+    length = 3;
+    code = lead & 0x0fU;
+  } else if (lead >= 0xf0 && lead <= 0xf4) {
+    length = 4;
+    code = lead & 0x07U;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xc0U) != 0x80U) return 0;
+    code = (code << 6U) | (byte(i) & 0x3fU);
+  }
+  constexpr char32_t SMALLEST[] = {0, 0, 0xa0, 0x800, 0x10000};
+  if (code < SMALLEST[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+  return length;
+}
+
 template <typename Qualifies>
 void trimWhere(std::string& s, Qualifies qualifies) {
   const auto keep = [&](char c) { return qualifies(static_cast<unsigned char>(c)) == 0; };
@@ -71,5 +100,26 @@ std::string upperCopy(const std::string& s) {
 void trimPunctuation(std::string& s) { trimWhere(s, ::ispunct); }
 
 void trimWhitespace(std::string& s) { trimWhere(s, ::isspace); }
+
+std::string printableText(std::string_view text) {
+  constexpr std::string_view HEX_DIGITS = "0123456789abcdef";
+  std::string shown;
+  shown.reserve(text.size());
+  while (!text.empty()) {
+    const auto lead = static_cast<unsigned char>(text.front());
+    std::size_t kept = lead >= 0x20 && lead < 0x7f ? 1 : 0;
+    if (lead >= 0x80) kept = printableSequenceLength(text);
+    if (kept > 0) {
+      shown.append(text.substr(0, kept));
+      text.remove_prefix(kept);
+      continue;
+    }
+    shown += "\\x";
+    shown += HEX_DIGITS[lead >> 4U];
+    shown += HEX_DIGITS[lead & 0x0fU];
+    text.remove_prefix(1);
+  }
+  return shown;
+}
 
 }  // namespace tombala

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tombala {
 
@@ -36,5 +37,11 @@ std::string upperCopy(const std::string& s);
 // characters inside the text are kept. Text made only of such characters becomes empty.
 void trimPunctuation(std::string& s);
 void trimWhitespace(std::string& s);
+
+// `text` made safe to show on a terminal: printable ASCII and well-formed UTF-8 sequences
+// of printable characters (U+00A0 and above) are kept as they are; every other byte (the
+// control characters, DEL, the C1 controls and bytes of malformed UTF-8) becomes "\xNN"
+// with two lowercase hex digits. A backslash is kept as it is.
+std::string printableText(std::string_view text);
 
 }  // namespace tombala

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "card_rules.h"
@@ -175,6 +176,17 @@ TEST(RemoveAtDeathTest, BadIndexIsFatal) {
               "^Illegal vector index: -1 max index = 2\n$");
 }
 
+TEST(DrawDistinctPairDeathTest, EmptyOrReversedRangeIsFatal) {
+  // With low >= high there is no second number to draw, so the draw would never end.
+  for (const auto& [low, high] : {std::pair{5, 5}, std::pair{9, 1}}) {
+    SCOPED_TRACE(std::to_string(low) + ", " + std::to_string(high));
+    int first = 0;
+    int second = 0;
+    EXPECT_EXIT(drawDistinctPair(low, high, 0, first, second), ::testing::ExitedWithCode(1),
+                "^drawDistinctPair needs low < high\n$");
+  }
+}
+
 TEST(SortAscendingTest, SortsSmallestFirst) {
   const std::vector<std::vector<int>> inputs = {
       {},
@@ -218,13 +230,63 @@ std::vector<int> drawAllGroups() {
   return slots;
 }
 
-const std::vector<int> SEED_ONE_SLOTS = {6, 2, 15, 24, 23, 38, 47, 41, 58, 57, 63, 70, 73, 81, 90};
+// The first card of seed 1 step by step, as the reference trace records it.
+struct SeedOneTrace {
+  std::vector<int> slots;   // the three groups' numbers in slot order
+  std::vector<int> sorted;  // the pool after sorting
+  int drawingValues = -1;   // generator values consumed while drawing
+  int layoutValues = -1;    // and while laying out
+};
+
+// The numbers after the colon of the trace line that starts with `label`, in order; empty
+// when no line starts with it.
+std::vector<int> numbersAfter(const std::string& trace, const std::string& label) {
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(label + ":", 0) != 0) continue;
+    std::string rest = line.substr(label.size() + 1);
+    for (char& c : rest) {
+      if (c < '0' || c > '9') c = ' ';
+    }
+    std::istringstream fields(rest);
+    std::vector<int> numbers;
+    for (int n = 0; fields >> n;) numbers.push_back(n);
+    return numbers;
+  }
+  return {};
+}
+
+SeedOneTrace readSeedOneTrace() {
+  const std::string trace =
+      ::tombala::testing::readFile(::tombala::testing::dataFile("seed-1-first-card-trace.txt"));
+  SeedOneTrace t;
+  t.slots = numbersAfter(trace, "groups drawn in slot order");
+  t.sorted = numbersAfter(trace, "sorted pool");
+  const std::vector<int> used = numbersAfter(trace, "generator values used");
+  if (used.size() == 2) {
+    t.drawingValues = used[0];
+    t.layoutValues = used[1];
+  }
+  return t;
+}
+
+// Guards the two tests below against a trace that reads as nothing, which they would
+// otherwise compare against.
+TEST(SeedOneTraceTest, ReadsEveryStepOfTheTrace) {
+  const SeedOneTrace trace = readSeedOneTrace();
+  EXPECT_EQ(trace.slots.size(), 15U);
+  EXPECT_EQ(trace.sorted.size(), 15U);
+  EXPECT_GT(trace.drawingValues, 0);
+  EXPECT_GT(trace.layoutValues, 0);
+}
 
 TEST(DrawGroupTest, FollowsTheTraceOfSeedOne) {
-  expectInFreshProcess([]() -> std::string {
+  const SeedOneTrace trace = readSeedOneTrace();
+  expectInFreshProcess([&trace]() -> std::string {
     RandomSource::seedOnce(1);
-    if (drawAllGroups() != SEED_ONE_SLOTS) return "the groups differ from the trace";
-    if (RandomSource().uniformInt(0, 32767) != valueAfter(1, 21)) return "not 21 values used";
+    if (drawAllGroups() != trace.slots) return "the groups differ from the trace";
+    if (RandomSource().uniformInt(0, 32767) != valueAfter(1, trace.drawingValues))
+      return "not " + std::to_string(trace.drawingValues) + " values used";
     return "";
   });
 }
@@ -267,17 +329,19 @@ TEST(DrawGroupTest, SplitsEachGroupOverItsThreeDecades) {
 }
 
 TEST(LayOutCardTest, FollowsTheTraceOfSeedOne) {
-  expectInFreshProcess([]() -> std::string {
+  const SeedOneTrace trace = readSeedOneTrace();
+  expectInFreshProcess([&trace]() -> std::string {
     RandomSource::seedOnce(1);
     NumberPool pool = poolOf(drawAllGroups());
     sortAscending(pool);
-    const std::vector<int> sorted = {2, 6, 15, 23, 24, 38, 41, 47, 57, 58, 63, 70, 73, 81, 90};
-    if (contentsOf(pool) != sorted) return "the sorted pool differs from the trace";
+    if (contentsOf(pool) != trace.sorted) return "the sorted pool differs from the trace";
     std::ostringstream card;
     layOutCard(pool, card);
     if (pool.size() != 0) return "the pool is not empty after the layout";
     if (card.str() != firstCardsOf("seed-1-40-cards.txt", 1)) return "card differs:\n" + card.str();
-    if (RandomSource().uniformInt(0, 32767) != valueAfter(1, 21 + 31)) return "not 31 values used";
+    const int used = trace.drawingValues + trace.layoutValues;
+    if (RandomSource().uniformInt(0, 32767) != valueAfter(1, used))
+      return "not " + std::to_string(trace.layoutValues) + " values used in the layout";
     return "";
   });
 }

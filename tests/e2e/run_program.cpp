@@ -4,9 +4,11 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 
@@ -30,12 +32,21 @@ ProgramRun runProgram(const std::filesystem::path& program,
 
   const pid_t child = fork();
   if (child == 0) {
-    const int in = open(inPath.c_str(), O_RDONLY);
+    const std::string source = options.inputPath ? options.inputPath->string() : inPath;
+    const int in = open(source.c_str(), O_RDONLY);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
         chdir(folder.c_str()) != 0) {
       _exit(127);
+    }
+    if (options.closeInput) close(0);
+    // A console starts programs with these at their defaults, whatever the test runner set.
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) std::signal(signalNumber, SIG_DFL);
+    if (options.fileSizeLimit) {
+      const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
+                         static_cast<rlim_t>(*options.fileSizeLimit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
     for (const auto& [name, value] : options.environment) {
       if (setenv(name.c_str(), value.c_str(), 1) != 0) _exit(127);
@@ -53,10 +64,12 @@ ProgramRun runProgram(const std::filesystem::path& program,
     _exit(127);
   }
 
+  if (child > 0 && options.whileRunning) options.whileRunning(child);
   ProgramRun run;
   int waitStatus = 0;
-  if (child > 0 && waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus)) {
-    run.status = WEXITSTATUS(waitStatus);
+  if (child > 0 && waitpid(child, &waitStatus, 0) == child) {
+    if (WIFEXITED(waitStatus)) run.status = WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) run.signal = WTERMSIG(waitStatus);
   }
   run.out = readFile(outPath);
   run.err = readFile(errPath);

@@ -1,12 +1,18 @@
 // The tombala program run as a user would run it: the dialogue, the card file, the exit
 // status and the messages of every failure.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "card_rules.h"
 #include "run_program.h"
@@ -39,6 +45,27 @@ class TombalaTest : public ::testing::Test {
   std::size_t filesInFolder() const {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_.path()), {}));
   }
+  // The temporary files a run makes next to the card file, by their telling names.
+  std::vector<fs::path> temporaryFiles() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
+      if (entry.path().filename().string().find(".tombala-") != std::string::npos) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+  // Waits up to ten seconds until a temporary file holds at least `bytes`.
+  bool awaitTemporaryFile(std::uintmax_t bytes) const {
+    for (int tries = 0; tries < 10000; ++tries) {
+      for (const fs::path& found : temporaryFiles()) {
+        std::error_code ignored;
+        if (fs::file_size(found, ignored) >= bytes && !ignored) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
 
  private:
   ScratchDir folder_;
@@ -62,10 +89,11 @@ TEST_F(TombalaTest, ClockSecondSeedsTheCards) {
   const auto at = [&](const std::string& clock) -> ::tombala::testing::RunOptions {
     // The sanitizer runtime accepts a preloaded library only when told to.
     const std::string sanitizer = asanOptions != nullptr ? asanOptions : "";
-    return {-1,
-            {{"LD_PRELOAD", faketime},
-             {"FAKETIME", clock},
-             {"ASAN_OPTIONS", sanitizer + ":verify_asan_link_order=0"}}};
+    ::tombala::testing::RunOptions options;
+    options.environment = {{"LD_PRELOAD", faketime},
+                           {"FAKETIME", clock},
+                           {"ASAN_OPTIONS", sanitizer + ":verify_asan_link_order=0"}};
+    return options;
   };
   for (const int seed : {0, 1}) {
     SCOPED_TRACE(seed);
@@ -86,11 +114,23 @@ TEST_F(TombalaTest, ClockSecondSeedsTheCards) {
   EXPECT_EQ(readFile(file("long.txt")).substr(0, shorter.size()), shorter);
 }
 
-TEST_F(TombalaTest, CountAndNameMayShareALine) {
-  const ProgramRun result = run("  2 cards.txt");
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), 2), "");
+TEST_F(TombalaTest, EveryWholeNumberWordIsACount) {
+  const struct {
+    const char* input;
+    int cards;
+  } cases[] = {
+      {"  2 cards.txt", 2},
+      {"+2\tcards.txt", 2},
+      {"002\ncards.txt\n", 2},
+      {"-0 cards.txt\n", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const ProgramRun result = run(c.input);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), c.cards), "");
+  }
 }
 
 TEST_F(TombalaTest, ZeroCardsMakeAnEmptyFile) {
@@ -114,39 +154,79 @@ TEST_F(TombalaTest, NameIsTheFirstWordAndTheRestStaysUnread) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(checkCardFile(readFile(file("cards")), 2), "");
   EXPECT_FALSE(fs::exists(file("out.txt")));
-
-  const ProgramRun glued = run("1x.txt\n");  // the count ends where its digits end
-  EXPECT_EQ(glued.status, 0);
-  EXPECT_EQ(checkCardFile(readFile(file("x.txt")), 1), "");
 }
 
-TEST_F(TombalaTest, BadCountEndsBeforeTheFileIsNamed) {
-  const char* const inputs[] = {"abc\ncards.txt\n",
-                                "-1\ncards.txt\n",
-                                "2147483648\ncards.txt\n",
-                                "-2147483649\ncards.txt\n",
-                                "+\ncards.txt\n",
-                                "",
-                                "  \n"};
+// Every refused answer ends the run with status 1 and leaves the folder as it was; a bad
+// count ends it before the file prompt.
+TEST_F(TombalaTest, BadCountsAndNamesAreRefused) {
+  const std::string countMessage =
+      "Error: the number of cards must be a whole number from 0 to 2147483647.\n";
+  const std::string tooLong = "Error: the output file name is longer than 4095 bytes.\n";
+  const struct {
+    std::string input;
+    bool namePrompted;
+    std::string error;
+  } cases[] = {
+      {"abc\ncards.txt\n", false, countMessage},
+      {"-1\ncards.txt\n", false, countMessage},
+      {"2147483648\ncards.txt\n", false, countMessage},
+      {"-2147483649\ncards.txt\n", false, countMessage},
+      {"+\ncards.txt\n", false, countMessage},
+      // A count is a whole word: nothing but white space may follow its digits.
+      {"3.5\n", false, countMessage},
+      {"10,000 cards.txt\n", false, countMessage},
+      {"0x10\n", false, countMessage},
+      {"1e3\n", false, countMessage},
+      {"3abc\n", false, countMessage},
+      {"1x.txt\n", false, countMessage},
+      {"99999999999999999999999 cards.txt\n", false, countMessage},
+      {"", false, "Error: input ended before the number of cards was given.\n"},
+      {"  \n\t", false, "Error: input ended before the number of cards was given.\n"},
+      {std::string("2 ab\0cd\n", 8), true,
+       "Error: the output file name 'ab\\x00cd' contains a NUL byte.\n"},
+      // Bytes a terminal would act on are shown escaped; UTF-8 letters as they are.
+      {"2 \x1b[2J\xc3\xa7\x9b/cards.txt\n", true,
+       "Error: cannot open '\\x1b[2J\xc3\xa7\\x9b/cards.txt' for writing: No such file or "
+       "directory\n"},
+      {"2 " + std::string(4095, 'a'), true,
+       "Error: cannot open '" + std::string(4095, 'a') + "' for writing: File name too long\n"},
+      {"2 " + std::string(4096, 'a') + " rest\n", true, tooLong},
+      {"2 " + std::string(std::size_t{10} << 20U, 'a'), true, tooLong},
+  };
   writeFile("cards.txt", "old cards\n");
-  for (const char* input : inputs) {
-    SCOPED_TRACE(input);
-    const ProgramRun result = run(input);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.input.substr(0, 40)));
+    const ProgramRun result = run(c.input);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, GREETING_AND_QUESTION);
-    EXPECT_EQ(result.err,
-              "Error: the number of cards must be a whole number from 0 to 2147483647.\n");
+    EXPECT_EQ(result.out, std::string(GREETING_AND_QUESTION) + (c.namePrompted ? FILE_PROMPT : ""));
+    EXPECT_EQ(result.err, c.error);
     EXPECT_EQ(readFile(file("cards.txt")), "old cards\n");
     EXPECT_EQ(filesInFolder(), 1U);
   }
 }
 
-TEST_F(TombalaTest, MissingNameIsReported) {
-  const ProgramRun result = run("2\n  \n");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.out, std::string(GREETING_AND_QUESTION) + FILE_PROMPT);
-  EXPECT_EQ(result.err, "Error: input ended before an output file name was given.\n");
-  EXPECT_EQ(filesInFolder(), 0U);
+// A read error is the system's, not a wrong answer, and the message gives its reason.
+TEST_F(TombalaTest, UnreadableInputIsReportedWithTheSystemsReason) {
+  ::tombala::testing::RunOptions closed;
+  closed.closeInput = true;
+  ::tombala::testing::RunOptions folder;
+  folder.inputPath = file("");
+  const struct {
+    const char* label;
+    const ::tombala::testing::RunOptions& options;
+    const char* error;
+  } cases[] = {
+      {"closed", closed, "Error: cannot read standard input: Bad file descriptor\n"},
+      {"a folder", folder, "Error: cannot read standard input: Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramRun result = run("", c.options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, GREETING_AND_QUESTION);
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(filesInFolder(), 0U);
+  }
 }
 
 TEST_F(TombalaTest, UnopenableFileIsReportedWithTheSystemsReason) {
@@ -176,7 +256,9 @@ TEST_F(TombalaTest, FileWithoutWritePermissionIsReported) {
   constexpr int NOBODY = 65534;
   const int userId = geteuid() == 0 ? NOBODY : -1;
   if (userId >= 0) fs::permissions(file(""), fs::perms::all);
-  const ProgramRun result = run("2\nlocked.txt\n", {userId, {}});
+  ::tombala::testing::RunOptions asUser;
+  asUser.userId = userId;
+  const ProgramRun result = run("2\nlocked.txt\n", asUser);
   if (userId >= 0 && result.status == 127) GTEST_SKIP() << "nobody may not start the program here";
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Error: cannot open 'locked.txt' for writing: Permission denied\n");
@@ -192,6 +274,203 @@ TEST_F(TombalaTest, FailedWriteIsReported) {
     EXPECT_EQ(result.err,
               "Error: could not write the cards to '/dev/full': No space left on device\n");
   }
+}
+
+const char* const OLD_CARDS = "   1  10                                \nnot a card at all\n";
+
+// Two runs at once each write a temporary file of their own; the one that finishes last
+// gives the file its cards, complete, and nothing of the other is mixed in.
+TEST_F(TombalaTest, RunsAtOnceLeaveOneRunsCards) {
+  constexpr int LONG_RUN = 20000;
+  constexpr int SHORT_RUN = 50;
+  ProgramRun shorter;
+  ::tombala::testing::RunOptions alongside;
+  alongside.whileRunning = [&](pid_t /*longer*/) {
+    ASSERT_TRUE(awaitTemporaryFile(1));
+    shorter = run(std::to_string(SHORT_RUN) + " same.txt\n");
+  };
+  const ProgramRun longer = run(std::to_string(LONG_RUN) + " same.txt\n", alongside);
+  EXPECT_EQ(longer.status, 0);
+  EXPECT_EQ(shorter.status, 0);
+  const std::string cards = readFile(file("same.txt"));
+  const std::string asLong = checkCardFile(cards, LONG_RUN);
+  const std::string asShort = checkCardFile(cards, SHORT_RUN);
+  EXPECT_TRUE(asLong.empty() || asShort.empty()) << asLong << "\n" << asShort;
+  EXPECT_EQ(filesInFolder(), 1U);
+}
+
+// A file system with 64 KiB of room, mounted over a folder while it lives (root only).
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const fs::path& folder) : folder_(folder) {
+    mounted_ = mount("tombala-test", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  ~SmallFileSystem() {
+    if (mounted_) umount(folder_.c_str());
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+};
+
+TEST_F(TombalaTest, FullFileSystemLeavesTheOldFile) {
+  fs::create_directory(file("small"));
+  const SmallFileSystem small(file("small"));
+  if (!small.mounted()) GTEST_SKIP() << "no tmpfs may be mounted here (needs root)";
+  std::ofstream(file("small/cards.txt"), std::ios::binary) << OLD_CARDS;
+  const ProgramRun result = run("100000 small/cards.txt\n");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "Error: could not write the cards to 'small/cards.txt': No space left on device; "
+            "the old file is left as it was.\n");
+  EXPECT_EQ(readFile(file("small/cards.txt")), OLD_CARDS);
+  EXPECT_EQ(std::distance(fs::directory_iterator(file("small")), {}), 1);
+}
+
+// Beyond the file size limit a write fails with EFBIG: the program reports it instead of
+// being killed by SIGXFSZ, and keeps the old file, or makes none.
+TEST_F(TombalaTest, FileSizeLimitLeavesTheOldFile) {
+  ::tombala::testing::RunOptions limited;
+  limited.fileSizeLimit = 20000;
+  writeFile("cards.txt", OLD_CARDS);
+  const ProgramRun replacing = run("1000 cards.txt\n", limited);
+  EXPECT_EQ(replacing.signal, 0);
+  EXPECT_EQ(replacing.status, 1);
+  EXPECT_EQ(replacing.err,
+            "Error: could not write the cards to 'cards.txt': File too large; the old file is "
+            "left as it was.\n");
+  EXPECT_EQ(readFile(file("cards.txt")), OLD_CARDS);
+
+  const ProgramRun creating = run("1000 new.txt\n", limited);
+  EXPECT_EQ(creating.status, 1);
+  EXPECT_EQ(creating.err,
+            "Error: could not write the cards to 'new.txt': File too large; no file was "
+            "created.\n");
+  EXPECT_EQ(filesInFolder(), 1U);
+}
+
+// A signal part way through a long run removes the temporary file and ends the program by
+// that signal, status 128+n to a shell.
+TEST_F(TombalaTest, SignalPartWayLeavesTheOldFile) {
+  const struct {
+    int signal;
+    bool oldFile;
+    const char* error;
+  } cases[] = {
+      {SIGTERM, true, "Error: interrupted; the old 'cards.txt' is left as it was.\n"},
+      {SIGINT, false, "Error: interrupted; 'cards.txt' was not created.\n"},
+      {SIGHUP, true, "Error: interrupted; the old 'cards.txt' is left as it was.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    fs::remove(file("cards.txt"));
+    if (c.oldFile) writeFile("cards.txt", OLD_CARDS);
+    ::tombala::testing::RunOptions stopped;
+    stopped.whileRunning = [&](pid_t program) {
+      ASSERT_TRUE(awaitTemporaryFile(10000));
+      kill(program, c.signal);
+    };
+    const ProgramRun result = run("1000000 cards.txt\n", stopped);
+    EXPECT_EQ(128 + result.signal, 128 + c.signal);
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(fs::exists(file("cards.txt")), c.oldFile);
+    if (c.oldFile) {
+      EXPECT_EQ(readFile(file("cards.txt")), OLD_CARDS);
+    }
+    EXPECT_EQ(temporaryFiles(), std::vector<fs::path>{});
+  }
+}
+
+// SIGKILL leaves no chance to clean up: the temporary file stays, under the name the
+// manual page describes, and the old file is still whole.
+TEST_F(TombalaTest, KilledRunLeavesARecognisableTemporaryFile) {
+  writeFile("cards.txt", OLD_CARDS);
+  ::tombala::testing::RunOptions killed;
+  killed.whileRunning = [&](pid_t program) {
+    ASSERT_TRUE(awaitTemporaryFile(10000));
+    kill(program, SIGKILL);
+  };
+  const ProgramRun result = run("1000000 cards.txt\n", killed);
+  EXPECT_EQ(result.signal, SIGKILL);
+  EXPECT_EQ(readFile(file("cards.txt")), OLD_CARDS);
+  const std::vector<fs::path> left = temporaryFiles();
+  ASSERT_EQ(left.size(), 1U);
+  const std::string name = left[0].filename().string();
+  EXPECT_EQ(name.rfind(".cards.txt.tombala-", 0), 0U) << name;
+  EXPECT_EQ(name.size(), std::string(".cards.txt.tombala-").size() + 6);
+  const std::string partial = readFile(left[0]);
+  EXPECT_NE(checkCardFile(partial, 1000000), "");
+}
+
+// What is not a regular file cannot be renamed over: it is written as it is.
+TEST_F(TombalaTest, DevicesAndFifosAreWrittenDirectly) {
+  const ProgramRun toNull = run("5 /dev/null\n");
+  EXPECT_EQ(toNull.status, 0);
+  EXPECT_EQ(toNull.err, "");
+
+  ASSERT_EQ(mkfifo(file("fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = readFile(file("fifo")); });
+  const ProgramRun toFifo = run("3 fifo\n");
+  reader.join();
+  EXPECT_EQ(toFifo.status, 0);
+  EXPECT_EQ(toFifo.err, "");
+  EXPECT_EQ(checkCardFile(received, 3), "");
+  EXPECT_TRUE(fs::is_fifo(file("fifo")));
+  EXPECT_EQ(filesInFolder(), 1U);
+}
+
+TEST_F(TombalaTest, ReplacementKeepsPermissionsAndOwner) {
+  const mode_t mask = umask(0);
+  umask(mask);
+  ASSERT_EQ(run("1 new.txt\n").status, 0);
+  struct stat made {};
+  ASSERT_EQ(stat(file("new.txt").c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 07777, 0666 & ~mask);
+
+  writeFile("cards.txt", OLD_CARDS);
+  constexpr mode_t ODD_MODE = 0604;
+  ASSERT_EQ(chmod(file("cards.txt").c_str(), ODD_MODE), 0);
+  // Only root may give a file away; then the replacement keeps the old owner too.
+  constexpr uid_t NOBODY = 65534;
+  const bool giveAway = geteuid() == 0;
+  if (giveAway) {
+    ASSERT_EQ(chown(file("cards.txt").c_str(), NOBODY, NOBODY), 0);
+  }
+  const ProgramRun result = run("2 cards.txt\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), 2), "");
+  struct stat replaced {};
+  ASSERT_EQ(stat(file("cards.txt").c_str(), &replaced), 0);
+  EXPECT_EQ(replaced.st_mode & 07777, ODD_MODE);
+  if (giveAway) {
+    EXPECT_EQ(replaced.st_uid, NOBODY);
+    EXPECT_EQ(replaced.st_gid, NOBODY);
+  }
+}
+
+// A link keeps pointing where it pointed; the file there gets the cards, as a write
+// through the link gives them to it, even when it does not exist yet.
+TEST_F(TombalaTest, SymbolicLinkReplacesTheFileItPointsTo) {
+  fs::create_directory(file("real"));
+  writeFile("real/cards.txt", OLD_CARDS);
+  fs::create_symlink("real/cards.txt", file("link"));
+  fs::create_symlink("link", file("link-to-link"));
+  fs::create_symlink("real/new.txt", file("dangling"));
+  for (const char* name : {"link", "link-to-link", "dangling"}) {
+    SCOPED_TRACE(name);
+    const ProgramRun result = run(std::string("2 ") + name + "\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(fs::is_symlink(file(name)));
+  }
+  EXPECT_EQ(checkCardFile(readFile(file("real/cards.txt")), 2), "");
+  EXPECT_EQ(checkCardFile(readFile(file("real/new.txt")), 2), "");
+  EXPECT_EQ(std::distance(fs::directory_iterator(file("real")), {}), 2);
 }
 
 }  // namespace

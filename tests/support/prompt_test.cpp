@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 namespace tombala {
@@ -136,6 +138,83 @@ TEST_F(PromptTest, SkipRestOfLineAtTheEndOfInputReadsNothing) {
   skipRestOfLine();
   EXPECT_EQ(unreadInput(), "");
   skipRestOfLine();
+}
+
+TEST_F(PromptTest, WholeNumberIsAWholeWord) {
+  const struct {
+    const char* input;
+    Reading reading;
+    int value;
+    const char* unread;
+  } cases[] = {
+      {" 3 cards.txt", Reading::ANSWERED, 3, " cards.txt"},
+      {"+7\n", Reading::ANSWERED, 7, "\n"},
+      {"-12", Reading::ANSWERED, -12, ""},
+      {"0002147483647\t", Reading::ANSWERED, 2147483647, "\t"},
+      {"-2147483648 ", Reading::ANSWERED, -2147483647 - 1, " "},
+      {"2147483648 ", Reading::REJECTED, 0, " "},
+      {"99999999999999999999999999", Reading::REJECTED, 0, ""},
+      {"3.5", Reading::REJECTED, 0, ".5"},
+      {"10,000", Reading::REJECTED, 0, ",000"},
+      {"0x10", Reading::REJECTED, 0, "x10"},
+      {"1e3", Reading::REJECTED, 0, "e3"},
+      {"3abc def", Reading::REJECTED, 0, "abc def"},
+      {"- 3", Reading::REJECTED, 0, " 3"},
+      {"abc", Reading::REJECTED, 0, "abc"},
+      {"", Reading::ENDED, 0, ""},
+      {" \n\t ", Reading::ENDED, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    typeInput(c.input);
+    const WholeNumberAnswer answer = readWholeNumber();
+    EXPECT_EQ(answer.reading, c.reading);
+    if (c.reading == Reading::ANSWERED) {
+      EXPECT_EQ(answer.value, c.value);
+    }
+    EXPECT_EQ(unreadInput(), c.unread);
+  }
+  EXPECT_EQ(written(), "");
+}
+
+TEST_F(PromptTest, BoundedWordReadsNoMoreThanOneByteBeyondItsLimit) {
+  const struct {
+    std::string input;
+    Reading reading;
+    std::string word;
+    std::string unread;
+  } cases[] = {
+      {"  abcd rest", Reading::ANSWERED, "abcd", " rest"},
+      {"abcd", Reading::ANSWERED, "abcd", ""},
+      {std::string("a\0b\n", 4), Reading::ANSWERED, std::string("a\0b", 3), "\n"},
+      {"abcde fg", Reading::REJECTED, "abcde", " fg"},
+      {"abcdefgh", Reading::REJECTED, "abcde", "fgh"},
+      {" \n ", Reading::ENDED, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.input));
+    typeInput(c.input);
+    const WordAnswer answer = promptWordOfAtMost("Name: ", 4);
+    EXPECT_EQ(answer.reading, c.reading);
+    EXPECT_EQ(answer.word, c.word);
+    EXPECT_EQ(unreadInput(), c.unread);
+  }
+  EXPECT_EQ(written(), "Name: Name: Name: Name: Name: Name: ");
+}
+
+// A stream buffer whose every read fails, as a broken input device's does.
+class FailingInput : public std::streambuf {
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("cannot read"); }
+};
+
+TEST_F(PromptTest, ReadErrorIsNotAnEndedInput) {
+  FailingInput failing;
+  std::streambuf* const typed = std::cin.rdbuf(&failing);
+  EXPECT_EQ(readWholeNumber().reading, Reading::FAILED);
+  std::cin.clear();
+  EXPECT_EQ(promptWordOfAtMost("Name: ", 10).reading, Reading::FAILED);
+  std::cin.rdbuf(typed);
 }
 
 TEST_F(PromptDeathTest, RepeatingPromptsEndTheProcessWhenInputEnds) {

@@ -119,5 +119,33 @@ TEST(TextConvertTest, TrimsRemoveOnlyTheEdges) {
   }
 }
 
+TEST(TextConvertTest, PrintableTextEscapesWhatATerminalWouldActOn) {
+  const struct {
+    std::string text;
+    const char* shown;
+  } cases[] = {
+      {"cards.txt", "cards.txt"},
+      {"", ""},
+      {"a\\b 'c'~", "a\\b 'c'~"},
+      {"\x1b[2J\x07\x7f", R"(\x1b[2J\x07\x7f)"},
+      {std::string("a\0b\n\t", 5), R"(a\x00b\x0a\x09)"},
+      // UTF-8 letters from U+00A0 up stay; C1 controls and malformed bytes do not.
+      {"kart-\xc4\x9f\xc3\xbc\xe2\x82\xac\xf0\x9f\x8e\x84",
+       "kart-\xc4\x9f\xc3\xbc\xe2\x82\xac\xf0\x9f\x8e\x84"},
+      {"\xc2\xa0", "\xc2\xa0"},
+      {"\xc2\x9b", "\\xc2\\x9b"},
+      {"\xc3", "\\xc3"},
+      {"\xc3x", "\\xc3x"},
+      {"\xc0\xaf", "\\xc0\\xaf"},                   // overlong '/'
+      {"\xed\xa0\x80", R"(\xed\xa0\x80)"},          // a surrogate
+      {"\xf4\x90\x80\x80", R"(\xf4\x90\x80\x80)"},  // beyond U+10FFFF
+      {"\xff\xfe", "\\xff\\xfe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    EXPECT_EQ(printableText(c.text), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace tombala
