@@ -1,16 +1,14 @@
-// The sheet's two passes over the card file, its files (spooled standard input, temporary
-// outputs renamed when complete) and the cairo surfaces of the PDF and the preview.
+// The sheet's two passes over the card file, its files (standard input kept in an unlinked
+// temporary file, outputs that take their names when complete) and the cairo surfaces of the
+// PDF and the preview.
 #include "sheet.h"
 
 #include <cairo-pdf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
@@ -19,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "output_file.h"
 
 namespace tombala::sheet {
 namespace {
@@ -30,237 +30,142 @@ const char* const STANDARD_INPUT = "standard input";
 
 std::string reason(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
 
-// Temporary files to remove when a signal ends the run: fixed buffers, as only
-// async-signal-safe calls may touch them from the handler.
-constexpr std::size_t CLEANUP_SLOTS = 3;
-constexpr std::size_t CLEANUP_PATH = 4096;
-std::array<std::array<char, CLEANUP_PATH>, CLEANUP_SLOTS> cleanupPaths{};
-volatile std::sig_atomic_t cleanupReady = 0;
-
-extern "C" void removeTemporariesAndDie(int signal) {
-  if (cleanupReady != 0) {
-    for (const auto& path : cleanupPaths) {
-      if (path[0] != '\0') unlink(path.data());
-    }
-  }
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-void installCleanup() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, removeTemporariesAndDie);
-}
-
-// A file made under a temporary name and removed again unless it is renamed into place.
-class TemporaryFile {
+// A read-only stream buffer over a descriptor it does not own. A failed read throws, which
+// the reading stream turns into its bad state, with errno left as the read set it.
+class DescriptorReader : public std::streambuf {
  public:
-  // Creates "<folder>/.<stem>.XXXXXX" with the permissions a new file gets.
-  TemporaryFile(const fs::path& folder, const std::string& stem) {
-    std::string pattern = (folder / ("." + stem + ".XXXXXX")).string();
+  explicit DescriptorReader(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override {
+    ssize_t got = 0;
+    do {
+      got = read(fd_, buffer_.data(), buffer_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw std::ios_base::failure("read failed");
+    if (got == 0) return traits_type::eof();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+
+ private:
+  int fd_;
+  std::array<char, 1 << 16> buffer_{};
+};
+
+// The card file, read from the start once per pass: a named file, or standard input copied
+// to a temporary file that is unlinked at once, so nothing of it outlives the process.
+class CardInput {
+ public:
+  CardInput(const std::string& cards, std::istream& in)
+      : path_(cards), name_(cards == "-" ? STANDARD_INPUT : cards) {
+    if (cards == "-") spool(in);
+  }
+  CardInput(const CardInput&) = delete;
+  CardInput& operator=(const CardInput&) = delete;
+  ~CardInput() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  const std::string& name() const { return name_; }
+
+  // A stream at the first byte of the cards, for one pass; the stream of the previous pass
+  // is gone.
+  std::istream& rewind() {
+    if (fd_ < 0) {
+      errno = 0;
+      file_.emplace(path_, std::ios::binary);
+      if (!file_->is_open()) {
+        const int error = errno;
+        throw SheetError("cannot read " + name_ + ": " + reason(error));
+      }
+      return *file_;
+    }
+    stream_.reset();
+    if (lseek(fd_, 0, SEEK_SET) != 0) {
+      const int error = errno;
+      throw SheetError("cannot read " + name_ + " again: " + reason(error));
+    }
+    reader_.emplace(fd_);
+    stream_.emplace(&*reader_);
+    return *stream_;
+  }
+
+ private:
+  void spool(std::istream& in) {
+    std::string pattern = (fs::temp_directory_path() / "tombala-sheet-XXXXXX").string();
     fd_ = mkstemp(pattern.data());
     if (fd_ < 0) {
       const int error = errno;
-      throw SheetError("cannot create a temporary file in " +
-                       (folder.empty() ? std::string(".") : folder.string()) + ": " +
-                       reason(error));
+      throw SheetError("cannot keep " + name_ + " in a temporary file: " + reason(error));
     }
-    path_ = pattern;
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
-    for (slot_ = 0; slot_ < CLEANUP_SLOTS; ++slot_) {
-      auto& entry = cleanupPaths[slot_];
-      if (entry[0] == '\0' && path_.size() < CLEANUP_PATH) {
-        cleanupReady = 0;
-        std::memcpy(entry.data(), path_.c_str(), path_.size() + 1);
-        cleanupReady = 1;
-        break;
-      }
+    unlink(pattern.c_str());
+    DescriptorBuffer copy;
+    copy.attach(fd_);
+    std::ostream out(&copy);
+    std::array<char, 1 << 16> chunk{};
+    while (in && out) {
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      out.write(chunk.data(), in.gcount());
+    }
+    out.flush();
+    if (in.bad()) throw SheetError("cannot read " + name_);
+    if (!out) {
+      throw SheetError("cannot keep " + name_ + " in a temporary file: " + reason(copy.error()));
     }
   }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty()) unlink(path_.c_str());
-    forget();
-  }
 
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-
-  // Closes the file and checks that all of it reached the disk.
-  void close(const std::string& name) {
-    const int status = fsync(fd_) == 0 ? ::close(fd_) : -1;
-    const int error = errno;
-    fd_ = -1;
-    if (status != 0) throw SheetError("could not write " + name + ": " + reason(error));
-  }
-
-  // Renames the closed file to `target`, which it replaces.
-  void renameTo(const std::string& target) {
-    if (std::rename(path_.c_str(), target.c_str()) != 0) {
-      const int error = errno;
-      throw SheetError("cannot rename " + path_ + " to " + target + ": " + reason(error));
-    }
-    path_.clear();
-    forget();
-  }
-
- private:
-  void forget() {
-    if (slot_ < CLEANUP_SLOTS) cleanupPaths[slot_][0] = '\0';
-    slot_ = CLEANUP_SLOTS;
-  }
-
-  int fd_ = -1;
   std::string path_;
-  std::size_t slot_ = CLEANUP_SLOTS;
+  std::string name_;
+  int fd_ = -1;
+  std::optional<std::ifstream> file_;
+  std::optional<DescriptorReader> reader_;
+  std::optional<std::istream> stream_;
 };
 
-// Buffered writes to a descriptor, remembering the first error.
-class Sink {
+// Where the PDF or the preview goes: an OutputFile that takes its name only when complete,
+// or, for "-", the descriptor of standard output.
+class Destination {
  public:
-  explicit Sink(int fd) : fd_(fd) { buffer_.reserve(BUFFER); }
-
-  bool write(const unsigned char* data, std::size_t length) {
-    if (error_ != 0) return false;
-    if (buffer_.size() + length > BUFFER && !flush()) return false;
-    if (length >= BUFFER) return writeAll(data, length);
-    buffer_.insert(buffer_.end(), data, data + length);
-    return true;
+  Destination(const std::string& path, int standardOut)
+      : name_(path == "-" ? "standard output" : path) {
+    if (path == "-") {
+      standardOut_.attach(standardOut);
+      return;
+    }
+    file_.emplace(path);
+    if (!file_->isOpen()) {
+      throw SheetError("cannot open " + path + " for writing: " + reason(file_->error()));
+    }
+    file_->setInterruptMessage("Error: interrupted; " +
+                               (file_->kind() == OutputKind::REPLACEMENT
+                                    ? "the old " + path + " is left as it was.\n"
+                                    : path + " was not created.\n"));
   }
 
-  bool flush() {
-    if (error_ != 0) return false;
-    const bool written = writeAll(buffer_.data(), buffer_.size());
-    buffer_.clear();
-    return written;
-  }
+  const std::string& name() const { return name_; }
+  std::ostream& stream() { return file_ ? file_->stream() : standardStream_; }
+  int error() const { return file_ ? file_->error() : standardOut_.error(); }
 
-  int error() const { return error_; }
+  // Puts the complete output in place (or flushes standard output); throws with the
+  // system's reason when any of it failed, and then the name is left as it was.
+  void commit() {
+    const bool done = file_ ? file_->commit() : static_cast<bool>(standardStream_.flush());
+    if (!done) throw SheetError("could not write " + name_ + ": " + reason(error()));
+  }
 
   static cairo_status_t cairoWrite(void* closure, const unsigned char* data, unsigned int length) {
-    return static_cast<Sink*>(closure)->write(data, length) ? CAIRO_STATUS_SUCCESS
-                                                            : CAIRO_STATUS_WRITE_ERROR;
-  }
-
- private:
-  static constexpr std::size_t BUFFER = 1 << 16;
-
-  bool writeAll(const unsigned char* data, std::size_t length) {
-    while (length > 0) {
-      const ssize_t written = ::write(fd_, data, length);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        error_ = errno;
-        return false;
-      }
-      data += written;
-      length -= static_cast<std::size_t>(written);
-    }
-    return true;
-  }
-
-  int fd_;
-  int error_ = 0;
-  std::vector<unsigned char> buffer_;
-};
-
-// Where one output goes: a temporary file beside a regular (or new) file, or the file itself
-// when it is a device or a pipe, or the given descriptor for "-".
-class Output {
- public:
-  Output(const std::string& path, int standardOut) : name_(path == "-" ? "standard output" : path) {
-    if (path == "-") {
-      fd_ = standardOut;
-    } else {
-      std::error_code ignored;
-      const fs::file_status status = fs::status(path, ignored);
-      if (fs::is_directory(status)) throw SheetError("cannot write " + path + ": Is a directory");
-      if (fs::exists(status) && !fs::is_regular_file(status)) {
-        owned_ = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-        if (owned_ < 0) {
-          const int error = errno;
-          throw SheetError("cannot open " + path + " for writing: " + reason(error));
-        }
-        fd_ = owned_;
-      } else {
-        const fs::path target(path);
-        temporary_.emplace(target.parent_path(), target.filename().string());
-        fd_ = temporary_->fd();
-        target_ = path;
-      }
-    }
-    sink_ = Sink(fd_);
-  }
-  Output(const Output&) = delete;
-  Output& operator=(const Output&) = delete;
-  ~Output() {
-    if (owned_ >= 0) ::close(owned_);
-  }
-
-  Sink& sink() { return sink_; }
-  const std::string& name() const { return name_; }
-
-  // Everything written and flushed; throws with the system's reason when a write failed.
-  void finishWriting() {
-    if (!sink_.flush() || sink_.error() != 0) {
-      throw SheetError("could not write " + name_ + ": " + reason(sink_.error()));
-    }
-    if (temporary_) temporary_->close(name_);
-    if (owned_ >= 0) {
-      const int status = ::close(owned_);
-      const int error = errno;
-      owned_ = -1;
-      if (status != 0) throw SheetError("could not write " + name_ + ": " + reason(error));
-    }
-  }
-
-  // Puts a finished file in place.
-  void commit() {
-    if (temporary_) temporary_->renameTo(target_);
+    std::ostream& out = static_cast<Destination*>(closure)->stream();
+    out.write(reinterpret_cast<const char*>(data), length);
+    return out ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
   }
 
  private:
   std::string name_;
-  std::string target_;
-  std::optional<TemporaryFile> temporary_;
-  int fd_ = -1;
-  int owned_ = -1;
-  Sink sink_{-1};
+  std::optional<OutputFile> file_;
+  DescriptorBuffer standardOut_;
+  std::ostream standardStream_{&standardOut_};
 };
-
-// Standard input copied to a temporary file, so that it can be read twice.
-std::unique_ptr<TemporaryFile> spool(std::istream& in) {
-  auto file = std::make_unique<TemporaryFile>(fs::temp_directory_path(), "tombala-sheet-input");
-  Sink sink(file->fd());
-  std::array<char, 1 << 16> chunk{};
-  while (in) {
-    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (!sink.write(reinterpret_cast<const unsigned char*>(chunk.data()), got)) break;
-  }
-  if (in.bad()) throw SheetError(std::string("cannot read ") + STANDARD_INPUT);
-  if (!sink.flush()) {
-    throw SheetError("cannot keep standard input in " + file->path() + ": " + reason(sink.error()));
-  }
-  return file;
-}
-
-// The card file opened for one pass.
-std::ifstream openCards(const std::string& path, const std::string& name) {
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in.is_open()) {
-    const int error = errno;
-    throw SheetError("cannot read " + name + ": " + reason(error));
-  }
-  return in;
-}
 
 // The creation date in the form cairo takes, from SOURCE_DATE_EPOCH or the clock.
 std::string creationDate() {
@@ -300,28 +205,20 @@ using SurfacePtr =
     std::unique_ptr<cairo_surface_t, CairoDeleter<cairo_surface_t, cairo_surface_destroy>>;
 using ContextPtr = std::unique_ptr<cairo_t, CairoDeleter<cairo_t, cairo_destroy>>;
 
-void checkStatus(cairo_status_t status, Output& output) {
+void checkStatus(cairo_status_t status, const Destination& output) {
   if (status == CAIRO_STATUS_SUCCESS) return;
   if (status == CAIRO_STATUS_WRITE_ERROR) {
-    throw SheetError("could not write " + output.name() + ": " + reason(output.sink().error()));
+    throw SheetError("could not write " + output.name() + ": " + reason(output.error()));
   }
   throw SheetError(std::string("cairo failed: ") + cairo_status_to_string(status));
 }
 
 void run(const SheetRequest& request, std::istream& in, int outFd) {
-  installCleanup();
   if (!isValidUtf8(request.title)) throw SheetError("the title is not valid UTF-8");
   const std::string date = creationDate();
   const Font font(request.fontFile);
 
-  std::unique_ptr<TemporaryFile> spooled;
-  std::string path = request.cards;
-  std::string name = request.cards;
-  if (request.cards == "-") {
-    spooled = spool(in);
-    path = spooled->path();
-    name = STANDARD_INPUT;
-  } else {
+  if (request.cards != "-") {
     if (request.output != "-" && sameFile(request.cards, request.output)) {
       throw SheetError("the output " + request.output + " is the card file itself");
     }
@@ -336,21 +233,21 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   }
 
   // Pass 1: check every card, count them and hash the file.
+  CardInput input(request.cards, in);
+  const std::string& name = input.name();
   cardfile::Card card{};
-  std::ifstream first = openCards(path, name);
-  cardfile::CardReader checker(first, name);
+  cardfile::CardReader checker(input.rewind(), name);
   while (checker.next(card)) {
   }
   if (!checker.error().empty()) throw SheetError(checker.error());
-  first.close();
   const int cards = checker.cardCount();
   const int pages = pageCount(cards);
   const std::string code = cardfile::setCode(checker.hash());
 
   // Pass 2: draw, one page at a time.
   const PageLayout layout(request.paper);
-  Output pdf(request.output, outFd);
-  SurfacePtr surface(cairo_pdf_surface_create_for_stream(&Sink::cairoWrite, &pdf.sink(),
+  Destination pdf(request.output, outFd);
+  SurfacePtr surface(cairo_pdf_surface_create_for_stream(&Destination::cairoWrite, &pdf,
                                                          layout.pageWidth(), layout.pageHeight()));
   const std::string title = request.title.empty() ? "Tombala cards" : request.title;
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
@@ -376,8 +273,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
     imageDrawer.emplace(imageContext.get(), font, layout, request.title, code);
   }
 
-  std::ifstream second = openCards(path, name);
-  cardfile::CardReader reader(second, name);
+  cardfile::CardReader reader(input.rewind(), name);
   std::array<cardfile::Card, CARDS_PER_PAGE> onPage{};
   for (int page = 1; page <= pages; ++page) {
     std::size_t count = 0;
@@ -402,19 +298,17 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   cairo_surface_finish(surface.get());
   checkStatus(cairo_surface_status(surface.get()), pdf);
   surface.reset();
-  pdf.finishWriting();
+  pdf.commit();
 
-  std::optional<Output> png;
+  // The preview after the PDF is in place: one output file is pending at a time.
   if (image) {
     imageContext.reset();
     cairo_surface_flush(image.get());
-    png.emplace(request.preview, outFd);
-    checkStatus(cairo_surface_write_to_png_stream(image.get(), &Sink::cairoWrite, &png->sink()),
-                *png);
-    png->finishWriting();
-    png->commit();
+    Destination png(request.preview, outFd);
+    checkStatus(cairo_surface_write_to_png_stream(image.get(), &Destination::cairoWrite, &png),
+                png);
+    png.commit();
   }
-  pdf.commit();
 }
 
 }  // namespace

@@ -280,7 +280,9 @@ TEST_F(TombalaSheetTest, TitleAndMetadata) {
 
 TEST_F(TombalaSheetTest, SameInputAndEpochGiveIdenticalBytes) {
   copyReference("seed-0-40-cards.txt", "cards.txt");
-  const std::vector<std::pair<std::string, std::string>> epoch = {{"SOURCE_DATE_EPOCH", EPOCH}};
+  const ScratchDir temporary;  // where standard input is kept: nothing must stay there
+  const std::vector<std::pair<std::string, std::string>> epoch = {
+      {"SOURCE_DATE_EPOCH", EPOCH}, {"TMPDIR", temporary.path().string()}};
   ASSERT_EQ(run({"cards.txt", "--title", "Christmas 2026"}, "", epoch).status, 0);
   const std::string first = readFile(file("cards.pdf"));
   // Later, from standard input to standard output: the same bytes.
@@ -291,6 +293,7 @@ TEST_F(TombalaSheetTest, SameInputAndEpochGiveIdenticalBytes) {
   EXPECT_EQ(piped.out.substr(0, 5), "%PDF-");
   EXPECT_TRUE(piped.out == first) << "the PDFs differ";
   EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt"}));
+  EXPECT_TRUE(fs::is_empty(temporary.path()));
 }
 
 TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
@@ -366,7 +369,11 @@ TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
       {"a missing output folder",
        good,
        {"cards.txt", "-o", "missing/cards.pdf"},
-       "Error: cannot create a temporary file in missing: No such file or directory\n"},
+       "Error: cannot open missing/cards.pdf for writing: No such file or directory\n"},
+      {"an output that is a folder",
+       good,
+       {"cards.txt", "-o", "folder"},
+       "Error: cannot open folder for writing: Is a directory\n"},
   };
   fs::create_directory(file("folder"));
   const std::string earlier = "an earlier PDF\n";
