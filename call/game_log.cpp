@@ -113,6 +113,9 @@ GameLogRead readGameLog(std::string_view text, const std::string& name) {
       if (*value != "none") header.cardFile = *value;
     } else if (keys[i] == "set") {
       if (*value != "none") header.setCode = *value;
+      if (header.cardFile.empty() != header.setCode.empty()) {
+        return fail("the header names a card file without a set code, or a set code without one");
+      }
     } else if (*value == "manual") {
       header.mode = Mode::MANUAL;
     } else {
@@ -124,9 +127,6 @@ GameLogRead readGameLog(std::string_view text, const std::string& name) {
       }
       header.mode = seed ? Mode::SEED : Mode::RANDOM;
     }
-  }
-  if (contents.header.cardFile.empty() != contents.header.setCode.empty()) {
-    return fail("the header names a card file without a set code, or a set code without one");
   }
 
   // The events, replayed on the numbers alone to check that they make a possible game.
