@@ -1,7 +1,7 @@
-// Fuzzes the card pipeline with the seed: whatever the seed, every card made from it must
-// obey every card rule. The input's first four bytes are the seed and the fifth picks
-// how many cards to make. The generator is seeded once per process, so each input makes
-// its cards in a forked child.
+// Fuzzes the card pipeline with the seed: whatever the seed, the cards made from it must
+// read back through the card file reader, which checks every rule of a Tombala card. The input's
+// first four bytes are the seed and the fifth picks how many cards to make. The generator is seeded
+// once per process, so each input makes its cards in a forked child.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "card.h"
-#include "card_rules.h"
+#include "card_file.h"
 #include "forked_child.h"
 #include "random_source.h"
 
@@ -27,7 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     tombala::RandomSource::seedOnce(static_cast<int>(seed));
     std::ostringstream text;
     for (int i = 0; i < cards; ++i) tombala::makeCard(text);
-    const std::string broken = tombala::testing::checkCardFile(text.str(), cards);
+    std::istringstream written(text.str());
+    tombala::cardfile::CardReader reader(written, "cards");
+    tombala::cardfile::Card card{};
+    while (reader.next(card)) {
+    }
+    std::string broken = reader.error();
+    if (broken.empty() && reader.cardCount() != cards) {
+      broken = std::to_string(reader.cardCount()) + " cards read back";
+    }
     if (broken.empty()) _exit(0);
     std::fprintf(stderr, "seed %u, %d cards: %s\n", seed, cards, broken.c_str());
     _exit(2);

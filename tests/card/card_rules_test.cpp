@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "test_files.h"
 
@@ -37,25 +38,18 @@ TEST(CardRulesTest, NamesTheBrokenRule) {
     std::array<std::string, 3> rows;
     const char* message;
   } cases[] = {
+      // Rules of every card come from the card file reader, with the line.
       {"a number outside its column",
        {"   2      33      41  57      70    ", GOOD_ROWS[1], GOOD_ROWS[2]},
-       "card 1: 33 is not in its decade's column"},
-      {"a number above 90",
-       {GOOD_ROWS[0], GOOD_ROWS[1], "      15  24          58      73  91"},
-       "card 1: 91 is not in its decade's column"},
-      {"a number twice",
-       {GOOD_ROWS[0], "   6          38  41      63      81", GOOD_ROWS[2]},
-       "card 1: 41 appears twice"},
-      {"four numbers in a row",
-       {"   2      23      41  57            ", GOOD_ROWS[1], GOOD_ROWS[2]},
-       "card 1: row 0 holds 4"},
-      {"three numbers in a column",
-       {GOOD_ROWS[0], GOOD_ROWS[1], "   4      24          58      73  90"},
-       "card 1: column 0 holds 3 numbers"},
+       "card text:1: 33 is in column 2, but 30-39 belong in column 3"},
       {"a descending column",
        {"   6      23      41  57      70    ", "   2          38  47      63      81",
         GOOD_ROWS[2]},
-       "card 1: column 0 is not ascending"},
+       "card text:2: column 0 holds 6 above 2; the numbers of a column ascend downwards"},
+      {"a leading zero",
+       {GOOD_ROWS[0], "  06          38  47      63      81", GOOD_ROWS[2]},
+       "card text:2: field 0 is neither blank nor a right-adjusted number"},
+      // Rules of the generator's own layout, with the card.
       {"a lone number in the top row",
        {"   2          38  41  57      70    ", "   6      23      47      63      81",
         GOOD_ROWS[2]},
@@ -63,32 +57,34 @@ TEST(CardRulesTest, NamesTheBrokenRule) {
       {"six numbers in the first group",
        {"   2  11  23          57      70    ", GOOD_ROWS[1], GOOD_ROWS[2]},
        "card 1: group 0 holds 6"},
-      {"a left-adjusted field",
-       {"2         23      41  57      70    ", GOOD_ROWS[1], GOOD_ROWS[2]},
-       "line 1 \"2         23      41  57      70    \" has a malformed field 0"},
-      {"a leading zero",
-       {GOOD_ROWS[0], "  06          38  47      63      81", GOOD_ROWS[2]},
-       "has a malformed field 0"},
-      {"a short line",
-       {GOOD_ROWS[0], GOOD_ROWS[1], "      15  24          58      73  9"},
-       "is not 36 characters long"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.broken);
-    const std::string result = checkCardFile(cardText(c.rows), 1);
-    EXPECT_NE(result.find(c.message), std::string::npos) << result;
+    EXPECT_EQ(checkCardFile(cardText(c.rows), 1), c.message);
   }
+}
+
+TEST(CardRulesTest, ReadsCardsOrSaysWhereTheTextWentWrong) {
+  const std::string card = cardText(GOOD_ROWS);
+  std::string error;
+  const std::vector<CardNumbers> cards = readCards(card + card, error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(cards.size(), 2U);
+  EXPECT_EQ(cards[1][2][8], 90);
+  EXPECT_EQ(brokenRule(cards[1]), "");
+  EXPECT_TRUE(readCards(card + "x\n", error).empty());
+  EXPECT_EQ(error, "card text:6: the line holds 1 characters; a grid line holds 36");
 }
 
 TEST(CardRulesTest, RejectsTextThatIsNotWholeCards) {
   const std::string card = cardText(GOOD_ROWS);
   EXPECT_EQ(checkCardFile(card + card, 1), "2 cards instead of 1");
   EXPECT_EQ(checkCardFile(card.substr(0, card.size() - 1), 1),
-            "4 lines are not whole cards of five lines");
-  EXPECT_EQ(checkCardFile(card.substr(0, card.size() - 3), 1),
-            "the text does not end with a newline");
-  EXPECT_NE(checkCardFile(GOOD_ROWS[0] + "\n" + GOOD_ROWS[1] + "\n" + GOOD_ROWS[2] + "\nx\n\n", 1),
-            "");
+            "card text:1: the file ends inside a card");
+  EXPECT_EQ(checkCardFile(card.substr(0, card.size() - 4), 1),
+            "card text:3: the line holds 35 characters; a grid line holds 36");
+  EXPECT_EQ(checkCardFile(GOOD_ROWS[0] + "\n" + GOOD_ROWS[1] + "\n" + GOOD_ROWS[2] + "\nx\n\n", 1),
+            "card text:4: the line is not empty; two empty lines end every card");
 }
 
 }  // namespace

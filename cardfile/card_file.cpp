@@ -1,0 +1,192 @@
+// The card file reader: line reading with a length cap, field parsing, the rules of a card
+// and the set code. A good card builds no text at all, so checking millions stays cheap.
+#include "card_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <utility>
+
+namespace tombala::cardfile {
+namespace {
+
+constexpr int FIELD_WIDTH = 4;
+constexpr std::size_t GRID_LINE_WIDTH = static_cast<std::size_t>(kColumns) * FIELD_WIDTH;
+constexpr int NUMBERS_PER_ROW = 5;
+constexpr int HIGHEST = 90;
+constexpr std::uint64_t FNV_PRIME = 0x100000001b3ULL;
+constexpr std::string_view CODE_ALPHABET = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
+constexpr int CODE_LENGTH = 6;
+
+// The first broken rule and the row it shows in (0 for a rule of the whole card).
+struct Broken {
+  int row = 0;
+  std::string what;
+};
+
+int columnOf(int value) { return value == HIGHEST ? kColumns - 1 : value / 10; }
+
+std::string decadeText(int column) {
+  if (column == 0) return "1-9";
+  const std::string low = std::to_string(column * 10);
+  if (column == kColumns - 1) return low + "-" + std::to_string(HIGHEST);
+  return low + "-" + std::to_string(column * 10 + 9);
+}
+
+Broken firstBroken(const Card& card) {
+  std::array<bool, HIGHEST + 1> seen{};
+  for (int r = 0; r < kRows; ++r) {
+    const auto& row = card[static_cast<std::size_t>(r)];
+    int inRow = 0;
+    for (int c = 0; c < kColumns; ++c) {
+      const int value = row[static_cast<std::size_t>(c)];
+      if (value == 0) continue;
+      ++inRow;
+      if (value < 1 || value > HIGHEST) {
+        return {r, std::to_string(value) + " is not a number from 1 to 90"};
+      }
+      if (columnOf(value) != c) {
+        return {r, std::to_string(value) + " is in column " + std::to_string(c) + ", but " +
+                       decadeText(columnOf(value)) + " belong in column " +
+                       std::to_string(columnOf(value))};
+      }
+      bool& wasSeen = seen[static_cast<std::size_t>(value)];
+      if (wasSeen) return {r, std::to_string(value) + " is on the card twice"};
+      wasSeen = true;
+    }
+    if (inRow != NUMBERS_PER_ROW) {
+      return {r, "the row holds " + std::to_string(inRow) + " numbers; every row holds 5"};
+    }
+  }
+  for (int c = 0; c < kColumns; ++c) {
+    const auto column = static_cast<std::size_t>(c);
+    int count = 0;
+    int above = 0;
+    for (int r = 0; r < kRows; ++r) {
+      const int value = card[static_cast<std::size_t>(r)][column];
+      if (value == 0) continue;
+      if (++count > 2) {
+        return {r,
+                "column " + std::to_string(c) + " holds 3 numbers; every column holds one or two"};
+      }
+      if (above > value) {
+        return {r, "column " + std::to_string(c) + " holds " + std::to_string(above) + " above " +
+                       std::to_string(value) + "; the numbers of a column ascend downwards"};
+      }
+      above = value;
+    }
+    if (count == 0) {
+      return {0, "column " + std::to_string(c) + " holds no number; every column holds one or two"};
+    }
+  }
+  return {};
+}
+
+// A field's number, 0 for a blank field, or -1 for anything that is not a right-adjusted
+// decimal number without sign or leading zero.
+int fieldValue(std::string_view field) {
+  std::size_t at = 0;
+  while (at < field.size() && field[at] == ' ') ++at;
+  if (at == field.size()) return 0;
+  if (field[at] == '0') return -1;
+  int value = 0;
+  for (; at < field.size(); ++at) {
+    if (field[at] < '0' || field[at] > '9') return -1;
+    value = value * 10 + (field[at] - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::string brokenRule(const Card& card) { return firstBroken(card).what; }
+
+CardReader::CardReader(std::istream& in, std::string name) : in_(in), name_(std::move(name)) {}
+
+CardReader::Line CardReader::readLine() {
+  errno = 0;
+  in_.getline(line_.data(), static_cast<std::streamsize>(line_.size()));
+  const auto consumed = static_cast<std::size_t>(in_.gcount());
+  if (in_.bad()) return Line::FAILED;
+  const bool ended = in_.eof();
+  const bool tooLong = in_.fail() && !ended;
+  // Without the end of the file or the cap, the newline was consumed and not stored.
+  length_ = ended || tooLong ? consumed : consumed - 1;
+  for (std::size_t i = 0; i < length_; ++i) {
+    hash_ = (hash_ ^ static_cast<unsigned char>(line_[i])) * FNV_PRIME;
+  }
+  if (!ended && !tooLong) hash_ = (hash_ ^ static_cast<unsigned char>('\n')) * FNV_PRIME;
+  if (ended && consumed == 0) return Line::END;
+  ++lines_;
+  if (tooLong) return Line::TOO_LONG;
+  if (length_ > 0 && line_[length_ - 1] == '\r') --length_;
+  return Line::TEXT;
+}
+
+bool CardReader::fail(int line, const std::string& what) {
+  done_ = true;
+  error_ = name_ + ":" + std::to_string(line) + ": " + what;
+  return false;
+}
+
+bool CardReader::next(Card& card) {
+  if (done_) return false;
+  const int firstLine = lines_ + 1;
+  constexpr int LINES_PER_CARD = kRows + 2;
+  for (int i = 0; i < LINES_PER_CARD; ++i) {
+    switch (readLine()) {
+      case Line::FAILED: {
+        const int reason = errno;
+        done_ = true;
+        error_ = name_ + ": " + (reason != 0 ? std::strerror(reason) : "the file cannot be read");
+        return false;
+      }
+      case Line::END:
+        if (i > 0) return fail(firstLine, "the file ends inside a card");
+        done_ = true;
+        if (lines_ == 0) error_ = name_ + " holds no cards";
+        return false;
+      case Line::TOO_LONG:
+        return fail(lines_, i < kRows ? "the line holds more than 36 characters; a grid line "
+                                        "holds 36"
+                                      : "the line is not empty; two empty lines end every card");
+      case Line::TEXT:
+        break;
+    }
+    const std::string_view text(line_.data(), length_);
+    if (i >= kRows) {
+      if (!text.empty())
+        return fail(lines_, "the line is not empty; two empty lines end every card");
+      continue;
+    }
+    if (text.size() != GRID_LINE_WIDTH) {
+      return fail(lines_, "the line holds " + std::to_string(text.size()) +
+                              " characters; a grid line holds 36");
+    }
+    auto& row = card[static_cast<std::size_t>(i)];
+    for (int c = 0; c < kColumns; ++c) {
+      const int value =
+          fieldValue(text.substr(static_cast<std::size_t>(c) * FIELD_WIDTH, FIELD_WIDTH));
+      if (value < 0) {
+        return fail(lines_,
+                    "field " + std::to_string(c) + " is neither blank nor a right-adjusted number");
+      }
+      row[static_cast<std::size_t>(c)] = value;
+    }
+  }
+  Broken broken = firstBroken(card);
+  if (!broken.what.empty()) return fail(firstLine + broken.row, broken.what);
+  ++cards_;
+  return true;
+}
+
+std::string setCode(std::uint64_t hash) {
+  std::string code;
+  for (int i = 0; i < CODE_LENGTH; ++i) {
+    code += CODE_ALPHABET[hash % CODE_ALPHABET.size()];
+    hash /= CODE_ALPHABET.size();
+  }
+  return code;
+}
+
+}  // namespace tombala::cardfile
