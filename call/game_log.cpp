@@ -33,7 +33,8 @@ std::string modeText(const LogHeader& header) {
 }
 
 bool readUnsigned(std::string_view text, std::uint64_t& value) {
-  if (text.empty() || text.size() > 20 || text.front() == '+') return false;
+  // One way to write each value: no sign, no leading zero.
+  if (text.empty() || text.size() > 20 || (text.front() == '0' && text.size() > 1)) return false;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
 }
@@ -52,8 +53,7 @@ std::optional<LogEvent> parseEvent(std::string_view line) {
   if (line == "undo") return LogEvent{0};
   const auto number = valueOf(line, "call");
   std::uint64_t value = 0;
-  if (!number || !readUnsigned(*number, value) || value < 1 || value > kNumbers ||
-      number->front() == '0') {
+  if (!number || !readUnsigned(*number, value) || value < 1 || value > kNumbers) {
     return std::nullopt;
   }
   return LogEvent{static_cast<int>(value)};
