@@ -9,12 +9,12 @@
 namespace tombala::call {
 namespace {
 
-constexpr int kRows = cardfile::kRows;
-constexpr int kColumns = cardfile::kColumns;
-constexpr int kNumbersPerRow = 5;
+constexpr int ROWS = cardfile::kRows;
+constexpr int COLUMNS = cardfile::kColumns;
+constexpr int NUMBERS_PER_ROW = 5;
 
 void expectNumber(int number, const char* where) {
-  if (number < 1 || number > kNumbers) {
+  if (number < 1 || number > NUMBERS) {
     failFast(std::string(where) + ": " + std::to_string(number) + " is not a number from 1 to 90");
   }
 }
@@ -32,13 +32,14 @@ void CardSet::add(const cardfile::Card& card) {
 
 int CardSet::cell(int index, int row, int column) const {
   if (index < 0 || index >= size()) failIndex("card", index, size());
-  return cells_[static_cast<std::size_t>(index * kCells + row * kColumns + column)];
+  return cells_[static_cast<std::size_t>(index) * CELLS +
+                static_cast<std::size_t>(row * COLUMNS + column)];
 }
 
 cardfile::Card CardSet::card(int index) const {
   cardfile::Card card{};
-  for (int row = 0; row < kRows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
+  for (int row = 0; row < ROWS; ++row) {
+    for (int column = 0; column < COLUMNS; ++column) {
       card[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
           cell(index, row, column);
     }
@@ -48,19 +49,19 @@ cardfile::Card CardSet::card(int index) const {
 
 Game::Game(CardSet cards)
     : cards_(std::move(cards)),
-      start_(kNumbers + 2, 0),
-      rowNeeds_(static_cast<std::size_t>(cards_.size() * kRows), 0),
+      start_(NUMBERS + 2, 0),
+      rowNeeds_(static_cast<std::size_t>(cards_.size() * ROWS), 0),
       fullRows_(static_cast<std::size_t>(cards_.size()), 0),
-      called_(kNumbers + 1, false) {
+      called_(NUMBERS + 1, false) {
   // Two passes over the cells: count the rows holding each number, then place them.
   const int count = cards_.size();
   for (int index = 0; index < count; ++index) {
-    for (int row = 0; row < kRows; ++row) {
-      for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < ROWS; ++row) {
+      for (int column = 0; column < COLUMNS; ++column) {
         const int number = cards_.cell(index, row, column);
         if (number == 0) continue;
         ++start_[static_cast<std::size_t>(number) + 1];
-        ++rowNeeds_[static_cast<std::size_t>(index * kRows + row)];
+        ++rowNeeds_[static_cast<std::size_t>(index) * ROWS + static_cast<std::size_t>(row)];
       }
     }
   }
@@ -68,30 +69,30 @@ Game::Game(CardSet cards)
   rowsOf_.resize(start_.back());
   std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
   for (int index = 0; index < count; ++index) {
-    for (int row = 0; row < kRows; ++row) {
-      for (int column = 0; column < kColumns; ++column) {
+    for (int row = 0; row < ROWS; ++row) {
+      for (int column = 0; column < COLUMNS; ++column) {
         const int number = cards_.cell(index, row, column);
         if (number == 0) continue;
         rowsOf_[next[static_cast<std::size_t>(number)]++] =
-            static_cast<std::uint32_t>(index * kRows + row);
+            static_cast<std::uint32_t>(index * ROWS + row);
       }
     }
   }
 }
 
 bool Game::isCalled(int number) const {
-  return number >= 1 && number <= kNumbers && called_[static_cast<std::size_t>(number)];
+  return number >= 1 && number <= NUMBERS && called_[static_cast<std::size_t>(number)];
 }
 
 bool Game::isOver() const {
   const bool tombala = !prizes_.empty() && prizes_.back().kind == PrizeKind::TOMBALA;
-  return tombala || callCount() == kNumbers;
+  return tombala || callCount() == NUMBERS;
 }
 
 int Game::rowNeeds(int index, int row) const {
   if (index < 0 || index >= cards_.size()) failIndex("card", index, cards_.size());
-  if (row < 0 || row >= kRows) failIndex("row", row, kRows);
-  return rowNeeds_[static_cast<std::size_t>(index * kRows + row)];
+  if (row < 0 || row >= ROWS) failIndex("row", row, ROWS);
+  return rowNeeds_[static_cast<std::size_t>(index) * ROWS + static_cast<std::size_t>(row)];
 }
 
 std::vector<Prize> Game::call(int number) {
@@ -107,8 +108,8 @@ std::vector<Prize> Game::call(int number) {
   for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
     const std::uint32_t cardRow = rowsOf_[i];
     if (--rowNeeds_[cardRow] == 0) {
-      ++fullRows_[cardRow / kRows];
-      completed.push_back(static_cast<int>(cardRow / kRows));
+      ++fullRows_[cardRow / ROWS];
+      completed.push_back(static_cast<int>(cardRow / ROWS));
     }
   }
   std::sort(completed.begin(), completed.end());
@@ -117,7 +118,7 @@ std::vector<Prize> Game::call(int number) {
   // No card held as many full rows as the open prize asks before this call (it would have
   // taken it then), so its winners are among the cards that completed a row now.
   std::vector<Prize> given;
-  while (static_cast<int>(prizes_.size()) < kPrizeCount) {
+  while (static_cast<int>(prizes_.size()) < PRIZE_COUNT) {
     const int wanted = static_cast<int>(prizes_.size()) + 1;
     Prize prize{static_cast<PrizeKind>(wanted), callCount(), {}};
     for (const int index : completed) {
@@ -136,28 +137,28 @@ void Game::undo() {
   const auto n = static_cast<std::size_t>(calls_.back());
   for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
     const std::uint32_t cardRow = rowsOf_[i];
-    if (rowNeeds_[cardRow]++ == 0) --fullRows_[cardRow / kRows];
+    if (rowNeeds_[cardRow]++ == 0) --fullRows_[cardRow / ROWS];
   }
   called_[n] = false;
   calls_.pop_back();
 }
 
 ClaimCheck::ClaimCheck(std::span<const int> calls) {
-  callOf_.fill(kNever);
-  bestCall_.fill(kNever);
+  callOf_.fill(NEVER);
+  bestCall_.fill(NEVER);
   int position = 0;
   for (const int number : calls) {
     expectNumber(number, "ClaimCheck");
     auto& slot = callOf_[static_cast<std::size_t>(number)];
-    if (slot != kNever) failFast("ClaimCheck: " + std::to_string(number) + " is called twice");
+    if (slot != NEVER) failFast("ClaimCheck: " + std::to_string(number) + " is called twice");
     slot = ++position;
   }
 }
 
 void ClaimCheck::add(const cardfile::Card& card) {
   // The call that completes each row: that of its last number.
-  std::array<int, kRows> done{};
-  for (int row = 0; row < kRows; ++row) {
+  std::array<int, ROWS> done{};
+  for (int row = 0; row < ROWS; ++row) {
     int last = 0;
     int numbers = 0;
     for (const int number : card[static_cast<std::size_t>(row)]) {
@@ -166,12 +167,12 @@ void ClaimCheck::add(const cardfile::Card& card) {
       last = std::max(last, callOf_[static_cast<std::size_t>(number)]);
       ++numbers;
     }
-    done[static_cast<std::size_t>(row)] = numbers == kNumbersPerRow ? last : kNever;
+    done[static_cast<std::size_t>(row)] = numbers == NUMBERS_PER_ROW ? last : NEVER;
   }
   std::sort(done.begin(), done.end());
   // The card holds k full rows from the call done[k - 1] on.
-  for (std::size_t k = 0; k < kPrizeCount; ++k) {
-    if (done[k] == kNever || done[k] > bestCall_[k]) continue;
+  for (std::size_t k = 0; k < PRIZE_COUNT; ++k) {
+    if (done[k] == NEVER || done[k] > bestCall_[k]) continue;
     if (done[k] < bestCall_[k]) {
       bestCall_[k] = done[k];
       winners_[k].clear();
@@ -183,8 +184,8 @@ void ClaimCheck::add(const cardfile::Card& card) {
 
 std::vector<Prize> ClaimCheck::prizes() const {
   std::vector<Prize> prizes;
-  for (std::size_t k = 0; k < kPrizeCount; ++k) {
-    if (bestCall_[k] == kNever) break;
+  for (std::size_t k = 0; k < PRIZE_COUNT; ++k) {
+    if (bestCall_[k] == NEVER) break;
     prizes.push_back({static_cast<PrizeKind>(k + 1), bestCall_[k], winners_[k]});
   }
   return prizes;

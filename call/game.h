@@ -14,7 +14,7 @@ namespace tombala::call {
 // The prizes in the order they fall.
 enum class PrizeKind { FIRST_CINKO = 1, SECOND_CINKO = 2, TOMBALA = 3 };
 
-inline constexpr int kPrizeCount = 3;
+inline constexpr int PRIZE_COUNT = 3;
 
 struct Prize {
   PrizeKind kind = PrizeKind::FIRST_CINKO;
@@ -29,13 +29,13 @@ class CardSet {
   // Precondition: `card` obeys the card rules (cardfile::brokenRule gives the empty text);
   // a number outside 0..90 is a bug in the caller and ends the process through failFast.
   void add(const cardfile::Card& card);
-  int size() const { return static_cast<int>(cells_.size() / kCells); }
+  int size() const { return static_cast<int>(cells_.size() / CELLS); }
   // Precondition: 0 <= index < size().
   cardfile::Card card(int index) const;
   // The number in row `row`, column `column` of card `index`, 0 for an empty cell.
   int cell(int index, int row, int column) const;
 
-  static constexpr int kCells = cardfile::kRows * cardfile::kColumns;
+  static constexpr int CELLS = cardfile::kRows * cardfile::kColumns;
 
  private:
   std::vector<std::uint8_t> cells_;
@@ -93,10 +93,10 @@ class ClaimCheck {
   std::vector<Prize> prizes() const;
 
  private:
-  static constexpr int kNever = 1 << 30;
-  std::array<int, kNumbers + 1> callOf_{};  // 1-based call of each number, kNever if not called
-  std::array<int, kPrizeCount> bestCall_{};
-  std::array<std::vector<int>, kPrizeCount> winners_;
+  static constexpr int NEVER = 1 << 30;
+  std::array<int, NUMBERS + 1> callOf_{};  // 1-based call of each number, NEVER if not called
+  std::array<int, PRIZE_COUNT> bestCall_{};
+  std::array<std::vector<int>, PRIZE_COUNT> winners_;
   int cardCount_ = 0;
 };
 

@@ -17,8 +17,8 @@
 namespace tombala::call {
 namespace {
 
-constexpr std::string_view kTitle = "# tombala-call game log";
-constexpr std::string_view kEventsStart = "calls";
+constexpr std::string_view TITLE = "# tombala-call game log";
+constexpr std::string_view EVENTS_START = "calls";
 
 std::string modeText(const LogHeader& header) {
   switch (header.mode) {
@@ -53,7 +53,7 @@ std::optional<LogEvent> parseEvent(std::string_view line) {
   if (line == "undo") return LogEvent{0};
   const auto number = valueOf(line, "call");
   std::uint64_t value = 0;
-  if (!number || !readUnsigned(*number, value) || value < 1 || value > kNumbers) {
+  if (!number || !readUnsigned(*number, value) || value < 1 || value > NUMBERS) {
     return std::nullopt;
   }
   return LogEvent{static_cast<int>(value)};
@@ -64,12 +64,12 @@ std::string systemReason() { return std::strerror(errno); }
 }  // namespace
 
 std::string formatHeader(const LogHeader& header) {
-  std::string text(kTitle);
+  std::string text(TITLE);
   text += "\nversion " + header.version + "\n";
   text += "cards " + (header.cardFile.empty() ? std::string("none") : header.cardFile) + "\n";
   text += "set " + (header.setCode.empty() ? std::string("none") : header.setCode) + "\n";
   text += "mode " + modeText(header) + "\n";
-  text += std::string(kEventsStart) + "\n";
+  text += std::string(EVENTS_START) + "\n";
   return text;
 }
 
@@ -97,11 +97,11 @@ GameLogRead readGameLog(std::string_view text, const std::string& name) {
     const std::string_view line = text.substr(offset, end - offset);
     offset = end + 1;
     if (i == 0) {
-      if (line != kTitle) return fail("not a tombala-call game log");
+      if (line != TITLE) return fail("not a tombala-call game log");
       continue;
     }
     if (i == keys.size() - 1) {
-      if (line != kEventsStart) return fail("expected the line 'calls' that ends the header");
+      if (line != EVENTS_START) return fail("expected the line 'calls' that ends the header");
       continue;
     }
     const auto value = valueOf(line, keys[i]);
@@ -132,7 +132,7 @@ GameLogRead readGameLog(std::string_view text, const std::string& name) {
   // The events, replayed on the numbers alone to check that they make a possible game.
   const bool drawn = contents.header.mode != Mode::MANUAL;
   const CallOrder order = drawn ? callOrder(contents.header.seed) : CallOrder{};
-  std::array<bool, kNumbers + 1> called{};
+  std::array<bool, NUMBERS + 1> called{};
   std::vector<int> calls;
   contents.goodLength = offset;
   while (offset < text.size()) {
@@ -181,7 +181,8 @@ std::optional<GameLogWriter> GameLogWriter::create(const std::string& path, cons
     return std::nullopt;
   }
   GameLogWriter writer(fd, path);
-  if (!writer.writeAll(formatHeader(header), error)) return std::nullopt;
+  const std::string text = formatHeader(header);
+  if (!writer.writeAll(text, error)) return std::nullopt;
   // The new name itself survives a power cut only once its folder is synced.
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";
@@ -226,18 +227,20 @@ GameLogWriter::~GameLogWriter() {
 }
 
 bool GameLogWriter::write(const LogEvent& event, std::string& error) {
-  return writeAll(formatEvent(event), error);
+  const std::string line = formatEvent(event);
+  return writeAll(line, error);
 }
 
-bool GameLogWriter::writeAll(std::string_view text, std::string& error) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd_, text.data(), text.size());
+bool GameLogWriter::writeAll(const std::string& text, std::string& error) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = ::write(fd_, text.c_str() + done, text.size() - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       error = "cannot write the game log '" + path_ + "': " + systemReason();
       return false;
     }
-    text.remove_prefix(static_cast<std::size_t>(written));
+    done += static_cast<std::size_t>(written);
   }
   if (::fsync(fd_) != 0) {
     error = "cannot sync the game log '" + path_ + "': " + systemReason();

@@ -77,7 +77,7 @@ class GameLogWriter {
 
  private:
   GameLogWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  bool writeAll(std::string_view text, std::string& error);
+  bool writeAll(const std::string& text, std::string& error);
 
   int fd_ = -1;
   std::string path_;

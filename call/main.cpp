@@ -26,8 +26,8 @@ namespace {
 
 using namespace tombala::call;
 
-constexpr std::size_t kMaxLogBytes = std::size_t{16} << 20U;
-constexpr std::size_t kMaxLineBytes = 4096;
+constexpr std::size_t MAX_LOG_BYTES = std::size_t{16} << 20U;
+constexpr std::size_t MAX_LINE_BYTES = 4096;
 
 int fail(const std::string& message) {
   std::cout.flush();
@@ -61,7 +61,7 @@ std::string resumeText(const std::string& logPath) {
          shellWord(logPath) + "\n";
 }
 
-// One line of standard input without its newline, at most kMaxLineBytes kept; nothing at the
+// One line of standard input without its newline, at most MAX_LINE_BYTES kept; nothing at the
 // end of the input.
 std::optional<std::string> readLine() {
   std::string line;
@@ -70,7 +70,7 @@ std::optional<std::string> readLine() {
   while ((c = std::cin.get()) != std::char_traits<char>::eof()) {
     any = true;
     if (c == '\n') return line;
-    if (line.size() < kMaxLineBytes) line += static_cast<char>(c);
+    if (line.size() < MAX_LINE_BYTES) line += static_cast<char>(c);
   }
   if (any) return line;
   return std::nullopt;
@@ -260,7 +260,7 @@ int checkNumbers(const std::string& list, const std::string& cardsPath) {
   for (std::string item; std::getline(items, item, ',');) texts.push_back(item);
   if (!list.empty() && list.back() == ',') texts.emplace_back();
   std::vector<int> numbers;
-  std::vector<bool> seen(kNumbers + 1, false);
+  std::vector<bool> seen(NUMBERS + 1, false);
   for (const std::string& text : texts) {
     const Command read = parseCommand(text, true);
     if (read.kind != CommandKind::NUMBER) {
@@ -303,10 +303,10 @@ int checkNumbers(const std::string& list, const std::string& cardsPath) {
 int resumeGame(const std::string& logPath, std::string cardsPath) {
   std::ifstream in(logPath, std::ios::binary);
   if (!in) return fail("cannot open the game log '" + logPath + "': " + std::strerror(errno));
-  std::string text(kMaxLogBytes + 1, '\0');
+  std::string text(MAX_LOG_BYTES + 1, '\0');
   in.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxLogBytes) return fail("'" + logPath + "' is too big to be a game log");
+  if (text.size() > MAX_LOG_BYTES) return fail("'" + logPath + "' is too big to be a game log");
   GameLogRead read = readGameLog(text, logPath);
   if (!read.contents) return fail(read.error);
   const GameLogContents& contents = *read.contents;
@@ -336,10 +336,10 @@ int resumeGame(const std::string& logPath, std::string cardsPath) {
   }
 
   Game game(std::move(cards));
-  constexpr int kHeaderLines = 6;
+  constexpr int HEADER_LINES = 6;
   for (std::size_t i = 0; i < contents.events.size(); ++i) {
     if (game.isOver()) {
-      return fail(logPath + ":" + std::to_string(kHeaderLines + 1 + static_cast<int>(i)) +
+      return fail(logPath + ":" + std::to_string(HEADER_LINES + 1 + static_cast<int>(i)) +
                   ": the log goes on after the game was over");
     }
     const LogEvent& event = contents.events[i];
@@ -392,9 +392,7 @@ int newGame(const std::string& cardsPath, std::optional<std::uint64_t> seed, boo
   return caller.run();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
   CLI::App app{"Calls the 90 numbers of a Tombala game and checks every card of CARDS."};
   std::string cardsPath;
   std::optional<std::uint64_t> seed;
@@ -429,4 +427,15 @@ int main(int argc, char** argv) {
   if (numbersOption->count() > 0) return checkNumbers(numbers, cardsPath);
   if (!resumePath.empty()) return resumeGame(resumePath, cardsPath);
   return newGame(cardsPath, seed, manual, logPath);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runProgram(argc, argv);
+  } catch (const std::exception& error) {
+    // Only memory running out gets here: every input fault is reported where it is found.
+    return fail(std::string("unexpected failure: ") + error.what());
+  }
 }

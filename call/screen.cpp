@@ -12,11 +12,11 @@
 namespace tombala::call {
 namespace {
 
-constexpr std::string_view kReverse = "\x1b[7m";
-constexpr std::string_view kPlain = "\x1b[0m";
+constexpr std::string_view REVERSE = "\x1b[7m";
+constexpr std::string_view PLAIN = "\x1b[0m";
 
 // Each digit on a 3 x 5 grid; '#' is a lit cell, drawn two blocks wide.
-constexpr std::array<std::array<std::string_view, 5>, 10> kDigits = {{
+constexpr std::array<std::array<std::string_view, 5>, 10> DIGITS = {{
     {"###", "# #", "# #", "# #", "###"},
     {" # ", "## ", " # ", " # ", "###"},
     {"###", "  #", "###", "#  ", "###"},
@@ -37,8 +37,8 @@ std::string padLeft(const std::string& text, std::size_t width) {
 std::string field(const std::string& text, bool called, const Style& style, bool bracketed) {
   if (!called) return bracketed ? padLeft(text, 3) + " " : padLeft(text, 4);
   if (style.reverseVideo) {
-    return std::string(kReverse) + (bracketed ? padLeft(text, 3) + " " : padLeft(text, 4)) +
-           std::string(kPlain);
+    return std::string(REVERSE) + (bracketed ? padLeft(text, 3) + " " : padLeft(text, 4)) +
+           std::string(PLAIN);
   }
   return padLeft("[" + text + "]", 4);
 }
@@ -60,7 +60,7 @@ std::string bigNumber(int number) {
   for (std::size_t line = 0; line < 5; ++line) {
     std::string row = "  ";
     for (const char digit : digits) {
-      for (const char cell : kDigits[static_cast<std::size_t>(digit - '0')][line]) {
+      for (const char cell : DIGITS[static_cast<std::size_t>(digit - '0')][line]) {
         row += cell == '#' ? "\u2588\u2588" : "  ";
       }
       row += "  ";
@@ -77,7 +77,7 @@ std::string boardText(const Game& game, const Style& style) {
     std::string row;
     for (int column = 0; column < 9; ++column) {
       const int number = column * 10 + line;
-      const bool exists = number >= 1 && number <= kNumbers && (line < 10 || column == 8);
+      const bool exists = number >= 1 && number <= NUMBERS && (line < 10 || column == 8);
       row += exists ? field(std::to_string(number), game.isCalled(number), style, true) : "    ";
     }
     while (!row.empty() && row.back() == ' ') row.pop_back();

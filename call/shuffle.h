@@ -9,9 +9,9 @@
 
 namespace tombala::call {
 
-inline constexpr int kNumbers = 90;
+inline constexpr int NUMBERS = 90;
 
-using CallOrder = std::array<int, kNumbers>;
+using CallOrder = std::array<int, NUMBERS>;
 
 // A uniform draw from [0, bound): takes the engine's next 64-bit value x, rejects it while
 // x >= 2^64 - (2^64 mod bound), and returns x mod bound. Precondition: bound >= 1.

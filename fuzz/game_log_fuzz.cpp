@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (written != text.substr(0, contents.goodLength)) std::abort();
   const std::string_view rest = text.substr(contents.goodLength);
-  const bool oneLineLeft = rest.find('\n') == std::string_view::npos ||
-                           rest.find('\n') == rest.size() - 1;
+  const bool oneLineLeft =
+      rest.find('\n') == std::string_view::npos || rest.find('\n') == rest.size() - 1;
   if (contents.dropped.empty() != rest.empty() || !oneLineLeft) std::abort();
   return 0;
 }

@@ -2,10 +2,10 @@
 // orders and prizes, refused commands and numbers, the claim check, and games killed part way
 // and resumed from their log.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -60,12 +60,12 @@ std::string lineAfter(const std::vector<std::string>& output, const std::string&
 class CallProgramTest : public ::testing::Test {
  protected:
   CallRun run(const std::vector<std::string>& arguments, const std::string& input = "") const {
-    return runCall(arguments, input, folder_.path());
+    return runCall(arguments, input, folder.path());
   }
-  fs::path file(const std::string& name) const { return folder_ / name; }
+  fs::path file(const std::string& name) const { return folder / name; }
   static std::string cards(const std::string& name) { return dataFile(name).string(); }
 
-  ScratchDir folder_;
+  ScratchDir folder;
 };
 
 TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
@@ -117,12 +117,14 @@ TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck
     int prizeLines = 0;
     for (const ReferencePrize& prize : referencePrizesOfSeed7()) {
       if (prize.cardFile != name) continue;
-      const std::string announced =
-          capitalised(prize.prize) + ": " + cardList(prize.cards) + " (set " + set + ")";
+      std::string announced = capitalised(prize.prize);
+      announced += ": " + cardList(prize.cards) + " (set " + set + ")";
       const std::string call = std::to_string(prize.call);
       const std::string number = std::to_string(order[static_cast<std::size_t>(prize.call - 1)]);
-      EXPECT_EQ(lineAfter(played, "Call " + call + " of 90: " + number), announced);
-      EXPECT_EQ(lineAfter(checked, "Call " + call + ": " + number), announced);
+      const std::string inPlay = "Call " + call + " of 90: ";
+      const std::string inCheck = "Call " + call + ": ";
+      EXPECT_EQ(lineAfter(played, inPlay + number), announced);
+      EXPECT_EQ(lineAfter(checked, inCheck + number), announced);
       lastCall = prize.call;
       ++prizeLines;
     }
@@ -253,7 +255,7 @@ TEST_F(CallProgramTest, GameKilledPartWayResumesToTheSameEnd) {
       RunningCall game({"--seed", "7", "--log", "game.log", cardFile}, cut.path());
       game.type(repeat("\n", calls));
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (lines(readFile(cut / "game.log")).size() < static_cast<std::size_t>(6 + calls) &&
+      while (lines(readFile(cut / "game.log")).size() < static_cast<std::size_t>(calls) + 6 &&
              std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }

@@ -76,11 +76,11 @@ class CallTerminalTest : public ::testing::Test {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed (apt-get install tmux); skipping";
   }
   std::string game(const std::string& environment) const {
-    return "cd " + folder_.path().string() + " && " + environment + " " + callProgram() +
+    return "cd " + folder.path().string() + " && " + environment + " " + callProgram() +
            " --seed 7 --log game.log " + dataFile("seed-0-40-cards.txt").string();
   }
 
-  ScratchDir folder_;
+  ScratchDir folder;
 };
 
 // Seed 7 calls 15, 73 and 51 first.
@@ -120,7 +120,7 @@ TEST_F(CallTerminalTest, CalledNumbersAreInReverseVideoAndCtrlCSavesTheGame) {
                        "game.log\nEXIT=0"),
             std::string::npos)
       << saved;
-  EXPECT_EQ(readFile(folder_ / "game.log").substr(readFile(folder_ / "game.log").find("calls\n")),
+  EXPECT_EQ(readFile(folder / "game.log").substr(readFile(folder / "game.log").find("calls\n")),
             "calls\ncall 15\n");
 }
 

@@ -32,79 +32,79 @@ CardSet cardSet(const std::vector<Rows>& cards) {
 
 class GameTest : public ::testing::Test {
  protected:
-  GameTest() : game_(cardSet({CARD_0, CARD_1, CARD_2})) {}
+  GameTest() : game(cardSet({CARD_0, CARD_1, CARD_2})) {}
 
   // Calls each number and expects none of them to give a prize.
   void callWithoutPrize(const std::vector<int>& numbers) {
-    for (const int number : numbers) EXPECT_TRUE(game_.call(number).empty()) << number;
+    for (const int number : numbers) EXPECT_TRUE(game.call(number).empty()) << number;
   }
 
-  Game game_;
+  Game game;
 };
 
 TEST_F(GameTest, ARowCompletedGivesTheFirstCinko) {
   callWithoutPrize({1, 11, 21, 31, 2});
-  EXPECT_EQ(game_.rowNeeds(0, 0), 1);
-  EXPECT_EQ(game_.rowNeeds(0, 1), 5);
-  EXPECT_EQ(game_.rowNeeds(1, 0), 4);
-  const std::vector<Prize> prizes = game_.call(41);
+  EXPECT_EQ(game.rowNeeds(0, 0), 1);
+  EXPECT_EQ(game.rowNeeds(0, 1), 5);
+  EXPECT_EQ(game.rowNeeds(1, 0), 4);
+  const std::vector<Prize> prizes = game.call(41);
   EXPECT_EQ(prizes, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 6, {0}}}));
-  EXPECT_EQ(game_.prizes(), prizes);
-  EXPECT_EQ(game_.rowNeeds(0, 0), 0);
-  EXPECT_EQ(game_.rowNeeds(1, 0), 3);
-  EXPECT_FALSE(game_.isOver());
+  EXPECT_EQ(game.prizes(), prizes);
+  EXPECT_EQ(game.rowNeeds(0, 0), 0);
+  EXPECT_EQ(game.rowNeeds(1, 0), 3);
+  EXPECT_FALSE(game.isOver());
 }
 
 TEST_F(GameTest, CardsCompletingARowOnTheSameCallShareThePrize) {
   callWithoutPrize({1, 11, 21, 31, 2, 12, 22, 32});
-  EXPECT_EQ(game_.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
+  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
 }
 
 TEST_F(GameTest, TwoRowsCompletedOnOneCallGiveOnlyThePrizeStillOpen) {
   callWithoutPrize({1, 11, 21, 31});
-  EXPECT_EQ(game_.call(41).size(), 1U);
+  EXPECT_EQ(game.call(41).size(), 1U);
   // Card 1 completes its first row on 32, after the first çinko: no prize.
   callWithoutPrize({45, 55, 65, 75, 2, 12, 22, 32});
   // 85 completes card 0's second row and card 2's first: the second çinko, card 0 alone.
-  EXPECT_EQ(game_.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 14, {0}}}));
-  EXPECT_EQ(game_.rowNeeds(2, 0), 0);
+  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 14, {0}}}));
+  EXPECT_EQ(game.rowNeeds(2, 0), 0);
 }
 
 TEST_F(GameTest, TombalaEndsTheGameAndACardCanWinEveryPrize) {
   callWithoutPrize({1, 11, 21, 31});
-  game_.call(41);
+  game.call(41);
   callWithoutPrize({45, 55, 65, 75});
-  game_.call(85);
+  game.call(85);
   callWithoutPrize({3, 13, 23, 33});
-  EXPECT_FALSE(game_.isOver());
-  EXPECT_EQ(game_.call(58), (std::vector<Prize>{{PrizeKind::TOMBALA, 15, {0}}}));
-  EXPECT_TRUE(game_.isOver());
-  EXPECT_EQ(game_.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}},
-                                                {PrizeKind::SECOND_CINKO, 10, {0}},
-                                                {PrizeKind::TOMBALA, 15, {0}}}));
+  EXPECT_FALSE(game.isOver());
+  EXPECT_EQ(game.call(58), (std::vector<Prize>{{PrizeKind::TOMBALA, 15, {0}}}));
+  EXPECT_TRUE(game.isOver());
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}},
+                                               {PrizeKind::SECOND_CINKO, 10, {0}},
+                                               {PrizeKind::TOMBALA, 15, {0}}}));
 }
 
 TEST_F(GameTest, UndoTakesThePrizeOfTheLastCallBack) {
   callWithoutPrize({1, 11, 21, 31, 2, 12, 22, 32});
-  game_.call(41);
-  game_.undo();
-  EXPECT_TRUE(game_.prizes().empty());
-  EXPECT_FALSE(game_.isCalled(41));
-  EXPECT_EQ(game_.callCount(), 8);
-  EXPECT_EQ(game_.rowNeeds(0, 0), 1);
-  EXPECT_EQ(game_.rowNeeds(1, 0), 1);
+  game.call(41);
+  game.undo();
+  EXPECT_TRUE(game.prizes().empty());
+  EXPECT_FALSE(game.isCalled(41));
+  EXPECT_EQ(game.callCount(), 8);
+  EXPECT_EQ(game.rowNeeds(0, 0), 1);
+  EXPECT_EQ(game.rowNeeds(1, 0), 1);
   // Undoing a call without a prize leaves the earlier prize alone.
-  EXPECT_EQ(game_.call(41).size(), 1U);
-  game_.call(45);
-  game_.undo();
-  EXPECT_EQ(game_.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
-  EXPECT_EQ(game_.rowNeeds(0, 1), 5);
+  EXPECT_EQ(game.call(41).size(), 1U);
+  game.call(45);
+  game.undo();
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
+  EXPECT_EQ(game.rowNeeds(0, 1), 5);
   // Tombala taken back reopens the game.
-  for (const int number : {45, 55, 65, 75, 85, 3, 13, 23, 33, 58}) game_.call(number);
-  ASSERT_TRUE(game_.isOver());
-  game_.undo();
-  EXPECT_FALSE(game_.isOver());
-  EXPECT_EQ(game_.prizes().size(), 2U);
+  for (const int number : {45, 55, 65, 75, 85, 3, 13, 23, 33, 58}) game.call(number);
+  ASSERT_TRUE(game.isOver());
+  game.undo();
+  EXPECT_FALSE(game.isOver());
+  EXPECT_EQ(game.prizes().size(), 2U);
 }
 
 TEST(GameWithoutCardsTest, EndsAfterAllNinetyNumbers) {
