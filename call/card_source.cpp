@@ -1,0 +1,27 @@
+// Streaming a card file through the card file library.
+#include "card_source.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace tombala::call {
+
+CardFileSummary readCardFile(const std::string& path,
+                             const std::function<void(const cardfile::Card&)>& take) {
+  CardFileSummary summary;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    summary.error = "cannot open the card file '" + path + "': " + std::strerror(errno);
+    return summary;
+  }
+  cardfile::CardReader reader(in, path);
+  cardfile::Card card{};
+  while (reader.next(card)) take(card);
+  summary.cards = reader.cardCount();
+  summary.error = reader.error();
+  if (summary.error.empty()) summary.setCode = cardfile::setCode(reader.hash());
+  return summary;
+}
+
+}  // namespace tombala::call

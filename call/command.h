@@ -1,0 +1,36 @@
+// The commands a host types at the game's prompt, read from one line of input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tombala::call {
+
+enum class CommandKind {
+  NEXT,     // an empty line: draw the next number (a seeded or random game)
+  NUMBER,   // a number typed in a manual game: call it
+  CHECK,    // check N: show card N
+  BOARD,    // show the board again
+  UNDO,     // take back the last call
+  HELP,     // list the commands
+  QUIT,     // save and stop
+  REFUSED,  // anything else; `message` says what is wrong and what to type
+};
+
+struct Command {
+  CommandKind kind = CommandKind::REFUSED;
+  int number = 0;       // NUMBER: 1..90; CHECK: the card's position from 1 (not yet checked
+                        // against the file's size)
+  std::string message;  // REFUSED: one line, no newline
+};
+
+// Reads one line (without its newline; a trailing CR and surrounding blanks are ignored,
+// command words in any case). In a manual game a line of digits is a number to call, and
+// must lie in 1..90; in a drawn game a number is refused. "check" takes one positive card
+// number. Any input gives a command; none is ever a fault of the program.
+Command parseCommand(std::string_view line, bool manual);
+
+// The lines `help` prints, each ending in a newline.
+std::string helpText(bool manual);
+
+}  // namespace tombala::call

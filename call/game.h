@@ -1,0 +1,103 @@
+// The state of a game: the cards in play, the numbers called so far and the prizes they gave,
+// with each call checked against every card through an index from number to card rows.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "card_file.h"
+#include "shuffle.h"
+
+namespace tombala::call {
+
+// The prizes in the order they fall.
+enum class PrizeKind { FIRST_CINKO = 1, SECOND_CINKO = 2, TOMBALA = 3 };
+
+inline constexpr int PRIZE_COUNT = 3;
+
+struct Prize {
+  PrizeKind kind = PrizeKind::FIRST_CINKO;
+  int call = 0;            // the call that gave it, 1 for the first number called
+  std::vector<int> cards;  // the winning cards by index in the file (0 first), ascending
+  bool operator==(const Prize&) const = default;
+};
+
+// Cards in file order, held as 27 bytes each in one block.
+class CardSet {
+ public:
+  // Precondition: `card` obeys the card rules (cardfile::brokenRule gives the empty text);
+  // a number outside 0..90 is a bug in the caller and ends the process through failFast.
+  void add(const cardfile::Card& card);
+  int size() const { return static_cast<int>(cells_.size() / CELLS); }
+  // Precondition: 0 <= index < size().
+  cardfile::Card card(int index) const;
+  // The number in row `row`, column `column` of card `index`, 0 for an empty cell.
+  int cell(int index, int row, int column) const;
+
+  static constexpr int CELLS = cardfile::kRows * cardfile::kColumns;
+
+ private:
+  std::vector<std::uint8_t> cells_;
+};
+
+// Calls, undoes and prizes over a fixed set of cards. A card completes a row when the last
+// of its five numbers is called; it then holds one, two or three full rows, and the next
+// prize still open (one, two, three full rows) goes to every card that reaches it on that call.
+// One call can give more than one prize (a card completing its first two rows at once wins
+// both çinkos). The game is over at Tombala, or after all 90 numbers when no card is in play.
+class Game {
+ public:
+  explicit Game(CardSet cards);
+
+  // Calls `number` and returns the prizes this call gave (often none). Preconditions (bugs
+  // otherwise, through failFast): 1 <= number <= 90, not yet called, and the game not over.
+  std::vector<Prize> call(int number);
+  // Takes back the last call and every prize it gave. Precondition: callCount() > 0.
+  void undo();
+
+  const CardSet& cards() const { return cards_; }
+  int callCount() const { return static_cast<int>(calls_.size()); }
+  const std::vector<int>& calls() const { return calls_; }
+  bool isCalled(int number) const;
+  bool isOver() const;
+  // Every prize given so far, in the order they fell.
+  const std::vector<Prize>& prizes() const { return prizes_; }
+  // How many numbers of row `row` of card `index` have not been called.
+  int rowNeeds(int index, int row) const;
+
+ private:
+  CardSet cards_;
+  // For number n, the card rows holding it are rowsOf_[start_[n] .. start_[n + 1]), each as
+  // card * 3 + row.
+  std::vector<std::uint32_t> start_;
+  std::vector<std::uint32_t> rowsOf_;
+  std::vector<std::uint8_t> rowNeeds_;  // per card row: numbers not called yet
+  std::vector<std::uint8_t> fullRows_;  // per card: rows with every number called
+  std::vector<int> calls_;
+  std::vector<bool> called_;
+  std::vector<Prize> prizes_;
+};
+
+// Checks a claim afterwards: the prizes that a list of calls gives on cards read one at a
+// time, keeping per prize only the earliest call and its cards, so memory does not grow with
+// the number of cards. Gives the same prizes as a Game fed the same calls.
+class ClaimCheck {
+ public:
+  // Precondition: every number lies in 1..90 and none repeats (bugs otherwise, failFast).
+  explicit ClaimCheck(std::span<const int> calls);
+
+  // Adds the next card of the file. Precondition as CardSet::add.
+  void add(const cardfile::Card& card);
+  // The prizes the calls give, in the order they fell; a prize no card reached is absent.
+  std::vector<Prize> prizes() const;
+
+ private:
+  static constexpr int NEVER = 1 << 30;
+  std::array<int, NUMBERS + 1> callOf_{};  // 1-based call of each number, NEVER if not called
+  std::array<int, PRIZE_COUNT> bestCall_{};
+  std::array<std::vector<int>, PRIZE_COUNT> winners_;
+  int cardCount_ = 0;
+};
+
+}  // namespace tombala::call

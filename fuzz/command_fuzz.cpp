@@ -1,0 +1,26 @@
+// Fuzzes the prompt's command reader with arbitrary lines, in drawn and in manual games.
+// Every line must give a command that keeps its rules: a number only in a manual game and
+// within 1..90, a card number from 1, and a refusal of one line.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "command.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using tombala::call::CommandKind;
+  const std::string_view line(reinterpret_cast<const char*>(data), size);
+  for (const bool manual : {false, true}) {
+    const tombala::call::Command command = tombala::call::parseCommand(line, manual);
+    const bool numberOk = command.kind == CommandKind::NUMBER
+                              ? manual && command.number >= 1 && command.number <= 90
+                          : command.kind == CommandKind::CHECK ? command.number >= 1
+                                                               : command.number == 0;
+    const bool messageOk = (command.kind == CommandKind::REFUSED) != command.message.empty() &&
+                           command.message.find('\n') == std::string_view::npos;
+    const bool kindOk = command.kind != (manual ? CommandKind::NEXT : CommandKind::NUMBER);
+    if (!numberOk || !messageOk || !kindOk) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,320 @@
+// tombala-call run as a host runs it through a pipe: whole seeded games against the reference
+// orders and prizes, refused commands and numbers, the claim check, and games killed part way
+// and resumed from their log.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "call_test_data.h"
+#include "run_call.h"
+#include "test_files.h"
+
+namespace tombala::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+std::string repeat(const std::string& text, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += text;
+  return result;
+}
+
+std::string capitalised(const std::string& prize) {
+  return prize == "first \u00e7inko"    ? "First \u00e7inko"
+         : prize == "second \u00e7inko" ? "Second \u00e7inko"
+                                        : prize;
+}
+
+// "Card 6, Card 8" for positions {6, 8}.
+std::string cardList(const std::vector<int>& cards) {
+  std::string text;
+  for (const int card : cards) text += (text.empty() ? "Card " : ", Card ") + std::to_string(card);
+  return text;
+}
+
+// The line that follows `line` in `output`, or "(none)".
+std::string lineAfter(const std::vector<std::string>& output, const std::string& line) {
+  for (std::size_t i = 0; i + 1 < output.size(); ++i) {
+    if (output[i] == line) return output[i + 1];
+  }
+  return "(none)";
+}
+
+class CallProgramTest : public ::testing::Test {
+ protected:
+  CallRun run(const std::vector<std::string>& arguments, const std::string& input = "") const {
+    return runCall(arguments, input, folder.path());
+  }
+  fs::path file(const std::string& name) const { return folder / name; }
+  static std::string cards(const std::string& name) { return dataFile(name).string(); }
+
+  ScratchDir folder;
+};
+
+TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
+  for (const auto& [seed, order] : referenceCallOrders()) {
+    SCOPED_TRACE(seed);
+    const std::string log = "game-" + std::to_string(seed) + ".log";
+    const CallRun result = run({"--seed", std::to_string(seed), "--log", log}, repeat("\n", 95));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> calls;
+    std::vector<std::string> expected;
+    for (const std::string& line : lines(result.out)) {
+      if (line.rfind("Call ", 0) == 0) calls.push_back(line);
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      expected.push_back("Call " + std::to_string(i + 1) + " of 90: " + std::to_string(order[i]));
+    }
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(lines(result.out).front(), "Game log: " + log);
+    EXPECT_EQ(
+        lines(result.out).back(),
+        "Every number is called: the game is over after 90 calls. The game log is " + log + ".");
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+    const std::vector<std::string> logLines = lines(readFile(file(log)));
+    ASSERT_EQ(logLines.size(), 96U);
+    EXPECT_EQ(logLines[4], "mode seed " + std::to_string(seed));
+    EXPECT_EQ(logLines[95], "call " + std::to_string(order[89]));
+  }
+}
+
+TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck) {
+  const std::vector<int> order = referenceCallOrders().at(7);
+  std::string numbers;
+  for (const int number : order) numbers += (numbers.empty() ? "" : ",") + std::to_string(number);
+  for (const std::string name : {"seed-0-40-cards.txt", "seed-1-40-cards.txt"}) {
+    SCOPED_TRACE(name);
+    const CallRun game =
+        run({"--seed", "7", "--log", name + ".log", cards(name)}, repeat("\n", 90));
+    const CallRun claims = run({"--numbers", numbers, cards(name)});
+    EXPECT_EQ(game.status, 0);
+    EXPECT_EQ(claims.status, 0);
+    const std::vector<std::string> played = lines(game.out);
+    const std::vector<std::string> checked = lines(claims.out);
+    // The set code as the game's start shows it: "40 cards (set XXXXXX) from ...".
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(game.out, match, std::regex("40 cards \\(set ([2-9A-Z]{6})\\)")));
+    const std::string set = match[1];
+    int lastCall = 0;
+    int prizeLines = 0;
+    for (const ReferencePrize& prize : referencePrizesOfSeed7()) {
+      if (prize.cardFile != name) continue;
+      std::string announced = capitalised(prize.prize);
+      announced += ": " + cardList(prize.cards) + " (set " + set + ")";
+      const std::string call = std::to_string(prize.call);
+      const std::string number = std::to_string(order[static_cast<std::size_t>(prize.call - 1)]);
+      const std::string inPlay = "Call " + call + " of 90: ";
+      const std::string inCheck = "Call " + call + ": ";
+      EXPECT_EQ(lineAfter(played, inPlay + number), announced);
+      EXPECT_EQ(lineAfter(checked, inCheck + number), announced);
+      lastCall = prize.call;
+      ++prizeLines;
+    }
+    const auto isPrize = [](const std::string& line) {
+      return line.find(" (set ") != std::string::npos && line.find("Card ") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(played.begin(), played.end(), isPrize), prizeLines);
+    EXPECT_EQ(played.back(), "Tombala has fallen: the game is over after " +
+                                 std::to_string(lastCall) + " calls. The game log is " + name +
+                                 ".log.");
+    EXPECT_EQ(checked.back(), "Tombala has fallen: the game is over after " +
+                                  std::to_string(lastCall) + " calls. The " +
+                                  std::to_string(90 - lastCall) +
+                                  " numbers after it are not checked.");
+  }
+}
+
+TEST_F(CallProgramTest, RefusesBadCommandsAndLosesNothing) {
+  const CallRun result = run({"--seed", "7", "--log", "game.log", cards("seed-0-40-cards.txt")},
+                             "\nfoo\n17\ncheck 41\ncheck\nundo now\n\nundo\nundo\nundo\n\nquit\n");
+  EXPECT_EQ(result.status, 0);
+  const std::vector<std::string> expected = {
+      "Game log: game.log",
+      "40 cards (set " + lines(result.out)[1].substr(14, 6) + ") from " +
+          cards("seed-0-40-cards.txt") + ".",
+      "Press Enter for each number; help lists the commands.",
+      "Call 1 of 90: 15",
+      "Unknown command 'foo'; help lists the commands.",
+      "The numbers are drawn here: press Enter for the next one (help lists the commands).",
+      "There is no card 41: the card file holds 40 cards.",
+      "check needs a card number, for example: check 17",
+      "undo takes nothing after it.",
+      "Call 2 of 90: 73",
+      "Took back call 2: 73 (1 of 90 called).",
+      "Took back call 1: 15 (0 of 90 called).",
+      "There is no call to take back.",
+      "Call 1 of 90: 15",
+      "The game is saved in game.log. To go on with it: tombala-call --resume game.log",
+  };
+  EXPECT_EQ(lines(result.out), expected);
+  const std::vector<std::string> log = lines(readFile(file("game.log")));
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.end()),
+            (std::vector<std::string>{"call 15", "call 73", "undo", "undo", "call 15"}));
+}
+
+TEST_F(CallProgramTest, ManualGameRefusesBadNumbersAndAsksAgain) {
+  const CallRun result = run({"--manual", "--log", "game.log", cards("seed-0-40-cards.txt")},
+                             "0\n91\nabc\n\n15\n15\n73\nundo\n73\ncheck 6\n");
+  EXPECT_EQ(result.status, 0);
+  const std::string out = result.out;
+  for (const char* message :
+       {"'0' is not a number from 1 to 90; type it again.\n",
+        "'91' is not a number from 1 to 90; type it again.\n",
+        "'abc' is not a number from 1 to 90 nor a command; type the number again, or help.\n",
+        "Type the number drawn from the bag (1 to 90), or help.\n",
+        "Call 1 of 90: 15\n15 is called already; type the number again.\nCall 2 of 90: 73\n",
+        "Took back call 2: 73 (1 of 90 called).\nCall 2 of 90: 73\n",
+        "The input has ended. The game is saved in game.log."}) {
+    EXPECT_NE(out.find(message), std::string::npos) << message << "\nin:\n" << out;
+  }
+  // Card 6 of seed 0 holds both: its first row is "   6  15          31  43          73".
+  EXPECT_NE(out.find("Card 6 (set "), std::string::npos);
+  EXPECT_NE(out.find("[15]"), std::string::npos);
+  EXPECT_NE(out.find("[73]"), std::string::npos);
+  const std::vector<std::string> log = lines(readFile(file("game.log")));
+  EXPECT_EQ(log[4], "mode manual");
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.end()),
+            (std::vector<std::string>{"call 15", "call 73", "undo", "call 73"}));
+}
+
+TEST_F(CallProgramTest, RandomGameStoresItsSeedAndDefaultLogName) {
+  const CallRun result = run({}, "\n\nquit\n");
+  EXPECT_EQ(result.status, 0);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(result.out, match,
+                                std::regex("^Game log: (tombala-game-[0-9]{4}-[0-9]{2}-[0-9]{2}-"
+                                           "[0-9]{6}\\.log)\n")));
+  const std::vector<std::string> log = lines(readFile(file(match[1])));
+  ASSERT_EQ(log.size(), 8U);
+  EXPECT_TRUE(std::regex_match(log[4], std::regex("mode random [0-9]+"))) << log[4];
+  EXPECT_EQ(log[2], "cards none");
+}
+
+TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
+  std::ofstream(file("broken.txt")) << "   2      23      41  57      70    \n";
+  std::ofstream(file("taken.log")) << "keep me";
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;  // the start of standard error
+  } cases[] = {
+      {{"--seed", "x"}, "Error: Could not convert: --seed = x"},
+      {{"--seed", "1", "--manual"}, "Error: --seed excludes --manual"},
+      {{"--bogus"}, "Error: The following argument was not expected: --bogus"},
+      {{"--numbers", "1,2"}, "Error: --numbers needs a card file"},
+      {{"--numbers", "1,2,2", cards("seed-0-40-cards.txt")}, "Error: --numbers: 2 is called twice"},
+      {{"--numbers", "1,91", cards("seed-0-40-cards.txt")},
+       "Error: --numbers: '91' is not a number from 1 to 90"},
+      {{"--numbers", "", cards("seed-0-40-cards.txt")}, "Error: --numbers: no number given"},
+      {{"--log", "a.log", "missing.txt"},
+       "Error: cannot open the card file 'missing.txt': No such"},
+      {{"--log", "a.log", "broken.txt"}, "Error: broken.txt:1: "},
+      {{"--log", "taken.log"}, "Error: cannot create the game log 'taken.log': File exists"},
+      {{"--resume", "missing.log"}, "Error: cannot open the game log 'missing.log'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const CallRun result = run(c.arguments, "\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.substr(0, std::string(c.error).size()), c.error) << result.err;
+    EXPECT_FALSE(fs::exists(file("a.log")));
+  }
+  EXPECT_EQ(readFile(file("taken.log")), "keep me");
+}
+
+// The uninterrupted game of seed 7 on one reference file, then the same game killed after
+// `calls` calls and resumed: the logs must be the same, and so must everything said after.
+TEST_F(CallProgramTest, GameKilledPartWayResumesToTheSameEnd) {
+  const std::string cardFile = cards("seed-1-40-cards.txt");
+  const ScratchDir whole;
+  const CallRun uninterrupted =
+      runCall({"--seed", "7", "--log", "game.log", cardFile}, repeat("\n", 90), whole.path());
+  ASSERT_EQ(uninterrupted.status, 0);
+
+  for (const int calls : {1, 30, 50}) {
+    SCOPED_TRACE(calls);
+    const ScratchDir cut;
+    {
+      RunningCall game({"--seed", "7", "--log", "game.log", cardFile}, cut.path());
+      game.type(repeat("\n", calls));
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (lines(readFile(cut / "game.log")).size() < static_cast<std::size_t>(calls) + 6 &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      game.kill(SIGKILL);
+    }
+    ASSERT_EQ(lines(readFile(cut / "game.log")).size(), static_cast<std::size_t>(6 + calls));
+    const CallRun resumed = runCall({"--resume", "game.log"}, repeat("\n", 90), cut.path());
+    EXPECT_EQ(resumed.status, 0);
+    EXPECT_EQ(resumed.err, "");
+    EXPECT_EQ(readFile(cut / "game.log"), readFile(whole / "game.log"));
+    const std::string next = "Call " + std::to_string(calls + 1) + " of 90: ";
+    const std::size_t from = uninterrupted.out.find(next);
+    ASSERT_NE(resumed.out.find(next), std::string::npos) << resumed.out;
+    EXPECT_EQ(resumed.out.substr(resumed.out.find(next)), uninterrupted.out.substr(from));
+    EXPECT_NE(resumed.out.find("Resumed: " + std::to_string(calls) + " of 90 called."),
+              std::string::npos);
+  }
+}
+
+TEST_F(CallProgramTest, ResumeDropsACutLastLineAndRefusesOtherDamage) {
+  const std::string cardFile = cards("seed-0-40-cards.txt");
+  ASSERT_EQ(run({"--seed", "7", "--log", "game.log", cardFile}, "\n\n\nquit\n").status, 0);
+  const std::string saved = readFile(file("game.log"));
+  std::ofstream(file("game.log"), std::ios::app) << "call 3";  // the cut write of "call 30"
+
+  CallRun resumed = run({"--resume", "game.log"}, "\nquit\n");
+  EXPECT_EQ(resumed.status, 0);
+  EXPECT_EQ(resumed.err,
+            "Note: the last line of game.log (line 10 'call 3' was cut off) is dropped; the game "
+            "goes on from the line before it.\n");
+  EXPECT_NE(resumed.out.find("Call 4 of 90: 30\n"), std::string::npos) << resumed.out;
+  EXPECT_EQ(readFile(file("game.log")), saved + "call 30\n");
+
+  // Another set's cards, and damage before the last line, are refused; the log stays.
+  const CallRun otherSet = run({"--resume", "game.log", cards("seed-1-40-cards.txt")}, "\n");
+  EXPECT_EQ(otherSet.status, 1);
+  EXPECT_NE(otherSet.err.find("' is set "), std::string::npos) << otherSet.err;
+  EXPECT_NE(otherSet.err.find(", but the game in 'game.log' was played with set "),
+            std::string::npos);
+  std::string damaged = saved;
+  damaged.replace(damaged.find("call 73"), 7, "call 7x");
+  std::ofstream(file("game.log"), std::ios::trunc) << damaged;
+  const CallRun refused = run({"--resume", "game.log"}, "\n");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "Error: game.log:8: damaged line; the log cannot be trusted\n");
+  EXPECT_EQ(readFile(file("game.log")), damaged);
+}
+
+TEST_F(CallProgramTest, ResumingAFinishedGameSaysItIsOver) {
+  ASSERT_EQ(
+      run({"--seed", "7", "--log", "game.log", cards("seed-0-40-cards.txt")}, repeat("\n", 90))
+          .status,
+      0);
+  const CallRun resumed = run({"--resume", "game.log"}, "\n");
+  EXPECT_EQ(resumed.status, 0);
+  EXPECT_NE(resumed.out.find("Tombala has fallen: the game is over after 73 calls."),
+            std::string::npos)
+      << resumed.out;
+}
+
+}  // namespace
+}  // namespace tombala::testing

@@ -1,0 +1,205 @@
+// Prize detection on hand-made cards and on the reference card files, by the game and by the
+// claim check.
+#include "game.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "call_test_data.h"
+#include "card_source.h"
+#include "test_files.h"
+
+namespace tombala::call {
+namespace {
+
+using testing::makeCard;
+using Rows = std::vector<std::vector<int>>;
+
+// Card 0's first row waits for 41 like card 1's; card 0's second row waits for 85 like
+// card 2's first row.
+const Rows CARD_0 = {{1, 11, 21, 31, 41}, {45, 55, 65, 75, 85}, {3, 13, 23, 33, 58}};
+const Rows CARD_1 = {{2, 12, 22, 32, 41}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}};
+const Rows CARD_2 = {{2, 12, 22, 32, 85}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}};
+
+CardSet cardSet(const std::vector<Rows>& cards) {
+  CardSet set;
+  for (const Rows& rows : cards) set.add(makeCard(rows));
+  return set;
+}
+
+class GameTest : public ::testing::Test {
+ protected:
+  GameTest() : game(cardSet({CARD_0, CARD_1, CARD_2})) {}
+
+  // Calls each number and expects none of them to give a prize.
+  void callWithoutPrize(const std::vector<int>& numbers) {
+    for (const int number : numbers) EXPECT_TRUE(game.call(number).empty()) << number;
+  }
+
+  Game game;
+};
+
+TEST_F(GameTest, ARowCompletedGivesTheFirstCinko) {
+  callWithoutPrize({1, 11, 21, 31, 2});
+  EXPECT_EQ(game.rowNeeds(0, 0), 1);
+  EXPECT_EQ(game.rowNeeds(0, 1), 5);
+  EXPECT_EQ(game.rowNeeds(1, 0), 4);
+  const std::vector<Prize> prizes = game.call(41);
+  EXPECT_EQ(prizes, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 6, {0}}}));
+  EXPECT_EQ(game.prizes(), prizes);
+  EXPECT_EQ(game.rowNeeds(0, 0), 0);
+  EXPECT_EQ(game.rowNeeds(1, 0), 3);
+  EXPECT_FALSE(game.isOver());
+}
+
+TEST_F(GameTest, CardsCompletingARowOnTheSameCallShareThePrize) {
+  callWithoutPrize({1, 11, 21, 31, 2, 12, 22, 32});
+  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
+}
+
+TEST_F(GameTest, TwoRowsCompletedOnOneCallGiveOnlyThePrizeStillOpen) {
+  callWithoutPrize({1, 11, 21, 31});
+  EXPECT_EQ(game.call(41).size(), 1U);
+  // Card 1 completes its first row on 32, after the first çinko: no prize.
+  callWithoutPrize({45, 55, 65, 75, 2, 12, 22, 32});
+  // 85 completes card 0's second row and card 2's first: the second çinko, card 0 alone.
+  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 14, {0}}}));
+  EXPECT_EQ(game.rowNeeds(2, 0), 0);
+}
+
+TEST_F(GameTest, TombalaEndsTheGameAndACardCanWinEveryPrize) {
+  callWithoutPrize({1, 11, 21, 31});
+  game.call(41);
+  callWithoutPrize({45, 55, 65, 75});
+  game.call(85);
+  callWithoutPrize({3, 13, 23, 33});
+  EXPECT_FALSE(game.isOver());
+  EXPECT_EQ(game.call(58), (std::vector<Prize>{{PrizeKind::TOMBALA, 15, {0}}}));
+  EXPECT_TRUE(game.isOver());
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}},
+                                               {PrizeKind::SECOND_CINKO, 10, {0}},
+                                               {PrizeKind::TOMBALA, 15, {0}}}));
+}
+
+TEST_F(GameTest, UndoTakesThePrizeOfTheLastCallBack) {
+  callWithoutPrize({1, 11, 21, 31, 2, 12, 22, 32});
+  game.call(41);
+  game.undo();
+  EXPECT_TRUE(game.prizes().empty());
+  EXPECT_FALSE(game.isCalled(41));
+  EXPECT_EQ(game.callCount(), 8);
+  EXPECT_EQ(game.rowNeeds(0, 0), 1);
+  EXPECT_EQ(game.rowNeeds(1, 0), 1);
+  // Undoing a call without a prize leaves the earlier prize alone.
+  EXPECT_EQ(game.call(41).size(), 1U);
+  game.call(45);
+  game.undo();
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
+  EXPECT_EQ(game.rowNeeds(0, 1), 5);
+  // Tombala taken back reopens the game.
+  for (const int number : {45, 55, 65, 75, 85, 3, 13, 23, 33, 58}) game.call(number);
+  ASSERT_TRUE(game.isOver());
+  game.undo();
+  EXPECT_FALSE(game.isOver());
+  EXPECT_EQ(game.prizes().size(), 2U);
+}
+
+TEST(GameWithoutCardsTest, EndsAfterAllNinetyNumbers) {
+  Game game{CardSet{}};
+  for (int number = 1; number <= 90; ++number) {
+    EXPECT_FALSE(game.isOver());
+    EXPECT_TRUE(game.call(number).empty());
+  }
+  EXPECT_TRUE(game.isOver());
+}
+
+TEST(GameDeathTest, CallingANumberTwiceIsABug) {
+  Game game{CardSet{}};
+  game.call(5);
+  EXPECT_EXIT(game.call(5), ::testing::ExitedWithCode(1), "called already");
+  EXPECT_EXIT(game.call(91), ::testing::ExitedWithCode(1), "not a number from 1 to 90");
+}
+
+std::vector<cardfile::Card> referenceCards(const std::string& name) {
+  std::vector<cardfile::Card> cards;
+  const CardFileSummary summary =
+      readCardFile(testing::dataFile(name).string(),
+                   [&cards](const cardfile::Card& card) { cards.push_back(card); });
+  EXPECT_EQ(summary.error, "");
+  EXPECT_EQ(summary.cards, 40);
+  return cards;
+}
+
+std::string prizeText(PrizeKind kind) {
+  return kind == PrizeKind::FIRST_CINKO    ? "first \u00e7inko"
+         : kind == PrizeKind::SECOND_CINKO ? "second \u00e7inko"
+                                           : "Tombala";
+}
+
+TEST(ReferencePrizesTest, SeedSevenGivesTheReferencePrizesToGameAndClaimCheck) {
+  const CallOrder order = callOrder(7);
+  const auto expected = testing::referencePrizesOfSeed7();
+  ASSERT_EQ(expected.size(), 6U);
+  for (const std::string name : {"seed-0-40-cards.txt", "seed-1-40-cards.txt"}) {
+    SCOPED_TRACE(name);
+    const std::vector<cardfile::Card> cards = referenceCards(name);
+    CardSet set;
+    ClaimCheck claims(order);
+    for (const auto& card : cards) {
+      set.add(card);
+      claims.add(card);
+    }
+    Game game(std::move(set));
+    for (const int number : order) {
+      if (game.isOver()) break;
+      game.call(number);
+    }
+    std::vector<testing::ReferencePrize> actual;
+    for (const Prize& prize : game.prizes()) {
+      std::vector<int> positions;
+      for (const int index : prize.cards) positions.push_back(index + 1);
+      actual.push_back({name, prizeText(prize.kind), prize.call, positions});
+    }
+    std::vector<testing::ReferencePrize> wanted;
+    for (const auto& prize : expected) {
+      if (prize.cardFile == name) wanted.push_back(prize);
+    }
+    ASSERT_EQ(actual.size(), wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+      SCOPED_TRACE(wanted[i].prize);
+      EXPECT_EQ(actual[i].prize, wanted[i].prize);
+      EXPECT_EQ(actual[i].call, wanted[i].call);
+      EXPECT_EQ(actual[i].cards, wanted[i].cards);
+    }
+    EXPECT_EQ(claims.prizes(), game.prizes());
+  }
+}
+
+TEST(ClaimCheckTest, AgreesWithTheGameOnRandomOrdersAndShortLists) {
+  const std::vector<cardfile::Card> cards = referenceCards("seed-1-40-cards.txt");
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    CallOrder order = callOrder(static_cast<std::uint64_t>(round));
+    // Some lists stop before Tombala, one before any prize.
+    const auto length = static_cast<std::size_t>(round % 5 == 0 ? round % 90 : 90);
+    std::vector<int> calls(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(length));
+    CardSet set;
+    ClaimCheck claims(calls);
+    for (const auto& card : cards) {
+      set.add(card);
+      claims.add(card);
+    }
+    Game game(std::move(set));
+    for (const int number : calls) {
+      if (game.isOver()) break;
+      game.call(number);
+    }
+    EXPECT_EQ(claims.prizes(), game.prizes());
+  }
+}
+
+}  // namespace
+}  // namespace tombala::call

@@ -1,0 +1,108 @@
+// Process start-up for the caller's program tests, with files in place of output pipes so
+// that no output can block the program.
+#include "run_call.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+
+#include "test_files.h"
+
+namespace tombala::testing {
+namespace {
+
+// In the child: runs the program with `arguments`; never returns.
+[[noreturn]] void execCall(const std::vector<std::string>& arguments) {
+  std::vector<std::string> words = {callProgram()};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+std::string callProgram() { return TOMBALA_CALL_PROGRAM; }
+
+CallRun runCall(const std::vector<std::string>& arguments, const std::string& input,
+                const std::filesystem::path& folder,
+                const std::vector<std::pair<std::string, std::string>>& environment) {
+  const ScratchDir streams;
+  const std::string inPath = streams / "stdin";
+  const std::string outPath = streams / "stdout";
+  const std::string errPath = streams / "stderr";
+  std::ofstream(inPath, std::ios::binary) << input;
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(folder.c_str()) != 0) {
+      _exit(127);
+    }
+    unsetenv("NO_COLOR");
+    for (const auto& [name, value] : environment) {
+      if (setenv(name.c_str(), value.c_str(), 1) != 0) _exit(127);
+    }
+    execCall(arguments);
+  }
+  CallRun run;
+  int waitStatus = 0;
+  if (child > 0 && waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus)) {
+    run.status = WEXITSTATUS(waitStatus);
+  }
+  run.out = readFile(outPath);
+  run.err = readFile(errPath);
+  return run;
+}
+
+RunningCall::RunningCall(const std::vector<std::string>& arguments,
+                         const std::filesystem::path& folder) {
+  int pipeEnds[2] = {-1, -1};
+  if (pipe(pipeEnds) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (dup2(pipeEnds[0], 0) < 0 || devNull < 0 || dup2(devNull, 1) < 0 ||
+        chdir(folder.c_str()) != 0) {
+      _exit(127);
+    }
+    close(pipeEnds[1]);
+    execCall(arguments);
+  }
+  close(pipeEnds[0]);
+  input_ = pipeEnds[1];
+}
+
+RunningCall::~RunningCall() {
+  if (input_ >= 0) close(input_);
+  if (pid_ > 0) kill(SIGKILL);
+}
+
+void RunningCall::type(const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t written = write(input_, text.data() + done, text.size() - done);
+    if (written <= 0) return;
+    done += static_cast<std::size_t>(written);
+  }
+}
+
+void RunningCall::kill(int signal) {
+  if (pid_ <= 0) return;
+  ::kill(pid_, signal);
+  int waitStatus = 0;
+  waitpid(pid_, &waitStatus, 0);
+  pid_ = -1;
+}
+
+}  // namespace tombala::testing
