@@ -1,5 +1,5 @@
-// Process start-up for the caller's program tests, with files in place of output pipes so
-// that no output can block the program.
+// Process start-up for the caller's program tests: whole runs through the programs' common
+// runner, and a running caller fed through a pipe.
 #include "run_call.h"
 
 #include <fcntl.h>
@@ -7,10 +7,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <fstream>
-
-#include "test_files.h"
 
 namespace tombala::testing {
 namespace {
@@ -34,35 +30,9 @@ std::string callProgram() { return TOMBALA_CALL_PROGRAM; }
 CallRun runCall(const std::vector<std::string>& arguments, const std::string& input,
                 const std::filesystem::path& folder,
                 const std::vector<std::pair<std::string, std::string>>& environment) {
-  const ScratchDir streams;
-  const std::string inPath = streams / "stdin";
-  const std::string outPath = streams / "stdout";
-  const std::string errPath = streams / "stderr";
-  std::ofstream(inPath, std::ios::binary) << input;
-
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(folder.c_str()) != 0) {
-      _exit(127);
-    }
-    unsetenv("NO_COLOR");
-    for (const auto& [name, value] : environment) {
-      if (setenv(name.c_str(), value.c_str(), 1) != 0) _exit(127);
-    }
-    execCall(arguments);
-  }
-  CallRun run;
-  int waitStatus = 0;
-  if (child > 0 && waitpid(child, &waitStatus, 0) == child && WIFEXITED(waitStatus)) {
-    run.status = WEXITSTATUS(waitStatus);
-  }
-  run.out = readFile(outPath);
-  run.err = readFile(errPath);
-  return run;
+  RunOptions options;
+  options.environment = environment;
+  return runProgram(callProgram(), arguments, input, folder, options);
 }
 
 RunningCall::RunningCall(const std::vector<std::string>& arguments,

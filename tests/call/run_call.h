@@ -9,13 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "run_program.h"
+
 namespace tombala::testing {
 
-struct CallRun {
-  int status = -1;  // the exit status, or -1 when the program did not exit normally
-  std::string out;
-  std::string err;
-};
+using CallRun = ProgramRun;
 
 // Starts tombala-call with `arguments` in `folder`, `input` as its whole standard input and
 // `environment` added to the test's own, and waits for it to end.
