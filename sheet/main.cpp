@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sheet.h"
+#include "text_convert.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int runCommandLine(int argc, char** argv) {
   app.add_option("--title", request.title, "A title printed above every card (UTF-8)")
       ->check(CLI::Validator(
           [](const std::string& title) {
-            return tombala::sheet::isValidUtf8(title) ? std::string() : "is not valid UTF-8";
+            return tombala::isValidUtf8(title) ? std::string() : "is not valid UTF-8";
           },
           "UTF-8"));
   app.add_option("--preview", request.preview, "Also write page 1 as a PNG at 150 dpi")

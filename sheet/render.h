@@ -53,7 +53,7 @@ struct PageContent {
 
 // Draws pages onto one cairo context whose user space is in points (a PDF surface as it is,
 // an image surface scaled to its resolution). The glyphs of the numbers 1 to 90 are looked
-// up once. `title` must be valid UTF-8 (see isValidUtf8); a title too long for the header
+// up once. `title` must be valid UTF-8 (see tombala::isValidUtf8); a title too long for the header
 // line is printed smaller, down to 6 pt, and then cut short with an ellipsis.
 class PageDrawer {
  public:
@@ -80,9 +80,5 @@ class PageDrawer {
   std::array<Number, 91> numbers_;
   std::vector<cairo_glyph_t> placed_;
 };
-
-// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values above
-// U+10FFFF).
-bool isValidUtf8(const std::string& text);
 
 }  // namespace tombala::sheet

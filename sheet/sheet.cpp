@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "output_file.h"
+#include "text_convert.h"
 
 namespace tombala::sheet {
 namespace {

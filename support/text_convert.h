@@ -1,6 +1,7 @@
 // Conversions between numbers and text, and case and edge adjustments of strings.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,18 @@ std::string upperCopy(const std::string& s);
 // characters inside the text are kept. Text made only of such characters becomes empty.
 void trimPunctuation(std::string& s);
 void trimWhitespace(std::string& s);
+
+// The UTF-8 sequence at the start of `text`: its length in bytes and the character it
+// encodes. `length` is 0 when `text` is empty or does not start with a well-formed sequence
+// (shortest form, no surrogate, at most U+10FFFF); an ASCII byte is a sequence of length 1.
+struct Utf8Sequence {
+  std::size_t length = 0;
+  char32_t code = 0;
+};
+Utf8Sequence firstUtf8Sequence(std::string_view text);
+
+// True when the whole of `text` is well-formed UTF-8 in the sense of firstUtf8Sequence.
+bool isValidUtf8(std::string_view text);
 
 // `text` made safe to show on a terminal: printable ASCII and well-formed UTF-8 sequences
 // of printable characters (U+00A0 and above) are kept as they are; every other byte (the

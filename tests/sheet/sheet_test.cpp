@@ -156,24 +156,6 @@ TEST(SheetTest, MissingFontIsNamedWithItsPackage) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
-TEST(SheetTest, TitlesMustBeWellFormedUtf8) {
-  const struct {
-    std::string text;
-    bool valid;
-  } cases[] = {
-      {"", true},
-      {"Christmas 2026", true},
-      {"Yılbaşı çekilişi: ç ğ ı İ ö ş ü", true},
-      {"\xf0\x9f\x8e\x84 tree", true},
-      {"\xc3", false},              // cut short
-      {"\xc0\xaf", false},          // an overlong form
-      {"\xed\xa0\x80", false},      // a surrogate
-      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
-      {"\xff", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(isValidUtf8(c.text), c.valid) << c.text;
-}
-
 TEST(SheetDeathTest, SlotBeyondThePageIsABug) {
   const PageLayout layout(Paper::A4);
   EXPECT_EXIT(layout.grid(CARDS_PER_PAGE), ::testing::ExitedWithCode(1),

@@ -147,5 +147,33 @@ TEST(TextConvertTest, PrintableTextEscapesWhatATerminalWouldActOn) {
   }
 }
 
+TEST(TextConvertTest, Utf8MustBeWellFormed) {
+  const struct {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"Christmas 2026", true},
+      {"Yılbaşı çekilişi: ç ğ ı İ ö ş ü", true},
+      {"\xf0\x9f\x8e\x84 tree", true},
+      {"\xc3", false},              // cut short
+      {"\xc0\xaf", false},          // an overlong form
+      {"\xed\xa0\x80", false},      // a surrogate
+      {"\xf4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xff", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(isValidUtf8(c.text), c.valid);
+  }
+  // The first sequence alone: its length and character, or length 0.
+  EXPECT_EQ(firstUtf8Sequence("A").length, 1U);
+  EXPECT_EQ(firstUtf8Sequence("\xc4\xb1x").code, U'\u0131');  // dotless i
+  EXPECT_EQ(firstUtf8Sequence("\xc4\xb1x").length, 2U);
+  EXPECT_EQ(firstUtf8Sequence("\xf0\x9f\x8e\x84").code, U'\U0001F384');
+  EXPECT_EQ(firstUtf8Sequence("").length, 0U);
+  EXPECT_EQ(firstUtf8Sequence("\x80").length, 0U);  // a continuation byte cannot lead
+}
+
 }  // namespace
 }  // namespace tombala
