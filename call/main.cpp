@@ -35,6 +35,12 @@ int fail(const std::string& message) {
   return 1;
 }
 
+// A mistake on the command line: the message, a hint to --help and status 2.
+int usage(const std::string& message) {
+  std::cerr << "Error: " << message << "\nRun 'tombala-call --help' for the options.\n";
+  return 2;
+}
+
 // Text that a POSIX shell reads back as the same single word.
 std::string shellWord(const std::string& text) {
   const bool plain = !text.empty() && text.find_first_not_of(
@@ -254,7 +260,6 @@ bool loadCards(const std::string& path, CardSet& cards, std::string& setCode) {
 }
 
 int checkNumbers(const std::string& list, const std::string& cardsPath) {
-  if (cardsPath.empty()) return fail("--numbers needs a card file to check the numbers against");
   std::vector<std::string> texts;
   std::stringstream items(list);
   for (std::string item; std::getline(items, item, ',');) texts.push_back(item);
@@ -421,10 +426,13 @@ int runProgram(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
-    return fail(std::string(error.what()) + " (see tombala-call --help)");
+    return usage(error.what());
   }
 
-  if (numbersOption->count() > 0) return checkNumbers(numbers, cardsPath);
+  if (numbersOption->count() > 0) {
+    if (cardsPath.empty()) return usage("--numbers needs a card file to check the numbers against");
+    return checkNumbers(numbers, cardsPath);
+  }
   if (!resumePath.empty()) return resumeGame(resumePath, cardsPath);
   return newGame(cardsPath, seed, manual, logPath);
 }

@@ -213,26 +213,31 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
   std::ofstream(file("taken.log")) << "keep me";
   const struct {
     std::vector<std::string> arguments;
+    int status;         // 2 for a mistake on the command line, 1 for any other failure
     const char* error;  // the start of standard error
   } cases[] = {
-      {{"--seed", "x"}, "Error: Could not convert: --seed = x"},
-      {{"--seed", "1", "--manual"}, "Error: --seed excludes --manual"},
-      {{"--bogus"}, "Error: The following argument was not expected: --bogus"},
-      {{"--numbers", "1,2"}, "Error: --numbers needs a card file"},
-      {{"--numbers", "1,2,2", cards("seed-0-40-cards.txt")}, "Error: --numbers: 2 is called twice"},
+      {{"--seed", "x"}, 2, "Error: Could not convert: --seed = x"},
+      {{"--seed", "1", "--manual"}, 2, "Error: --seed excludes --manual"},
+      {{"--bogus"}, 2, "Error: The following argument was not expected: --bogus\nRun "},
+      {{"--numbers", "1,2"}, 2, "Error: --numbers needs a card file"},
+      {{"--numbers", "1,2,2", cards("seed-0-40-cards.txt")},
+       1,
+       "Error: --numbers: 2 is called twice"},
       {{"--numbers", "1,91", cards("seed-0-40-cards.txt")},
+       1,
        "Error: --numbers: '91' is not a number from 1 to 90"},
-      {{"--numbers", "", cards("seed-0-40-cards.txt")}, "Error: --numbers: no number given"},
+      {{"--numbers", "", cards("seed-0-40-cards.txt")}, 1, "Error: --numbers: no number given"},
       {{"--log", "a.log", "missing.txt"},
+       1,
        "Error: cannot open the card file 'missing.txt': No such"},
-      {{"--log", "a.log", "broken.txt"}, "Error: broken.txt:1: "},
-      {{"--log", "taken.log"}, "Error: cannot create the game log 'taken.log': File exists"},
-      {{"--resume", "missing.log"}, "Error: cannot open the game log 'missing.log'"},
+      {{"--log", "a.log", "broken.txt"}, 1, "Error: broken.txt:1: "},
+      {{"--log", "taken.log"}, 1, "Error: cannot create the game log 'taken.log': File exists"},
+      {{"--resume", "missing.log"}, 1, "Error: cannot open the game log 'missing.log'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front());
     const CallRun result = run(c.arguments, "\n");
-    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.err.substr(0, std::string(c.error).size()), c.error) << result.err;
     EXPECT_FALSE(fs::exists(file("a.log")));
   }
