@@ -54,13 +54,27 @@ class DescriptorReader : public std::streambuf {
   std::array<char, 1 << 16> buffer_{};
 };
 
-// The card file, read from the start once per pass: a named file, or standard input copied
-// to a temporary file that is unlinked at once, so nothing of it outlives the process.
+// The card file, read from the start once per pass: a regular file by its name; standard
+// input, or a name that can be read only once (a FIFO, a pipe such as <(...), a device),
+// copied to a temporary file that is unlinked at once, so nothing of it outlives the process.
 class CardInput {
  public:
   CardInput(const std::string& cards, std::istream& in)
       : path_(cards), name_(cards == "-" ? STANDARD_INPUT : cards) {
-    if (cards == "-") spool(in);
+    if (cards == "-") {
+      spool(in);
+      return;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(cards, error);
+    if (error || fs::is_regular_file(status) || fs::is_directory(status)) return;
+    errno = 0;
+    std::ifstream once(cards, std::ios::binary);
+    if (!once.is_open()) {
+      const int openError = errno;
+      throw SheetError("cannot read " + name_ + ": " + reason(openError));
+    }
+    spool(once);
   }
   CardInput(const CardInput&) = delete;
   CardInput& operator=(const CardInput&) = delete;

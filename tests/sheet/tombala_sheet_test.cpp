@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "card_file.h"
@@ -294,6 +296,20 @@ TEST_F(TombalaSheetTest, SameInputAndEpochGiveIdenticalBytes) {
   EXPECT_TRUE(piped.out == first) << "the PDFs differ";
   EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt"}));
   EXPECT_TRUE(fs::is_empty(temporary.path()));
+}
+
+// A FIFO, like <(tombala ...) in a shell, can be read only once: the two passes must still
+// see the whole file.
+TEST_F(TombalaSheetTest, CardsFromAFifoAreReadOnce) {
+  const fs::path fifo = file("cards.fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer(
+      [&] { std::ofstream(fifo, std::ios::binary) << readFile(dataFile("seed-0-40-cards.txt")); });
+  const ProgramRun fromFifo = run({"cards.fifo", "-o", "fifo.pdf"});
+  writer.join();
+  ASSERT_EQ(fromFifo.status, 0) << fromFifo.err;
+  SKIP_WITHOUT_POPPLER();
+  EXPECT_NE(tool("pdfinfo", {"fifo.pdf"}).find("Pages:           4\n"), std::string::npos);
 }
 
 TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
