@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "text_convert.h"
+
 namespace tombala::call {
 namespace {
 
@@ -41,15 +43,9 @@ bool sameWord(std::string_view word, std::string_view command) {
 
 Command refused(std::string message) { return {CommandKind::REFUSED, 0, std::move(message)}; }
 
-// The text quoted back in a message: printable ASCII only, cut at 20 characters.
+// The text quoted back in a message: cut at 20 bytes, anything a terminal would act on escaped.
 std::string quoted(std::string_view text) {
-  std::string shown;
-  for (const char c : text.substr(0, 20)) {
-    const auto byte = static_cast<unsigned char>(c);
-    shown += byte >= 0x20 && byte < 0x7F ? c : '?';
-  }
-  if (text.size() > 20) shown += "...";
-  return "'" + shown + "'";
+  return "'" + printableText(text.substr(0, 20)) + (text.size() > 20 ? "...'" : "'");
 }
 
 }  // namespace

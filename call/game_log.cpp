@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "shuffle.h"
+#include "text_convert.h"
 
 namespace tombala::call {
 namespace {
@@ -144,11 +145,8 @@ GameLogRead readGameLog(std::string_view text, const std::string& name) {
     const bool last = end == std::string_view::npos || end + 1 == text.size();
     if (end == std::string_view::npos || !event) {
       if (!last) return fail("damaged line; the log cannot be trusted");
-      std::string shown;
-      for (const char c : line.substr(0, 40)) {
-        shown += static_cast<unsigned char>(c) >= 0x20 && c != 0x7F ? c : '?';
-      }
-      contents.dropped = "line " + std::to_string(lineNumber) + " '" + shown + "' " +
+      contents.dropped = "line " + std::to_string(lineNumber) + " '" +
+                         printableText(line.substr(0, 40)) + "' " +
                          (end == std::string_view::npos ? "was cut off" : "is damaged");
       break;
     }

@@ -48,7 +48,7 @@ TEST(CommandTest, RefusesWithAHint) {
       {"check 0", false, "check needs a card number"},
       {"check x", false, "check needs a card number"},
       {"board 2", false, "board takes nothing after it."},
-      {"\x1b[A", false, "Unknown command '?[A'"},
+      {"\x1b[A", false, "Unknown command '\\x1b[A'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

@@ -55,9 +55,10 @@ TEST(GameLogTest, DropsACutOrDamagedLastLine) {
       {"undo", "line 12 'undo' was cut off"},
       {"call 3x\n", "line 12 'call 3x' is damaged"},
       {"\n", "line 12 '' is damaged"},
-      {"\x01\x02",
-       "line 12 '?"
-       "?' was cut off"},
+      {"\x01\x02", "line 12 '\\x01\\x02' was cut off"},
+      {"call \xc2\x9b"
+       "2J",
+       "line 12 'call \\xc2\\x9b2J' was cut off"},  // a C1 control: CSI
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tail);
