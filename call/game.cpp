@@ -36,17 +36,6 @@ int CardSet::cell(int index, int row, int column) const {
                 static_cast<std::size_t>(row * COLUMNS + column)];
 }
 
-cardfile::Card CardSet::card(int index) const {
-  cardfile::Card card{};
-  for (int row = 0; row < ROWS; ++row) {
-    for (int column = 0; column < COLUMNS; ++column) {
-      card[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
-          cell(index, row, column);
-    }
-  }
-  return card;
-}
-
 Game::Game(CardSet cards)
     : cards_(std::move(cards)),
       start_(NUMBERS + 2, 0),
@@ -102,7 +91,8 @@ std::vector<Prize> Game::call(int number) {
   called_[static_cast<std::size_t>(number)] = true;
   calls_.push_back(number);
 
-  // The cards that complete a row on this call, in file order.
+  // The cards that complete a row on this call, in file order and each once: the index lists
+  // a number's rows card by card, and a card holds a number only once.
   std::vector<int> completed;
   const auto n = static_cast<std::size_t>(number);
   for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
@@ -112,8 +102,6 @@ std::vector<Prize> Game::call(int number) {
       completed.push_back(static_cast<int>(cardRow / ROWS));
     }
   }
-  std::sort(completed.begin(), completed.end());
-  completed.erase(std::unique(completed.begin(), completed.end()), completed.end());
 
   // No card held as many full rows as the open prize asks before this call (it would have
   // taken it then), so its winners are among the cards that completed a row now.

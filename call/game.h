@@ -30,8 +30,6 @@ class CardSet {
   // a number outside 0..90 is a bug in the caller and ends the process through failFast.
   void add(const cardfile::Card& card);
   int size() const { return static_cast<int>(cells_.size() / CELLS); }
-  // Precondition: 0 <= index < size().
-  cardfile::Card card(int index) const;
   // The number in row `row`, column `column` of card `index`, 0 for an empty cell.
   int cell(int index, int row, int column) const;
 
