@@ -82,10 +82,7 @@ int main() {
     return failRun("cannot open " + quoted(fileName) + " for writing: " + reasonText(out.error()));
   }
   const std::string left = whatIsLeft(out.kind());
-  out.setInterruptMessage("Error: interrupted; " +
-                          (out.kind() == tombala::OutputKind::REPLACEMENT
-                               ? "the old " + quoted(fileName) + " is left as it was.\n"
-                               : quoted(fileName) + " was not created.\n"));
+  out.setInterruptName(quoted(fileName));
 
   // A failed write stops the run: the rest would be lost as well.
   for (int made = 0; made < count.value && out.stream(); ++made) tombala::makeCard(out.stream());

@@ -152,10 +152,7 @@ class Destination {
     if (!file_->isOpen()) {
       throw SheetError("cannot open " + path + " for writing: " + reason(file_->error()));
     }
-    file_->setInterruptMessage("Error: interrupted; " +
-                               (file_->kind() == OutputKind::REPLACEMENT
-                                    ? "the old " + path + " is left as it was.\n"
-                                    : path + " was not created.\n"));
+    file_->setInterruptName(path);
   }
 
   const std::string& name() const { return name_; }

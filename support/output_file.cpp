@@ -197,10 +197,13 @@ OutputFile::~OutputFile() {
 
 int OutputFile::error() const { return error_ != 0 ? error_ : buffer_.error(); }
 
-void OutputFile::setInterruptMessage(const std::string& message) {
+void OutputFile::setInterruptName(const std::string& shownName) {
   if (temporary_.empty()) return;
   const SignalsHeldBack heldBack;
-  interruptMessage_ = message;
+  interruptMessage_ =
+      "Error: interrupted; " + (kind_ == OutputKind::REPLACEMENT
+                                    ? "the old " + shownName + " is left as it was.\n"
+                                    : shownName + " was not created.\n");
   pendingMessage = interruptMessage_.data();
   pendingMessageLength = interruptMessage_.size();
 }

@@ -91,9 +91,11 @@ class OutputFile {
   // Precondition: isOpen().
   std::ostream& stream() { return stream_; }
 
-  // The text written as it is to standard error when a signal ends the process while the
-  // temporary file exists; empty (the default) writes nothing.
-  void setInterruptMessage(const std::string& message);
+  // Makes a signal that ends the process while the temporary file exists write
+  // "Error: interrupted; the old NAME is left as it was." (a replacement) or
+  // "Error: interrupted; NAME was not created." (a new file) to standard error, NAME being
+  // `shownName` as it is. Before this call such a signal writes nothing.
+  void setInterruptName(const std::string& shownName);
 
   // Flushes the stream and, for a temporary file, syncs it to disk, closes it and renames
   // it over the name; for DIRECT, closes the file. Returns true when all of it succeeded.
