@@ -9,8 +9,8 @@
 namespace tombala::call {
 namespace {
 
-constexpr int ROWS = cardfile::kRows;
-constexpr int COLUMNS = cardfile::kColumns;
+constexpr int ROWS = cardfile::ROWS;
+constexpr int COLUMNS = cardfile::COLUMNS;
 constexpr int NUMBERS_PER_ROW = 5;
 
 void expectNumber(int number, const char* where) {

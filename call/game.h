@@ -33,7 +33,7 @@ class CardSet {
   // The number in row `row`, column `column` of card `index`, 0 for an empty cell.
   int cell(int index, int row, int column) const;
 
-  static constexpr int CELLS = cardfile::kRows * cardfile::kColumns;
+  static constexpr int CELLS = cardfile::ROWS * cardfile::COLUMNS;
 
  private:
   std::vector<std::uint8_t> cells_;

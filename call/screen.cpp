@@ -88,8 +88,8 @@ std::string boardText(const Game& game, const Style& style) {
 
 std::string cardText(const Game& game, int index, const std::string& setCode, const Style& style) {
   std::string text = "Card " + std::to_string(index + 1) + " (set " + setCode + ")\n";
-  for (int row = 0; row < cardfile::kRows; ++row) {
-    for (int column = 0; column < cardfile::kColumns; ++column) {
+  for (int row = 0; row < cardfile::ROWS; ++row) {
+    for (int column = 0; column < cardfile::COLUMNS; ++column) {
       const int number = game.cards().cell(index, row, column);
       text +=
           number == 0 ? "    " : field(std::to_string(number), game.isCalled(number), style, false);

@@ -11,9 +11,7 @@ namespace tombala::cardfile {
 namespace {
 
 constexpr int FIELD_WIDTH = 4;
-constexpr std::size_t GRID_LINE_WIDTH = static_cast<std::size_t>(kColumns) * FIELD_WIDTH;
-constexpr int NUMBERS_PER_ROW = 5;
-constexpr int HIGHEST = 90;
+constexpr std::size_t GRID_LINE_WIDTH = static_cast<std::size_t>(COLUMNS) * FIELD_WIDTH;
 constexpr std::uint64_t FNV_PRIME = 0x100000001b3ULL;
 constexpr std::string_view CODE_ALPHABET = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 constexpr int CODE_LENGTH = 6;
@@ -24,25 +22,20 @@ struct Broken {
   std::string what;
 };
 
-int columnOf(int value) { return value == HIGHEST ? kColumns - 1 : value / 10; }
-
 std::string decadeText(int column) {
-  if (column == 0) return "1-9";
-  const std::string low = std::to_string(column * 10);
-  if (column == kColumns - 1) return low + "-" + std::to_string(HIGHEST);
-  return low + "-" + std::to_string(column * 10 + 9);
+  return std::to_string(lowestIn(column)) + "-" + std::to_string(highestIn(column));
 }
 
 Broken firstBroken(const Card& card) {
-  std::array<bool, HIGHEST + 1> seen{};
-  for (int r = 0; r < kRows; ++r) {
+  std::array<bool, HIGHEST_NUMBER + 1> seen{};
+  for (int r = 0; r < ROWS; ++r) {
     const auto& row = card[static_cast<std::size_t>(r)];
     int inRow = 0;
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < COLUMNS; ++c) {
       const int value = row[static_cast<std::size_t>(c)];
       if (value == 0) continue;
       ++inRow;
-      if (value < 1 || value > HIGHEST) {
+      if (value < 1 || value > HIGHEST_NUMBER) {
         return {r, std::to_string(value) + " is not a number from 1 to 90"};
       }
       if (columnOf(value) != c) {
@@ -58,11 +51,11 @@ Broken firstBroken(const Card& card) {
       return {r, "the row holds " + std::to_string(inRow) + " numbers; every row holds 5"};
     }
   }
-  for (int c = 0; c < kColumns; ++c) {
+  for (int c = 0; c < COLUMNS; ++c) {
     const auto column = static_cast<std::size_t>(c);
     int count = 0;
     int above = 0;
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < ROWS; ++r) {
       const int value = card[static_cast<std::size_t>(r)][column];
       if (value == 0) continue;
       if (++count > 2) {
@@ -132,7 +125,7 @@ bool CardReader::fail(int line, const std::string& what) {
 bool CardReader::next(Card& card) {
   if (done_) return false;
   const int firstLine = lines_ + 1;
-  constexpr int LINES_PER_CARD = kRows + 2;
+  constexpr int LINES_PER_CARD = ROWS + 2;
   for (int i = 0; i < LINES_PER_CARD; ++i) {
     switch (readLine()) {
       case Line::FAILED: {
@@ -147,14 +140,14 @@ bool CardReader::next(Card& card) {
         if (lines_ == 0) error_ = name_ + " holds no cards";
         return false;
       case Line::TOO_LONG:
-        return fail(lines_, i < kRows ? "the line holds more than 36 characters; a grid line "
-                                        "holds 36"
-                                      : "the line is not empty; two empty lines end every card");
+        return fail(lines_, i < ROWS ? "the line holds more than 36 characters; a grid line "
+                                       "holds 36"
+                                     : "the line is not empty; two empty lines end every card");
       case Line::TEXT:
         break;
     }
     const std::string_view text(line_.data(), length_);
-    if (i >= kRows) {
+    if (i >= ROWS) {
       if (!text.empty())
         return fail(lines_, "the line is not empty; two empty lines end every card");
       continue;
@@ -164,7 +157,7 @@ bool CardReader::next(Card& card) {
                               " characters; a grid line holds 36");
     }
     auto& row = card[static_cast<std::size_t>(i)];
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 0; c < COLUMNS; ++c) {
       const int value =
           fieldValue(text.substr(static_cast<std::size_t>(c) * FIELD_WIDTH, FIELD_WIDTH));
       if (value < 0) {

@@ -8,15 +8,12 @@
 #include <istream>
 #include <string>
 
+#include "card_shape.h"
+
 namespace tombala::cardfile {
 
-// NOLINTBEGIN(readability-identifier-naming): the names the library's users code against
-inline constexpr int kRows = 3;
-inline constexpr int kColumns = 9;
-// NOLINTEND(readability-identifier-naming)
-
 // One card as printed: 0 marks an empty cell.
-using Card = std::array<std::array<int, kColumns>, kRows>;
+using Card = std::array<std::array<int, COLUMNS>, ROWS>;
 
 // The first rule `card` breaks, as a sentence without file or line (for example
 // "45 is in column 3, but 40-49 belong in column 4", "the row holds 4 numbers; every row

@@ -190,8 +190,8 @@ void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {
   cairo_t* cr = context_;
   const double cell = layout_.cellSize();
   // Empty cells lightly tinted, as on a printed card.
-  for (int r = 0; r < cardfile::kRows; ++r) {
-    for (int c = 0; c < cardfile::kColumns; ++c) {
+  for (int r = 0; r < cardfile::ROWS; ++r) {
+    for (int c = 0; c < cardfile::COLUMNS; ++c) {
       if (card[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] == 0) {
         cairo_rectangle(cr, grid.x + c * cell, grid.y + r * cell, cell, cell);
       }
@@ -201,11 +201,11 @@ void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {
   cairo_fill(cr);
 
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (int c = 1; c < cardfile::kColumns; ++c) {
+  for (int c = 1; c < cardfile::COLUMNS; ++c) {
     cairo_move_to(cr, grid.x + c * cell, grid.y);
     cairo_line_to(cr, grid.x + c * cell, grid.bottom());
   }
-  for (int r = 1; r < cardfile::kRows; ++r) {
+  for (int r = 1; r < cardfile::ROWS; ++r) {
     cairo_move_to(cr, grid.x, grid.y + r * cell);
     cairo_line_to(cr, grid.right(), grid.y + r * cell);
   }
@@ -216,8 +216,8 @@ void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {
   cairo_stroke(cr);
 
   setSize(NUMBER_SIZE);
-  for (int r = 0; r < cardfile::kRows; ++r) {
-    for (int c = 0; c < cardfile::kColumns; ++c) {
+  for (int r = 0; r < cardfile::ROWS; ++r) {
+    for (int c = 0; c < cardfile::COLUMNS; ++c) {
       const int value = card[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
       if (value <= 0 || value >= static_cast<int>(numbers_.size())) continue;
       const double x = grid.x + (c + 0.5) * cell;

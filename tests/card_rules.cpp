@@ -17,8 +17,8 @@ const char* const TEXT_NAME = "card text";
 // The rules that come from how tombala draws; `card` obeys every general rule already.
 std::string brokenGeneratorRule(const CardNumbers& card) {
   int twoNumberColumns = 0;
-  std::array<int, cardfile::kColumns / COLUMNS_PER_GROUP> inGroup{};
-  for (std::size_t c = 0; c < cardfile::kColumns; ++c) {
+  std::array<int, cardfile::COLUMNS / COLUMNS_PER_GROUP> inGroup{};
+  for (std::size_t c = 0; c < cardfile::COLUMNS; ++c) {
     int count = 0;
     for (const auto& row : card) count += row[c] != 0 ? 1 : 0;
     if (count == 2) {

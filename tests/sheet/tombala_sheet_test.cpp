@@ -205,8 +205,8 @@ TEST_F(TombalaSheetTest, EveryNumberLiesInItsCardsCellOnTheRightPage) {
       const int slot = static_cast<int>(i % CARDS_PER_PAGE);
       const Rect grid = layout.grid(slot);
       const double cell = layout.cellSize();
-      for (int r = 0; r < cardfile::kRows; ++r) {
-        for (int col = 0; col < cardfile::kColumns; ++col) {
+      for (int r = 0; r < cardfile::ROWS; ++r) {
+        for (int col = 0; col < cardfile::COLUMNS; ++col) {
           const int number = cards[i][static_cast<std::size_t>(r)][static_cast<std::size_t>(col)];
           if (number == 0) continue;
           const double left = grid.x + col * cell;

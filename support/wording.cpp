@@ -1,0 +1,40 @@
+// Shown names, system reasons, strict whole numbers and counted nouns.
+#include "wording.h"
+
+#include <charconv>
+#include <cstring>
+#include <system_error>
+
+#include "fail_fast.h"
+#include "text_convert.h"
+
+namespace tombala {
+
+std::string quoted(std::string_view text) { return "'" + printableText(text) + "'"; }
+
+std::string systemReason(int error) {
+  return error != 0 ? std::strerror(error) : std::string("unknown error");
+}
+
+std::optional<std::uint64_t> parseWholeNumber(std::string_view text, std::uint64_t low,
+                                              std::uint64_t high, LeadingZeros zeros) {
+  expects(low <= high, "parseWholeNumber: low is above high");
+  if (text.empty()) return std::nullopt;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  if (zeros == LeadingZeros::REFUSED && text.size() > 1 && text.front() == '0') {
+    return std::nullopt;
+  }
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::string counted(long long count, std::string_view singular, std::string_view plural) {
+  return std::to_string(count) + " " + std::string(count == 1 ? singular : plural);
+}
+
+}  // namespace tombala

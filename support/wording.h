@@ -1,0 +1,35 @@
+// How the programs word what they tell the user: names shown back, the system's reasons,
+// whole numbers read from text, and counted nouns. Every program words its messages here.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tombala {
+
+// `text` between single quotes, made safe for a terminal by printableText (control bytes
+// and malformed UTF-8 become "\xNN"). Used for every file name and every value the user
+// typed that a message shows back.
+std::string quoted(std::string_view text);
+
+// The system's description of errno value `error` (strerror), or "unknown error" for 0.
+std::string systemReason(int error);
+
+// Whether parseWholeNumber takes "007" for 7.
+enum class LeadingZeros { REFUSED, ALLOWED };
+
+// The value of `text` when the whole of it is the decimal digits of a number from `low` to
+// `high`: no sign, no white space, no other character, at least one digit, and no leading
+// zero unless `zeros` allows them ("0" itself is always one way of writing 0). Nothing
+// otherwise, also for digits beyond the range of std::uint64_t. Precondition: low <= high.
+std::optional<std::uint64_t> parseWholeNumber(std::string_view text, std::uint64_t low,
+                                              std::uint64_t high,
+                                              LeadingZeros zeros = LeadingZeros::REFUSED);
+
+// "1 card", "2 cards", "0 cards": `count` with the singular noun for exactly one and the
+// plural for every other count.
+std::string counted(long long count, std::string_view singular, std::string_view plural);
+
+}  // namespace tombala
