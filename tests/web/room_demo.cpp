@@ -1,0 +1,71 @@
+// A test-only program for the browser test: serves the seeded game of synthetic_game.h on
+// 127.0.0.1 and posts its events as told on standard input, one command a line:
+//   calls K      post the events through call K (and its prizes)
+//   play N, drop N   put card N in play or take it out
+// It prints "port P" once listening and "events E" after each command; the end of the input
+// or "quit" ends it. Usage: room_demo PORT CALLS [en|tr] (PORT 0 picks a free port; a
+// language makes /say/ speak).
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "server.h"
+#include "speech.h"
+#include "synthetic_game.h"
+
+int main(int argc, char** argv) {
+  using tombala::web::EventType;
+  using tombala::web::GameEvent;
+  if (argc < 3) {
+    std::cerr << "usage: room_demo PORT CALLS [en|tr]\n";
+    return 2;
+  }
+  const tombala::testing::SyntheticGame game = tombala::testing::syntheticGame();
+  std::unique_ptr<tombala::speech::Speaker> speaker;
+  if (argc > 3) {
+    speaker = std::make_unique<tombala::speech::Speaker>(std::string(argv[3]) == "tr"
+                                                             ? tombala::speech::Language::TURKISH
+                                                             : tombala::speech::Language::ENGLISH);
+  }
+  tombala::web::ServerOptions options;
+  options.port = static_cast<unsigned short>(std::stoi(argv[1]));
+  try {
+    tombala::web::Server server(
+        options,
+        [&game](long long number) -> std::optional<tombala::cardfile::Card> {
+          if (number < 1 || number > static_cast<long long>(game.cards.size())) return {};
+          return game.cards[static_cast<std::size_t>(number - 1)];
+        },
+        game.setCode, speaker.get());
+    std::size_t posted = 0;
+    const auto postThrough = [&](int calls) {
+      const std::size_t end = game.eventsThroughCall(calls);
+      for (; posted < end; ++posted) server.post(game.events[posted]);
+    };
+    postThrough(std::stoi(argv[2]));
+    std::cout << "port " << server.port() << std::endl;
+    long long extra = 0;
+    for (std::string line; std::getline(std::cin, line) && line != "quit";) {
+      std::istringstream words(line);
+      std::string command;
+      int value = 0;
+      words >> command >> value;
+      if (command == "calls") {
+        postThrough(value);
+      } else if (command == "play" || command == "drop") {
+        server.post({command == "play" ? EventType::PLAY : EventType::DROP,
+                     0,
+                     0,
+                     tombala::web::PrizeKind::FIRST_CINKO,
+                     {value}});
+        ++extra;
+      }
+      std::cout << "events " << static_cast<long long>(posted) + extra << std::endl;
+    }
+  } catch (const tombala::web::ServeError& error) {
+    std::cerr << "Error: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
