@@ -305,19 +305,19 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
 
   // `number` spoken, or the prize of `prize` when it is given: made on the voice thread.
   void say(int number, const GameEvent* prize, bool head) {
-    speech::Speaker* speaker = server_.speaker;
-    if (speaker == nullptr) {
+    speech::Speaker* voice = server_.speaker;
+    if (voice == nullptr) {
       notFound(head);
       return;
     }
     std::optional<GameEvent> event;
     if (prize != nullptr) event = *prize;
-    asio::post(server_.voicePool, [self = shared_from_this(), speaker, number,
+    asio::post(server_.voicePool, [self = shared_from_this(), voice, number,
                                    event = std::move(event), head]() mutable {
-      const speech::Wav wav = event ? speaker->prize(static_cast<int>(event->prize), event->cards)
-                                    : speaker->number(number);
-      asio::io_context& context = self->server_.context;
-      asio::post(context, [self = std::move(self), wav, head] {
+      const speech::Wav wav = event ? voice->prize(static_cast<int>(event->prize), event->cards)
+                                    : voice->number(number);
+      asio::io_context& serving = self->server_.context;
+      asio::post(serving, [self = std::move(self), wav, head] {
         self->answer(200, "OK", "audio/wav", *wav, head);
       });
     });
