@@ -93,13 +93,13 @@ namespace {
 // espeak_Terminate can wait forever for its own idle thread (espeak-ng 1.51), and a second
 // espeak_Initialize after it is not supported. Its sample rate, or 0 when it cannot start.
 int engineRate() {
-  static const int RATE = [] {
-    const int rate =
+  static const int rate = [] {
+    const int started =
         espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-    if (rate > 0) espeak_SetSynthCallback(collect);
-    return rate > 0 ? rate : 0;
+    if (started > 0) espeak_SetSynthCallback(collect);
+    return started > 0 ? started : 0;
   }();
-  return RATE;
+  return rate;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::string filled(std::string_view name, const Fill& fill) {
 
 // The 90 numbers as on the cards: a column for each decade, 90 at the foot of the last.
 std::string boardGrid() {
-  std::string out = "<table class=\"numbers\" id=\"numbers\">";
+  std::string out = R"(<table class="numbers" id="numbers">)";
   for (int row = 0; row < 11; ++row) {
     out += "<tr>";
     for (int column = 0; column < cardfile::COLUMNS; ++column) {
@@ -111,10 +111,10 @@ std::string qrSvg(std::string_view text) {
     }
   }
   const std::string size = std::to_string(side);
-  return "<svg class=\"qr\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + size + " " +
-         size + "\" shape-rendering=\"crispEdges\" role=\"img\" aria-label=\"QR code of " +
-         escapeHtml(text) + "\"><rect width=\"" + size + "\" height=\"" + size +
-         "\" fill=\"#fff\"/><path fill=\"#000\" d=\"" + path + "\"/></svg>";
+  return R"(<svg class="qr" xmlns="http://www.w3.org/2000/svg" viewBox="0 0 )" + size + " " + size +
+         R"(" shape-rendering="crispEdges" role="img" aria-label="QR code of )" + escapeHtml(text) +
+         R"("><rect width=")" + size + R"(" height=")" + size +
+         R"(" fill="#fff"/><path fill="#000" d=")" + path + R"("/></svg>)";
 }
 
 std::string boardPage(std::string_view setCode, std::string_view joinUrl) {
@@ -134,7 +134,7 @@ std::string cardPage(long long number, const std::optional<cardfile::Card>& card
   if (!card) {
     return filled("nocard.html", {{"CARD", label}, {"SET", escapeHtml(setCode)}});
   }
-  std::string grid = "<table class=\"card\" id=\"card\">";
+  std::string grid = R"(<table class="card" id="card">)";
   for (int row = 0; row < cardfile::ROWS; ++row) {
     grid += "<tr data-row=\"" + std::to_string(row + 1) + "\">";
     for (int column = 0; column < cardfile::COLUMNS; ++column) {

@@ -67,7 +67,7 @@ struct Server::Impl {
 
   void listen();
   void accept();
-  void append(const GameEvent& event, std::string json);
+  void append(const GameEvent& event, const std::string& json);
   std::string joinUrl(std::string_view host) const;
 
   const ServerOptions options;
@@ -117,10 +117,13 @@ class Server::Impl::Slot {
 class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
  public:
   Stream(Impl& server, beast::tcp_stream stream, Slot slot, std::size_t first)
-      : server_(server), stream_(std::move(stream)), slot_(std::move(slot)), next_(first) {
-    // Reconnecting after a second, the least that browsers take.
-    header_ = statusLine(200, "OK") + std::string(COMMON_HEADER) +
-              std::string(EVENT_STREAM_HEADER) + "Connection: close\r\n\r\nretry: 1000\n\n";
+      : server_(server),
+        stream_(std::move(stream)),
+        slot_(std::move(slot)),
+        next_(first),
+        // Reconnecting after a second, the least that browsers take.
+        header_(statusLine(200, "OK") + std::string(COMMON_HEADER) +
+                std::string(EVENT_STREAM_HEADER) + "Connection: close\r\n\r\nretry: 1000\n\n") {
     // A small send buffer: a client that stops reading backs up into waiting_ soon, and a
     // thousand streams hold little of the kernel's memory.
     ErrorCode ignored;
@@ -277,7 +280,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
       }
       case Page::ASSET: {
         const Asset& asset = webAsset(route.asset);
-        answer(200, "OK", asset.type, std::string(asset.body), head);
+        answer(200, "OK", asset.type, asset.body, head);
         return;
       }
       case Page::EVENTS:
@@ -338,7 +341,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   // Writes one whole response; `extra` holds further header lines, each ending in CRLF.
-  void answer(int status, std::string_view reason, std::string_view type, std::string body,
+  void answer(int status, std::string_view reason, std::string_view type, std::string_view body,
               bool head, const std::string& extra = {}) {
     response_ = statusLine(status, reason) + std::string(COMMON_HEADER) + extra +
                 "Content-Type: " + std::string(type) + "\r\n" +
@@ -389,7 +392,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   Impl& server_;
   beast::tcp_stream stream_;
   Slot slot_;
-  beast::flat_buffer buffer_{16 * 1024};
+  beast::flat_buffer buffer_{std::size_t{16} * 1024};
   std::optional<http::request_parser<http::empty_body>> parser_;
   std::string response_;
   std::array<char, 4096> drain_{};
@@ -422,13 +425,13 @@ void Server::Impl::accept() {
       if (connections >= options.maxConnections) {
         // Answered at once without waiting for the client: the reply fits any send buffer.
         ++refused;
-        static const std::string BUSY =
+        static const std::string busy =
             statusLine(503, "Service Unavailable") + std::string(COMMON_HEADER) +
             "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 24\r\n"
             "Connection: close\r\nRetry-After: 5\r\n\r\nToo many screens, sorry.";
         ErrorCode ignored;
         socket.non_blocking(true, ignored);
-        socket.write_some(asio::buffer(BUSY), ignored);
+        socket.write_some(asio::buffer(busy), ignored);
         socket.shutdown(Tcp::socket::shutdown_both, ignored);
         socket.close(ignored);
       } else {
@@ -440,7 +443,7 @@ void Server::Impl::accept() {
   });
 }
 
-void Server::Impl::append(const GameEvent& event, std::string json) {
+void Server::Impl::append(const GameEvent& event, const std::string& json) {
   events.push_back(event);
   frames.push_back("id: " + std::to_string(events.size()) + "\ndata: " + json + "\n\n");
   eventCount = static_cast<long long>(events.size());
@@ -497,10 +500,8 @@ Server::~Server() {
 
 void Server::post(GameEvent event) {
   std::string json = toJson(event);
-  asio::post(impl_->context,
-             [impl = impl_.get(), event = std::move(event), json = std::move(json)]() mutable {
-               impl->append(event, std::move(json));
-             });
+  asio::post(impl_->context, [impl = impl_.get(), event = std::move(event),
+                              json = std::move(json)]() mutable { impl->append(event, json); });
 }
 
 unsigned short Server::port() const { return impl_->port; }

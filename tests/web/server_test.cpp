@@ -25,7 +25,7 @@ class ServerTest : public ::testing::Test {
     ServerOptions options;
     options.port = 0;
     options.headerTimeout = milliseconds(300);
-    options.streamBacklog = 16 * 1024;
+    options.streamBacklog = std::size_t{16} * 1024;
     return options;
   }
 
@@ -33,10 +33,10 @@ class ServerTest : public ::testing::Test {
     return std::make_unique<Server>(
         std::move(options),
         [this](long long number) -> std::optional<cardfile::Card> {
-          if (number < 1 || number > static_cast<long long>(game_.cards.size())) return {};
-          return game_.cards[static_cast<std::size_t>(number - 1)];
+          if (number < 1 || number > static_cast<long long>(reference.cards.size())) return {};
+          return reference.cards[static_cast<std::size_t>(number - 1)];
         },
-        game_.setCode, speaker);
+        reference.setCode, speaker);
   }
 
   // Waits until `done` holds, for at most 10 s.
@@ -72,7 +72,7 @@ class ServerTest : public ::testing::Test {
     std::thread thread_;
   };
 
-  const testing::SyntheticGame game_ = testing::syntheticGame();
+  const testing::SyntheticGame reference = testing::syntheticGame();
 };
 
 // Every response, refusals included, carries the two protective headers.
@@ -87,7 +87,7 @@ TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
   const auto server = start(fastOptions());
   Client watcher(server->port());
   watcher.send(testing::get("/events"));
-  Caller caller(*server, game_);
+  Caller caller(*server, reference);
 
   const std::string bigHeader =
       "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: " + std::string(9000, 'a') + "\r\n\r\n";
@@ -132,13 +132,13 @@ TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
   ASSERT_EQ(events.size(), posted);
   for (std::size_t i = 0; i < posted; ++i) {
     EXPECT_EQ(events[i].id, static_cast<long long>(i + 1));
-    EXPECT_EQ(events[i].data, toJson(game_.events[i % game_.events.size()]));
+    EXPECT_EQ(events[i].data, toJson(reference.events[i % reference.events.size()]));
   }
 }
 
 TEST_F(ServerTest, ASlowHeaderIsDroppedAndOthersAreServed) {
   const auto server = start(fastOptions());
-  Caller caller(*server, game_);
+  Caller caller(*server, reference);
   Client silent(server->port());
   silent.send("GET / HTTP/1.1\r\n");
   Client trickling(server->port());
@@ -174,7 +174,7 @@ TEST_F(ServerTest, TheConnectionBeyondTheLimitGets503AndTheGameGoesOn) {
   ASSERT_TRUE(eventually([&] { return server->stats().connections == 2000; }))
       << server->stats().connections;
 
-  Caller caller(*server, game_);
+  Caller caller(*server, reference);
   const std::string refused = testing::exchange(server->port(), testing::get("/"));
   EXPECT_EQ(testing::statusOf(refused), 503);
   expectProtected(refused);
@@ -215,7 +215,7 @@ TEST_F(ServerTest, AStreamThatBacksUpIsDroppedAndTheOthersKeepUp) {
 
 TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
   const auto server = start(fastOptions());
-  for (std::size_t i = 0; i < 30; ++i) server->post(game_.events[i]);
+  for (std::size_t i = 0; i < 30; ++i) server->post(reference.events[i]);
   ASSERT_TRUE(eventually([&] { return server->stats().events == 30; }));
 
   Client late(server->port());
@@ -229,7 +229,7 @@ TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
   ASSERT_EQ(all.size(), 30U);
   for (std::size_t i = 0; i < all.size(); ++i) {
     EXPECT_EQ(all[i].id, static_cast<long long>(i + 1));
-    EXPECT_EQ(all[i].data, toJson(game_.events[i]));
+    EXPECT_EQ(all[i].data, toJson(reference.events[i]));
   }
 
   const struct {
@@ -244,7 +244,7 @@ TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
         test.lastEventId + "\r\n\r\n");
   }
   ASSERT_TRUE(eventually([&] { return server->stats().streams == 7; }));
-  for (std::size_t i = 30; i < 40; ++i) server->post(game_.events[i]);
+  for (std::size_t i = 30; i < 40; ++i) server->post(reference.events[i]);
   for (std::size_t c = 0; c < reconnected.size(); ++c) {
     SCOPED_TRACE(cases[c].lastEventId);
     std::string stream = reconnected[c].readUntil("id: 40\n");
@@ -253,7 +253,7 @@ TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
     ASSERT_FALSE(events.empty()) << stream;
     EXPECT_EQ(events.front().id, cases[c].firstId);
     EXPECT_EQ(events.back().id, 40);
-    EXPECT_EQ(events.back().data, toJson(game_.events[39]));
+    EXPECT_EQ(events.back().data, toJson(reference.events[39]));
   }
 }
 
@@ -275,7 +275,7 @@ TEST_F(ServerTest, PagesShowTheSetAndTheCardAsPrinted) {
       testing::bodyOf(testing::exchange(server->port(), testing::get("/card/17")));
   EXPECT_NE(card.find("Card 17"), std::string::npos);
   int cells = 0;
-  for (const auto& row : game_.cards[16]) {
+  for (const auto& row : reference.cards[16]) {
     for (const int number : row) {
       if (number == 0) continue;
       ++cells;
@@ -293,7 +293,8 @@ TEST_F(ServerTest, PagesShowTheSetAndTheCardAsPrinted) {
 TEST_F(ServerTest, SpeaksNumbersAndPrizes) {
   speech::Speaker speaker(speech::Language::ENGLISH);
   const auto server = start(fastOptions(), &speaker);
-  for (std::size_t i = 0; i < game_.eventsThroughCall(27); ++i) server->post(game_.events[i]);
+  for (std::size_t i = 0; i < reference.eventsThroughCall(27); ++i)
+    server->post(reference.events[i]);
   ASSERT_TRUE(eventually([&] { return server->stats().events == 29; }));
 
   const std::string number = testing::exchange(server->port(), testing::get("/say/17.wav"));
