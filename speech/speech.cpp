@@ -14,17 +14,25 @@
 namespace tombala::speech {
 namespace {
 
-// The one table of spoken prize words, in the order of the prizes.
+// The one table of prize words, in the order of the prizes: as written, and as the voice is
+// to say them (the English voice reads "çinko" as "sinko", so it is given "chinko").
 struct PrizeWords {
   const char* name[3];
+  const char* spokenName[3];
   const char* card;
   const char* cards;
   const char* conjunction;
 };
-constexpr PrizeWords TURKISH_WORDS = {
-    {"Birinci çinko", "İkinci çinko", "Tombala"}, "kart", "kartlar", "ve"};
-constexpr PrizeWords ENGLISH_WORDS = {
-    {"First çinko", "Second çinko", "Tombala"}, "card", "cards", "and"};
+constexpr PrizeWords TURKISH_WORDS = {{"Birinci çinko", "İkinci çinko", "Tombala"},
+                                      {"Birinci çinko", "İkinci çinko", "Tombala"},
+                                      "kart",
+                                      "kartlar",
+                                      "ve"};
+constexpr PrizeWords ENGLISH_WORDS = {{"First çinko", "Second çinko", "Tombala"},
+                                      {"First chinko", "Second chinko", "Tombala"},
+                                      "card",
+                                      "cards",
+                                      "and"};
 
 std::atomic<bool> speakerAlive{false};
 
@@ -65,11 +73,13 @@ std::string wavOf(const std::vector<short>& samples, int rate) {
 
 }  // namespace
 
-std::string prizePhrase(Language language, int prize, std::span<const int> cards) {
+namespace {
+
+std::string phrase(Language language, int prize, std::span<const int> cards, bool spoken) {
   expects(prize >= 1 && prize <= 3, "prizePhrase: the prize must be 1, 2 or 3");
   expects(!cards.empty(), "prizePhrase: a prize needs a winning card");
   const PrizeWords& words = language == Language::TURKISH ? TURKISH_WORDS : ENGLISH_WORDS;
-  std::string text = words.name[prize - 1];
+  std::string text = spoken ? words.spokenName[prize - 1] : words.name[prize - 1];
   text += ", ";
   text += cards.size() == 1 ? words.card : words.cards;
   for (std::size_t i = 0; i < cards.size(); ++i) {
@@ -85,6 +95,12 @@ std::string prizePhrase(Language language, int prize, std::span<const int> cards
     text += std::to_string(cards[i]);
   }
   return text;
+}
+
+}  // namespace
+
+std::string prizePhrase(Language language, int prize, std::span<const int> cards) {
+  return phrase(language, prize, cards, false);
 }
 
 namespace {
@@ -123,7 +139,7 @@ Wav Speaker::number(int number) {
 }
 
 Wav Speaker::prize(int prize, std::span<const int> cards) {
-  return say(prizePhrase(language_, prize, cards));
+  return say(phrase(language_, prize, cards, true));
 }
 
 Wav Speaker::say(const std::string& text) {

@@ -38,7 +38,8 @@ class Speaker {
   Language language() const { return language_; }
   // `number` spoken. Precondition: 1 <= number <= 90 (failFast otherwise).
   Wav number(int number);
-  // prizePhrase(language(), prize, cards) spoken; its preconditions.
+  // prizePhrase(language(), prize, cards) spoken (in English "çinko" as the Turkish word is
+  // said); its preconditions.
   Wav prize(int prize, std::span<const int> cards);
   // Any UTF-8 text spoken; an empty text gives a WAV without samples.
   Wav say(const std::string& text);

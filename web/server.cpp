@@ -3,7 +3,10 @@
 // one shared list as fast as its client reads them.
 #include "server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -128,6 +131,16 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
     // thousand streams hold little of the kernel's memory.
     ErrorCode ignored;
     stream_.socket().set_option(asio::socket_base::send_buffer_size(STREAM_SEND_BUFFER), ignored);
+    // A phone that leaves without a word (out of the Wi-Fi, its battery flat) gives its slot
+    // back within about a minute: probes after 30 s of quiet, and unacknowledged data given up
+    // after 60 s.
+    stream_.socket().set_option(asio::socket_base::keep_alive(true), ignored);
+    const int socket = stream_.socket().native_handle();
+    for (const auto& [option, value] :
+         {std::pair{TCP_KEEPIDLE, 30}, std::pair{TCP_KEEPINTVL, 10}, std::pair{TCP_KEEPCNT, 3},
+          std::pair{TCP_USER_TIMEOUT, 60'000}}) {
+      setsockopt(socket, IPPROTO_TCP, option, &value, sizeof value);
+    }
     server_.streams.insert(this);
     server_.streamsSeen = static_cast<int>(server_.streams.size());
   }
