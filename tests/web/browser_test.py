@@ -4,8 +4,10 @@
 1280x720 and a card at 390x844, opened after 30 calls, following new calls, catching up after
 the server restarts, and speaking a call once the sound is on.
 
+The board's QR code is read back from its screenshot with zbarimg.
+
 Usage: browser_test.py ROOM_DEMO DATA_FOLDER SCREENSHOT_FOLDER. Exits 77 (skipped) when
-python3-selenium, chromium or chromium-driver is not installed."""
+python3-selenium, chromium, chromium-driver or zbar-tools is not installed."""
 
 import os
 import shutil
@@ -24,8 +26,9 @@ except ImportError:
 DEMO, DATA, SCREENS = sys.argv[1], sys.argv[2], sys.argv[3]
 CHROMIUM = shutil.which("chromium")
 DRIVER = shutil.which("chromedriver")
-if not CHROMIUM or not DRIVER:
-    print("chromium or chromium-driver is not installed")
+ZBARIMG = shutil.which("zbarimg")
+if not CHROMIUM or not DRIVER or not ZBARIMG:
+    print("chromium, chromium-driver or zbar-tools is not installed")
     sys.exit(77)
 os.makedirs(SCREENS, exist_ok=True)
 
@@ -129,6 +132,13 @@ def check_board(driver, calls, name):
     check(not overflow, f"{name}: the board fits the window")
 
 
+def check_qr_code(screenshot, name):
+    """The QR code in `screenshot` reads as the card page's address."""
+    read = subprocess.run([ZBARIMG, "--quiet", "--raw", screenshot], capture_output=True,
+                          text=True).stdout.strip()
+    check(read == base + "/card", f"{name}: the QR code reads {read!r}")
+
+
 def check_card(driver, number, calls, name, playing=True):
     wait_for_calls(driver, calls)
     cells = driver.find_elements(By.CSS_SELECTOR, "#card td[data-n]")
@@ -168,9 +178,11 @@ try:
     tv.get(base + "/")
     check_board(tv, 30, "board 1920x1080")
     tv.save_screenshot(os.path.join(SCREENS, "board-1920x1080.png"))
+    check_qr_code(os.path.join(SCREENS, "board-1920x1080.png"), "board 1920x1080")
     small_tv.get(base + "/")
     check_board(small_tv, 30, "board 1280x720")
     small_tv.save_screenshot(os.path.join(SCREENS, "board-1280x720.png"))
+    check_qr_code(os.path.join(SCREENS, "board-1280x720.png"), "board 1280x720")
     phone.get(base + "/card/17")
     check_card(phone, 17, 30, "card 17 at 390x844")
     phone.save_screenshot(os.path.join(SCREENS, "card-390x844.png"))

@@ -290,6 +290,38 @@ TEST_F(ServerTest, PagesShowTheSetAndTheCardAsPrinted) {
   EXPECT_EQ(testing::headerOf(script, "Content-Type"), "text/javascript; charset=utf-8");
 }
 
+TEST_F(ServerTest, TheBoardsQrCodeTakesAPlainHostAndNothingElse) {
+  const auto server = start(fastOptions());
+  const std::string bound = "http://127.0.0.1:" + std::to_string(server->port()) + "/card";
+  const struct {
+    const char* host;
+    std::string join;
+  } cases[] = {
+      {"192.168.1.5:8090", "http://192.168.1.5:8090/card"},
+      {"tombala.local", "http://tombala.local/card"},
+      {"[fe80::1]:8090", "http://[fe80::1]:8090/card"},
+      {"\"><script>alert(1)</script>", bound},
+      {"evil.example/phish?", bound},
+      {"host:99999999", bound},
+      {"", bound},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.host);
+    const std::string board = testing::bodyOf(testing::exchange(
+        server->port(),
+        std::string("GET / HTTP/1.1\r\nHost: ") + test.host + "\r\nConnection: close\r\n\r\n"));
+    EXPECT_NE(board.find(">" + test.join + "</span>"), std::string::npos) << board;
+    EXPECT_EQ(board.find("<script>alert"), std::string::npos);
+  }
+  ServerOptions given = fastOptions();
+  given.port = 0;
+  given.joinUrl = "http://192.168.7.7:8090/card";
+  const auto other = start(given);
+  EXPECT_NE(testing::bodyOf(testing::exchange(other->port(), testing::get("/")))
+                .find(">http://192.168.7.7:8090/card</span>"),
+            std::string::npos);
+}
+
 TEST_F(ServerTest, SpeaksNumbersAndPrizes) {
   speech::Speaker speaker(speech::Language::ENGLISH);
   const auto server = start(fastOptions(), &speaker);
