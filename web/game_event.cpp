@@ -17,6 +17,12 @@ const char* prizeName(PrizeKind kind) {
   return "unknown";
 }
 
+std::string gameJson(std::string_view setCode) {
+  nlohmann::ordered_json json;
+  json["set"] = setCode;
+  return json.dump();
+}
+
 std::string toJson(const GameEvent& event) {
   nlohmann::ordered_json json;
   switch (event.type) {

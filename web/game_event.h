@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tombala::web {
@@ -35,6 +36,11 @@ struct GameEvent {
 //   {"type":"play","cards":[1,2,3]}           {"type":"drop","cards":[3]}
 // The kinds are "first-cinko", "second-cinko" and "tombala".
 std::string toJson(const GameEvent& event);
+
+// The data of the "game" event that opens every event stream, before the game's own events
+// and without an id: {"set":"229V77"}, the set code of the cards, so that a page left open
+// from a game on other cards reloads itself.
+std::string gameJson(std::string_view setCode);
 
 // The name of `kind` in the JSON ("first-cinko", ...).
 const char* prizeName(PrizeKind kind);

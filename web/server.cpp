@@ -78,6 +78,7 @@ struct Server::Impl {
   const std::string setCode;
   speech::Speaker* const speaker;
   unsigned short port = 0;
+  int maxConnections = 0;  // options.maxConnections, or fewer where the open files limit
 
   // Owned by the loop thread.
   std::vector<GameEvent> events;
@@ -95,6 +96,7 @@ struct Server::Impl {
   // its handlers still find it.
   asio::io_context context{1};
   Tcp::acceptor acceptor{context};
+  asio::steady_timer retryTimer{context};
   asio::thread_pool voicePool{1};  // synthesis, away from the loop
   std::thread loop;
 };
@@ -126,7 +128,8 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
         next_(first),
         // Reconnecting after a second, the least that browsers take.
         header_(statusLine(200, "OK") + std::string(COMMON_HEADER) +
-                std::string(EVENT_STREAM_HEADER) + "Connection: close\r\n\r\nretry: 1000\n\n") {
+                std::string(EVENT_STREAM_HEADER) + "Connection: close\r\n\r\nretry: 1000\n\n" +
+                "event: game\ndata: " + gameJson(server.setCode) + "\n\n") {
     // A small send buffer: a client that stops reading backs up into waiting_ soon, and a
     // thousand streams hold little of the kernel's memory.
     ErrorCode ignored;
@@ -435,7 +438,7 @@ void Server::Impl::accept() {
   acceptor.async_accept([this](ErrorCode error, Tcp::socket socket) {
     if (error == asio::error::operation_aborted) return;
     if (!error) {
-      if (connections >= options.maxConnections) {
+      if (connections >= maxConnections) {
         // Answered at once without waiting for the client: the reply fits any send buffer.
         ++refused;
         static const std::string busy =
@@ -451,8 +454,16 @@ void Server::Impl::accept() {
         std::make_shared<Session>(*this, std::move(socket))->start();
       }
     }
-    // Out of descriptors (EMFILE) or a client that left at once: go on accepting.
-    accept();
+    if (!error || error == asio::error::connection_aborted) {
+      accept();
+      return;
+    }
+    // Out of descriptors (EMFILE) or memory: try again in a moment rather than at once, which
+    // would spin until a descriptor is free.
+    retryTimer.expires_after(std::chrono::milliseconds(100));
+    retryTimer.async_wait([this](ErrorCode waited) {
+      if (!waited) accept();
+    });
   });
 }
 
@@ -488,11 +499,20 @@ Server::Server(ServerOptions options, CardLookup cards, std::string setCode,
                speech::Speaker* speaker)
     : impl_(std::make_unique<Impl>(std::move(options), std::move(cards), std::move(setCode),
                                    speaker)) {
+  // Room for every connection and the program's own files; where the hard limit allows
+  // fewer, fewer connections are taken, and the rest get 503 rather than no answer.
+  constexpr int SPARE_FILES = 64;
   rlimit files{};
-  const auto wanted = static_cast<rlim_t>(impl_->options.maxConnections) + 64;
-  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < wanted) {
-    files.rlim_cur = std::min(wanted, files.rlim_max);
-    setrlimit(RLIMIT_NOFILE, &files);
+  const auto wanted = static_cast<rlim_t>(impl_->options.maxConnections) + SPARE_FILES;
+  impl_->maxConnections = impl_->options.maxConnections;
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    if (files.rlim_cur < wanted) {
+      files.rlim_cur = std::min(wanted, files.rlim_max);
+      if (setrlimit(RLIMIT_NOFILE, &files) != 0) getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur < wanted) {
+      impl_->maxConnections = std::max(1, static_cast<int>(files.rlim_cur) - SPARE_FILES);
+    }
   }
   impl_->listen();
   impl_->accept();
@@ -503,6 +523,7 @@ Server::~Server() {
   asio::post(impl_->context, [impl = impl_.get()] {
     ErrorCode ignored;
     impl->acceptor.close(ignored);
+    impl->retryTimer.cancel();
     const std::vector<Impl::Stream*> open(impl->streams.begin(), impl->streams.end());
     for (Impl::Stream* stream : open) stream->close();
     impl->context.stop();

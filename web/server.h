@@ -73,8 +73,9 @@ struct ServerStats {
 class Server {
  public:
   // Binds and listens, then serves on a thread of its own. Raises the soft limit of open files
-  // towards options.maxConnections where the hard limit allows. `speaker`, when given, speaks
-  // /say/; it must outlive the server. Throws ServeError when it cannot listen.
+  // to options.maxConnections and 64 more where the hard limit allows; under a lower limit
+  // it takes that many fewer connections. `speaker`, when given, speaks /say/; it must
+  // outlive the server. Throws ServeError when it cannot listen.
   Server(ServerOptions options, CardLookup cards, std::string setCode,
          speech::Speaker* speaker = nullptr);
   // Closes every connection and stops the thread.

@@ -51,9 +51,9 @@ def check(condition, what):
 class Demo:
     """room_demo, told what to post through its standard input."""
 
-    def __init__(self, port, calls, language=None):
+    def __init__(self, port, calls, language="-", cards=None):
         self.process = subprocess.Popen(
-            [DEMO, str(port), str(calls)] + ([language] if language else []),
+            [DEMO, str(port), str(calls), language] + ([cards] if cards else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.port = int(self.process.stdout.readline().split()[1])
 
@@ -139,7 +139,7 @@ def check_qr_code(screenshot, name):
     check(read == base + "/card", f"{name}: the QR code reads {read!r}")
 
 
-def check_card(driver, number, calls, name, playing=True):
+def check_card(driver, number, calls, name, playing=True, set_code=SET_CODE):
     wait_for_calls(driver, calls)
     cells = driver.find_elements(By.CSS_SELECTOR, "#card td[data-n]")
     numbers = {int(cell.get_attribute("data-n")) for cell in cells}
@@ -165,7 +165,8 @@ def check_card(driver, number, calls, name, playing=True):
     if number == FIRST_CINKO_CARD and calls >= FIRST_CINKO_CALL:
         check("First çinko on call 27" in won, f"{name}: the card names its prize")
     check(f"Card {number}" in driver.find_element(By.TAG_NAME, "h1").text and
-          SET_CODE in driver.page_source, f"{name}: Card {number} and the set code")
+          (set_code is None or set_code in driver.page_source),
+          f"{name}: Card {number} and the set code")
 
 
 demo = Demo(0, 30, "en")
@@ -234,6 +235,14 @@ try:
     demo.tell("calls 35")
     check(wait_for(tv, "document.body.dataset.spoken == '1'", timeout=30),
           "call 35 was spoken to its end")
+
+    # A page left open when the next game runs on other cards starts afresh on them.
+    demo.stop()
+    demo = Demo(port, 5, "-", "seed-0-40-cards.txt")
+    check(wait_for(phone, "window.notReloaded === undefined && "
+                          f"!document.body.textContent.includes('{SET_CODE}')"),
+          "the card page reloads for a game on other cards")
+    check_card(phone, 17, 5, "card 17 of the other cards", set_code=None)
 finally:
     for driver in (tv, small_tv, phone):
         driver.quit()

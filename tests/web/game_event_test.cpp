@@ -43,5 +43,9 @@ TEST(GameEventTest, EachTypeEncodesItsOwnFieldsOnly) {
   }
 }
 
+TEST(GameEventTest, TheStreamOpensWithTheSetCode) {
+  EXPECT_EQ(gameJson("229V77"), R"({"set":"229V77"})");
+}
+
 }  // namespace
 }  // namespace tombala::web

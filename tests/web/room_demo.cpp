@@ -3,8 +3,9 @@
 //   calls K      post the events through call K (and its prizes)
 //   play N, drop N   put card N in play or take it out
 // It prints "port P" once listening and "events E" after each command; the end of the input
-// or "quit" ends it. Usage: room_demo PORT CALLS [en|tr] (PORT 0 picks a free port; a
-// language makes /say/ speak).
+// or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE]] (PORT 0 picks a free
+// port; a language makes /say/ speak; CARDFILE names another reference card file than
+// seed-1-40-cards.txt).
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -18,12 +19,13 @@ int main(int argc, char** argv) {
   using tombala::web::EventType;
   using tombala::web::GameEvent;
   if (argc < 3) {
-    std::cerr << "usage: room_demo PORT CALLS [en|tr]\n";
+    std::cerr << "usage: room_demo PORT CALLS [en|tr|- [CARDFILE]]\n";
     return 2;
   }
-  const tombala::testing::SyntheticGame game = tombala::testing::syntheticGame();
+  const tombala::testing::SyntheticGame game =
+      argc > 4 ? tombala::testing::syntheticGame(argv[4]) : tombala::testing::syntheticGame();
   std::unique_ptr<tombala::speech::Speaker> speaker;
-  if (argc > 3) {
+  if (argc > 3 && std::string(argv[3]) != "-") {
     speaker = std::make_unique<tombala::speech::Speaker>(std::string(argv[3]) == "tr"
                                                              ? tombala::speech::Language::TURKISH
                                                              : tombala::speech::Language::ENGLISH);

@@ -18,10 +18,10 @@ std::size_t SyntheticGame::eventsThroughCall(int calls) const {
   return count;
 }
 
-SyntheticGame syntheticGame() {
+SyntheticGame syntheticGame(const std::string& cardFile) {
   SyntheticGame game;
-  std::istringstream text(readFile(dataFile("seed-1-40-cards.txt")));
-  cardfile::CardReader reader(text, "seed-1-40-cards.txt");
+  std::istringstream text(readFile(dataFile(cardFile)));
+  cardfile::CardReader reader(text, cardFile);
   for (cardfile::Card card{}; reader.next(card);) game.cards.push_back(card);
   game.setCode = cardfile::setCode(reader.hash());
 
@@ -39,7 +39,7 @@ SyntheticGame syntheticGame() {
                            web::PrizeKind::FIRST_CINKO,
                            {}});
     for (const ReferencePrize& prize : prizes) {
-      if (prize.cardFile != "seed-1-40-cards.txt" || prize.call != call) continue;
+      if (prize.cardFile != cardFile || prize.call != call) continue;
       const web::PrizeKind kind = prize.prize == "first çinko"    ? web::PrizeKind::FIRST_CINKO
                                   : prize.prize == "second çinko" ? web::PrizeKind::SECOND_CINKO
                                                                   : web::PrizeKind::TOMBALA;

@@ -1,5 +1,5 @@
-// A seeded game for the server's tests and the browser test's program: the seed 1 reference
-// cards called in the order of seed 7, with the prizes that prizes-seed-7.txt gives them.
+// A seeded game for the server's tests and the browser test's program: a reference card file
+// called in the order of seed 7, with the prizes that prizes-seed-7.txt gives its cards.
 #pragma once
 
 #include <string>
@@ -11,8 +11,8 @@
 namespace tombala::testing {
 
 struct SyntheticGame {
-  std::vector<cardfile::Card> cards;  // seed-1-40-cards.txt
-  std::string setCode;                // its set code, 229V77
+  std::vector<cardfile::Card> cards;
+  std::string setCode;  // 229V77 for seed-1-40-cards.txt
   // A play of every card, then the 90 calls, each followed by the prizes it gives.
   std::vector<web::GameEvent> events;
 
@@ -20,6 +20,7 @@ struct SyntheticGame {
   std::size_t eventsThroughCall(int calls) const;
 };
 
-SyntheticGame syntheticGame();
+// `cardFile` names a card file of the reference data that prizes-seed-7.txt covers.
+SyntheticGame syntheticGame(const std::string& cardFile = "seed-1-40-cards.txt");
 
 }  // namespace tombala::testing

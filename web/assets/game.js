@@ -59,6 +59,10 @@ function followGame(draw, onEvent) {
       });
     }
   });
+  // A page left open from a game on other cards starts afresh.
+  source.addEventListener('game', (message) => {
+    if (JSON.parse(message.data).set !== document.body.dataset.set) location.reload();
+  });
   source.addEventListener('open', () => document.body.classList.remove('offline'));
   source.addEventListener('error', () => document.body.classList.add('offline'));
 }
