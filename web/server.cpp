@@ -236,15 +236,18 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
  private:
   void readHeader() {
     parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(server_.options.headerLimit));
+    // Beast stops reading a little beyond the limit; onHeader holds the header to it exactly.
+    parser_->header_limit(static_cast<std::uint32_t>(server_.options.headerLimit + 64));
     stream_.expires_after(server_.options.headerTimeout);
-    http::async_read_header(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](ErrorCode error, std::size_t) { self->onHeader(error); });
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](ErrorCode error, std::size_t size) {
+                              self->onHeader(error, size);
+                            });
   }
 
-  void onHeader(ErrorCode error) {
-    if (error == http::error::header_limit) {
+  // `size`: the bytes of the header, its empty last line included.
+  void onHeader(ErrorCode error, std::size_t size) {
+    if (error == http::error::header_limit || (!error && size > server_.options.headerLimit)) {
       answer(431, "Request Header Fields Too Large", "text/html; charset=utf-8",
              errorPage(431, "The request header is too large."), false);
       return;

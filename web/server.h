@@ -29,7 +29,9 @@ struct ServerOptions {
   std::string joinUrl;
   int maxConnections = 2000;                        // more at once get 503 and are closed
   std::chrono::milliseconds headerTimeout{10'000};  // to send a whole request header
-  std::size_t headerLimit = 8 * 1024;               // a longer request header gets 431
+  // A request header longer than this (its request line and empty last line included)
+  // gets 431.
+  std::size_t headerLimit = 8 * 1024;
   // An event stream whose unsent events exceed this many bytes while its client does not
   // read is closed (the browser reconnects and catches up from Last-Event-ID).
   std::size_t streamBacklog = 256 * 1024;

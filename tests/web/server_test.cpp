@@ -89,8 +89,11 @@ TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
   watcher.send(testing::get("/events"));
   Caller caller(*server, reference);
 
-  const std::string bigHeader =
-      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: " + std::string(9000, 'a') + "\r\n\r\n";
+  // A request header of `size` bytes in all.
+  const auto headerOf = [](std::size_t size) {
+    const std::string start = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nX: ";
+    return start + std::string(size - start.size() - 4, 'a') + "\r\n\r\n";
+  };
   const struct {
     const char* name;
     std::string request;
@@ -111,7 +114,9 @@ TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
       {"a card the file lacks", testing::get("/card/41"), 404},
       {"a number beyond 90", testing::get("/say/91.wav"), 404},
       {"no speaker", testing::get("/say/5.wav"), 404},
-      {"a header over 8 KiB", bigHeader, 431},
+      {"a header of 8 KiB", headerOf(8192), 200},
+      {"a header over 8 KiB", headerOf(8193), 431},
+      {"a header of 64 KiB", headerOf(65536), 431},
       {"not HTTP", "HELLO THERE\r\n\r\n", 400},
   };
   for (const auto& test : cases) {
