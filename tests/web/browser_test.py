@@ -103,7 +103,7 @@ def wait_for_calls(driver, calls):
                      "document.body.dataset.lastId == String(game.lastId)")
 
 
-def check_board(driver, calls, name):
+def check_board(driver, calls, name, fits=True):
     wait_for_calls(driver, calls)
     called = set(ORDER[:calls])
     marked = {int(cell.text) for cell in driver.find_elements(By.CSS_SELECTOR,
@@ -115,8 +115,9 @@ def check_board(driver, calls, name):
     latest = driver.find_element(By.ID, "latest")
     check(latest.text == str(ORDER[calls - 1]), f"{name}: the latest number is shown large")
     height = driver.execute_script("return innerHeight")
-    check(latest.size["height"] >= 0.4 * height,
-          f"{name}: the latest number is {latest.size['height']} of {height} pixels tall")
+    if fits:
+        check(latest.size["height"] >= 0.4 * height,
+              f"{name}: the latest number is {latest.size['height']} of {height} pixels tall")
     check(driver.find_element(By.ID, "count").text == f"Call {calls} of 90",
           f"{name}: Call {calls} of 90")
     before = [int(item.text) for item in driver.find_elements(By.CSS_SELECTOR, "#before li")]
@@ -126,10 +127,11 @@ def check_board(driver, calls, name):
     if calls >= FIRST_CINKO_CALL:
         check(f"First çinko: Card {FIRST_CINKO_CARD} (set {SET_CODE})" in prizes,
               f"{name}: the first çinko names card 17 and the set")
-    overflow = driver.execute_script(
-        "return document.documentElement.scrollHeight > innerHeight + 1 || "
-        "document.documentElement.scrollWidth > innerWidth + 1")
-    check(not overflow, f"{name}: the board fits the window")
+    if fits:
+        overflow = driver.execute_script(
+            "return document.documentElement.scrollHeight > innerHeight + 1 || "
+            "document.documentElement.scrollWidth > innerWidth + 1")
+        check(not overflow, f"{name}: the board fits the window")
 
 
 def check_qr_code(screenshot, name):
@@ -190,6 +192,18 @@ try:
     check(phone.execute_script("return innerWidth == 390 && "
                                "document.documentElement.scrollWidth <= innerWidth"),
           "card 17 at 390x844: no sideways scrolling")
+
+    # Each page at the other's size too: the card on the TV, the board on the phone.
+    tv.get(base + "/card/17")
+    check_card(tv, 17, 30, "card 17 at 1920x1080")
+    tv.save_screenshot(os.path.join(SCREENS, "card-1920x1080.png"))
+    phone.get(base + "/")
+    check_board(phone, 30, "board 390x844", fits=False)
+    phone.save_screenshot(os.path.join(SCREENS, "board-390x844.png"))
+    check(phone.execute_script("return document.documentElement.scrollWidth <= innerWidth"),
+          "board 390x844: no sideways scrolling")
+    tv.get(base + "/")
+    check_board(tv, 30, "board 1920x1080 again")
 
     # The form, and a card that the file does not have.
     phone.get(base + "/card")
