@@ -48,9 +48,9 @@ void record(int fd) {
   const ssize_t length = readlink(link.data(), path.data(), path.size() - 1);
   if (length < 0) std::snprintf(path.data(), path.size(), "?");
   struct stat status {};
-  const long long size =
-      fstat(fd, &status) == 0 && S_ISREG(status.st_mode) ? static_cast<long long>(status.st_size)
-                                                          : -1;
+  const long long size = fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+                             ? static_cast<long long>(status.st_size)
+                             : -1;
   std::array<char, 4200> line{};
   const int used = std::snprintf(line.data(), line.size(), "%s %lld\n", path.data(), size);
   const int out = open(recordPath.data(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);

@@ -288,9 +288,9 @@ std::vector<std::string> syncRecord(const fs::path& record) {
 // The cards are synced whole under the temporary name, before they take the card file's name.
 TEST_F(TombalaTest, CardFileIsSyncedWholeBeforeItTakesItsName) {
   const ScratchDir records;
-  const ProgramRun result =
-      run("40 cards.txt\n", ::tombala::testing::withSyncShim(
-                                {{"TOMBALA_SYNC_RECORD", (records / "syncs").string()}}));
+  const ProgramRun result = run(
+      "40 cards.txt\n",
+      ::tombala::testing::withSyncShim({{"TOMBALA_SYNC_RECORD", (records / "syncs").string()}}));
   ASSERT_EQ(result.status, 0) << result.err;
   const std::string cards = readFile(file("cards.txt"));
   EXPECT_EQ(checkCardFile(cards, 40), "");

@@ -456,8 +456,8 @@ TEST_F(TombalaSheetTest, SignalsIgnoredAtTheStartStayIgnored) {
       RunOptions options =
           ::tombala::testing::withSyncShim({{"TOMBALA_SYNC_RAISE", std::to_string(signal)}});
       if (ignored) options.ignoredSignals = {signal};
-      const ProgramRun result = ::tombala::testing::runProgram(
-          TOMBALA_SHEET_PROGRAM, {"cards.txt"}, "", file(""), options);
+      const ProgramRun result = ::tombala::testing::runProgram(TOMBALA_SHEET_PROGRAM, {"cards.txt"},
+                                                               "", file(""), options);
       EXPECT_EQ(result.signal, ignored ? 0 : signal);
       if (ignored) {
         EXPECT_EQ(result.status, 0);
@@ -556,15 +556,15 @@ TEST_F(TombalaSheetTest, PreviewTintsTheEmptyCellsAndNoOther) {
   ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
   const unsigned char* data = cairo_image_surface_get_data(image);
   const int stride = cairo_image_surface_get_stride(image);
-  const double scale = static_cast<double>(cairo_image_surface_get_width(image)) /
-                       PageLayout(Paper::A4).pageWidth();
+  const PageLayout layout(Paper::A4);
+  const double scale =
+      static_cast<double>(cairo_image_surface_get_width(image)) / layout.pageWidth();
   // The colour at (x, y) in points, as 0xRRGGBB.
   const auto colourAt = [&](double x, double y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(
         data + static_cast<long>(std::lround(y * scale)) * stride);
     return row[std::lround(x * scale)] & 0xFFFFFFU;
   };
-  const PageLayout layout(Paper::A4);
   const double cell = layout.cellSize();
   const std::vector<cardfile::Card> cards = referenceCards("seed-1-40-cards.txt");
   const Rect firstGrid = layout.grid(0);
