@@ -384,13 +384,13 @@ TEST_F(TombalaTest, RunsAtOnceLeaveOneRunsCards) {
 
 // A file system with 64 KiB of room, mounted over a folder while it lives (root only). The
 // mount is made in a mount namespace of the test's own, which ends with the test's process,
-// so that a test killed part way leaves no mount behind.
+// so that a test killed part way leaves no mount behind. Where "/" is no mount point (in a
+// chroot) the mount is seen outside as well, and the tests' scratch fixture undoes it.
 class SmallFileSystem {
  public:
   explicit SmallFileSystem(const fs::path& folder) : folder_(folder) {
-    mounted_ = unshare(CLONE_NEWNS) == 0 &&
-               mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-               mount("tombala-test", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (unshare(CLONE_NEWNS) == 0) mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
+    mounted_ = mount("tombala-test", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
   }
   SmallFileSystem(const SmallFileSystem&) = delete;
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;
