@@ -247,6 +247,8 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
 
   // `size`: the bytes of the header, its empty last line included.
   void onHeader(ErrorCode error, std::size_t size) {
+    // A refused header leaves the parser lost in the stream: the connection ends after it.
+    keepAlive_ = false;
     if (error == http::error::header_limit || (!error && size > server_.options.headerLimit)) {
       answer(431, "Request Header Fields Too Large", "text/html; charset=utf-8",
              errorPage(431, "The request header is too large."), false);
@@ -268,11 +270,10 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     // A request with a body is answered and the connection closed: the body is never read.
     const bool hasBody = request.chunked() || (request.has_content_length() &&
                                                request[http::field::content_length] != "0");
-    keepAlive_ = request.keep_alive() && !hasBody;
     const Route route = web::route(view(request.method_string()), view(request.target()));
+    keepAlive_ = request.keep_alive() && !hasBody && route.page != Page::NOT_ALLOWED;
     switch (route.page) {
       case Page::NOT_ALLOWED:
-        keepAlive_ = false;
         answer(405, "Method Not Allowed", "text/html; charset=utf-8",
                errorPage(405, "Only GET and HEAD are served."), false, "Allow: GET, HEAD\r\n");
         return;

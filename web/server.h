@@ -48,7 +48,8 @@ class ServeError : public std::runtime_error {
 
 // Card `number` of the card file as printed (1 the first card), or nothing when the file has
 // no such card. Called on the server's thread while the game goes on, so it must be safe to
-// call alongside the game's own thread (for example over cards read once and never changed).
+// call alongside the game's own thread (for example over cards read once and never changed),
+// and must not throw.
 using CardLookup = std::function<std::optional<cardfile::Card>(long long number)>;
 
 // Counts kept for tests and the benchmark; each is read without stopping the server.

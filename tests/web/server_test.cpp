@@ -141,6 +141,24 @@ TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
   }
 }
 
+TEST_F(ServerTest, OneConnectionServesRequestsInTurnUntilOneIsRefused) {
+  const auto server = start(fastOptions());
+  Client client(server->port());
+  const std::string keep = "Host: 127.0.0.1\r\n\r\n";
+  client.send("GET /card/1 HTTP/1.1\r\n" + keep + "HEAD / HTTP/1.1\r\n" + keep);
+  const std::string first = client.readUntil("</html>\n");
+  EXPECT_EQ(testing::statusOf(first), 200);
+  EXPECT_NE(first.find("Card 1"), std::string::npos);
+  const std::string second = client.readUntil("\r\n\r\n");
+  EXPECT_EQ(testing::statusOf(second), 200);
+  EXPECT_EQ(testing::headerOf(second, "Connection"), "");
+  client.send("GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n" + keep);
+  const std::string refused = client.readAll();
+  EXPECT_EQ(testing::statusOf(refused), 431);
+  EXPECT_EQ(testing::headerOf(refused, "Connection"), "close");
+  EXPECT_TRUE(client.closedWithin(milliseconds(5000)));
+}
+
 TEST_F(ServerTest, ASlowHeaderIsDroppedAndOthersAreServed) {
   const auto server = start(fastOptions());
   Caller caller(*server, reference);
