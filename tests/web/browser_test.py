@@ -220,6 +220,12 @@ try:
     demo.tell("calls 31")
     check_board(tv, 31, "board after call 31")
     check_card(phone, 17, 31, "card 17 after call 31")
+    # An undo takes the call back on every page, and the call after it comes again.
+    demo.tell("undo")
+    check_board(tv, 30, "board after an undo")
+    check_card(phone, 17, 30, "card 17 after an undo")
+    demo.tell("calls 31")
+    check_board(tv, 31, "board after call 31 again")
     demo.tell("drop 17")
     check(wait_for(phone, "document.getElementById('state').textContent == 'Not in play'"),
           "card 17: not in play once dropped")
@@ -236,7 +242,7 @@ try:
     check(wait_for(tv, "document.body.classList.contains('offline')"),
           "the board shows that it lost the server")
     demo = Demo(port, 30, "en")
-    for command in ("calls 31", "drop 17", "play 17", "calls 34"):
+    for command in ("calls 31", "undo", "calls 31", "drop 17", "play 17", "calls 34"):
         demo.tell(command)
     check_board(tv, 34, "board after the restart")
     check_card(phone, 17, 34, "card 17 after the restart")

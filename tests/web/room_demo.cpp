@@ -1,6 +1,7 @@
 // A test-only program for the browser test: serves the seeded game of synthetic_game.h on
 // 127.0.0.1 and posts its events as told on standard input, one command a line:
 //   calls K      post the events through call K (and its prizes)
+//   undo         take the last call back (the next "calls" calls it again)
 //   play N, drop N   put card N in play or take it out
 // It prints "port P" once listening and "events E" after each command; the end of the input
 // or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE]] (PORT 0 picks a free
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     };
     postThrough(std::stoi(argv[2]));
     std::cout << "port " << server.port() << std::endl;
+    // Events beyond the game's own list: plays, drops and undos.
     long long extra = 0;
     for (std::string line; std::getline(std::cin, line) && line != "quit";) {
       std::istringstream words(line);
@@ -55,6 +57,16 @@ int main(int argc, char** argv) {
       words >> command >> value;
       if (command == "calls") {
         postThrough(value);
+      } else if (command == "undo") {
+        // Back to the last call posted, which the undo takes back with its prizes.
+        const std::size_t before = posted;
+        while (posted > 0 && game.events[posted - 1].type != EventType::CALL) --posted;
+        if (posted > 0) {
+          GameEvent undo = game.events[--posted];
+          undo.type = EventType::UNDO;
+          server.post(undo);
+          extra += 1 + static_cast<long long>(before - posted);
+        }
       } else if (command == "play" || command == "drop") {
         server.post({command == "play" ? EventType::PLAY : EventType::DROP,
                      0,
