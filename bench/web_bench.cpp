@@ -104,8 +104,10 @@ int main() {
     watch.data.u32 = static_cast<std::uint32_t>(i);
     epoll_ctl(poller, EPOLL_CTL_ADD, streams.back(), &watch);
   }
-  // Frames ("\n\n") seen by each stream: the header's retry line is the first.
+  // The game's events seen by each stream (frames with an id), and whether its opening
+  // "game" event has come.
   std::vector<int> frames(STREAMS, 0);
+  std::vector<bool> opened(STREAMS, false);
   std::vector<std::string> tails(STREAMS);
   const auto readReady = [&](int timeoutMs, int wanted, Clock::time_point start,
                              std::vector<double>& latencies) {
@@ -122,14 +124,18 @@ int main() {
       std::string& tail = tails[index];
       tail.append(buffer, static_cast<std::size_t>(got));
       for (std::size_t end; (end = tail.find("\n\n")) != std::string::npos;) {
+        const bool event = tail.compare(0, 4, "id: ") == 0;
+        if (tail.find("event: game\n") < end) opened[index] = true;
         tail.erase(0, end + 2);
-        if (++frames[index] == wanted) latencies.push_back(milliseconds(Clock::now() - start));
+        if (event && ++frames[index] == wanted) {
+          latencies.push_back(milliseconds(Clock::now() - start));
+        }
       }
     }
   };
   std::vector<double> unused;
-  while (*std::min_element(frames.begin(), frames.end()) < 1) {
-    readReady(1000, 1, Clock::now(), unused);
+  while (std::find(opened.begin(), opened.end(), false) != opened.end()) {
+    readReady(1000, 0, Clock::now(), unused);
   }
 
   std::vector<double> latencies;
@@ -141,7 +147,14 @@ int main() {
     const int page = connectTo(port);
     sendAll(page, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     const std::size_t before = latencies.size();
-    while (latencies.size() - before < STREAMS) readReady(1000, call + 1, start, latencies);
+    while (latencies.size() - before < STREAMS) {
+      readReady(1000, call, start, latencies);
+      if (Clock::now() - start > std::chrono::seconds(10)) {
+        std::fprintf(stderr, "call %d reached %zu of %d streams in 10 s\n", call,
+                     latencies.size() - before, STREAMS);
+        return 1;
+      }
+    }
     std::string answer;
     char buffer[65536];
     for (ssize_t got; (got = recv(page, buffer, sizeof buffer, 0)) > 0;) {
