@@ -39,11 +39,12 @@ function applyEvent(event, id) {
 
 // Follows the game: onEvent(event, id) after each new event, draw() once a frame after any.
 // EventSource reconnects by itself and sends the last id it saw, so a page whose server was
-// restarted catches up without a reload.
+// restarted catches up without a reload. An answer other than a stream (503 when the room is
+// full) closes it for good, so then a new one starts after a while; it replays the game from
+// the start, and the events already applied are skipped by their ids.
 function followGame(draw, onEvent) {
   let drawing = false;
-  const source = new EventSource('/events');
-  source.addEventListener('message', (message) => {
+  const listen = (source) => source.addEventListener('message', (message) => {
     const id = Number(message.lastEventId);
     if (!(id > game.lastId)) return;
     game.lastId = id;
@@ -59,12 +60,20 @@ function followGame(draw, onEvent) {
       });
     }
   });
-  // A page left open from a game on other cards starts afresh.
-  source.addEventListener('game', (message) => {
-    if (JSON.parse(message.data).set !== document.body.dataset.set) location.reload();
-  });
-  source.addEventListener('open', () => document.body.classList.remove('offline'));
-  source.addEventListener('error', () => document.body.classList.add('offline'));
+  const open = () => {
+    const source = new EventSource('/events');
+    listen(source);
+    // A page left open from a game on other cards starts afresh.
+    source.addEventListener('game', (message) => {
+      if (JSON.parse(message.data).set !== document.body.dataset.set) location.reload();
+    });
+    source.addEventListener('open', () => document.body.classList.remove('offline'));
+    source.addEventListener('error', () => {
+      document.body.classList.add('offline');
+      if (source.readyState === EventSource.CLOSED) setTimeout(open, 5000);
+    });
+  };
+  open();
 }
 
 function listItem(text, className) {
