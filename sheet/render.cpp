@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "wording.h"
+
 namespace tombala::sheet {
 namespace {
 
@@ -39,8 +41,8 @@ void releaseFreeType(void* data) {
 }
 
 std::string fontError(const std::string& path, const std::string& why) {
-  return "cannot load the font " + path + " (" + why + "); it comes with the package " +
-         FONT_PACKAGE;
+  return "cannot load the font " + tombala::quoted(path) + " (" + why +
+         "); it comes with the package " + FONT_PACKAGE;
 }
 
 double textWidth(cairo_t* context, const std::string& text) {
@@ -70,7 +72,7 @@ Font::Font(const std::string& path) {
       CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face_);
     releaseFreeType(held);
-    throw SheetError("out of memory while loading the font " + path);
+    throw SheetError("out of memory while loading the font " + tombala::quoted(path));
   }
 }
 

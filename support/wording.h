@@ -11,7 +11,8 @@ namespace tombala {
 
 // `text` between single quotes, made safe for a terminal by printableText (control bytes
 // and malformed UTF-8 become "\xNN"). Used for every file name and every value the user
-// typed that a message shows back.
+// typed that a message shows back. Call it as tombala::quoted where <iomanip> may be seen:
+// for a std::string argument, lookup by argument also finds std::quoted, which wins.
 std::string quoted(std::string_view text);
 
 // The system's description of errno value `error` (strerror), or "unknown error" for 0.

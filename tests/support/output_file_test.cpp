@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ TEST_F(OutputFileTest, OnlyACommitReplacesTheOldFile) {
     const std::string temporary = during[0] == "cards.txt" ? during[1] : during[0];
     EXPECT_EQ(temporary.rfind(".cards.txt.tombala-", 0), 0U) << temporary;
     EXPECT_EQ(temporary.size(), std::string(".cards.txt.tombala-XXXXXX").size());
-    EXPECT_EQ(readFile(path(temporary)), "new\n");
+    // Nobody reads the temporary file, so a flush writes nothing there yet.
+    EXPECT_EQ(readFile(path(temporary)), "");
   }
   EXPECT_EQ(readFile(path("cards.txt")), "old\n");
   EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
@@ -112,10 +114,13 @@ TEST_F(OutputFileTest, FailedCommitRemovesTheTemporaryFile) {
   EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
 }
 
-TEST_F(OutputFileDeathTest, SecondTemporaryFileIsABug) {
-  const OutputFile first(path("a.txt"));
-  EXPECT_EXIT(OutputFile second(path("b.txt")), ::testing::ExitedWithCode(1),
-              "a second temporary file");
+TEST_F(OutputFileDeathTest, MoreTemporaryFilesThanMaxPendingIsABug) {
+  std::vector<std::unique_ptr<OutputFile>> open;
+  for (int i = 0; i < OutputFile::MAX_PENDING; ++i) {
+    open.push_back(std::make_unique<OutputFile>(path("out" + std::to_string(i))));
+  }
+  EXPECT_EXIT(OutputFile one(path("one-more")), ::testing::ExitedWithCode(1),
+              "more temporary files at once than MAX_PENDING");
 }
 
 TEST_F(OutputFileDeathTest, BugEndingTheProcessRemovesTheTemporaryFile) {
