@@ -5,8 +5,9 @@
 #include <iostream>
 #include <string>
 
+#include "output_file.h"
+#include "render.h"
 #include "sheet.h"
-#include "text_convert.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ int runCommandLine(int argc, char** argv) {
       ->check(CLI::IsMember({"a4", "letter"}))
       ->option_text("a4|letter");
   app.add_option("--title", request.title, "A title printed above every card (UTF-8)")
-      ->check(CLI::Validator(
-          [](const std::string& title) {
-            return tombala::isValidUtf8(title) ? std::string() : "is not valid UTF-8";
-          },
-          "UTF-8"));
+      ->check(CLI::Validator(tombala::sheet::titleProblem, "UTF-8"));
   app.add_option("--preview", request.preview, "Also write page 1 as a PNG at 150 dpi")
       ->option_text("FILE.png");
 
@@ -58,8 +55,9 @@ int runCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tombala::ignoreFileSizeSignal();
   try {
-    return runCommandLine(argc, argv);
+    return tombala::endWithStandardOutput(runCommandLine(argc, argv));
   } catch (const std::exception& error) {  // from setting up the options: out of memory
     std::cerr << "Error: " << error.what() << std::endl;
   } catch (...) {
