@@ -90,5 +90,6 @@ int run() {
 
 int main() {
   tombala::ignoreFileSizeSignal();
+  tombala::watchStandardOutput();
   return tombala::endWithStandardOutput(run());
 }

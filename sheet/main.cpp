@@ -56,6 +56,7 @@ int runCommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   tombala::ignoreFileSizeSignal();
+  tombala::watchStandardOutput();
   try {
     return tombala::endWithStandardOutput(runCommandLine(argc, argv));
   } catch (const std::exception& error) {  // from setting up the options: out of memory

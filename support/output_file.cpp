@@ -408,12 +408,38 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
-int endWithStandardOutput(int status) {
-  errno = 0;
+namespace {
+
+// std::cout's stream buffer once watchStandardOutput() ran: writes to descriptor 1 at every
+// flush, and keeps the errno of the first failed write.
+DescriptorBuffer& standardOutput() {
+  static DescriptorBuffer buffer;
+  return buffer;
+}
+std::streambuf* originalStandardOutput = nullptr;
+
+// Registered after standardOutput() exists, so it runs before that buffer goes and before
+// the standard streams are flushed for the last time.
+void restoreStandardOutput() {
   std::cout.flush();
-  const int error = errno;
-  if (std::cout.good() && std::ferror(stdout) == 0) return status;
-  std::cerr << "Error: cannot write standard output: " << systemReason(error) << std::endl;
+  std::cout.rdbuf(originalStandardOutput);
+}
+
+}  // namespace
+
+void watchStandardOutput() {
+  if (originalStandardOutput != nullptr) return;
+  DescriptorBuffer& buffer = standardOutput();
+  buffer.attach(STDOUT_FILENO);
+  originalStandardOutput = std::cout.rdbuf(&buffer);
+  std::atexit(restoreStandardOutput);
+}
+
+int endWithStandardOutput(int status) {
+  std::cout.flush();
+  if (std::cout.good()) return status;
+  std::cerr << "Error: cannot write standard output: " << systemReason(standardOutput().error())
+            << std::endl;
   return 1;
 }
 

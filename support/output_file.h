@@ -169,9 +169,16 @@ bool sameFile(const std::string& a, const std::string& b);
 // Every program calls it first.
 void ignoreFileSizeSignal();
 
+// Makes std::cout write to descriptor 1 through a DescriptorBuffer (Flushing::EVERY_SYNC),
+// which keeps the reason of the first failed write for endWithStandardOutput; std::cerr,
+// tied to std::cout, still flushes it first. Every program calls it first, with
+// ignoreFileSizeSignal. Output through C's stdout is not watched: the programs use none.
+void watchStandardOutput();
+
 // Flushes std::cout. When that or any earlier write to it failed, writes "Error: cannot
 // write standard output: <reason>" to std::cerr and returns 1; otherwise returns `status`.
-// Every program ends through it, so `--help > /dev/full` is an error as well.
+// Every program ends through it, so that `--help > /dev/full` is an error as well.
+// Precondition: watchStandardOutput() ran, else the reason is "unknown error".
 int endWithStandardOutput(int status);
 
 }  // namespace tombala
