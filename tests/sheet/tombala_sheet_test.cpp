@@ -482,6 +482,135 @@ TEST_F(TombalaSheetTest, PreviewHasThePagesProportionsAndIsNotBlank) {
   }
 }
 
+// Input without end, or whose first line is already no card line, stops the copy of the
+// spool at once instead of filling the temporary folder.
+TEST_F(TombalaSheetTest, EndlessInputStopsAtTheFirstLine) {
+  const ScratchDir temporary;
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* err;
+  } cases[] = {
+      {"/dev/zero",
+       {"-c", "exec \"$0\" /dev/zero -o z.pdf", TOMBALA_SHEET_PROGRAM},
+       "Error: /dev/zero:1: the line holds more than 36 characters; a grid line holds 36\n"},
+      {"yes on standard input",
+       {"-c", "yes | \"$0\" - -o z.pdf", TOMBALA_SHEET_PROGRAM},
+       "Error: standard input:1: the line holds 1 character; a grid line holds 36\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.environment = {{"TMPDIR", temporary.path().string()}};
+    const ProgramRun result =
+        ::tombala::testing::runProgram("/bin/sh", c.arguments, "", file(""), options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(filesInFolder().empty());
+    EXPECT_TRUE(fs::is_empty(temporary.path()));
+  }
+}
+
+TEST_F(TombalaSheetTest, TitlesThatCannotBePrintedAreRefused) {
+  copyReference("seed-0-40-cards.txt", "cards");
+  const struct {
+    std::string title;
+    const char* err;  // after "Error: --title: "
+  } cases[] = {
+      {"Christmas\x1b[2J", "holds the control character U+001B"},
+      {"two\nlines", "holds the control character U+000A"},
+      {"tab\there", "holds the control character U+0009"},
+      {"delete\x7f", "holds the control character U+007F"},
+      {"c1 \u0085 control", "holds the control character U+0085"},
+      {"line\u2028separator", "holds the control character U+2028"},
+      // Unassigned and private-use characters: no font has a glyph for them.
+      {"unassigned \u0378", "holds U+0378 (\u0378), which no installed font can draw"},
+      {"private \U0010FFFD", "holds U+10FFFD (\U0010FFFD), which no installed font can draw"},
+      {"\xc4", "is not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ProgramRun result = run({"cards", "--title", c.title});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, std::string("Error: --title: ") + c.err +
+                              "\nRun 'tombala-sheet --help' for the options.\n");
+  }
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards"});
+}
+
+// Pango shapes the title: a character DejaVu Sans Bold lacks comes from another installed
+// font (fonts-droid-fallback's, for 中), and right-to-left words run from right to left.
+TEST_F(TombalaSheetTest, TitlesFallBackToOtherFontsAndRunRightToLeft) {
+  SKIP_WITHOUT_POPPLER();
+  copyReference("seed-1-40-cards.txt", "cards.txt");
+  ASSERT_EQ(run({"cards.txt", "--title", "Yılbaşı 中文", "-o", "cjk.pdf"}).status, 0);
+  const std::string fonts = tool("pdffonts", {"cjk.pdf"});
+  EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos);
+  EXPECT_NE(fonts.find("CID"), std::string::npos) << "a second font for 中文: " << fonts;
+  const std::vector<PdfPage> cjk = parseBoxes(tool("pdftotext", {"-bbox", "cjk.pdf", "-"}));
+  ASSERT_FALSE(cjk.empty());
+  EXPECT_NE(cjk[0].text().find("Yılbaşı 中文"), std::string::npos) << cjk[0].text();
+
+  ASSERT_EQ(run({"cards.txt", "--title", "חג שמח", "-o", "rtl.pdf"}).status, 0);
+  const std::vector<PdfPage> rtl = parseBoxes(tool("pdftotext", {"-bbox", "rtl.pdf", "-"}));
+  ASSERT_FALSE(rtl.empty());
+  // pdftotext gives each Hebrew letter as a word: ג ends the first word and ש starts the
+  // second, so on every header line ג stands right of ש.
+  int headers = 0;
+  for (const Word& gimel : rtl[0].words) {
+    if (gimel.text != "ג") continue;
+    for (const Word& shin : rtl[0].words) {
+      if (shin.text != "ש" || std::abs(shin.yMin - gimel.yMin) > 1 ||
+          std::abs(shin.xMin - gimel.xMin) > 40) {
+        continue;
+      }
+      ++headers;
+      EXPECT_GT(gimel.xMin, shin.xMax) << "the first word of a right-to-left title on the right";
+    }
+  }
+  EXPECT_EQ(headers, 12);
+}
+
+TEST_F(TombalaSheetTest, SourceDateEpochTakesWhatAPdfDateHolds) {
+  copyReference("seed-0-40-cards.txt", "cards.txt");
+  const struct {
+    const char* epoch;
+    const char* date;  // pdfinfo's CreationDate, or nullptr for a refusal
+  } cases[] = {
+      {"0", "1970-01-01T00:00:00Z"},
+      {"1766000000", "2025-12-17T19:33:20Z"},
+      {"001766000000", "2025-12-17T19:33:20Z"},
+      {"253402300799", "9999-12-31T23:59:59Z"},
+      {"253402300800", nullptr},
+      {"99999999999999999999999", nullptr},
+      {"-1", nullptr},
+      {"+1", nullptr},
+      {"", nullptr},
+      {" 1", nullptr},
+      {"1e9", nullptr},
+      {"soon", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("SOURCE_DATE_EPOCH=") + c.epoch);
+    const ProgramRun result = run({"cards.txt", "-o", "dated.pdf"}, "", {{"SOURCE_DATE_EPOCH", c.epoch}});
+    if (c.date == nullptr) {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err,
+                "Error: SOURCE_DATE_EPOCH must be a whole number of seconds since 1970 up to "
+                "253402300799 (the end of the year 9999), not '" +
+                    std::string(c.epoch) + "'\n");
+      EXPECT_FALSE(fs::exists(file("dated.pdf")));
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    if (!havePoppler()) continue;
+    const std::string info = tool("pdfinfo", {"-isodates", "dated.pdf"});
+    EXPECT_NE(info.find(std::string("CreationDate:    ") + c.date + "\n"), std::string::npos)
+        << info;
+    fs::remove(file("dated.pdf"));
+  }
+}
+
 TEST_F(TombalaSheetTest, CommandLine) {
   copyReference("seed-0-40-cards.txt", "cards");
   const struct {
@@ -495,7 +624,6 @@ TEST_F(TombalaSheetTest, CommandLine) {
       {{"cards", "extra"}, 2, "", "--help"},
       {{"-"}, 2, "", "Error: --output: is required when CARDS is - (standard input)\n"},
       {{"cards", "--paper", "a5"}, 2, "", "--paper: a5 not in {a4,letter}"},
-      {{"cards", "--title", "\xc4"}, 2, "", "--title: is not valid UTF-8"},
       {{"--version"}, 0, "tombala-sheet " TOMBALA_VERSION "\n", ""},
       {{"--help"}, 0, "Usage: tombala-sheet [OPTIONS] CARDS", ""},
   };
