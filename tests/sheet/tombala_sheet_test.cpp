@@ -571,6 +571,48 @@ TEST_F(TombalaSheetTest, TitlesFallBackToOtherFontsAndRunRightToLeft) {
   EXPECT_EQ(headers, 12);
 }
 
+// A title too long for the header line is printed smaller and cut with an ellipsis, between
+// the card's label and its set code. (The ellipsis carries the text it stands for, so
+// pdftotext gives the cut words as one last word.)
+TEST_F(TombalaSheetTest, LongTitleIsCutWithAnEllipsisBetweenLabelAndSetCode) {
+  SKIP_WITHOUT_POPPLER();
+  copyReference("seed-1-40-cards.txt", "cards.txt");
+  std::string title;
+  for (int i = 0; i < 2000; ++i) title += "Yılbaşı ";
+  ASSERT_EQ(run({"cards.txt", "--title", title, "-o", "long.pdf"}).status, 0);
+  const std::vector<PdfPage> pages = parseBoxes(tool("pdftotext", {"-bbox", "long.pdf", "-"}));
+  ASSERT_EQ(pages.size(), 4U);
+  const PageLayout layout(Paper::A4);
+  for (int slot = 0; slot < CARDS_PER_PAGE; ++slot) {
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    const Rect grid = layout.grid(slot);
+    double labelEnd = NAN;
+    double codeStart = NAN;
+    std::vector<const Word*> titled;
+    for (const Word& word : pages[0].words) {
+      if (word.yMax > grid.y || word.yMax < grid.y - 20 || word.xMin < grid.x - 1 ||
+          word.xMax > grid.right() + 1) {
+        continue;  // not on this card's header line
+      }
+      if (word.text == "Set") {
+        codeStart = word.xMin;
+      } else if (word.text.rfind("Yılbaşı", 0) == 0) {
+        titled.push_back(&word);
+      } else if (word.text != "Card" && word.text.find_first_not_of("0123456789") ==
+                                              std::string::npos) {
+        labelEnd = word.xMax;
+      }
+    }
+    ASSERT_FALSE(std::isnan(labelEnd) || std::isnan(codeStart));
+    EXPECT_GT(titled.size(), 1U);
+    EXPECT_LT(titled.size(), 12U) << "the title is cut";
+    for (const Word* word : titled) {
+      EXPECT_GT(word->xMin, labelEnd);
+      EXPECT_LT(word->xMax, codeStart);
+    }
+  }
+}
+
 TEST_F(TombalaSheetTest, SourceDateEpochTakesWhatAPdfDateHolds) {
   copyReference("seed-0-40-cards.txt", "cards.txt");
   const struct {
