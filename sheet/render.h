@@ -54,7 +54,7 @@ inline constexpr const char* TITLE_FONT = "DejaVu Sans Bold";
 // or a line or paragraph separator, "holds U+4E2D (中), which no installed font can draw"
 // for a character that neither TITLE_FONT nor any font of the fallback has. Precondition:
 // `title` is valid UTF-8 (see tombala::isValidUtf8).
-std::string titleProblem(const std::string& title);
+[[nodiscard]] std::string titleProblem(const std::string& title);
 
 // What one page shows.
 struct PageContent {

@@ -162,7 +162,7 @@ int descriptorNamed(const std::string& path);
 // symbolic links, by the device and inode of an existing file (a descriptor's, for the
 // name of an open descriptor), and by the resolved folder and base name of a file that
 // does not exist yet. Names whose folder cannot be resolved are told apart by their text.
-bool sameFile(const std::string& a, const std::string& b);
+[[nodiscard]] bool sameFile(const std::string& a, const std::string& b);
 
 // Makes the process ignore SIGXFSZ, so that a write beyond the file size limit (ulimit -f)
 // fails with EFBIG ("File too large") and gets a message instead of killing the process.
@@ -179,6 +179,6 @@ void watchStandardOutput();
 // write standard output: <reason>" to std::cerr and returns 1; otherwise returns `status`.
 // Every program ends through it, so that `--help > /dev/full` is an error as well.
 // Precondition: watchStandardOutput() ran, else the reason is "unknown error".
-int endWithStandardOutput(int status);
+[[nodiscard]] int endWithStandardOutput(int status);
 
 }  // namespace tombala

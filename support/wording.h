@@ -25,9 +25,9 @@ enum class LeadingZeros { REFUSED, ALLOWED };
 // `high`: no sign, no white space, no other character, at least one digit, and no leading
 // zero unless `zeros` allows them ("0" itself is always one way of writing 0). Nothing
 // otherwise, also for digits beyond the range of std::uint64_t. Precondition: low <= high.
-std::optional<std::uint64_t> parseWholeNumber(std::string_view text, std::uint64_t low,
-                                              std::uint64_t high,
-                                              LeadingZeros zeros = LeadingZeros::REFUSED);
+[[nodiscard]] std::optional<std::uint64_t> parseWholeNumber(
+    std::string_view text, std::uint64_t low, std::uint64_t high,
+    LeadingZeros zeros = LeadingZeros::REFUSED);
 
 // "1 card", "2 cards", "0 cards": `count` with the singular noun for exactly one and the
 // plural for every other count.

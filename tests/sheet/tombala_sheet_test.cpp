@@ -511,6 +511,22 @@ TEST_F(TombalaSheetTest, EndlessInputStopsAtTheFirstLine) {
   }
 }
 
+// Under `ulimit -f` the copy of standard input fails with EFBIG instead of SIGXFSZ killing
+// the program without a word.
+TEST_F(TombalaSheetTest, FileSizeLimitWhileStandardInputIsCopiedIsReported) {
+  const ScratchDir temporary;
+  RunOptions options;
+  options.environment = {{"TMPDIR", temporary.path().string()}};
+  options.fileSizeLimit = 4000;  // the 40 cards are 4,520 bytes
+  const ProgramRun result = ::tombala::testing::runProgram(
+      TOMBALA_SHEET_PROGRAM, {"-", "-o", "cards.pdf"}, readFile(dataFile("seed-0-40-cards.txt")),
+      file(""), options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: cannot keep standard input in a temporary file: File too large\n");
+  EXPECT_TRUE(filesInFolder().empty());
+}
+
 TEST_F(TombalaSheetTest, TitlesThatCannotBePrintedAreRefused) {
   copyReference("seed-0-40-cards.txt", "cards");
   const struct {
