@@ -72,7 +72,8 @@ int run() {
 
   tombala::OutputFile out(fileName);
   if (!out.isOpen()) {
-    return failRun("cannot open " + tombala::quoted(fileName) + " for writing: " + systemReason(out.error()));
+    return failRun("cannot open " + tombala::quoted(fileName) +
+                   " for writing: " + systemReason(out.error()));
   }
   const std::string left = whatIsLeft(out.kind());
   out.setInterruptName(tombala::quoted(fileName));

@@ -151,10 +151,10 @@ bool CardReader::next(Card& card) {
       continue;
     }
     if (text.size() != GRID_LINE_WIDTH) {
-      return fail(lines_, "the line holds " +
-                              counted(static_cast<long long>(text.size()), "character",
-                                      "characters") +
-                              "; a grid line holds 36");
+      return fail(lines_,
+                  "the line holds " +
+                      counted(static_cast<long long>(text.size()), "character", "characters") +
+                      "; a grid line holds 36");
     }
     auto& row = card[static_cast<std::size_t>(i)];
     for (int c = 0; c < COLUMNS; ++c) {

@@ -125,8 +125,8 @@ std::string titleProblem(const std::string& title) {
       const std::size_t at = static_cast<std::size_t>(run->item->offset) +
                              static_cast<std::size_t>(run->glyphs->log_clusters[i]);
       character = title.substr(at, firstUtf8Sequence(std::string_view(title).substr(at)).length);
-      problem = "holds " + codePoint(code) + " (" + character +
-                "), which no installed font can draw";
+      problem =
+          "holds " + codePoint(code) + " (" + character + "), which no installed font can draw";
     }
   } while (problem.empty() && pango_layout_iter_next_run(iter));
   pango_layout_iter_free(iter);

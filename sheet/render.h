@@ -72,8 +72,8 @@ struct PageContent {
 // finds nothing wrong with `title` (a character no font has would print as a box).
 class PageDrawer {
  public:
-  PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
-             const std::string& title, std::string setCode);
+  PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, const std::string& title,
+             std::string setCode);
   PageDrawer(const PageDrawer&) = delete;
   PageDrawer& operator=(const PageDrawer&) = delete;
   ~PageDrawer();

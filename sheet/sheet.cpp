@@ -144,14 +144,14 @@ class CardInput {
     while (checker.next(card)) {
     }
     if (copy_.error() != 0) {
-      throw SheetError("cannot keep " + name_ + " in a temporary file: " +
-                       systemReason(copy_.error()));
+      throw SheetError("cannot keep " + name_ +
+                       " in a temporary file: " + systemReason(copy_.error()));
     }
     if (copying && copying->sourceFailed()) throw SheetError("cannot read " + name_);
     if (!checker.error().empty()) throw SheetError(checker.error());
     if (source_ != nullptr && !copy_.writeOut()) {
-      throw SheetError("cannot keep " + name_ + " in a temporary file: " +
-                       systemReason(copy_.error()));
+      throw SheetError("cannot keep " + name_ +
+                       " in a temporary file: " + systemReason(copy_.error()));
     }
     return {checker.cardCount(), checker.hash()};
   }
@@ -182,7 +182,7 @@ class CardInput {
   }
 
   std::string path_;
-  std::string name_;              // as messages show it
+  std::string name_;                // as messages show it
   std::istream* source_ = nullptr;  // what the first pass copies, if anything
   std::optional<std::ifstream> once_;
   int fd_ = -1;
@@ -212,11 +212,13 @@ class Destination {
   // Writes out and syncs the complete output, leaving only its rename; throws with the
   // system's reason when any of it failed, and then the name is left as it was.
   void finish() {
-    if (!file_.finish()) throw SheetError("could not write " + name_ + ": " + systemReason(error()));
+    if (!file_.finish())
+      throw SheetError("could not write " + name_ + ": " + systemReason(error()));
   }
   // Puts the finished output in place.
   void commit() {
-    if (!file_.commit()) throw SheetError("could not write " + name_ + ": " + systemReason(error()));
+    if (!file_.commit())
+      throw SheetError("could not write " + name_ + ": " + systemReason(error()));
   }
 
   static cairo_status_t cairoWrite(void* closure, const unsigned char* data, unsigned int length) {
@@ -259,17 +261,19 @@ std::string reachedName(const std::string& path, int outFd) {
 // each other, however the names are spelt.
 void checkOutputsApart(const SheetRequest& request, int outFd) {
   const std::string pdf = reachedName(request.output, outFd);
-  const std::string shownPdf = request.output == "-" ? STANDARD_OUTPUT : tombala::quoted(request.output);
+  const std::string shownPdf =
+      request.output == "-" ? STANDARD_OUTPUT : tombala::quoted(request.output);
   if (request.cards != "-" && sameFile(request.cards, pdf)) {
     throw SheetError("the output " + shownPdf + " is the card file itself");
   }
   if (request.preview.empty()) return;
   if (request.cards != "-" && sameFile(request.cards, request.preview)) {
-    throw SheetError("the preview " + tombala::quoted(request.preview) + " is the card file itself");
+    throw SheetError("the preview " + tombala::quoted(request.preview) +
+                     " is the card file itself");
   }
   if (sameFile(request.preview, pdf)) {
-    throw SheetError("the preview " + tombala::quoted(request.preview) + " and the PDF " + shownPdf +
-                     " are the same file");
+    throw SheetError("the preview " + tombala::quoted(request.preview) + " and the PDF " +
+                     shownPdf + " are the same file");
   }
 }
 

@@ -79,8 +79,7 @@ class CheckedVector {
   // the overflow's size beyond any object on a path that cannot be taken.
   static std::unique_ptr<T[]> newStorage(int n) {
     // NOLINTNEXTLINE(modernize-make-unique): the size type, as said above
-    return n > 0 ? std::unique_ptr<T[]>(new T[static_cast<unsigned>(n)]())
-                 : std::unique_ptr<T[]>();
+    return n > 0 ? std::unique_ptr<T[]>(new T[static_cast<unsigned>(n)]()) : std::unique_ptr<T[]>();
   }
 
   int count_ = 0;

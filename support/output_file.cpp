@@ -52,7 +52,8 @@ void removeTemporaryAndEnd(int signalNumber) {
     if (file.used == 0) continue;
     unlink(file.path);
     if (file.messageLength > 0) {
-      [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, file.message, file.messageLength);
+      [[maybe_unused]] const ssize_t ignored =
+          write(STDERR_FILENO, file.message, file.messageLength);
     }
   }
   struct sigaction byDefault {};
@@ -362,8 +363,8 @@ int descriptorNamed(const std::string& path) {
   if (path == "/dev/stdout") return STDOUT_FILENO;
   if (path == "/dev/stderr") return STDERR_FILENO;
   const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
-  for (const std::string_view folder : {std::string_view("/dev/fd/"),
-                                        std::string_view("/proc/self/fd/"), std::string_view(self)}) {
+  for (const std::string_view folder :
+       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"), std::string_view(self)}) {
     if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
       const std::optional<std::uint64_t> number =
           parseWholeNumber(std::string_view(path).substr(folder.size()), 0, INT_MAX);

@@ -518,9 +518,9 @@ TEST_F(TombalaSheetTest, FileSizeLimitWhileStandardInputIsCopiedIsReported) {
   RunOptions options;
   options.environment = {{"TMPDIR", temporary.path().string()}};
   options.fileSizeLimit = 4000;  // the 40 cards are 4,520 bytes
-  const ProgramRun result = ::tombala::testing::runProgram(
-      TOMBALA_SHEET_PROGRAM, {"-", "-o", "cards.pdf"}, readFile(dataFile("seed-0-40-cards.txt")),
-      file(""), options);
+  const ProgramRun result =
+      ::tombala::testing::runProgram(TOMBALA_SHEET_PROGRAM, {"-", "-o", "cards.pdf"},
+                                     readFile(dataFile("seed-0-40-cards.txt")), file(""), options);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Error: cannot keep standard input in a temporary file: File too large\n");
@@ -614,8 +614,8 @@ TEST_F(TombalaSheetTest, LongTitleIsCutWithAnEllipsisBetweenLabelAndSetCode) {
         codeStart = word.xMin;
       } else if (word.text.rfind("Yılbaşı", 0) == 0) {
         titled.push_back(&word);
-      } else if (word.text != "Card" && word.text.find_first_not_of("0123456789") ==
-                                              std::string::npos) {
+      } else if (word.text != "Card" &&
+                 word.text.find_first_not_of("0123456789") == std::string::npos) {
         labelEnd = word.xMax;
       }
     }
@@ -650,7 +650,8 @@ TEST_F(TombalaSheetTest, SourceDateEpochTakesWhatAPdfDateHolds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("SOURCE_DATE_EPOCH=") + c.epoch);
-    const ProgramRun result = run({"cards.txt", "-o", "dated.pdf"}, "", {{"SOURCE_DATE_EPOCH", c.epoch}});
+    const ProgramRun result =
+        run({"cards.txt", "-o", "dated.pdf"}, "", {{"SOURCE_DATE_EPOCH", c.epoch}});
     if (c.date == nullptr) {
       EXPECT_EQ(result.status, 1);
       EXPECT_EQ(result.err,

@@ -107,7 +107,18 @@ TEST_F(OutputFileTest, OpeningFollowsWhatTheNameIs) {
 TEST_F(OutputFileTest, NamesOfOpenDescriptorsAreWrittenInPlaceThroughThem) {
   // A log that the descriptor appends to, as a shell's `>> keep.log` opens it.
   writeFile("keep.log", "kept\n");
-  const int log = open(path("keep.log").c_str(), O_WRONLY | O_APPEND);
+  // Closed at the end of the test, also when an assertion ends it early.
+  struct Descriptor {
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+      if (fd >= 0) close(fd);
+    }
+    int fd;
+  };
+  const Descriptor opened{open(path("keep.log").c_str(), O_WRONLY | O_APPEND)};
+  const int log = opened.fd;
   ASSERT_GE(log, 0);
   fs::create_symlink("/dev/fd/" + std::to_string(log), path("link"));
   const struct {
@@ -128,13 +139,17 @@ TEST_F(OutputFileTest, NamesOfOpenDescriptorsAreWrittenInPlaceThroughThem) {
     EXPECT_TRUE(out.commit());
     EXPECT_GE(fcntl(log, F_GETFD), 0) << "the descriptor itself stays open";
   }
-  close(log);
   EXPECT_EQ(readFile(path("keep.log")), "kept\none\ntwo\nthree\nfour\n");
   EXPECT_EQ(names().size(), 2U);  // keep.log and link: no temporary file was made
 
-  const OutputFile closed("/dev/fd/" + std::to_string(log));
+  // A descriptor that is not open, or open for reading only.
+  const OutputFile closed("/dev/fd/" + std::to_string(log + 100));
   EXPECT_FALSE(closed.isOpen());
   EXPECT_EQ(closed.error(), EBADF);
+  const Descriptor reading{open(path("keep.log").c_str(), O_RDONLY)};
+  const OutputFile readOnly("/dev/fd/" + std::to_string(reading.fd));
+  EXPECT_FALSE(readOnly.isOpen());
+  EXPECT_EQ(readOnly.error(), EBADF);
 }
 
 TEST_F(OutputFileTest, DescriptorNames) {
@@ -143,12 +158,22 @@ TEST_F(OutputFileTest, DescriptorNames) {
     std::string path;
     int descriptor;
   } cases[] = {
-      {"/dev/stdin", 0},        {"/dev/stdout", 1},       {"/dev/stderr", 2},
-      {"/dev/fd/0", 0},         {"/dev/fd/17", 17},       {"/proc/self/fd/3", 3},
-      {self + "4", 4},          {"/dev/fd/", -1},         {"/dev/fd/x", -1},
-      {"/dev/fd/-1", -1},       {"/dev/fd/99999999999", -1},
-      {"/proc/1/fd/3", -1},     {"/dev/null", -1},        {"dev/stdout", -1},
-      {"/dev/stdout/", -1},     {"cards.txt", -1},
+      {"/dev/stdin", 0},
+      {"/dev/stdout", 1},
+      {"/dev/stderr", 2},
+      {"/dev/fd/0", 0},
+      {"/dev/fd/17", 17},
+      {"/proc/self/fd/3", 3},
+      {self + "4", 4},
+      {"/dev/fd/", -1},
+      {"/dev/fd/x", -1},
+      {"/dev/fd/-1", -1},
+      {"/dev/fd/99999999999", -1},
+      {"/proc/1/fd/3", -1},
+      {"/dev/null", -1},
+      {"dev/stdout", -1},
+      {"/dev/stdout/", -1},
+      {"cards.txt", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(descriptorNamed(c.path), c.descriptor) << c.path;
 }
@@ -229,6 +254,7 @@ TEST_F(OutputFileTest, FailedCommitRemovesTheTemporaryFile) {
 
 TEST_F(OutputFileDeathTest, MoreTemporaryFilesThanMaxPendingIsABug) {
   std::vector<std::unique_ptr<OutputFile>> open;
+  open.reserve(OutputFile::MAX_PENDING);
   for (int i = 0; i < OutputFile::MAX_PENDING; ++i) {
     open.push_back(std::make_unique<OutputFile>(path("out" + std::to_string(i))));
   }
