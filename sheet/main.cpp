@@ -8,6 +8,7 @@
 #include "output_file.h"
 #include "render.h"
 #include "sheet.h"
+#include "text_convert.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ int runCommandLine(int argc, char** argv) {
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "Error: " << error.what() << "\n"
+    // CLI11 quotes back what was typed as it is: escaped here, like every shown value.
+    std::cerr << "Error: " << tombala::printableText(error.what()) << "\n"
               << "Run 'tombala-sheet --help' for the options." << std::endl;
     return 2;
   }

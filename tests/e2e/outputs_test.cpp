@@ -285,6 +285,22 @@ TEST_F(ProgramsTest, NamesWithAnEscapeByteAreShownEscaped) {
        "Error: SOURCE_DATE_EPOCH must be a whole number of seconds since 1970 up to "
        "253402300799 (the end of the year 9999), not '1" +
            shown + "'\n"},
+      {"sheet: an unknown paper, quoted back by the command line's parser",
+       R"("$0" --paper ')" + esc + "' cards.txt",
+       "",
+       {},
+       2,
+       "Error: --paper: " + shown +
+           " not in {a4,letter}\n"
+           "Run 'tombala-sheet --help' for the options.\n"},
+      {"sheet: an argument too many",
+       R"("$0" cards.txt ')" + esc + "'",
+       "",
+       {},
+       2,
+       "Error: The following argument was not expected: " + shown +
+           "\n"
+           "Run 'tombala-sheet --help' for the options.\n"},
       {"sheet: the title",
        R"("$0" -o p.pdf --title 'a)" + esc + "' cards.txt",
        "",
