@@ -411,38 +411,48 @@ TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
   }
 }
 
-// Terminated while it writes, the program removes its temporary PDF: no half PDF is left and
-// the earlier one stays.
+// Terminated while it writes, the program removes its temporary PDF and preview: no half file
+// is left, the earlier ones stay, and it says so for each.
 TEST_F(TombalaSheetTest, TerminatedRunLeavesNoHalfPdf) {
   std::string cards;
   const std::string reference = readFile(dataFile("seed-0-40-cards.txt"));
   for (int i = 0; i < 500; ++i) cards += reference;  // 20,000 cards take seconds to draw
   writeFile("cards.txt", cards);
   writeFile("cards.pdf", "an earlier PDF\n");
+  const ScratchDir streams;
+  const std::string errPath = (streams / "stderr").string();
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(file("").c_str()) != 0) _exit(127);
     const int null = open("/dev/null", O_WRONLY);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execl(TOMBALA_SHEET_PROGRAM, TOMBALA_SHEET_PROGRAM, "cards.txt", static_cast<char*>(nullptr));
+    dup2(err, STDERR_FILENO);
+    execl(TOMBALA_SHEET_PROGRAM, TOMBALA_SHEET_PROGRAM, "cards.txt", "--preview", "page.png",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(child, 0);
-  // Wait for the temporary PDF to appear, then terminate the run.
+  // Wait for the temporary PDF and preview to appear, then terminate the run.
   bool writing = false;
   for (int tries = 0; tries < 2000 && !writing; ++tries) {
-    for (const std::string& name : filesInFolder())
-      writing = writing || name.rfind(".cards.pdf.", 0) == 0;
+    int temporary = 0;
+    for (const std::string& name : filesInFolder()) {
+      temporary += name.rfind(".cards.pdf.", 0) == 0 || name.rfind(".page.png.", 0) == 0 ? 1 : 0;
+    }
+    writing = temporary == 2;
     if (!writing) usleep(5000);
   }
   kill(child, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(writing) << "the run ended before it wrote its temporary PDF";
+  ASSERT_TRUE(writing) << "the run ended before it made its temporary files";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
   EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt"}));
   EXPECT_EQ(readFile(file("cards.pdf")), "an earlier PDF\n");
+  EXPECT_EQ(readFile(errPath),
+            "Error: interrupted; the old 'cards.pdf' is left as it was.\n"
+            "Error: interrupted; 'page.png' was not created.\n");
 }
 
 // A signal the program was started with ignored, as nohup ignores SIGHUP, stays ignored:
