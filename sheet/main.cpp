@@ -27,7 +27,8 @@ int runCommandLine(int argc, char** argv) {
   app.add_option("--paper", paper, "The paper size: a4 (the default) or letter")
       ->check(CLI::IsMember({"a4", "letter"}))
       ->option_text("a4|letter");
-  app.add_option("--title", request.title, "A title printed above every card (UTF-8)")
+  app.add_option("--title", request.title,
+                 "A title printed above every card (UTF-8, no control characters)")
       ->check(CLI::Validator(tombala::sheet::titleProblem, "UTF-8"));
   app.add_option("--preview", request.preview, "Also write page 1 as a PNG at 150 dpi")
       ->option_text("FILE.png");

@@ -260,20 +260,21 @@ std::string reachedName(const std::string& path, int outFd) {
 // Refuses, before anything is read or written, outputs that would overwrite the card file or
 // each other, however the names are spelt.
 void checkOutputsApart(const SheetRequest& request, int outFd) {
+  const auto shown = [](const std::string& path) {
+    return path == "-" ? STANDARD_OUTPUT : tombala::quoted(path);
+  };
   const std::string pdf = reachedName(request.output, outFd);
-  const std::string shownPdf =
-      request.output == "-" ? STANDARD_OUTPUT : tombala::quoted(request.output);
   if (request.cards != "-" && sameFile(request.cards, pdf)) {
-    throw SheetError("the output " + shownPdf + " is the card file itself");
+    throw SheetError("the output " + shown(request.output) + " is the card file itself");
   }
   if (request.preview.empty()) return;
-  if (request.cards != "-" && sameFile(request.cards, request.preview)) {
-    throw SheetError("the preview " + tombala::quoted(request.preview) +
-                     " is the card file itself");
+  const std::string preview = reachedName(request.preview, outFd);
+  if (request.cards != "-" && sameFile(request.cards, preview)) {
+    throw SheetError("the preview " + shown(request.preview) + " is the card file itself");
   }
-  if (sameFile(request.preview, pdf)) {
-    throw SheetError("the preview " + tombala::quoted(request.preview) + " and the PDF " +
-                     shownPdf + " are the same file");
+  if (sameFile(preview, pdf)) {
+    throw SheetError("the preview " + shown(request.preview) + " and the PDF " +
+                     shown(request.output) + " are the same file");
   }
 }
 
