@@ -121,10 +121,11 @@ std::string titleProblem(const std::string& title) {
       const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
       if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_INVALID_INPUT) continue;
       const auto code = static_cast<char32_t>(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
-      std::string character;
+      // The glyph's cluster starts at the character in the title.
       const std::size_t at = static_cast<std::size_t>(run->item->offset) +
                              static_cast<std::size_t>(run->glyphs->log_clusters[i]);
-      character = title.substr(at, firstUtf8Sequence(std::string_view(title).substr(at)).length);
+      const std::string character =
+          title.substr(at, firstUtf8Sequence(std::string_view(title).substr(at)).length);
       problem =
           "holds " + codePoint(code) + " (" + character + "), which no installed font can draw";
     }
