@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -59,18 +61,28 @@ class DescriptorReader : public std::streambuf {
 // before handing it on, so that the first pass over an input that can be read only once
 // keeps it for the second while it checks it, and stops copying where the check stops. A
 // failed read of the source or write of the copy throws (the reading stream turns that into
-// its bad state); sourceFailed() and copy.error() then tell which.
+// its bad state); sourceFailed(), sourceError() and copy.error() then tell which and why.
 class CopyingReader : public std::streambuf {
  public:
   CopyingReader(std::istream& source, DescriptorBuffer& copy) : source_(source), copy_(copy) {}
 
   bool sourceFailed() const { return source_.bad(); }
+  int sourceError() const { return sourceError_; }  // errno of the failed read, or 0
 
  protected:
   int_type underflow() override {
+    errno = 0;
     source_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
     const std::streamsize got = source_.gcount();
-    if (source_.bad()) throw std::ios_base::failure("read failed");
+    // std::cin, kept in step with C's stdin, ends a failed read as if the input had ended;
+    // only stdin's error indicator tells the two apart.
+    if (&source_ == &std::cin && got == 0 && std::ferror(stdin) != 0) {
+      source_.setstate(std::ios::badbit);
+    }
+    if (source_.bad()) {
+      sourceError_ = errno;
+      throw std::ios_base::failure("read failed");
+    }
     if (got == 0) return traits_type::eof();
     if (copy_.sputn(buffer_.data(), got) != got) throw std::ios_base::failure("copy failed");
     setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
@@ -80,6 +92,7 @@ class CopyingReader : public std::streambuf {
  private:
   std::istream& source_;
   DescriptorBuffer& copy_;
+  int sourceError_ = 0;
   std::array<char, 1 << 16> buffer_{};
 };
 
@@ -147,7 +160,9 @@ class CardInput {
       throw SheetError("cannot keep " + name_ +
                        " in a temporary file: " + systemReason(copy_.error()));
     }
-    if (copying && copying->sourceFailed()) throw SheetError("cannot read " + name_);
+    if (copying && copying->sourceFailed()) {
+      throw SheetError("cannot read " + name_ + ": " + systemReason(copying->sourceError()));
+    }
     if (!checker.error().empty()) throw SheetError(checker.error());
     if (source_ != nullptr && !copy_.writeOut()) {
       throw SheetError("cannot keep " + name_ +

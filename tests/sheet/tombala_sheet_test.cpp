@@ -602,6 +602,17 @@ TEST_F(TombalaSheetTest, FileSizeLimitWhileStandardInputIsCopiedIsReported) {
   EXPECT_TRUE(filesInFolder().empty());
 }
 
+TEST_F(TombalaSheetTest, UnreadableStandardInputGivesTheSystemsReason) {
+  fs::create_directory(file("folder"));
+  RunOptions options;
+  options.inputPath = file("folder");  // every read of a folder fails with EISDIR
+  const ProgramRun result = ::tombala::testing::runProgram(
+      TOMBALA_SHEET_PROGRAM, {"-", "-o", "cards.pdf"}, "", file(""), options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: cannot read standard input: Is a directory\n");
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"folder"});
+}
+
 TEST_F(TombalaSheetTest, TitlesThatCannotBePrintedAreRefused) {
   copyReference("seed-0-40-cards.txt", "cards");
   const struct {
