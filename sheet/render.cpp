@@ -18,6 +18,7 @@ constexpr double FOOTER_SIZE = 8;
 constexpr double MIN_TITLE_SIZE = 6;
 // The widest card label the title leaves room for: files of up to ten million cards.
 const char* const WIDEST_LABEL = "Card 88888888";
+const char* const WIDEST_STRIP_LABEL = "Card 88888888 \u00b7 Strip 8888888";
 constexpr double FRAME_WIDTH = 1.4;
 constexpr double CELL_LINE_WIDTH = 0.5;
 constexpr double GUIDE_WIDTH = 0.5;
@@ -77,12 +78,13 @@ Font::Font(const std::string& path) {
 Font::~Font() { cairo_font_face_destroy(face_); }
 
 PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
-                       std::string title, std::string setCode)
+                       std::string title, std::string setCode, bool strips)
     : context_(context),
       layout_(layout),
       title_(std::move(title)),
       titleSize_(HEADER_SIZE),
-      setCode_(std::move(setCode)) {
+      setCode_(std::move(setCode)),
+      strips_(strips) {
   cairo_set_font_face(context_, font.face());
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -114,7 +116,8 @@ PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& lay
 void PageDrawer::fitTitle() {
   if (title_.empty()) return;
   setSize(HEADER_SIZE);
-  const double room = layout_.grid(0).width - textWidth(context_, WIDEST_LABEL) -
+  const double room = layout_.grid(0).width -
+                      textWidth(context_, strips_ ? WIDEST_STRIP_LABEL : WIDEST_LABEL) -
                       textWidth(context_, "Set " + setCode_) - 2 * HEADER_GAP;
   const double width = textWidth(context_, title_);
   if (width <= room) return;
@@ -150,7 +153,7 @@ void PageDrawer::draw(const PageContent& page) {
   for (std::size_t i = 0; i < page.cards.size(); ++i) {
     const int slot = static_cast<int>(i);
     drawHeader(slot, page.firstCard + slot);
-    drawCard(page.cards[i], layout_.grid(slot));
+    drawCard(page.cards[i], layout_.grid(slot), page.firstCard + slot);
   }
 
   const long long last = page.firstCard + static_cast<long long>(page.cards.size()) - 1;
@@ -167,7 +170,7 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   const double baseline = layout_.headerBaseline(slot);
   cairo_set_source_rgb(cr, 0, 0, 0);
   setSize(HEADER_SIZE);
-  const std::string label = cardLabel(cardNumber);
+  const std::string label = cardLabel(cardNumber, strips_);
   const std::string code = "Set " + setCode_;
   const double labelWidth = textWidth(cr, label);
   const double codeWidth = textWidth(cr, code);
@@ -186,7 +189,7 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   cairo_show_text(cr, title_.c_str());
 }
 
-void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {
+void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid, long long cardNumber) {
   cairo_t* cr = context_;
   const double cell = layout_.cellSize();
   // Empty cells lightly tinted, as on a printed card.
@@ -197,7 +200,12 @@ void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {
       }
     }
   }
-  cairo_set_source_rgb(cr, 0.87, 0.90, 0.95);
+  // Light blue; with strips, every even strip light amber, so that cut strips stay apart.
+  if (strips_ && stripOf(cardNumber) % 2 == 0) {
+    cairo_set_source_rgb(cr, 0.97, 0.89, 0.74);
+  } else {
+    cairo_set_source_rgb(cr, 0.87, 0.90, 0.95);
+  }
   cairo_fill(cr);
 
   cairo_set_source_rgb(cr, 0, 0, 0);

@@ -54,11 +54,13 @@ struct PageContent {
 // Draws pages onto one cairo context whose user space is in points (a PDF surface as it is,
 // an image surface scaled to its resolution). The glyphs of the numbers 1 to 90 are looked
 // up once. `title` must be valid UTF-8 (see tombala::isValidUtf8); a title too long for the header
-// line is printed smaller, down to 6 pt, and then cut short with an ellipsis.
+// line is printed smaller, down to 6 pt, and then cut short with an ellipsis. With `strips`,
+// every six cards from the first are a strip: each header also names its strip (cardLabel),
+// and the empty cells of odd and even strips are tinted in two colours.
 class PageDrawer {
  public:
   PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, std::string title,
-             std::string setCode);
+             std::string setCode, bool strips = false);
 
   // Draws one page; the caller shows the page. Errors stay in the context's status.
   void draw(const PageContent& page);
@@ -67,7 +69,7 @@ class PageDrawer {
   struct Number {
     std::vector<cairo_glyph_t> glyphs;  // placed so that the number is centred on (0, 0)
   };
-  void drawCard(const cardfile::Card& card, const Rect& grid);
+  void drawCard(const cardfile::Card& card, const Rect& grid, long long cardNumber);
   void drawHeader(int slot, long long cardNumber);
   void setSize(double size);
   void fitTitle();
@@ -77,6 +79,7 @@ class PageDrawer {
   std::string title_;  // as printed: made smaller, then cut with an ellipsis, to fit
   double titleSize_;
   std::string setCode_;
+  bool strips_;
   std::array<Number, 91> numbers_;
   std::vector<cairo_glyph_t> placed_;
 };

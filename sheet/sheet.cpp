@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "output_file.h"
+#include "strip.h"
 #include "text_convert.h"
+#include "wording.h"
 
 namespace tombala::sheet {
 namespace {
@@ -203,6 +205,27 @@ std::string creationDate() {
   return date.data();
 }
 
+// "strip 3 (cards 13-18)": the strip that starts at card `first` (from 1).
+std::string stripName(long long first, long long last) {
+  return "strip " + std::to_string((first - 1) / strips::CARDS_PER_STRIP + 1) + " (cards " +
+         std::to_string(first) + "-" + std::to_string(last) + ")";
+}
+
+// Keeps card number `number` (from 1) in `strip` and, when it completes one, checks that the
+// strip holds every number once.
+void checkStrip(const std::string& name, long long number, const cardfile::Card& card,
+                strips::Strip& strip) {
+  const auto place = static_cast<std::size_t>((number - 1) % strips::CARDS_PER_STRIP);
+  strip[place] = card;
+  if (place + 1 < strip.size()) return;
+  const long long first = number - strips::CARDS_PER_STRIP + 1;
+  const std::string fault = strips::stripFault(strip, first);
+  if (!fault.empty()) {
+    throw SheetError(name + ": " + stripName(first, number) +
+                     " does not hold every number once: " + fault);
+  }
+}
+
 bool sameFile(const std::string& a, const std::string& b) {
   std::error_code ignored;
   return fs::equivalent(a, b, ignored);
@@ -249,10 +272,18 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   const std::string& name = input.name();
   cardfile::Card card{};
   cardfile::CardReader checker(input.rewind(), name);
+  strips::Strip strip{};
   while (checker.next(card)) {
+    if (request.strips) checkStrip(name, checker.cardCount(), card, strip);
   }
   if (!checker.error().empty()) throw SheetError(checker.error());
   const int cards = checker.cardCount();
+  if (request.strips && cards % strips::CARDS_PER_STRIP != 0) {
+    const int held = cards % strips::CARDS_PER_STRIP;
+    throw SheetError(name + ": " + stripName(cards - held + 1, cards) + " ends after " +
+                     counted(held, "card", "cards") + "; a strip holds " +
+                     std::to_string(strips::CARDS_PER_STRIP));
+  }
   const int pages = pageCount(cards);
   const std::string code = cardfile::setCode(checker.hash());
 
@@ -268,7 +299,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
   ContextPtr context(cairo_create(surface.get()));
-  PageDrawer drawer(context.get(), font, layout, request.title, code);
+  PageDrawer drawer(context.get(), font, layout, request.title, code, request.strips);
 
   SurfacePtr image;
   ContextPtr imageContext;
@@ -282,7 +313,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
     cairo_set_source_rgb(imageContext.get(), 1, 1, 1);
     cairo_paint(imageContext.get());
     cairo_scale(imageContext.get(), scale, scale);
-    imageDrawer.emplace(imageContext.get(), font, layout, request.title, code);
+    imageDrawer.emplace(imageContext.get(), font, layout, request.title, code, request.strips);
   }
 
   cardfile::CardReader reader(input.rewind(), name);

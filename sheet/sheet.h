@@ -20,6 +20,8 @@ struct SheetRequest {
   std::string preview;  // where page 1 goes as a PNG at 150 dpi; empty for none
   std::string fontFile = DEFAULT_FONT_FILE;
   std::string creator;  // the PDF's Creator, such as "tombala-sheet 1.0.0"
+  // Every six cards are a strip: checked to hold 1 to 90 once, labelled and tinted by strip.
+  bool strips = false;
 };
 
 // The output for a card file: its name with the extension replaced by ".pdf" ("cards.txt"
@@ -27,7 +29,8 @@ struct SheetRequest {
 std::string defaultOutput(const std::string& cards);
 
 // Makes the sheet and returns 0, or writes "Error: <what>" and a newline to `err` and
-// returns 1. A run that fails leaves no output file and an earlier file of that name as it
+// returns 1. With request.strips, a card file whose cards are not whole strips (see
+// strips::stripFault) is such an error, naming the strip and its cards. A run that fails leaves no output file and an earlier file of that name as it
 // was: each output is an OutputFile (support/output_file.h), written under a temporary name
 // beside it and renamed over it when complete, removed on failure and on SIGINT, SIGTERM and
 // SIGHUP; outputs that are not regular files (/dev/null, a pipe) are written in place. The
