@@ -20,8 +20,8 @@ int runCommandLine(int argc, char** argv) {
   app.set_version_flag("--version", "tombala-strips " TOMBALA_VERSION);
   std::string strips;
   app.add_option("STRIPS", strips,
-                 "How many strips to write, 0 to " +
-                     std::to_string(tombala::strips::MOST_STRIPS) + " (six cards each)")
+                 "How many strips to write, 0 to " + std::to_string(tombala::strips::MOST_STRIPS) +
+                     " (six cards each)")
       ->required();
   std::string seed;
   app.add_option("--seed", seed,
@@ -42,13 +42,12 @@ int runCommandLine(int argc, char** argv) {
     }
     request.strips = *count;
     if (app.count("--seed") > 0) {
-      request.seed =
-          tombala::parseWholeNumber(seed, 0, std::numeric_limits<std::uint64_t>::max());
+      request.seed = tombala::parseWholeNumber(seed, 0, std::numeric_limits<std::uint64_t>::max());
       if (!request.seed) {
-        throw CLI::ValidationError("--seed", "must be a whole number from 0 to " +
-                                                 std::to_string(std::numeric_limits<
-                                                                std::uint64_t>::max()) +
-                                                 ", not " + tombala::quoted(seed));
+        throw CLI::ValidationError(
+            "--seed", "must be a whole number from 0 to " +
+                          std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " +
+                          tombala::quoted(seed));
       }
     }
     if (request.output.empty()) throw CLI::ValidationError("--output", "needs a file name");

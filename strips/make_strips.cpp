@@ -47,8 +47,8 @@ int makeStrips(const StripsRequest& request, int outFd, std::ostream& err) {
       buffer.attach(outFd);
       std::ostream out(&buffer);
       if (writeStrips(request, out) && out.flush()) return 0;
-      err << "Error: could not write the cards to standard output: "
-          << systemReason(buffer.error()) << std::endl;
+      err << "Error: could not write the cards to standard output: " << systemReason(buffer.error())
+          << std::endl;
       return 1;
     }
     const std::string shown = quoted(request.output);

@@ -164,8 +164,8 @@ Strip drawStrip(std::mt19937_64& engine) {
     for (std::size_t i = 1; i < order.size(); ++i) {
       const int card = order[i];
       std::size_t j = i;
-      for (; j > 0 && needs[static_cast<std::size_t>(order[j - 1])] <
-                          needs[static_cast<std::size_t>(card)];
+      for (; j > 0 &&
+             needs[static_cast<std::size_t>(order[j - 1])] < needs[static_cast<std::size_t>(card)];
            --j) {
         order[j] = order[j - 1];
       }

@@ -47,8 +47,7 @@ using Strip = std::array<cardfile::Card, CARDS_PER_STRIP>;
 
 // How many of a strip's cards hold two numbers in each column: a column of n numbers over
 // six cards of one or two each has n - 6 such cards.
-inline constexpr std::array<int, cardfile::COLUMNS> TWO_NUMBER_CARDS = {3, 4, 4, 4, 4,
-                                                                        4, 4, 4, 5};
+inline constexpr std::array<int, cardfile::COLUMNS> TWO_NUMBER_CARDS = {3, 4, 4, 4, 4, 4, 4, 4, 5};
 
 // How many row layouts fit any card's choice of six two-number columns.
 inline constexpr int LAYOUTS_PER_CARD = 1710;
