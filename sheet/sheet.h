@@ -29,16 +29,17 @@ struct SheetRequest {
 std::string defaultOutput(const std::string& cards);
 
 // Makes the sheet and returns 0, or writes "Error: <what>" and a newline to `err` and
-// returns 1. With request.strips, a card file whose cards are not whole strips (see
-// strips::stripFault) is such an error, naming the strip and its cards. A run that fails leaves no
-// output file and an earlier file of that name as it was: each output is an OutputFile
-// (support/output_file.h), written under a temporary name beside it and renamed over it when
-// complete, removed on failure and on SIGINT, SIGTERM and SIGHUP; outputs that are not regular
-// files (/dev/null, a pipe) are written in place. The PDF is put in place before the preview is
-// written. Standard input is copied to an unlinked temporary file in TMPDIR, so nothing of it stays
-// behind. SOURCE_DATE_EPOCH, when set, is the PDF's creation date (a whole number of seconds since
-// 1970, else an error); otherwise the date is now. Precondition: request.output and request.cards
-// are not empty.
+// returns 1. A run that fails leaves no output file and an earlier file of that name as it
+// was: each output is an OutputFile (support/output_file.h), written under a temporary name
+// beside it and renamed over it when complete, removed on failure and on SIGINT, SIGTERM and
+// SIGHUP; outputs that are not regular files (/dev/null, a pipe) are written in place. The
+// PDF is put in place before the preview is written. Standard input is copied to an
+// unlinked temporary file in TMPDIR, so nothing of it stays behind.
+// SOURCE_DATE_EPOCH, when set, is the PDF's creation date (a whole number of seconds
+// since 1970, else an error); otherwise the date is now. Precondition: request.output and
+// request.cards are not empty.
+// With request.strips, cards that are not whole strips (see strips::stripFault) are such an
+// error, naming the strip and its cards.
 int makeSheet(const SheetRequest& request, std::istream& in, int outFd, std::ostream& err);
 
 }  // namespace tombala::sheet
