@@ -205,10 +205,13 @@ std::string creationDate() {
   return date.data();
 }
 
-// "strip 3 (cards 13-18)": the strip that starts at card `first` (from 1).
+// "strip 3 (cards 13-18)", "strip 7 (card 37)": the strip whose cards `first` to `last` (from
+// 1) are meant.
 std::string stripName(long long first, long long last) {
-  return "strip " + std::to_string((first - 1) / strips::CARDS_PER_STRIP + 1) + " (cards " +
-         std::to_string(first) + "-" + std::to_string(last) + ")";
+  const std::string cards = first == last
+                                ? "card " + std::to_string(first)
+                                : "cards " + std::to_string(first) + "-" + std::to_string(last);
+  return "strip " + std::to_string(stripOf(first)) + " (" + cards + ")";
 }
 
 // Keeps card number `number` (from 1) in `strip` and, when it completes one, checks that the
