@@ -313,6 +313,8 @@ TEST_F(TombalaStripsTest, SheetRefusesCardsThatAreNotWholeStrips) {
                                 : std::to_string(dropped) + " is on none of them";
 
   writeFile("short.txt", text.substr(0, 7 * CARD_BYTES));
+  // tombala's cards, which make no strips: 1 is on none of the first six of this file.
+  writeFile("tombala.txt", readFile(::tombala::testing::dataFile("seed-0-40-cards.txt")));
   const struct {
     const char* file;
     std::string err;
@@ -320,6 +322,9 @@ TEST_F(TombalaStripsTest, SheetRefusesCardsThatAreNotWholeStrips) {
       {"broken.txt",
        "Error: broken.txt: strip 2 (cards 7-12) does not hold every number once: " + fault + "\n"},
       {"short.txt", "Error: short.txt: strip 2 (card 7) ends after 1 card; a strip holds 6\n"},
+      {"tombala.txt",
+       "Error: tombala.txt: strip 1 (cards 1-6) does not hold every number once: 1 is on none "
+       "of them\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
