@@ -66,7 +66,7 @@ class Tables {
   // stored with its choices on first sight.
   int stateOf(int column, Needs needs) {
     std::sort(needs.begin(), needs.end(), std::greater<>());
-    std::uint32_t key = static_cast<std::uint32_t>(column);
+    auto key = static_cast<std::uint32_t>(column);
     for (const int need : needs) key = key * (TWO_NUMBER_COLUMNS + 1) + static_cast<unsigned>(need);
     if (const auto found = index_.find(key); found != index_.end()) return found->second;
 
@@ -242,12 +242,12 @@ std::string stripFault(std::span<const cardfile::Card> cards, long long firstCar
     if (std::popcount(on) == 1) continue;
     const std::string what = intToText(number) + " is on ";
     if (on == 0) return what + "none of them";
-    std::string list;
+    std::string list = what + "cards ";
     for (int left = std::popcount(on); on != 0; on &= on - 1, --left) {
-      if (!list.empty()) list += left == 1 ? " and " : ", ";
       list += std::to_string(firstCard + std::countr_zero(on));
+      if (left > 1) list += left == 2 ? " and " : ", ";
     }
-    return what + "cards " + list;
+    return list;
   }
   return "";
 }

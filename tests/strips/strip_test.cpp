@@ -52,7 +52,7 @@ class ShapeCounter {
       }
       return 1;
     }
-    std::uint64_t key = static_cast<std::uint64_t>(cards);
+    auto key = static_cast<std::uint64_t>(cards);
     for (const int need : needs) key = key * 8 + static_cast<std::uint64_t>(need);
     if (const auto found = memo_.find(key); found != memo_.end()) return found->second;
     std::uint64_t total = 0;
@@ -251,7 +251,7 @@ TEST_F(StripStatisticsTest, EachCardHoldsTwoNumbersInAColumnAsOftenAsTheColumnSa
       for (std::size_t c = 0; c < COLUMNS; ++c) twos[k][c] += (set >> c & 1U) != 0 ? 1 : 0;
     }
   }
-  const double n = static_cast<double>(strips().size());
+  const auto n = static_cast<double>(strips().size());
   for (std::size_t k = 0; k < CARDS_PER_STRIP; ++k) {
     for (std::size_t c = 0; c < COLUMNS; ++c) {
       SCOPED_TRACE(::testing::Message() << "card " << k << ", column " << c);
@@ -268,7 +268,7 @@ TEST_F(StripStatisticsTest, EachCardHoldsTwoNumbersInAColumnAsOftenAsTheColumnSa
 double columnSetStatistic(const std::vector<unsigned>& sets) {
   ShapeCounter counter;
   const ColumnCounts needs = twoNumberCards();
-  const double all = static_cast<double>(counter.count(CARDS_PER_STRIP, needs));
+  const auto all = static_cast<double>(counter.count(CARDS_PER_STRIP, needs));
   std::map<unsigned, double> observed;
   for (const unsigned set : sets) ++observed[set];
   std::vector<double> seen;

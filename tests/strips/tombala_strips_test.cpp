@@ -28,7 +28,7 @@ using ::tombala::testing::readFile;
 using ::tombala::testing::RunOptions;
 using ::tombala::testing::ScratchDir;
 
-constexpr int CARDS_PER_STRIP = 6;
+constexpr std::size_t CARDS_PER_STRIP = 6;
 constexpr std::size_t CARD_BYTES = 113;  // three lines of 36 characters and a newline, two empty
 
 // The cards of a card file's text, read by the card file library, which checks every rule of
