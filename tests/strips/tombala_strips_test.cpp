@@ -28,8 +28,9 @@ using ::tombala::testing::readFile;
 using ::tombala::testing::RunOptions;
 using ::tombala::testing::ScratchDir;
 
-constexpr std::size_t CARDS_PER_STRIP = 6;
+constexpr int CARDS_PER_STRIP = 6;
 constexpr std::size_t CARD_BYTES = 113;  // three lines of 36 characters and a newline, two empty
+constexpr std::size_t STRIP_BYTES = CARDS_PER_STRIP * CARD_BYTES;
 
 // The cards of a card file's text, read by the card file library, which checks every rule of
 // every card; a fault is a test failure.
@@ -97,7 +98,7 @@ TEST_F(TombalaStripsTest, WritesWholeStripsThatTheCardFileLibraryReadsBack) {
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
   const std::string text = readFile(file("strips.txt"));
-  EXPECT_EQ(text.size(), 200 * CARDS_PER_STRIP * CARD_BYTES);
+  EXPECT_EQ(text.size(), 200 * STRIP_BYTES);
   const std::vector<cardfile::Card> cards = readCards(text);
   ASSERT_EQ(cards.size(), 200U * CARDS_PER_STRIP);
   EXPECT_EQ(firstBrokenStrip(cards), -1);
@@ -113,7 +114,7 @@ TEST_F(TombalaStripsTest, TheSameSeedGivesTheSameCardsAndALongerRunBeginsWithThe
   const ProgramRun unseededAgain = strips({"20"});
 
   const std::string first = readFile(file("first.txt"));
-  ASSERT_EQ(first.size(), 20 * CARDS_PER_STRIP * CARD_BYTES);
+  ASSERT_EQ(first.size(), 20 * STRIP_BYTES);
   EXPECT_EQ(readFile(file("second.txt")), first);
   EXPECT_EQ(toStandardOutput.out, first);
   EXPECT_EQ(longer.out.substr(0, first.size()), first);
