@@ -18,7 +18,12 @@ constexpr double FOOTER_SIZE = 8;
 constexpr double MIN_TITLE_SIZE = 6;
 // The widest card label the title leaves room for: files of up to ten million cards.
 const char* const WIDEST_LABEL = "Card 88888888";
-const char* const WIDEST_STRIP_LABEL = "Card 88888888 \u00b7 Strip 8888888";
+
+// As wide as the widest strip label of a file of `cards` cards: "Card 888 · Strip 88" for 120.
+std::string widestStripLabel(long long cards) {
+  const auto eights = [](long long n) { return std::string(std::to_string(n).size(), '8'); };
+  return "Card " + eights(cards) + " \u00b7 Strip " + eights(stripOf(cards));
+}
 constexpr double FRAME_WIDTH = 1.4;
 constexpr double CELL_LINE_WIDTH = 0.5;
 constexpr double GUIDE_WIDTH = 0.5;
@@ -78,13 +83,14 @@ Font::Font(const std::string& path) {
 Font::~Font() { cairo_font_face_destroy(face_); }
 
 PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
-                       std::string title, std::string setCode, bool strips)
+                       std::string title, std::string setCode, bool strips, long long cards)
     : context_(context),
       layout_(layout),
       title_(std::move(title)),
       titleSize_(HEADER_SIZE),
       setCode_(std::move(setCode)),
-      strips_(strips) {
+      strips_(strips),
+      cards_(cards) {
   cairo_set_font_face(context_, font.face());
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
@@ -117,7 +123,7 @@ void PageDrawer::fitTitle() {
   if (title_.empty()) return;
   setSize(HEADER_SIZE);
   const double room = layout_.grid(0).width -
-                      textWidth(context_, strips_ ? WIDEST_STRIP_LABEL : WIDEST_LABEL) -
+                      textWidth(context_, strips_ ? widestStripLabel(cards_) : WIDEST_LABEL) -
                       textWidth(context_, "Set " + setCode_) - 2 * HEADER_GAP;
   const double width = textWidth(context_, title_);
   if (width <= room) return;

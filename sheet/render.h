@@ -56,11 +56,12 @@ struct PageContent {
 // up once. `title` must be valid UTF-8 (see tombala::isValidUtf8); a title too long for the header
 // line is printed smaller, down to 6 pt, and then cut short with an ellipsis. With `strips`,
 // every six cards from the first are a strip: each header also names its strip (cardLabel),
-// and the empty cells of odd and even strips are tinted in two colours.
+// the title leaves room for the widest such label among `cards` cards, and the empty cells
+// of odd and even strips are tinted in two colours.
 class PageDrawer {
  public:
   PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, std::string title,
-             std::string setCode, bool strips = false);
+             std::string setCode, bool strips = false, long long cards = 0);
 
   // Draws one page; the caller shows the page. Errors stay in the context's status.
   void draw(const PageContent& page);
@@ -80,6 +81,7 @@ class PageDrawer {
   double titleSize_;
   std::string setCode_;
   bool strips_;
+  long long cards_;
   std::array<Number, 91> numbers_;
   std::vector<cairo_glyph_t> placed_;
 };

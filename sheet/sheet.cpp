@@ -302,7 +302,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
   ContextPtr context(cairo_create(surface.get()));
-  PageDrawer drawer(context.get(), font, layout, request.title, code, request.strips);
+  PageDrawer drawer(context.get(), font, layout, request.title, code, request.strips, cards);
 
   SurfacePtr image;
   ContextPtr imageContext;
@@ -316,7 +316,8 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
     cairo_set_source_rgb(imageContext.get(), 1, 1, 1);
     cairo_paint(imageContext.get());
     cairo_scale(imageContext.get(), scale, scale);
-    imageDrawer.emplace(imageContext.get(), font, layout, request.title, code, request.strips);
+    imageDrawer.emplace(imageContext.get(), font, layout, request.title, code, request.strips,
+                        cards);
   }
 
   cardfile::CardReader reader(input.rewind(), name);
