@@ -42,8 +42,9 @@ class CardSet {
 // Calls, undoes and prizes over a fixed set of cards. A card completes a row when the last
 // of its five numbers is called; it then holds one, two or three full rows, and the next
 // prize still open (one, two, three full rows) goes to every card that reaches it on that call.
-// One call can give more than one prize (a card completing its first two rows at once wins
-// both çinkos). The game is over at Tombala, or after all 90 numbers when no card is in play.
+// A number stands in one row of a card, so one call completes at most one row of each card
+// and gives at most one prize, shared by every card that reaches it on that call. The game
+// is over at Tombala, or after all 90 numbers when no card is in play.
 class Game {
  public:
   explicit Game(CardSet cards);
