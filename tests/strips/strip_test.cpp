@@ -229,6 +229,7 @@ TEST(StripTest, TheCountsBehindTheStatisticsMatchTheFiguresOfTheIssue) {
   const ColumnCounts needs = twoNumberCards();
   EXPECT_EQ(needs, (ColumnCounts{3, 4, 4, 4, 4, 4, 4, 4, 5}));
   const std::uint64_t all = counter.count(6, needs);
+  EXPECT_EQ(all, 51672600U);  // as strip.h says, counted there column by column
   ColumnCounts rest = needs;
   for (std::size_t c = 0; c < 6; ++c) --rest[c];
   const double firstSix = static_cast<double>(counter.count(5, rest)) / static_cast<double>(all);

@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "card_file.h"
@@ -198,12 +201,44 @@ TEST_F(TombalaStripsTest, AFailedRunKeepsWhatTheNameHeld) {
   EXPECT_EQ(missing.err,
             "Error: cannot open 'missing/strips.txt' for writing: No such file or directory\n");
 
+  const ProgramRun full = strips({"-o", "/dev/full", "1"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "Error: could not write the cards to '/dev/full': No space left on device\n");
+
   writeFile("strips.txt", "an earlier file\n");
   RunOptions limited;
   limited.fileSizeLimit = 100000;  // fewer bytes than 200 strips take
   const ProgramRun tooLarge = strips({"-o", "strips.txt", "200"}, limited);
   EXPECT_EQ(tooLarge.status, 1);
   EXPECT_EQ(tooLarge.err, "Error: could not write the cards to 'strips.txt': File too large\n");
+  EXPECT_EQ(readFile(file("strips.txt")), "an earlier file\n");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(file("."))) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{"strips.txt"});
+}
+
+TEST_F(TombalaStripsTest, AnInterruptedRunKeepsWhatTheNameHeld) {
+  writeFile("strips.txt", "an earlier file\n");
+  RunOptions stopped;
+  stopped.whileRunning = [&](pid_t program) {
+    // Stopped once its temporary file holds a strip, long before 500,000 strips are written.
+    bool writing = false;
+    for (int tries = 0; tries < 10000 && !writing; ++tries) {
+      for (const auto& entry : fs::directory_iterator(file("."))) {
+        std::error_code ignored;
+        writing = writing || (entry.path().filename().string().starts_with(".strips.txt.") &&
+                              fs::file_size(entry.path(), ignored) >= STRIP_BYTES);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(writing);
+    kill(program, SIGTERM);
+  };
+  const ProgramRun result = strips({"-o", "strips.txt", "500000"}, stopped);
+  EXPECT_EQ(result.signal, SIGTERM);
+  EXPECT_EQ(result.err, "Error: interrupted; the old 'strips.txt' is left as it was.\n");
   EXPECT_EQ(readFile(file("strips.txt")), "an earlier file\n");
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(file("."))) {
