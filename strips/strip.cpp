@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -22,6 +23,19 @@ using cardfile::ROWS;
 constexpr int TWO_NUMBER_COLUMNS = cardfile::NUMBERS_PER_CARD - COLUMNS;  // six per card
 constexpr int ONE_NUMBER_COLUMNS = COLUMNS - TWO_NUMBER_COLUMNS;
 constexpr int LONGEST_COLUMN = 11;  // 80-90
+
+// A column of n numbers over six cards of one or two each has n - 6 cards with two.
+constexpr bool twoNumberCardsFitTheColumns() {
+  for (int c = 0; c < COLUMNS; ++c) {
+    const int size = cardfile::highestIn(c) - cardfile::lowestIn(c) + 1;
+    if (size > LONGEST_COLUMN ||
+        TWO_NUMBER_CARDS[static_cast<std::size_t>(c)] != size - CARDS_PER_STRIP) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(twoNumberCardsFitTheColumns());
 
 // How many two-number columns each card still needs, in one order or another.
 using Needs = std::array<int, CARDS_PER_STRIP>;
@@ -137,17 +151,20 @@ const Tables& tables() {
   return built;
 }
 
-}  // namespace
+// Bit c of a card's entry: its column c holds two numbers.
+using Shape = std::array<unsigned, CARDS_PER_STRIP>;
 
-Strip drawStrip(std::mt19937_64& engine) {
-  const Tables& table = tables();
+// For each card and column, the rows of the column's numbers on that card, top first; one
+// number has the same row twice.
+using Rows = std::array<std::array<std::array<std::uint8_t, 2>, COLUMNS>, CARDS_PER_STRIP>;
 
-  // The shape, column by column; `order` keeps the cards sorted by their needs, most first,
-  // as the table's states are.
+// The shape, column by column, each choice weighted by the shapes that complete it.
+Shape drawShape(const Tables& table, std::mt19937_64& engine) {
+  // `order` keeps the cards sorted by their needs, most first, as the table's states are.
   Needs needs{};
   needs.fill(TWO_NUMBER_COLUMNS);
   std::array<int, CARDS_PER_STRIP> order{0, 1, 2, 3, 4, 5};
-  std::array<unsigned, CARDS_PER_STRIP> pairColumns{};  // bit c: column c holds two
+  Shape shape{};
   int stateIndex = table.start();
   for (int column = 0; column < COLUMNS; ++column) {
     const State& state = table.state(stateIndex);
@@ -158,7 +175,7 @@ Strip drawStrip(std::mt19937_64& engine) {
       if ((choice.positions >> p & 1U) == 0) continue;
       const auto card = static_cast<std::size_t>(order[p]);
       --needs[card];
-      pairColumns[card] |= 1U << static_cast<unsigned>(column);
+      shape[card] |= 1U << static_cast<unsigned>(column);
     }
     // Insertion sort: six cards, nearly in order already, and no buffer to allocate.
     for (std::size_t i = 1; i < order.size(); ++i) {
@@ -173,15 +190,18 @@ Strip drawStrip(std::mt19937_64& engine) {
     }
     stateIndex = choice.next;
   }
+  return shape;
+}
 
-  // Each card's layout: for every column, the rows its numbers go in, top first.
-  std::array<std::array<std::array<std::uint8_t, 2>, COLUMNS>, CARDS_PER_STRIP> rows{};
+// Each card's row layout, uniform among those that fit its columns.
+Rows drawLayouts(const Tables& table, const Shape& shape, std::mt19937_64& engine) {
+  Rows rows{};
   for (std::size_t card = 0; card < rows.size(); ++card) {
     const Layout& layout = table.layouts()[boundedDraw(engine, LAYOUTS_PER_CARD)];
     std::size_t single = 0;
     std::size_t pair = 0;
     for (std::size_t c = 0; c < COLUMNS; ++c) {
-      if ((pairColumns[card] >> c & 1U) == 0) {
+      if ((shape[card] >> c & 1U) == 0) {
         rows[card][c] = {layout.single[single], layout.single[single]};
         ++single;
         continue;
@@ -191,8 +211,12 @@ Strip drawStrip(std::mt19937_64& engine) {
                        static_cast<std::uint8_t>(empty == 2 ? 1 : 2)};
     }
   }
+  return rows;
+}
 
-  // The deal: each column's numbers shuffled and handed out in card order, one or two each.
+// The deal: each column's numbers shuffled and handed out in card order into the rows, one
+// or two each, two in ascending order downwards.
+Strip deal(const Rows& rows, std::mt19937_64& engine) {
   Strip strip{};
   std::array<int, LONGEST_COLUMN> numbers{};
   for (int c = 0; c < COLUMNS; ++c) {
@@ -218,6 +242,15 @@ Strip drawStrip(std::mt19937_64& engine) {
     }
   }
   return strip;
+}
+
+}  // namespace
+
+Strip drawStrip(std::mt19937_64& engine) {
+  const Tables& table = tables();
+  const Shape shape = drawShape(table, engine);
+  const Rows rows = drawLayouts(table, shape, engine);
+  return deal(rows, engine);
 }
 
 void appendStrip(const Strip& strip, std::string& text) {
