@@ -11,6 +11,13 @@
 
 namespace {
 
+// The refusal of `text` given for `name`, which takes a whole number from 0 to `highest`.
+CLI::ValidationError notAWholeNumber(const std::string& name, std::uint64_t highest,
+                                     const std::string& text) {
+  return CLI::ValidationError(name, "must be a whole number from 0 to " + std::to_string(highest) +
+                                        ", not " + tombala::quoted(text));
+}
+
 int runCommandLine(int argc, char** argv) {
   tombala::strips::StripsRequest request;
   CLI::App app(
@@ -35,20 +42,12 @@ int runCommandLine(int argc, char** argv) {
   try {
     app.parse(argc, argv);
     const auto count = tombala::parseWholeNumber(strips, 0, tombala::strips::MOST_STRIPS);
-    if (!count) {
-      throw CLI::ValidationError("STRIPS", "must be a whole number from 0 to " +
-                                               std::to_string(tombala::strips::MOST_STRIPS) +
-                                               ", not " + tombala::quoted(strips));
-    }
+    if (!count) throw notAWholeNumber("STRIPS", tombala::strips::MOST_STRIPS, strips);
     request.strips = *count;
     if (app.count("--seed") > 0) {
-      request.seed = tombala::parseWholeNumber(seed, 0, std::numeric_limits<std::uint64_t>::max());
-      if (!request.seed) {
-        throw CLI::ValidationError(
-            "--seed", "must be a whole number from 0 to " +
-                          std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " +
-                          tombala::quoted(seed));
-      }
+      constexpr std::uint64_t HIGHEST_SEED = std::numeric_limits<std::uint64_t>::max();
+      request.seed = tombala::parseWholeNumber(seed, 0, HIGHEST_SEED);
+      if (!request.seed) throw notAWholeNumber("--seed", HIGHEST_SEED, seed);
     }
     if (request.output.empty()) throw CLI::ValidationError("--output", "needs a file name");
   } catch (const CLI::CallForHelp& help) {
