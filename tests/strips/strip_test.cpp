@@ -223,7 +223,7 @@ TEST(StripTest, TheSameEngineStateGivesTheSameStrips) {
   }
 }
 
-TEST(StripTest, TheCountsBehindTheStatisticsMatchTheFiguresOfTheIssue) {
+TEST(StripTest, TheCountsBehindTheStatisticsMatchTheIssueAndTheHeader) {
   // A card's two-number columns are columns 0-5 with probability 0.0049 in a uniform strip.
   ShapeCounter counter;
   const ColumnCounts needs = twoNumberCards();
