@@ -169,8 +169,7 @@ Font::Font(const std::string& path) {
 Font::~Font() { cairo_font_face_destroy(face_); }
 
 PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
-                       const std::string& title, std::string setCode, bool strips,
-                       long long cards)
+                       const std::string& title, std::string setCode, bool strips, long long cards)
     : context_(context),
       layout_(layout),
       setCode_(std::move(setCode)),
