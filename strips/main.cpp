@@ -7,6 +7,7 @@
 #include <string>
 
 #include "make_strips.h"
+#include "output_file.h"
 #include "wording.h"
 
 namespace {
@@ -65,8 +66,10 @@ int runCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tombala::ignoreFileSizeSignal();
+  tombala::watchStandardOutput();
   try {
-    return runCommandLine(argc, argv);
+    return tombala::endWithStandardOutput(runCommandLine(argc, argv));
   } catch (const std::exception& error) {  // from setting up the options: out of memory
     std::cerr << "Error: " << error.what() << std::endl;
   } catch (...) {

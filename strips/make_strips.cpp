@@ -59,9 +59,10 @@ int makeStrips(const StripsRequest& request, int outFd, std::ostream& err) {
       return 1;
     }
     file.setInterruptName(shown);
+    const std::string left = file.whatFailureLeaves();
     if (writeStrips(request, file.stream()) && file.commit()) return 0;
     err << "Error: could not write the cards to " << shown << ": " << systemReason(file.error())
-        << std::endl;
+        << (left.empty() ? "" : "; " + left) << std::endl;
     return 1;
   } catch (const std::exception& error) {  // std::random_device unreadable, memory exhausted
     err << "Error: " << error.what() << std::endl;

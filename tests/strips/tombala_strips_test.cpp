@@ -210,7 +210,9 @@ TEST_F(TombalaStripsTest, AFailedRunKeepsWhatTheNameHeld) {
   limited.fileSizeLimit = 100000;  // fewer bytes than 200 strips take
   const ProgramRun tooLarge = strips({"-o", "strips.txt", "200"}, limited);
   EXPECT_EQ(tooLarge.status, 1);
-  EXPECT_EQ(tooLarge.err, "Error: could not write the cards to 'strips.txt': File too large\n");
+  EXPECT_EQ(tooLarge.err,
+            "Error: could not write the cards to 'strips.txt': File too large; the old file is "
+            "left as it was.\n");
   EXPECT_EQ(readFile(file("strips.txt")), "an earlier file\n");
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(file("."))) {
