@@ -3,15 +3,17 @@
 
 #include <algorithm>
 
+#include "card_shape.h"
 #include "fail_fast.h"
+#include "strip.h"
 
 namespace tombala::sheet {
 namespace {
 
 constexpr double MM = POINTS_PER_MM;
 constexpr double CELL = 9.5 * MM;
-constexpr int GRID_COLUMNS = 9;
-constexpr int GRID_ROWS = 3;
+constexpr int GRID_COLUMNS = cardfile::COLUMNS;
+constexpr int GRID_ROWS = cardfile::ROWS;
 constexpr double SIDE_PAD = 4 * MM;  // between a cut guide and the grid's side
 constexpr double TOP_PAD = 3 * MM;   // between the upper guide and the header band
 constexpr double HEADER = 5 * MM;    // the header band above the grid
@@ -85,6 +87,12 @@ std::string footerText(int page, int pages, const std::string& setCode, long lon
   return text + "Cards " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-std::string cardLabel(long long number) { return "Card " + std::to_string(number); }
+std::string cardLabel(long long number, bool strips) {
+  std::string label = "Card " + std::to_string(number);
+  if (strips) label += " \u00b7 Strip " + std::to_string(stripOf(number));
+  return label;
+}
+
+long long stripOf(long long number) { return (number - 1) / strips::CARDS_PER_STRIP + 1; }
 
 }  // namespace tombala::sheet
