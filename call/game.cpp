@@ -9,12 +9,13 @@
 namespace tombala::call {
 namespace {
 
-constexpr int ROWS = cardfile::ROWS;
-constexpr int COLUMNS = cardfile::COLUMNS;
-constexpr int NUMBERS_PER_ROW = 5;
+using cardfile::COLUMNS;
+using cardfile::HIGHEST_NUMBER;
+using cardfile::NUMBERS_PER_ROW;
+using cardfile::ROWS;
 
 void expectNumber(int number, const char* where) {
-  if (number < 1 || number > NUMBERS) {
+  if (number < 1 || number > HIGHEST_NUMBER) {
     failFast(std::string(where) + ": " + std::to_string(number) + " is not a number from 1 to 90");
   }
 }
@@ -38,19 +39,15 @@ int CardSet::cell(int index, int row, int column) const {
 
 Game::Game(CardSet cards)
     : cards_(std::move(cards)),
-      start_(NUMBERS + 2, 0),
-      rowNeeds_(static_cast<std::size_t>(cards_.size() * ROWS), 0),
-      fullRows_(static_cast<std::size_t>(cards_.size()), 0),
-      called_(NUMBERS + 1, false) {
+      start_(HIGHEST_NUMBER + 2, 0),
+      startInPlay_(static_cast<std::size_t>(cards_.size()), true) {
   // Two passes over the cells: count the rows holding each number, then place them.
   const int count = cards_.size();
   for (int index = 0; index < count; ++index) {
     for (int row = 0; row < ROWS; ++row) {
       for (int column = 0; column < COLUMNS; ++column) {
         const int number = cards_.cell(index, row, column);
-        if (number == 0) continue;
-        ++start_[static_cast<std::size_t>(number) + 1];
-        ++rowNeeds_[static_cast<std::size_t>(index) * ROWS + static_cast<std::size_t>(row)];
+        if (number != 0) ++start_[static_cast<std::size_t>(number) + 1];
       }
     }
   }
@@ -67,15 +64,47 @@ Game::Game(CardSet cards)
       }
     }
   }
+  restart();
+}
+
+Game::Game(CardSet cards, std::span<const int> inPlay) : Game(std::move(cards)) {
+  expectCards(inPlay, "Game");
+  startInPlay_.assign(startInPlay_.size(), false);
+  for (const int index : inPlay) startInPlay_[static_cast<std::size_t>(index)] = true;
+  restart();
+}
+
+void Game::restart() {
+  // Every row of a card holds NUMBERS_PER_ROW numbers (CardSet::add's precondition).
+  rowNeeds_.assign(static_cast<std::size_t>(cards_.size()) * ROWS, NUMBERS_PER_ROW);
+  fullRows_.assign(static_cast<std::size_t>(cards_.size()), 0);
+  inPlay_ = startInPlay_;
+  inPlayCount_ = static_cast<int>(std::count(inPlay_.begin(), inPlay_.end(), true));
+  calls_.clear();
+  called_.assign(HIGHEST_NUMBER + 1, false);
+  prizes_.clear();
+}
+
+void Game::expectCards(std::span<const int> cards, const char* where) const {
+  for (const int index : cards) {
+    if (index < 0 || index >= cards_.size()) {
+      failFast(std::string(where) + ": there is no card index " + std::to_string(index));
+    }
+  }
 }
 
 bool Game::isCalled(int number) const {
-  return number >= 1 && number <= NUMBERS && called_[static_cast<std::size_t>(number)];
+  return number >= 1 && number <= HIGHEST_NUMBER && called_[static_cast<std::size_t>(number)];
+}
+
+bool Game::isInPlay(int index) const {
+  if (index < 0 || index >= cards_.size()) failIndex("card", index, cards_.size());
+  return inPlay_[static_cast<std::size_t>(index)];
 }
 
 bool Game::isOver() const {
   const bool tombala = !prizes_.empty() && prizes_.back().kind == PrizeKind::TOMBALA;
-  return tombala || callCount() == NUMBERS;
+  return tombala || callCount() == HIGHEST_NUMBER;
 }
 
 int Game::rowNeeds(int index, int row) const {
@@ -88,28 +117,69 @@ std::vector<Prize> Game::call(int number) {
   expectNumber(number, "Game::call");
   if (isCalled(number)) failFast("Game::call: " + std::to_string(number) + " is called already");
   if (isOver()) failFast("Game::call: the game is over");
+  steps_.push_back({number, false, {}});
+  return applyCall(number);
+}
+
+std::vector<Prize> Game::play(std::span<const int> cards) {
+  expectCards(cards, "Game::play");
+  if (isOver()) failFast("Game::play: the game is over");
+  steps_.push_back({0, true, {cards.begin(), cards.end()}});
+  return applyPlay(cards);
+}
+
+void Game::drop(std::span<const int> cards) {
+  expectCards(cards, "Game::drop");
+  steps_.push_back({0, false, {cards.begin(), cards.end()}});
+  applyDrop(cards);
+}
+
+std::vector<Prize> Game::applyCall(int number) {
   called_[static_cast<std::size_t>(number)] = true;
   calls_.push_back(number);
-
-  // The cards that complete a row on this call, in file order and each once: the index lists
-  // a number's rows card by card, and a card holds a number only once.
+  // The cards in play that complete a row on this call, in file order and each once: the
+  // index lists a number's rows card by card, and a card holds a number only once.
   std::vector<int> completed;
   const auto n = static_cast<std::size_t>(number);
   for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
     const std::uint32_t cardRow = rowsOf_[i];
     if (--rowNeeds_[cardRow] == 0) {
       ++fullRows_[cardRow / ROWS];
-      completed.push_back(static_cast<int>(cardRow / ROWS));
+      if (inPlay_[cardRow / ROWS]) completed.push_back(static_cast<int>(cardRow / ROWS));
     }
   }
+  // No card in play held as many full rows as the open prize asks before this call (it would
+  // have taken it then, or when it was put in play), so the winners are among `completed`.
+  return givePrizes(completed);
+}
 
-  // No card held as many full rows as the open prize asks before this call (it would have
-  // taken it then), so its winners are among the cards that completed a row now.
+std::vector<Prize> Game::applyPlay(std::span<const int> cards) {
+  std::vector<int> joined;
+  for (const int index : cards) {
+    if (inPlay_[static_cast<std::size_t>(index)]) continue;
+    inPlay_[static_cast<std::size_t>(index)] = true;
+    ++inPlayCount_;
+    joined.push_back(index);
+  }
+  std::sort(joined.begin(), joined.end());
+  joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+  return givePrizes(joined);
+}
+
+void Game::applyDrop(std::span<const int> cards) {
+  for (const int index : cards) {
+    if (!inPlay_[static_cast<std::size_t>(index)]) continue;
+    inPlay_[static_cast<std::size_t>(index)] = false;
+    --inPlayCount_;
+  }
+}
+
+std::vector<Prize> Game::givePrizes(const std::vector<int>& candidates) {
   std::vector<Prize> given;
   while (static_cast<int>(prizes_.size()) < PRIZE_COUNT) {
     const int wanted = static_cast<int>(prizes_.size()) + 1;
     Prize prize{static_cast<PrizeKind>(wanted), callCount(), {}};
-    for (const int index : completed) {
+    for (const int index : candidates) {
       if (fullRows_[static_cast<std::size_t>(index)] >= wanted) prize.cards.push_back(index);
     }
     if (prize.cards.empty()) break;
@@ -121,14 +191,35 @@ std::vector<Prize> Game::call(int number) {
 
 void Game::undo() {
   if (calls_.empty()) failFast("Game::undo: no call to take back");
-  while (!prizes_.empty() && prizes_.back().call == callCount()) prizes_.pop_back();
-  const auto n = static_cast<std::size_t>(calls_.back());
-  for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
-    const std::uint32_t cardRow = rowsOf_[i];
-    if (rowNeeds_[cardRow]++ == 0) --fullRows_[cardRow / ROWS];
+  if (steps_.back().number != 0) {
+    // The last step is the call itself: only its own prizes depend on it.
+    steps_.pop_back();
+    while (!prizes_.empty() && prizes_.back().call == callCount()) prizes_.pop_back();
+    const auto n = static_cast<std::size_t>(calls_.back());
+    for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
+      const std::uint32_t cardRow = rowsOf_[i];
+      if (rowNeeds_[cardRow]++ == 0) --fullRows_[cardRow / ROWS];
+    }
+    called_[n] = false;
+    calls_.pop_back();
+    return;
   }
-  called_[n] = false;
-  calls_.pop_back();
+  // Plays or drops came after the last call: what they gave may depend on it, so the game is
+  // replayed without that call.
+  auto last = steps_.end();
+  while ((--last)->number == 0) {
+  }
+  steps_.erase(last);
+  restart();
+  for (const Step& step : steps_) {
+    if (step.number != 0) {
+      applyCall(step.number);
+    } else if (step.play) {
+      applyPlay(step.cards);
+    } else {
+      applyDrop(step.cards);
+    }
+  }
 }
 
 ClaimCheck::ClaimCheck(std::span<const int> calls) {
@@ -143,7 +234,9 @@ ClaimCheck::ClaimCheck(std::span<const int> calls) {
   }
 }
 
-void ClaimCheck::add(const cardfile::Card& card) {
+void ClaimCheck::add(const cardfile::Card& card, bool inPlay) {
+  const int index = cardCount_++;
+  if (!inPlay) return;
   // The call that completes each row: that of its last number.
   std::array<int, ROWS> done{};
   for (int row = 0; row < ROWS; ++row) {
@@ -165,9 +258,8 @@ void ClaimCheck::add(const cardfile::Card& card) {
       bestCall_[k] = done[k];
       winners_[k].clear();
     }
-    winners_[k].push_back(cardCount_);
+    winners_[k].push_back(index);
   }
-  ++cardCount_;
 }
 
 std::vector<Prize> ClaimCheck::prizes() const {

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <random>
 
+#include "card_shape.h"
+
 namespace tombala::call {
 
-inline constexpr int NUMBERS = 90;
-
-using CallOrder = std::array<int, NUMBERS>;
+using CallOrder = std::array<int, cardfile::HIGHEST_NUMBER>;
 
 // A uniform draw from [0, bound): takes the engine's next 64-bit value x, rejects it while
 // x >= 2^64 - (2^64 mod bound), and returns x mod bound. Precondition: bound >= 1.
