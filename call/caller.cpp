@@ -144,10 +144,10 @@ int resumeGame(const CallRequest& request) {
     std::string setCode;
     std::optional<CardSet> cards = loadCards(cardFile, setCode, problem);
     if (cards && setCode != header.setCode) {
-      problem = "the card file " + tombala::quoted(cardFile) + " is set " + setCode + ", but the game in " +
-                tombala::quoted(logPath) + " was played with set " + header.setCode + " (" +
-                tombala::quoted(header.cardFile) + "); give that card file: tombala-call --resume " +
-                shellWord(logPath) + " CARDS";
+      problem = "the card file " + tombala::quoted(cardFile) + " is set " + setCode +
+                ", but the game in " + tombala::quoted(logPath) + " was played with set " +
+                header.setCode + " (" + tombala::quoted(header.cardFile) +
+                "); give that card file: tombala-call --resume " + shellWord(logPath) + " CARDS";
       return std::nullopt;
     }
     return cards;

@@ -24,7 +24,8 @@ CardListRead parseCardList(std::string_view text, int cardCount, LeadingZeros ze
                           : parseWholeNumber(item.substr(dash + 1), 1, ANY, zeros);
     if (!low || !high || *high < *low) {
       return {{},
-              tombala::quoted(item) + " is not a card number or a range of them such as 1-20 (the list " +
+              tombala::quoted(item) +
+                  " is not a card number or a range of them such as 1-20 (the list " +
                   tombala::quoted(text) + ")"};
     }
     if (*high > static_cast<std::uint64_t>(cardCount)) {

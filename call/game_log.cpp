@@ -235,7 +235,8 @@ std::optional<GameLogWriter> GameLogWriter::create(const std::string& path, cons
   }
   GameLogWriter writer(fd, path);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = "the game log " + tombala::quoted(path) + " was taken by another tombala-call as it was made";
+    error = "the game log " + tombala::quoted(path) +
+            " was taken by another tombala-call as it was made";
     return std::nullopt;
   }
   if (!writer.writeAll(formatHeader(header), error)) return std::nullopt;

@@ -36,8 +36,8 @@ std::string shellWord(const std::string& text) {
 }
 
 std::string resumeHint(const std::string& logPath) {
-  return "The game is saved in " + tombala::quoted(logPath) + ". To go on with it: tombala-call --resume " +
-         shellWord(logPath) + "\n";
+  return "The game is saved in " + tombala::quoted(logPath) +
+         ". To go on with it: tombala-call --resume " + shellWord(logPath) + "\n";
 }
 
 void PlainView::flush() {

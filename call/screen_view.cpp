@@ -416,8 +416,7 @@ void ScreenView::drawPrizes(int top, int rows, int width) {
     const attr_t attributes = colours_ ? COLOR_PAIR(newest ? NEWEST_PRIZE : PRIZE) | A_BOLD
                                        : (newest ? A_REVERSE | A_BOLD : A_BOLD);
     const int across = columnsOf(text);
-    if (across < width - 2)
-      text += std::string(static_cast<std::size_t>(width - 2 - across), ' ');
+    if (across < width - 2) text += std::string(static_cast<std::size_t>(width - 2 - across), ' ');
     put(top + static_cast<int>(i), 1, text, attributes, width - 2);
   }
 }

@@ -78,7 +78,8 @@ TEST(CommandTest, PlayAndDropKeepTheirListForTheFile) {
 TEST(CommandTest, HelpNamesTheWayToCall) {
   EXPECT_NE(helpText(false).find("Enter"), std::string::npos);
   EXPECT_NE(helpText(true).find("call number N"), std::string::npos);
-  for (const char* command : {"check N", "play LIST", "drop LIST", "board", "undo", "help", "quit"}) {
+  for (const char* command :
+       {"check N", "play LIST", "drop LIST", "board", "undo", "help", "quit"}) {
     EXPECT_NE(helpText(true).find(command), std::string::npos) << command;
   }
 }

@@ -36,9 +36,9 @@ std::optional<CardSet> threeCards(const LogHeader& header, std::string& /*error*
 GameLogLoad load(const std::string& text) { return loadGameLog(text, "game.log", threeCards); }
 
 // Seed 7 calls 15, 73, 51, 30 first.
-const std::vector<LogEvent> EVENTS = {LogEvent::call(15), LogEvent::call(73), LogEvent::undo(),
-                                      LogEvent::play({1}), LogEvent::call(73),
-                                      LogEvent::drop({0, 1}), LogEvent::call(51)};
+const std::vector<LogEvent> EVENTS = {
+    LogEvent::call(15), LogEvent::call(73),     LogEvent::undo(),  LogEvent::play({1}),
+    LogEvent::call(73), LogEvent::drop({0, 1}), LogEvent::call(51)};
 
 TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
   LogHeader partly = SEEDED;
@@ -213,7 +213,8 @@ TEST(GameLogWriterTest, OpensOneCallerAtATimeAndAppends) {
             logText({LogEvent::call(15), LogEvent::call(73), LogEvent::call(51)}));
   // A folder, a device and a missing file are named as what they are.
   for (const auto& [name, message] :
-       {std::pair<std::string, std::string>{folder.path().string(), "' is a folder, not a game log"},
+       {std::pair<std::string, std::string>{folder.path().string(),
+                                            "' is a folder, not a game log"},
         {"/dev/null", "' is not a regular file, so not a game log"},
         {(folder / "none.log").string(), "No such file or directory"}}) {
     EXPECT_FALSE(GameLogWriter::open(name, text, error));

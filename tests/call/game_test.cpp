@@ -124,8 +124,7 @@ TEST_F(GameInPlayTest, ACardNotInPlayWinsNothing) {
 
 TEST_F(GameInPlayTest, ALateCardCountsTheCallsAndWinsOnlyWhatIsOpen) {
   callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75});
-  EXPECT_EQ(game.play(std::vector<int>{0}),
-            (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}}}));
+  EXPECT_EQ(game.play(std::vector<int>{0}), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}}}));
   EXPECT_TRUE(game.isInPlay(0));
   EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 10, {0}}}));
   // Card 2's first row is full too, but the first çinko is gone.
@@ -134,9 +133,9 @@ TEST_F(GameInPlayTest, ALateCardCountsTheCallsAndWinsOnlyWhatIsOpen) {
 
 TEST_F(GameInPlayTest, ALateCardWithTwoFullRowsWinsBothCinkosAtOnce) {
   callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75, 85});
-  EXPECT_EQ(game.play(std::vector<int>{0, 1}),
-            (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 10, {0}},
-                                {PrizeKind::SECOND_CINKO, 10, {0}}}));
+  EXPECT_EQ(
+      game.play(std::vector<int>{0, 1}),
+      (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}}));
   EXPECT_TRUE(game.play(std::vector<int>{0}).empty());  // in play already
 }
 

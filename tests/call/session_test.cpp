@@ -92,8 +92,7 @@ TEST_F(SessionTest, TheGameStaysOpenAfterTombalaUntilQuit) {
         "quit.\n",
         "The game is over: undo takes the last call back, check N shows a card, quit ends the "
         "program.\nThe game is over: undo",
-        "Card 1 (set K7Q2XM), in play\n",
-        "Won Tombala on call 15\n",
+        "Card 1 (set K7Q2XM), in play\n", "Won Tombala on call 15\n",
         "Took back call 15: 58 (14 of 90 called).\nTaken back: Tombala: Card 1 (set K7Q2XM)\n"
         "Call 15 of 90: 58\nTombala: Card 1",
         "The game is saved in 'game.log'. To go on with it: tombala-call --resume game.log\n"}) {
