@@ -89,7 +89,7 @@ Command parseCommand(std::string_view line, bool manual) {
   for (const CommandKind kind : {CommandKind::PLAY, CommandKind::DROP}) {
     const std::string_view name = kind == CommandKind::PLAY ? "play" : "drop";
     if (!sameWord(word, name)) continue;
-    if (rest.empty() || rest.find_first_of(" \t") != std::string_view::npos) {
+    if (rest.empty() || rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
       return refused(std::string(name) +
                      " needs a list of cards, for example: " + std::string(name) + " 1-20,25");
     }
