@@ -58,7 +58,7 @@ std::optional<CardSet> loadCards(const std::string& path, std::string& setCode,
 }
 
 // Runs the game at the prompt over the views that fit standard output; returns the status.
-int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info) {
+int play(Game game, const LogHeader& header, GameLogWriter log, const SessionInfo& info) {
   catchStopSignals();
   Ending ending = Ending::QUIT;
   std::string error;
@@ -120,8 +120,13 @@ int newGame(const CallRequest& request) {
   std::string error;
   std::optional<GameLogWriter> log = GameLogWriter::create(logPath, header, error);
   if (!log) return fail(error);
-  Game game = header.inPlay ? Game(std::move(cards), *header.inPlay) : Game(std::move(cards));
-  return play(std::move(game), header, std::move(*log),
+  std::optional<Game> game;
+  if (header.inPlay) {
+    game.emplace(std::move(cards), *header.inPlay);
+  } else {
+    game.emplace(std::move(cards));
+  }
+  return play(std::move(*game), header, std::move(*log),
               {logPath, request.cards, header.setCode, request.manual, false});
 }
 

@@ -92,7 +92,10 @@ std::unique_ptr<ScreenView> ScreenView::open() {
   int problem = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &problem) != OK) return nullptr;
   const char* cursorMove = tigetstr("cup");
-  const bool addressable = cursorMove != nullptr && cursorMove != reinterpret_cast<char*>(-1);
+  // terminfo gives (char*)-1 for a name that is no string capability.
+  const bool addressable =
+      cursorMove != nullptr &&
+      cursorMove != reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
   del_curterm(cur_term);
   if (!addressable) return nullptr;
   std::setlocale(LC_CTYPE, "");
@@ -143,11 +146,11 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
   panelLines_ = {info.resumed ? "Resumed from " + tombala::quoted(info.logPath) + "."
                               : "Game log: " + tombala::quoted(info.logPath) + "."};
   if (!info.cardFile.empty()) {
-    panelLines_.push_back(counted(game.cards().size(), "card", "cards") + " (set " + info.setCode +
-                          ") from " + tombala::quoted(info.cardFile) + ", " +
-                          std::to_string(game.inPlayCount()) + " in play.");
+    panelLines_.emplace_back(counted(game.cards().size(), "card", "cards") + " (set " +
+                             info.setCode + ") from " + tombala::quoted(info.cardFile) + ", " +
+                             std::to_string(game.inPlayCount()) + " in play.");
   }
-  panelLines_.push_back(
+  panelLines_.emplace_back(
       info.manual ? "Type each number as it is drawn from the bag; help lists the commands."
                   : "Press Enter for each number; help lists the commands.");
 }
@@ -171,7 +174,7 @@ void ScreenView::undone(const Game& game, int call, int number, std::span<const 
   panel_ = Panel::MESSAGE;
   panelLines_ = {"Took back call " + std::to_string(call) + ": " + std::to_string(number) + "."};
   for (const Prize& prize : takenBack)
-    panelLines_.push_back("Taken back: " + prizeLine(prize, info_.setCode));
+    panelLines_.emplace_back("Taken back: " + prizeLine(prize, info_.setCode));
 }
 
 void ScreenView::played(const Game& game, const std::vector<int>& cards,
@@ -181,7 +184,7 @@ void ScreenView::played(const Game& game, const std::vector<int>& cards,
   panel_ = Panel::MESSAGE;
   panelLines_ = {cardsText(cards) + (cards.size() == 1 ? " is" : " are") + " in play now (" +
                  counted(game.inPlayCount(), "card", "cards") + " in play)."};
-  for (const Prize& prize : prizes) panelLines_.push_back(prizeLine(prize, info_.setCode));
+  for (const Prize& prize : prizes) panelLines_.emplace_back(prizeLine(prize, info_.setCode));
 }
 
 void ScreenView::dropped(const Game& game, const std::vector<int>& cards) {

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool messageOk = (command.kind == CommandKind::REFUSED) != command.message.empty() &&
                            command.message.find('\n') == std::string_view::npos;
     const bool listed = command.kind == CommandKind::PLAY || command.kind == CommandKind::DROP;
-    const bool listOk = listed ? !command.list.empty() &&
-                                     command.list.find_first_of(" \t\r\n") == std::string::npos
-                               : command.list.empty();
+    const bool listOk =
+        listed ? !command.list.empty() && command.list.find_first_of(" \t\r\n") == std::string::npos
+               : command.list.empty();
     const bool kindOk = command.kind != (manual ? CommandKind::NEXT : CommandKind::NUMBER);
     if (!numberOk || !messageOk || !kindOk || !listOk) std::abort();
   }

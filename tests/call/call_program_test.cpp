@@ -91,8 +91,9 @@ TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
                   "'. Type undo to take the last call back, or quit.");
     // The game stays open: the five Enters after the end say so, and the end of the input
     // saves the game.
-    EXPECT_EQ(lines(result.out).back(), "The input has ended. The game is saved in '" + log +
-                                            "'. To go on with it: tombala-call --resume " + log);
+    std::string saved = "The input has ended. The game is saved in '" + log;
+    saved += "'. To go on with it: tombala-call --resume " + log;
+    EXPECT_EQ(lines(result.out).back(), saved);
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
     const std::vector<std::string> logLines = lines(readFile(file(log)));
     ASSERT_EQ(logLines.size(), 96U);
@@ -173,8 +174,8 @@ TEST_F(CallProgramTest, RefusesBadCommandsAndLosesNothing) {
       "undo takes nothing after it.",
       "That line is longer than 4096 bytes; none of it is done. Type the command again.",
       "Nothing changes: there is no card 41: the card file holds 40 cards.",
-      "Nothing changes: '1-' is not a card number or a range of them such as 1-20 (the list "
-      "'1-').",
+      std::string("Nothing changes: '1-' is not a card number or a range of them such as 1-20 "
+                  "(the list '1-')."),
       "Call 2 of 90: 73",
       "Took back call 2: 73 (1 of 90 called).",
       "Took back call 1: 15 (0 of 90 called).",
@@ -489,8 +490,9 @@ TEST_F(CallProgramTest, AFinishedGameResumesOpenAndUndoGoesOn) {
   const CallRun resumed = run({"--resume", "game.log"}, "\nundo\n\ncheck 1\nundo\n");
   EXPECT_EQ(resumed.status, 0);
   for (const char* part :
-       {"Tombala has fallen: the game is over after 73 calls. Type undo to take the last call "
-        "back, or quit.\nThe game is over: undo takes the last call back",
+       {static_cast<const char*>("Tombala has fallen: the game is over after 73 calls. Type undo "
+                                 "to take the last call back, or quit.\nThe game is over: undo "
+                                 "takes the last call back"),
         "Took back call 73: ", "Taken back: Tombala: Card ", "Call 73 of 90: ", "Card 1 (set "}) {
     EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
   }

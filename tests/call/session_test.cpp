@@ -57,7 +57,7 @@ class SessionTest : public ::testing::Test {
                         {"game.log", "/cards.txt", "K7Q2XM", true, false}, {&view});
     ScriptedLines input(std::move(lines));
     const Ending ending = session.run(input);
-    error_ = session.error();
+    sessionError = session.error();
     ::close(fd);
     return ending;
   }
@@ -68,7 +68,7 @@ class SessionTest : public ::testing::Test {
   }
 
   testing::ScratchDir folder;
-  std::string error_;
+  std::string sessionError;
 };
 
 std::vector<std::string> allNumbers() {
@@ -128,7 +128,7 @@ TEST_F(SessionTest, PlayAndDropRefuseBadListsAndChangeNothing) {
 
 TEST_F(SessionTest, AFailedOutputEndsTheGameWithItsReason) {
   EXPECT_EQ(play(typed({"1", "11"}), "/dev/full"), Ending::FAILED);
-  EXPECT_EQ(error_, "cannot write standard output: No space left on device");
+  EXPECT_EQ(sessionError, "cannot write standard output: No space left on device");
   EXPECT_EQ(events(), "");
 }
 
