@@ -38,32 +38,7 @@ int CardSet::cell(int index, int row, int column) const {
 }
 
 Game::Game(CardSet cards)
-    : cards_(std::move(cards)),
-      start_(HIGHEST_NUMBER + 2, 0),
-      startInPlay_(static_cast<std::size_t>(cards_.size()), true) {
-  // Two passes over the cells: count the rows holding each number, then place them.
-  const int count = cards_.size();
-  for (int index = 0; index < count; ++index) {
-    for (int row = 0; row < ROWS; ++row) {
-      for (int column = 0; column < COLUMNS; ++column) {
-        const int number = cards_.cell(index, row, column);
-        if (number != 0) ++start_[static_cast<std::size_t>(number) + 1];
-      }
-    }
-  }
-  for (std::size_t n = 1; n < start_.size(); ++n) start_[n] += start_[n - 1];
-  rowsOf_.resize(start_.back());
-  std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
-  for (int index = 0; index < count; ++index) {
-    for (int row = 0; row < ROWS; ++row) {
-      for (int column = 0; column < COLUMNS; ++column) {
-        const int number = cards_.cell(index, row, column);
-        if (number == 0) continue;
-        rowsOf_[next[static_cast<std::size_t>(number)]++] =
-            static_cast<std::uint32_t>(index * ROWS + row);
-      }
-    }
-  }
+    : cards_(std::move(cards)), startInPlay_(static_cast<std::size_t>(cards_.size()), true) {
   restart();
 }
 
@@ -137,20 +112,34 @@ void Game::drop(std::span<const int> cards) {
 std::vector<Prize> Game::applyCall(int number) {
   called_[static_cast<std::size_t>(number)] = true;
   calls_.push_back(number);
-  // The cards in play that complete a row on this call, in file order and each once: the
-  // index lists a number's rows card by card, and a card holds a number only once.
-  std::vector<int> completed;
-  const auto n = static_cast<std::size_t>(number);
-  for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
-    const std::uint32_t cardRow = rowsOf_[i];
-    if (--rowNeeds_[cardRow] == 0) {
-      ++fullRows_[cardRow / ROWS];
-      if (inPlay_[cardRow / ROWS]) completed.push_back(static_cast<int>(cardRow / ROWS));
-    }
-  }
+  const std::vector<int> completed = count(number, 1);
   // No card in play held as many full rows as the open prize asks before this call (it would
   // have taken it then, or when it was put in play), so the winners are among `completed`.
   return givePrizes(completed);
+}
+
+std::vector<int> Game::count(int number, int step) {
+  // The cards in play that complete a row on this call, in file order and each once: a card
+  // holds a number once, in the number's column.
+  std::vector<int> completed;
+  const std::span<const std::uint8_t> cells = cards_.cells();
+  const auto column = static_cast<std::size_t>(cardfile::columnOf(number));
+  const auto cardCount = static_cast<std::size_t>(cards_.size());
+  for (std::size_t index = 0; index < cardCount; ++index) {
+    const std::uint8_t* card = cells.data() + index * CardSet::CELLS;
+    for (std::size_t row = 0; row < ROWS; ++row) {
+      if (card[row * COLUMNS + column] != number) continue;
+      std::uint8_t& needs = rowNeeds_[index * ROWS + row];
+      if (step > 0 && --needs == 0) {
+        ++fullRows_[index];
+        if (inPlay_[index]) completed.push_back(static_cast<int>(index));
+      } else if (step < 0 && needs++ == 0) {
+        --fullRows_[index];
+      }
+      break;
+    }
+  }
+  return completed;
 }
 
 std::vector<Prize> Game::applyPlay(std::span<const int> cards) {
@@ -195,12 +184,8 @@ void Game::undo() {
     // The last step is the call itself: only its own prizes depend on it.
     steps_.pop_back();
     while (!prizes_.empty() && prizes_.back().call == callCount()) prizes_.pop_back();
-    const auto n = static_cast<std::size_t>(calls_.back());
-    for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
-      const std::uint32_t cardRow = rowsOf_[i];
-      if (rowNeeds_[cardRow]++ == 0) --fullRows_[cardRow / ROWS];
-    }
-    called_[n] = false;
+    count(calls_.back(), -1);
+    called_[static_cast<std::size_t>(calls_.back())] = false;
     calls_.pop_back();
     return;
   }

@@ -1,6 +1,7 @@
 // The state of a game: the cards of the file and which of them are in play, the numbers called
-// so far and the prizes they gave, with each call checked against every card through an index
-// from number to card rows.
+// so far and the prizes they gave. Each call is checked against every card by one pass over
+// their cells, which looks at the three cells of the number's column: about 31 bytes a card in
+// all, and no index that would triple it.
 #pragma once
 
 #include <array>
@@ -35,6 +36,8 @@ class CardSet {
   int size() const { return static_cast<int>(cells_.size() / CELLS); }
   // The number in row `row`, column `column` of card `index`, 0 for an empty cell.
   int cell(int index, int row, int column) const;
+  // Every card's CELLS numbers row by row, card after card.
+  std::span<const std::uint8_t> cells() const { return cells_; }
 
   static constexpr int CELLS = cardfile::ROWS * cardfile::COLUMNS;
 
@@ -98,10 +101,10 @@ class Game {
   void expectCards(std::span<const int> cards, const char* where) const;
 
   CardSet cards_;
-  // For number n, the card rows holding it are rowsOf_[start_[n] .. start_[n + 1]), each as
-  // card * 3 + row.
-  std::vector<std::uint32_t> start_;
-  std::vector<std::uint32_t> rowsOf_;
+  // Adds `step` (+1 for a call, -1 for its undo) to the count of called numbers of every card
+  // row holding `number`, keeping fullRows_; gives the cards in play that completed a row.
+  std::vector<int> count(int number, int step);
+
   std::vector<std::uint8_t> rowNeeds_;  // per card row: numbers not called yet
   std::vector<std::uint8_t> fullRows_;  // per card: rows with every number called
   std::vector<bool> inPlay_;
