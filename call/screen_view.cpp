@@ -131,6 +131,10 @@ void ScreenView::leave() {
   if (!active_) return;
   active_ = false;
   gScreenTaken = false;
+  // An empty screen first, so that nothing of the game can reach the terminal's normal screen
+  // (tmux carries lines across when a window has grown while the game ran).
+  erase();
+  refresh();
   endwin();
 }
 

@@ -186,6 +186,11 @@ TEST_F(CallTerminalTest, TheColoursMarkTheLatestCallApartAndAResizeRedraws) {
     large = tmux.screen();
   }
   EXPECT_GE(digitRows(large), 15) << large;
+  // Nothing of the grown screen stays behind on the normal one.
+  tmux.keys("quit Enter");
+  const std::string after = tmux.waitFor("EXIT=");
+  EXPECT_EQ(after.rfind("BEFORE\nThe game is saved in 'game.log'.", 0), 0U) << after;
+  EXPECT_EQ(digitRows(after), 0);
 }
 
 TEST_F(CallTerminalTest, AResumedGameShowsItsLastNumberAtOnce) {
