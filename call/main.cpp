@@ -14,23 +14,30 @@ namespace {
 using namespace tombala::call;
 
 int runProgram(int argc, char** argv) {
-  CLI::App app{"Calls the 90 numbers of a Tombala game and checks every card of CARDS."};
+  CLI::App app{"Calls the 90 numbers of a Tombala game and checks the cards in play of CARDS."};
   CallRequest request;
   std::string seed;
   std::string play;
   app.add_option("CARDS", request.cards,
-                 "card file written by tombala; every call is checked on it");
-  auto* seedOption = app.add_option("--seed", seed, "play the fixed order of seed N (0 to 2^64-1)");
+                 "card file written by tombala; every call is checked on its cards in play")
+      ->type_name("");
+  auto* seedOption = app.add_option("--seed", seed, "play the fixed order of seed N (0 to 2^64-1)")
+                         ->type_name("N");
   auto* manualOption =
       app.add_flag("--manual", request.manual, "type each number as it is drawn from a bag");
   auto* logOption = app.add_option("--log", request.log,
-                                   "game log to create (default tombala-game-DATE-TIME.log)");
+                                   "game log to create (default tombala-game-DATE-TIME.log)")
+                        ->type_name("FILE");
   auto* resumeOption =
-      app.add_option("--resume", request.resume, "go on with the game saved in this log");
+      app.add_option("--resume", request.resume, "go on with the game saved in this log")
+          ->type_name("LOG");
   auto* numbersOption = app.add_option("--numbers", request.numbers,
-                                       "print the prizes that these calls give, and exit");
-  auto* playOption = app.add_option(
-      "--play", play, "the cards in play by their numbers in the file, as 1-20,25 (default all)");
+                                       "print the prizes that these calls give, and exit")
+                            ->type_name("N,N,...");
+  auto* playOption =
+      app.add_option("--play", play,
+                     "the cards in play by their numbers in the file, as 1-20,25 (default all)")
+          ->type_name("LIST");
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)
       ->excludes(manualOption)
