@@ -19,8 +19,8 @@ struct CardListRead {
 // without blanks; items may overlap. Refused: an empty list or item, anything else that is
 // not such an item, and a card beyond `cardCount` ("there is no card 41: ... 40 cards").
 // `zeros` says whether "07" reads as 7.
-CardListRead parseCardList(std::string_view text, int cardCount,
-                           LeadingZeros zeros = LeadingZeros::ALLOWED);
+[[nodiscard]] CardListRead parseCardList(std::string_view text, int cardCount,
+                                         LeadingZeros zeros = LeadingZeros::ALLOWED);
 
 // The one way of writing `cards` (indices from 0, ascending, each once; a bug otherwise):
 // numbers from 1, runs of three or more as ranges, "1-20,25,31-33". Empty for no cards.

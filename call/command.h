@@ -32,7 +32,7 @@ struct Command {
 // must lie in 1..90; in a drawn game a number is refused. "check" takes one positive card
 // number, "play" and "drop" one word, the list. Numbers may have leading zeros. Any input
 // gives a command; none is ever a fault of the program.
-Command parseCommand(std::string_view line, bool manual);
+[[nodiscard]] Command parseCommand(std::string_view line, bool manual);
 
 // The lines `help` prints, each ending in a newline.
 std::string helpText(bool manual);

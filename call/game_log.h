@@ -75,8 +75,8 @@ using CardLoader =
 // play or drop naming cards of the file, and after the game is over only undo. Only a last
 // line without its newline is a cut write: it is left out and described in `dropped`.
 // Anything else wrong gives "<name>:<line>: <what>"; an error of `loadCards` is given as is.
-GameLogLoad loadGameLog(std::string_view text, const std::string& name,
-                        const CardLoader& loadCards);
+[[nodiscard]] GameLogLoad loadGameLog(std::string_view text, const std::string& name,
+                                      const CardLoader& loadCards);
 
 // Appends a game's events to its log file, which it holds open, locked (flock) against any
 // other tombala-call, and written with O_APPEND; closed and unlocked on destruction. Every
@@ -85,13 +85,14 @@ class GameLogWriter {
  public:
   // Creates `path`, which must not exist yet, writes `header` and syncs the file and its
   // folder. Failure: no writer and `error` set ("cannot create ...: <reason>").
-  static std::optional<GameLogWriter> create(const std::string& path, const LogHeader& header,
-                                             std::string& error);
+  [[nodiscard]] static std::optional<GameLogWriter> create(const std::string& path,
+                                                           const LogHeader& header,
+                                                           std::string& error);
   // Opens the existing log `path` to go on with it, locks it and reads it whole into `text`.
   // Refused with `error` set: a log in use by another tombala-call, a folder, anything but a
   // regular file, a file over 16 MiB, and whatever the system refuses.
-  static std::optional<GameLogWriter> open(const std::string& path, std::string& text,
-                                           std::string& error);
+  [[nodiscard]] static std::optional<GameLogWriter> open(const std::string& path, std::string& text,
+                                                         std::string& error);
 
   GameLogWriter(GameLogWriter&& other) noexcept;
   GameLogWriter& operator=(GameLogWriter&& other) noexcept;

@@ -22,7 +22,7 @@ class GameSession {
   // Opens the views on the game and runs commands from `input` until quit, the end of the
   // input, a stop signal, or a failure. Returns how it ended; on FAILED, error() says why
   // (a log that cannot be written, an output or the input that failed).
-  Ending run(LineSource& input);
+  [[nodiscard]] Ending run(LineSource& input);
 
   const Game& game() const { return game_; }
   const std::string& error() const { return error_; }
