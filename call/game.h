@@ -49,10 +49,12 @@ class CardSet {
 // in play or not, counts every number called, as a player marks them on joining. A card
 // completes a row when the last of its five numbers is called; it then holds one, two or three
 // full rows, and the next prize still open (one, two, three full rows) goes to every card in
-// play that reaches it on that call. A card put in play that already holds what open prizes
-// need wins them then. One step can give more than one prize (a card completing its first two
-// rows at once wins both çinkos). A dropped card keeps what it won. The game is over at
-// Tombala, or after all 90 numbers.
+// play that reaches it on that call. A number stands in one row of a card, so one call
+// completes at most one row of each card and gives at most one prize, shared by every card
+// that reaches it on that call. A card put in play that already holds what open prizes need
+// wins them then, so a play can give several at once (a late card with two full rows wins
+// both çinkos). A dropped card keeps what it won. The game is over at Tombala, or after all
+// 90 numbers.
 class Game {
  public:
   // Every card in play.

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -227,6 +229,87 @@ TEST_F(CallProgramTest, RandomGameStoresItsSeedAndDefaultLogName) {
   EXPECT_EQ(log[2], "cards none");
 }
 
+// Random games each store a seed that fills all 64 bits (the highest 32 are not the same in
+// every game, nor are the lowest), and each plays the order of the seed it stored.
+TEST_F(CallProgramTest, RandomGamesPlayTheWhole64BitSeedTheyStore) {
+  std::vector<std::uint64_t> seeds;
+  for (int game = 0; game < 8; ++game) {
+    SCOPED_TRACE(game);
+    const std::string log = "random-" + std::to_string(game) + ".log";
+    const CallRun random = run({"--log", log}, "\n\n\nquit\n");
+    ASSERT_EQ(random.status, 0) << random.err;
+    std::smatch match;
+    const std::string mode = lines(readFile(file(log))).at(4);
+    ASSERT_TRUE(std::regex_match(mode, match, std::regex("mode random ([0-9]+)"))) << mode;
+    const std::string seed = match[1];
+    seeds.push_back(std::stoull(seed));
+    const CallRun seeded = run({"--seed", seed, "--log", "seeded-" + log}, "\n\n\nquit\n");
+    std::vector<std::string> randomCalls;
+    std::vector<std::string> seededCalls;
+    for (const std::string& line : lines(random.out)) {
+      if (line.rfind("Call ", 0) == 0) randomCalls.push_back(line);
+    }
+    for (const std::string& line : lines(seeded.out)) {
+      if (line.rfind("Call ", 0) == 0) seededCalls.push_back(line);
+    }
+    EXPECT_EQ(randomCalls.size(), 3U);
+    EXPECT_EQ(randomCalls, seededCalls);
+  }
+  const auto allAlike = [&](std::uint64_t mask) {
+    return std::all_of(seeds.begin(), seeds.end(),
+                       [&](std::uint64_t seed) { return (seed & mask) == (seeds[0] & mask); });
+  };
+  EXPECT_FALSE(allAlike(0xFFFFFFFF00000000U)) << ::testing::PrintToString(seeds);
+  EXPECT_FALSE(allAlike(0x00000000FFFFFFFFU)) << ::testing::PrintToString(seeds);
+}
+
+// Every call and undo is in the log and synced as it is written, before the call is shown:
+// a sync that fails stops the game before it announces that call, and the log keeps every
+// call announced.
+TEST_F(CallProgramTest, EveryEventIsSyncedBeforeItIsAnnounced) {
+  const std::string input = "\n\n\nundo\n\nquit\n";  // seed 7: 15, 73, 51, undo, 51
+  const std::vector<std::string> arguments = {"--seed", "7", "--log", "game.log"};
+  const ScratchDir records;
+  const fs::path record = records / "syncs";
+  const CallRun whole =
+      runCall(arguments, input, folder.path(),
+              withSyncShim({{"TOMBALA_SYNC_RECORD", record.string()}}).environment);
+  ASSERT_EQ(whole.status, 0) << whole.err;
+  const std::string log = readFile(file("game.log"));
+  const std::vector<std::string> logLines = lines(log);
+  ASSERT_EQ(logLines.size(), 11U);
+  EXPECT_EQ(std::vector<std::string>(logLines.begin() + 6, logLines.end()),
+            (std::vector<std::string>{"call 15", "call 73", "call 51", "undo", "call 51"}));
+  // "PATH SIZE" per sync: the log must be synced at the end of each event's line.
+  const std::vector<std::string> syncs = lines(readFile(record));
+  const std::string logPath = (fs::canonical(folder.path()) / "game.log").string() + " ";
+  std::size_t end = 0;
+  std::size_t syncOfThirdCall = 0;
+  for (std::size_t line = 0; line < logLines.size(); ++line) {
+    end += logLines[line].size() + 1;
+    if (line < 6) continue;
+    SCOPED_TRACE(logLines[line]);
+    const auto synced = std::find(syncs.begin(), syncs.end(), logPath + std::to_string(end));
+    EXPECT_NE(synced, syncs.end()) << ::testing::PrintToString(syncs);
+    if (line == 8 && synced != syncs.end()) {
+      syncOfThirdCall = static_cast<std::size_t>(synced - syncs.begin()) + 1;
+    }
+  }
+  ASSERT_GT(syncOfThirdCall, 0U);
+
+  fs::remove(file("game.log"));
+  const CallRun failed =
+      runCall(arguments, input, folder.path(),
+              withSyncShim({{"TOMBALA_SYNC_FAIL", std::to_string(syncOfThirdCall)}}).environment);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.err.rfind("Error: ", 0), 0U) << failed.err;
+  EXPECT_NE(failed.err.find("game.log"), std::string::npos) << failed.err;
+  EXPECT_NE(failed.out.find("Call 2 of 90: 73\n"), std::string::npos) << failed.out;
+  EXPECT_EQ(failed.out.find("Call 3 of 90"), std::string::npos) << failed.out;
+  const std::string announced = log.substr(0, log.find("call 51\n"));
+  EXPECT_EQ(readFile(file("game.log")).substr(0, announced.size()), announced);
+}
+
 TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
   std::ofstream(file("broken.txt")) << "   2      23      41  57      70    \n";
   std::ofstream(file("taken.log")) << "keep me";
@@ -275,6 +358,7 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
       {{"--log", "a.log", "missing\x1b.txt"},
        1,
        "Error: cannot open the card file 'missing\\x1b.txt': No such"},
+      {{"--numbers", "15,73,", seed0}, 1, "Error: --numbers: '' is not a number from 1 to 90"},
       {{"--log", "a.log", "broken.txt"}, 1, "Error: broken.txt:1: "},
       {{"--log", "taken.log"}, 1, "Error: cannot create the game log 'taken.log': File exists"},
       {{"--resume", "missing.log"}, 1, "Error: cannot open the game log 'missing.log'"},

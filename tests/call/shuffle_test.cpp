@@ -11,9 +11,14 @@
 namespace tombala::call {
 namespace {
 
+// Seed 2's last exchange swaps the first two numbers; 4294967296 and 18446744073709551615,
+// cut to their lowest 32 bits, would give the orders of seeds 0 and 4294967295.
 TEST(ShuffleTest, GivesTheReferenceOrderOfEverySeed) {
   const auto orders = testing::referenceCallOrders();
-  ASSERT_GE(orders.size(), 3U);
+  for (const std::uint64_t seed :
+       {1ULL, 2ULL, 7ULL, 2026ULL, 4294967296ULL, 18446744073709551615ULL}) {
+    EXPECT_EQ(orders.count(seed), 1U) << seed;
+  }
   for (const auto& [seed, expected] : orders) {
     SCOPED_TRACE(seed);
     ASSERT_EQ(expected.size(), 90U);

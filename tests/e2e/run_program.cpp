@@ -16,6 +16,19 @@
 
 namespace tombala::testing {
 
+std::vector<std::pair<std::string, std::string>> preloading(const std::string& library) {
+  const char* const asanOptions = std::getenv("ASAN_OPTIONS");
+  const std::string sanitizer = asanOptions != nullptr ? asanOptions : "";
+  return {{"LD_PRELOAD", library}, {"ASAN_OPTIONS", sanitizer + ":verify_asan_link_order=0"}};
+}
+
+RunOptions withSyncShim(const std::vector<std::pair<std::string, std::string>>& settings) {
+  RunOptions options;
+  options.environment = preloading(TOMBALA_SYNC_SHIM);
+  options.environment.insert(options.environment.end(), settings.begin(), settings.end());
+  return options;
+}
+
 ProgramRun runProgram(const std::filesystem::path& program, const std::string& input,
                       const std::filesystem::path& folder, const RunOptions& options) {
   return runProgram(program, {}, input, folder, options);
@@ -43,6 +56,7 @@ ProgramRun runProgram(const std::filesystem::path& program,
     if (options.closeInput) close(0);
     // A console starts programs with these at their defaults, whatever the test runner set.
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) std::signal(signalNumber, SIG_DFL);
+    for (const int signalNumber : options.ignoredSignals) std::signal(signalNumber, SIG_IGN);
     if (options.fileSizeLimit) {
       const rlimit limit{static_cast<rlim_t>(*options.fileSizeLimit),
                          static_cast<rlim_t>(*options.fileSizeLimit)};

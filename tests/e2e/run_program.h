@@ -35,7 +35,18 @@ struct RunOptions {
   std::optional<long> fileSizeLimit;
   // Called with the program's process id once it has started, before it is waited for.
   std::function<void(pid_t)> whileRunning;
+  // Signals the program starts with ignored, as nohup starts it with SIGHUP ignored; the
+  // others of SIGINT, SIGTERM and SIGHUP start at their defaults.
+  std::vector<int> ignoredSignals;
 };
+
+// The variables that preload `library` into the program (LD_PRELOAD), with the one that lets
+// a program built with AddressSanitizer accept it.
+std::vector<std::pair<std::string, std::string>> preloading(const std::string& library);
+
+// Options that preload the library built from tests/sync_shim.cpp, which records, fails or
+// signals the program's syncs as `settings` (its variables and their values) ask.
+RunOptions withSyncShim(const std::vector<std::pair<std::string, std::string>>& settings);
 
 // Starts `program` without arguments in `folder` with `input` as its whole standard
 // input and waits for it to end.

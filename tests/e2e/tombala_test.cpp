@@ -1,15 +1,18 @@
 // The tombala program run as a user would run it: the dialogue, the card file, the exit
 // status and the messages of every failure.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -85,14 +88,10 @@ TEST_F(TombalaTest, WritesTheRequestedCardsAndNothingElse) {
 TEST_F(TombalaTest, ClockSecondSeedsTheCards) {
   const std::string faketime = TOMBALA_FAKETIME_LIBRARY;
   if (faketime.empty()) GTEST_SKIP() << "libfaketime is not installed";
-  const char* const asanOptions = std::getenv("ASAN_OPTIONS");
   const auto at = [&](const std::string& clock) -> ::tombala::testing::RunOptions {
-    // The sanitizer runtime accepts a preloaded library only when told to.
-    const std::string sanitizer = asanOptions != nullptr ? asanOptions : "";
     ::tombala::testing::RunOptions options;
-    options.environment = {{"LD_PRELOAD", faketime},
-                           {"FAKETIME", clock},
-                           {"ASAN_OPTIONS", sanitizer + ":verify_asan_link_order=0"}};
+    options.environment = ::tombala::testing::preloading(faketime);
+    options.environment.emplace_back("FAKETIME", clock);
     return options;
   };
   for (const int seed : {0, 1}) {
@@ -278,6 +277,90 @@ TEST_F(TombalaTest, FailedWriteIsReported) {
 
 const char* const OLD_CARDS = "   1  10                                \nnot a card at all\n";
 
+// The lines of a sync record (tests/sync_shim.cpp): "PATH SIZE" per sync.
+std::vector<std::string> syncRecord(const fs::path& record) {
+  std::vector<std::string> lines;
+  std::istringstream in(readFile(record));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The cards are synced whole under the temporary name, before they take the card file's name.
+TEST_F(TombalaTest, CardFileIsSyncedWholeBeforeItTakesItsName) {
+  const ScratchDir records;
+  const ProgramRun result = run(
+      "40 cards.txt\n",
+      ::tombala::testing::withSyncShim({{"TOMBALA_SYNC_RECORD", (records / "syncs").string()}}));
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string cards = readFile(file("cards.txt"));
+  EXPECT_EQ(checkCardFile(cards, 40), "");
+  const std::string temporary = (fs::canonical(file("")) / ".cards.txt.tombala-").string();
+  const std::string wholeSize = " " + std::to_string(cards.size());
+  const std::vector<std::string> syncs = syncRecord(records / "syncs");
+  EXPECT_EQ(std::count_if(syncs.begin(), syncs.end(),
+                          [&](const std::string& sync) {
+                            return sync.rfind(temporary, 0) == 0 &&
+                                   sync.size() == temporary.size() + 6 + wholeSize.size() &&
+                                   sync.substr(temporary.size() + 6) == wholeSize;
+                          }),
+            1)
+      << ::testing::PrintToString(syncs);
+}
+
+// A sync that fails is a failed write: the temporary file goes and the old file stays.
+TEST_F(TombalaTest, FailedSyncLeavesTheOldFile) {
+  const struct {
+    bool oldFile;
+    const char* error;
+  } cases[] = {
+      {true,
+       "Error: could not write the cards to 'cards.txt': Input/output error; the old file is "
+       "left as it was.\n"},
+      {false,
+       "Error: could not write the cards to 'cards.txt': Input/output error; no file was "
+       "created.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.oldFile);
+    fs::remove(file("cards.txt"));
+    if (c.oldFile) writeFile("cards.txt", OLD_CARDS);
+    const ProgramRun result =
+        run("40 cards.txt\n", ::tombala::testing::withSyncShim({{"TOMBALA_SYNC_FAIL", "1"}}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.error);
+    EXPECT_EQ(fs::exists(file("cards.txt")), c.oldFile);
+    if (c.oldFile) {
+      EXPECT_EQ(readFile(file("cards.txt")), OLD_CARDS);
+    }
+    EXPECT_EQ(temporaryFiles(), std::vector<fs::path>{});
+  }
+}
+
+// A signal the program was started with ignored, as nohup ignores SIGHUP, stays ignored:
+// raised while the temporary file waits for its sync, it changes nothing. The same signal
+// not ignored ends the run, which shows that it was raised.
+TEST_F(TombalaTest, SignalsIgnoredAtTheStartStayIgnored) {
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    for (const bool ignored : {true, false}) {
+      SCOPED_TRACE(std::to_string(signal) + (ignored ? " ignored" : " at its default"));
+      fs::remove(file("cards.txt"));
+      ::tombala::testing::RunOptions options =
+          ::tombala::testing::withSyncShim({{"TOMBALA_SYNC_RAISE", std::to_string(signal)}});
+      if (ignored) options.ignoredSignals = {signal};
+      const ProgramRun result = run("40 cards.txt\n", options);
+      EXPECT_EQ(result.signal, ignored ? 0 : signal);
+      if (ignored) {
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), 40), "");
+      } else {
+        EXPECT_FALSE(fs::exists(file("cards.txt")));
+      }
+      EXPECT_EQ(temporaryFiles(), std::vector<fs::path>{});
+    }
+  }
+}
+
 // Two runs at once each write a temporary file of their own; the one that finishes last
 // gives the file its cards, complete, and nothing of the other is mixed in.
 TEST_F(TombalaTest, RunsAtOnceLeaveOneRunsCards) {
@@ -299,10 +382,14 @@ TEST_F(TombalaTest, RunsAtOnceLeaveOneRunsCards) {
   EXPECT_EQ(filesInFolder(), 1U);
 }
 
-// A file system with 64 KiB of room, mounted over a folder while it lives (root only).
+// A file system with 64 KiB of room, mounted over a folder while it lives (root only). The
+// mount is made in a mount namespace of the test's own, which ends with the test's process,
+// so that a test killed part way leaves no mount behind. Where "/" is no mount point (in a
+// chroot) the mount is seen outside as well, and the tests' scratch fixture undoes it.
 class SmallFileSystem {
  public:
   explicit SmallFileSystem(const fs::path& folder) : folder_(folder) {
+    if (unshare(CLONE_NEWNS) == 0) mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr);
     mounted_ = mount("tombala-test", folder.c_str(), "tmpfs", 0, "size=64k") == 0;
   }
   SmallFileSystem(const SmallFileSystem&) = delete;

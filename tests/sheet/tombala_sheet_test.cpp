@@ -444,6 +444,71 @@ TEST_F(TombalaSheetTest, TerminatedRunLeavesNoHalfPdf) {
   EXPECT_EQ(readFile(file("cards.pdf")), "an earlier PDF\n");
 }
 
+// A signal the program was started with ignored, as nohup ignores SIGHUP, stays ignored:
+// raised while the temporary PDF waits for its sync, it changes nothing. The same signal not
+// ignored ends the run, which shows that it was raised.
+TEST_F(TombalaSheetTest, SignalsIgnoredAtTheStartStayIgnored) {
+  copyReference("seed-0-40-cards.txt", "cards.txt");
+  for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+    for (const bool ignored : {true, false}) {
+      SCOPED_TRACE(std::to_string(signal) + (ignored ? " ignored" : " at its default"));
+      fs::remove(file("cards.pdf"));
+      RunOptions options =
+          ::tombala::testing::withSyncShim({{"TOMBALA_SYNC_RAISE", std::to_string(signal)}});
+      if (ignored) options.ignoredSignals = {signal};
+      const ProgramRun result = ::tombala::testing::runProgram(TOMBALA_SHEET_PROGRAM, {"cards.txt"},
+                                                               "", file(""), options);
+      EXPECT_EQ(result.signal, ignored ? 0 : signal);
+      if (ignored) {
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(readFile(file("cards.pdf")).substr(0, 5), "%PDF-");
+        EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt"}));
+      } else {
+        EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards.txt"});
+      }
+    }
+  }
+}
+
+// The card file rewritten between the two passes (its last two cards swapped once the first
+// pass is done and the PDF begun) is reported, and no PDF is left: the one drawn would
+// print other cards under the first pass's set code.
+TEST_F(TombalaSheetTest, CardFileChangedBetweenThePassesLeavesNoPdf) {
+  const std::string reference = readFile(dataFile("seed-0-40-cards.txt"));
+  std::string cards;
+  for (int i = 0; i < 100; ++i) cards += reference;  // 4,000 cards take most of a second
+  writeFile("cards.txt", cards);
+  const std::size_t cardBytes = reference.size() / 40;
+  const std::string swapped = cards.substr(cards.size() - cardBytes) +
+                              cards.substr(cards.size() - 2 * cardBytes, cardBytes);
+  ASSERT_NE(swapped, cards.substr(cards.size() - 2 * cardBytes));
+  RunOptions options;
+  bool rewritten = false;
+  options.whileRunning = [&](pid_t program) {
+    for (int tries = 0; tries < 2000 && !rewritten; ++tries) {
+      for (const std::string& name : filesInFolder()) {
+        if (name.rfind(".cards.pdf.", 0) != 0) continue;
+        kill(program, SIGSTOP);
+        std::fstream(file("cards.txt"), std::ios::in | std::ios::out | std::ios::binary)
+            .seekp(static_cast<std::streamoff>(cards.size() - 2 * cardBytes))
+            .write(swapped.data(), static_cast<std::streamsize>(swapped.size()));
+        rewritten = true;
+        kill(program, SIGCONT);
+        break;
+      }
+      if (!rewritten) usleep(5000);
+    }
+  };
+  const ProgramRun result =
+      ::tombala::testing::runProgram(TOMBALA_SHEET_PROGRAM, {"cards.txt"}, "", file(""), options);
+  ASSERT_TRUE(rewritten) << "the run ended before it began its PDF";
+  EXPECT_EQ(readFile(file("cards.txt")).size(), cards.size());
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: cards.txt changed while it was read\n");
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards.txt"});
+}
+
 TEST_F(TombalaSheetTest, PreviewHasThePagesProportionsAndIsNotBlank) {
   copyReference("seed-1-40-cards.txt", "cards.txt");
   const struct {
@@ -479,6 +544,60 @@ TEST_F(TombalaSheetTest, PreviewHasThePagesProportionsAndIsNotBlank) {
     EXPECT_GT(white / pixels, 0.4);
     EXPECT_LT(white / pixels, 0.95);
   }
+}
+
+// In the preview, every empty cell of the first page's cards is tinted from its centre to near
+// its corners, and no numbered cell is: there the paper shows around the number.
+TEST_F(TombalaSheetTest, PreviewTintsTheEmptyCellsAndNoOther) {
+  copyReference("seed-1-40-cards.txt", "cards.txt");
+  const ProgramRun result = run({"cards.txt", "--paper", "a4", "--preview", "page.png"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  cairo_surface_t* image = cairo_image_surface_create_from_png(file("page.png").c_str());
+  ASSERT_EQ(cairo_surface_status(image), CAIRO_STATUS_SUCCESS);
+  const unsigned char* data = cairo_image_surface_get_data(image);
+  const int stride = cairo_image_surface_get_stride(image);
+  const PageLayout layout(Paper::A4);
+  const double scale =
+      static_cast<double>(cairo_image_surface_get_width(image)) / layout.pageWidth();
+  // The colour at (x, y) in points, as 0xRRGGBB.
+  const auto colourAt = [&](double x, double y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(
+        data + static_cast<long>(std::lround(y * scale)) * stride);
+    return row[std::lround(x * scale)] & 0xFFFFFFU;
+  };
+  const double cell = layout.cellSize();
+  const std::vector<cardfile::Card> cards = referenceCards("seed-1-40-cards.txt");
+  const Rect firstGrid = layout.grid(0);
+  // The first card's first empty cell gives the tint: "2", then an empty cell, starts its top row.
+  ASSERT_EQ(cards[0][0][1], 0);
+  const std::uint32_t tint = colourAt(firstGrid.x + 1.5 * cell, firstGrid.y + cell / 2);
+  EXPECT_NE(tint, 0xFFFFFFU);
+  for (const unsigned shift : {0U, 8U, 16U}) EXPECT_GE((tint >> shift) & 0xFFU, 0xC0U) << tint;
+  for (int slot = 0; slot < CARDS_PER_PAGE; ++slot) {
+    const Rect grid = layout.grid(slot);
+    for (int r = 0; r < cardfile::ROWS; ++r) {
+      for (int c = 0; c < cardfile::COLUMNS; ++c) {
+        SCOPED_TRACE("card " + std::to_string(slot + 1) + ", row " + std::to_string(r) +
+                     ", column " + std::to_string(c));
+        const bool empty = cards[static_cast<std::size_t>(slot)][static_cast<std::size_t>(r)]
+                                [static_cast<std::size_t>(c)] == 0;
+        const double left = grid.x + c * cell;
+        const double top = grid.y + r * cell;
+        const std::uint32_t centre = colourAt(left + cell / 2, top + cell / 2);
+        if (empty) {
+          EXPECT_EQ(centre, tint);
+        } else {
+          EXPECT_NE(centre, tint);
+        }
+        for (const double x : {left + 0.15 * cell, left + 0.85 * cell}) {
+          for (const double y : {top + 0.15 * cell, top + 0.85 * cell}) {
+            EXPECT_EQ(colourAt(x, y), empty ? tint : 0xFFFFFFU) << x << ", " << y;
+          }
+        }
+      }
+    }
+  }
+  cairo_surface_destroy(image);
 }
 
 TEST_F(TombalaSheetTest, CommandLine) {

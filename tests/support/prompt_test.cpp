@@ -153,6 +153,7 @@ TEST_F(PromptTest, WholeNumberIsAWholeWord) {
       {"0002147483647\t", Reading::ANSWERED, 2147483647, "\t"},
       {"-2147483648 ", Reading::ANSWERED, -2147483647 - 1, " "},
       {"2147483648 ", Reading::REJECTED, 0, " "},
+      {"-2147483649 ", Reading::REJECTED, 0, " "},
       {"99999999999999999999999999", Reading::REJECTED, 0, ""},
       {"3.5", Reading::REJECTED, 0, ".5"},
       {"10,000", Reading::REJECTED, 0, ",000"},
