@@ -23,18 +23,32 @@ void expectNumber(int number, const char* where) {
 }  // namespace
 
 void CardSet::add(const cardfile::Card& card) {
-  for (const auto& row : card) {
-    for (const int number : row) {
-      if (number != 0) expectNumber(number, "CardSet::add");
-      cells_.push_back(static_cast<std::uint8_t>(number));
-    }
+  if (size_ % static_cast<int>(CARDS_PER_BLOCK) == 0) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(CARDS_PER_BLOCK * cardfile::NUMBERS_PER_CARD);
   }
+  std::vector<std::uint8_t>& block = blocks_.back();
+  for (const auto& row : card) {
+    int numbers = 0;
+    for (const int number : row) {
+      if (number == 0) continue;
+      expectNumber(number, "CardSet::add");
+      block.push_back(static_cast<std::uint8_t>(number));
+      ++numbers;
+    }
+    if (numbers != NUMBERS_PER_ROW) failFast("CardSet::add: a row without five numbers");
+  }
+  ++size_;
 }
 
 int CardSet::cell(int index, int row, int column) const {
   if (index < 0 || index >= size()) failIndex("card", index, size());
-  return cells_[static_cast<std::size_t>(index) * CELLS +
-                static_cast<std::size_t>(row * COLUMNS + column)];
+  if (row < 0 || row >= ROWS) failIndex("row", row, ROWS);
+  const std::uint8_t* numbers = this->numbers(index) + row * NUMBERS_PER_ROW;
+  for (int i = 0; i < NUMBERS_PER_ROW; ++i) {
+    if (cardfile::columnOf(numbers[i]) == column) return numbers[i];
+  }
+  return 0;
 }
 
 Game::Game(CardSet cards)
@@ -50,9 +64,6 @@ Game::Game(CardSet cards, std::span<const int> inPlay) : Game(std::move(cards)) 
 }
 
 void Game::restart() {
-  // Every row of a card holds NUMBERS_PER_ROW numbers (CardSet::add's precondition).
-  rowNeeds_.assign(static_cast<std::size_t>(cards_.size()) * ROWS, NUMBERS_PER_ROW);
-  fullRows_.assign(static_cast<std::size_t>(cards_.size()), 0);
   inPlay_ = startInPlay_;
   inPlayCount_ = static_cast<int>(std::count(inPlay_.begin(), inPlay_.end(), true));
   calls_.clear();
@@ -85,7 +96,16 @@ bool Game::isOver() const {
 int Game::rowNeeds(int index, int row) const {
   if (index < 0 || index >= cards_.size()) failIndex("card", index, cards_.size());
   if (row < 0 || row >= ROWS) failIndex("row", row, ROWS);
-  return rowNeeds_[static_cast<std::size_t>(index) * ROWS + static_cast<std::size_t>(row)];
+  const std::uint8_t* numbers = cards_.numbers(index) + row * NUMBERS_PER_ROW;
+  int needs = 0;
+  for (int i = 0; i < NUMBERS_PER_ROW; ++i) needs += called_[numbers[i]] ? 0 : 1;
+  return needs;
+}
+
+int Game::fullRows(int index) const {
+  int full = 0;
+  for (int row = 0; row < ROWS; ++row) full += rowNeeds(index, row) == 0 ? 1 : 0;
+  return full;
 }
 
 std::vector<Prize> Game::call(int number) {
@@ -112,34 +132,25 @@ void Game::drop(std::span<const int> cards) {
 std::vector<Prize> Game::applyCall(int number) {
   called_[static_cast<std::size_t>(number)] = true;
   calls_.push_back(number);
-  const std::vector<int> completed = count(number, 1);
-  // No card in play held as many full rows as the open prize asks before this call (it would
-  // have taken it then, or when it was put in play), so the winners are among `completed`.
-  return givePrizes(completed);
-}
-
-std::vector<int> Game::count(int number, int step) {
   // The cards in play that complete a row on this call, in file order and each once: a card
-  // holds a number once, in the number's column.
+  // holds a number once, in one row.
   std::vector<int> completed;
-  const std::span<const std::uint8_t> cells = cards_.cells();
-  const auto column = static_cast<std::size_t>(cardfile::columnOf(number));
-  const auto cardCount = static_cast<std::size_t>(cards_.size());
-  for (std::size_t index = 0; index < cardCount; ++index) {
-    const std::uint8_t* card = cells.data() + index * CardSet::CELLS;
-    for (std::size_t row = 0; row < ROWS; ++row) {
-      if (card[row * COLUMNS + column] != number) continue;
-      std::uint8_t& needs = rowNeeds_[index * ROWS + row];
-      if (step > 0 && --needs == 0) {
-        ++fullRows_[index];
-        if (inPlay_[index]) completed.push_back(static_cast<int>(index));
-      } else if (step < 0 && needs++ == 0) {
-        --fullRows_[index];
-      }
+  const int cardCount = cards_.size();
+  for (int index = 0; index < cardCount; ++index) {
+    if (!inPlay_[static_cast<std::size_t>(index)]) continue;
+    const std::uint8_t* numbers = cards_.numbers(index);
+    for (int i = 0; i < cardfile::NUMBERS_PER_CARD; ++i) {
+      if (numbers[i] != number) continue;
+      const std::uint8_t* row = numbers + i / NUMBERS_PER_ROW * NUMBERS_PER_ROW;
+      bool full = true;
+      for (int j = 0; j < NUMBERS_PER_ROW; ++j) full = full && called_[row[j]];
+      if (full) completed.push_back(index);
       break;
     }
   }
-  return completed;
+  // No card in play held as many full rows as the open prize asks before this call (it would
+  // have taken it then, or when it was put in play), so the winners are among `completed`.
+  return givePrizes(completed);
 }
 
 std::vector<Prize> Game::applyPlay(std::span<const int> cards) {
@@ -169,7 +180,7 @@ std::vector<Prize> Game::givePrizes(const std::vector<int>& candidates) {
     const int wanted = static_cast<int>(prizes_.size()) + 1;
     Prize prize{static_cast<PrizeKind>(wanted), callCount(), {}};
     for (const int index : candidates) {
-      if (fullRows_[static_cast<std::size_t>(index)] >= wanted) prize.cards.push_back(index);
+      if (fullRows(index) >= wanted) prize.cards.push_back(index);
     }
     if (prize.cards.empty()) break;
     prizes_.push_back(prize);
@@ -184,7 +195,6 @@ void Game::undo() {
     // The last step is the call itself: only its own prizes depend on it.
     steps_.pop_back();
     while (!prizes_.empty() && prizes_.back().call == callCount()) prizes_.pop_back();
-    count(calls_.back(), -1);
     called_[static_cast<std::size_t>(calls_.back())] = false;
     calls_.pop_back();
     return;

@@ -1,7 +1,7 @@
 // The state of a game: the cards of the file and which of them are in play, the numbers called
 // so far and the prizes they gave. Each call is checked against every card by one pass over
-// their cells, which looks at the three cells of the number's column: about 31 bytes a card in
-// all, and no index that would triple it.
+// their numbers; nothing else is held per card but whether it is in play, so a game takes
+// about 15 bytes a card.
 #pragma once
 
 #include <array>
@@ -27,22 +27,29 @@ struct Prize {
   bool operator==(const Prize&) const = default;
 };
 
-// Cards in file order, held as 27 bytes each in one block.
+// Cards in file order, held as their 15 numbers (15 bytes a card) in blocks of 64 KiB, so that
+// a big file is neither held twice nor copied as it grows.
 class CardSet {
  public:
-  // Precondition: `card` obeys the card rules (cardfile::brokenRule gives the empty text);
-  // a number outside 0..90 is a bug in the caller and ends the process through failFast.
+  // Precondition: `card` obeys the card rules (cardfile::brokenRule gives the empty text); a
+  // number outside 0..90 or a row without five numbers is a bug in the caller and ends the
+  // process through failFast.
   void add(const cardfile::Card& card);
-  int size() const { return static_cast<int>(cells_.size() / CELLS); }
+  int size() const { return size_; }
   // The number in row `row`, column `column` of card `index`, 0 for an empty cell.
   int cell(int index, int row, int column) const;
-  // Every card's CELLS numbers row by row, card after card.
-  std::span<const std::uint8_t> cells() const { return cells_; }
-
-  static constexpr int CELLS = cardfile::ROWS * cardfile::COLUMNS;
+  // The NUMBERS_PER_CARD numbers of card `index`, row by row, each row in column order.
+  // Precondition: 0 <= index < size() (unchecked: the hot path of every call).
+  const std::uint8_t* numbers(int index) const {
+    const auto at = static_cast<std::size_t>(index);
+    return blocks_[at / CARDS_PER_BLOCK].data() + at % CARDS_PER_BLOCK * cardfile::NUMBERS_PER_CARD;
+  }
 
  private:
-  std::vector<std::uint8_t> cells_;
+  static constexpr std::size_t CARDS_PER_BLOCK =
+      (std::size_t{1} << 16U) / cardfile::NUMBERS_PER_CARD;
+  std::vector<std::vector<std::uint8_t>> blocks_;
+  int size_ = 0;
 };
 
 // Calls, undoes and prizes over a fixed set of cards, of which some are in play. Every card,
@@ -102,13 +109,10 @@ class Game {
   std::vector<Prize> givePrizes(const std::vector<int>& candidates);
   void expectCards(std::span<const int> cards, const char* where) const;
 
-  CardSet cards_;
-  // Adds `step` (+1 for a call, -1 for its undo) to the count of called numbers of every card
-  // row holding `number`, keeping fullRows_; gives the cards in play that completed a row.
-  std::vector<int> count(int number, int step);
+  // The rows of card `index` with every number called.
+  int fullRows(int index) const;
 
-  std::vector<std::uint8_t> rowNeeds_;  // per card row: numbers not called yet
-  std::vector<std::uint8_t> fullRows_;  // per card: rows with every number called
+  CardSet cards_;
   std::vector<bool> inPlay_;
   std::vector<bool> startInPlay_;
   int inPlayCount_ = 0;
