@@ -2,6 +2,7 @@
 #include "game.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "fail_fast.h"
@@ -44,7 +45,8 @@ void CardSet::add(const cardfile::Card& card) {
 int CardSet::cell(int index, int row, int column) const {
   if (index < 0 || index >= size()) failIndex("card", index, size());
   if (row < 0 || row >= ROWS) failIndex("row", row, ROWS);
-  const std::uint8_t* numbers = this->numbers(index) + row * NUMBERS_PER_ROW;
+  const std::uint8_t* numbers =
+      this->numbers(index) + static_cast<std::ptrdiff_t>(row) * NUMBERS_PER_ROW;
   for (int i = 0; i < NUMBERS_PER_ROW; ++i) {
     if (cardfile::columnOf(numbers[i]) == column) return numbers[i];
   }
@@ -96,7 +98,8 @@ bool Game::isOver() const {
 int Game::rowNeeds(int index, int row) const {
   if (index < 0 || index >= cards_.size()) failIndex("card", index, cards_.size());
   if (row < 0 || row >= ROWS) failIndex("row", row, ROWS);
-  const std::uint8_t* numbers = cards_.numbers(index) + row * NUMBERS_PER_ROW;
+  const std::uint8_t* numbers =
+      cards_.numbers(index) + static_cast<std::ptrdiff_t>(row) * NUMBERS_PER_ROW;
   int needs = 0;
   for (int i = 0; i < NUMBERS_PER_ROW; ++i) needs += called_[numbers[i]] ? 0 : 1;
   return needs;
@@ -141,7 +144,8 @@ std::vector<Prize> Game::applyCall(int number) {
     const std::uint8_t* numbers = cards_.numbers(index);
     for (int i = 0; i < cardfile::NUMBERS_PER_CARD; ++i) {
       if (numbers[i] != number) continue;
-      const std::uint8_t* row = numbers + i / NUMBERS_PER_ROW * NUMBERS_PER_ROW;
+      const std::uint8_t* row =
+          numbers + static_cast<std::ptrdiff_t>(i / NUMBERS_PER_ROW) * NUMBERS_PER_ROW;
       bool full = true;
       for (int j = 0; j < NUMBERS_PER_ROW; ++j) full = full && called_[row[j]];
       if (full) completed.push_back(index);
