@@ -54,7 +54,7 @@ int digitRows(const std::string& screen) {
 class Tmux {
  public:
   Tmux(const std::string& command, int width, int height)
-      : socket_("tombala-call-test-" + std::to_string(getpid())) {
+      : socket_("tombala-call-test-" + std::to_string(getpid()) + "-" + std::to_string(++servers)) {
     run("-f /dev/null new-session -d -s game -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " 'echo BEFORE; " + command + "; echo EXIT=$?; sleep 60'");
   }
@@ -102,6 +102,8 @@ class Tmux {
     }
   }
 
+  // Each window its own server: one being killed never takes the next one's socket.
+  static inline int servers = 0;
   std::string socket_;
 };
 
