@@ -54,7 +54,8 @@ int digitRows(const std::string& screen) {
 class Tmux {
  public:
   Tmux(const std::string& command, int width, int height)
-      : socket_("tombala-call-test-" + std::to_string(getpid()) + "-" + std::to_string(++servers)) {
+      : socket_("tombala-call-test-" + std::to_string(getpid()) + "-" +
+                std::to_string(++servers_)) {
     run("-f /dev/null new-session -d -s game -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " 'echo BEFORE; " + command + "; echo EXIT=$?; sleep 60'");
   }
@@ -103,7 +104,7 @@ class Tmux {
   }
 
   // Each window its own server: one being killed never takes the next one's socket.
-  static inline int servers = 0;
+  static inline int servers_ = 0;
   std::string socket_;
 };
 
