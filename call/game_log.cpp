@@ -14,6 +14,7 @@
 
 #include "card_list.h"
 #include "shuffle.h"
+#include "text_convert.h"
 #include "wording.h"
 
 namespace tombala::call {
@@ -107,7 +108,8 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
   int lineNumber = 0;
   std::size_t offset = 0;
   auto fail = [&](const std::string& what) {
-    return GameLogLoad{std::nullopt, name + ":" + std::to_string(lineNumber) + ": " + what};
+    return GameLogLoad{std::nullopt,
+                       printableText(name) + ":" + std::to_string(lineNumber) + ": " + what};
   };
   // The next line of the header, or nothing at the end of the text.
   std::string_view line;

@@ -74,7 +74,8 @@ using CardLoader =
 // (in a seeded or random game, the next number of the order), each undo after a call, each
 // play or drop naming cards of the file, and after the game is over only undo. Only a last
 // line without its newline is a cut write: it is left out and described in `dropped`.
-// Anything else wrong gives "<name>:<line>: <what>"; an error of `loadCards` is given as is.
+// Anything else wrong gives "<name>:<line>: <what>", the name made safe by printableText; an
+// error of `loadCards` is given as is.
 [[nodiscard]] GameLogLoad loadGameLog(std::string_view text, const std::string& name,
                                       const CardLoader& loadCards);
 

@@ -2,6 +2,7 @@
 // orders and prizes, refused commands and numbers, the claim check, and games killed part way
 // and resumed from their log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -314,6 +315,7 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
   std::ofstream(file("broken.txt")) << "   2      23      41  57      70    \n";
   std::ofstream(file("taken.log")) << "keep me";
   fs::create_directory(file("folder.log"));
+  ASSERT_EQ(mkfifo(file("fifo.log").c_str(), 0600), 0);
   const std::string seed0 = cards("seed-0-40-cards.txt");
   const char* const hint = "\nRun 'tombala-call --help' for the options.\n";
   const struct {
@@ -366,6 +368,7 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
       {{"--resume", "/dev/null"},
        1,
        "Error: '/dev/null' is not a regular file, so not a game log\n"},
+      {{"--resume", "fifo.log"}, 1, "Error: 'fifo.log' is not a regular file, so not a game log\n"},
       {{"--resume", "taken.log"}, 1, "Error: taken.log:1: "},
   };
   for (const auto& c : cases) {
