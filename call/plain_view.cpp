@@ -159,6 +159,8 @@ void PlainView::closed(const Game& /*game*/, Ending ending) {
 
 InputLine FdLineSource::next() {
   for (;;) {
+    // A stop signal ends the game even with lines still waiting in the buffer.
+    if (stopSignal() != 0) return {InputLine::Kind::STOPPED, {}};
     const std::size_t newline = buffer_.find('\n');
     if (newline != std::string::npos) {
       InputLine line{InputLine::Kind::LINE, buffer_.substr(0, newline)};
@@ -175,7 +177,6 @@ InputLine FdLineSource::next() {
       if (line.kind == InputLine::Kind::TOO_LONG) line.text.clear();
       return line;
     }
-    if (stopSignal() != 0) return {InputLine::Kind::STOPPED, {}};
     pollfd wanted{fd_, POLLIN, 0};
     const int ready = ::poll(&wanted, 1, 200);
     if (ready < 0 && errno != EINTR) {

@@ -253,11 +253,9 @@ void ScreenView::closed(const Game& /*game*/, Ending ending) {
 
 InputLine ScreenView::next() {
   for (;;) {
+    if (stopSignal() != 0) return {InputLine::Kind::STOPPED, {}};
     const int key = wgetch(stdscr);
-    if (key == ERR) {
-      if (stopSignal() != 0) return {InputLine::Kind::STOPPED, {}};
-      continue;
-    }
+    if (key == ERR) continue;
     if (key == KEY_RESIZE) {
       draw();
       continue;

@@ -37,39 +37,32 @@ GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, 
 
 Ending GameSession::run(LineSource& input) {
   show([&](GameView& view) { view.opened(game_, info_); });
+  const Ending ending = loop(input);
+  show([&](GameView& view) { view.closed(game_, ending); });
+  if (ending != Ending::FAILED && viewsFailed()) return Ending::FAILED;
+  return ending;
+}
+
+Ending GameSession::loop(LineSource& input) {
   for (;;) {
     show([&](GameView& view) { view.waiting(game_); });
-    if (viewsFailed()) break;
+    if (viewsFailed()) return Ending::FAILED;
     const InputLine line = input.next();
-    Ending ending = Ending::QUIT;
     switch (line.kind) {
       case InputLine::Kind::LINE:
       case InputLine::Kind::TOO_LONG:
-        if (!execute(line)) {
-          ending = Ending::FAILED;
-        } else if (viewsFailed()) {
-          return Ending::FAILED;
-        } else if (!quit_) {
-          continue;
-        }
+        if (!execute(line)) return Ending::FAILED;
+        if (quit_) return Ending::QUIT;
         break;
       case InputLine::Kind::ENDED:
-        ending = Ending::INPUT_ENDED;
-        break;
+        return Ending::INPUT_ENDED;
       case InputLine::Kind::STOPPED:
-        ending = Ending::STOPPED;
-        break;
+        return Ending::STOPPED;
       case InputLine::Kind::FAILED:
         error_ = line.text;
-        ending = Ending::FAILED;
-        break;
+        return Ending::FAILED;
     }
-    show([&](GameView& view) { view.closed(game_, ending); });
-    if (ending != Ending::FAILED && viewsFailed()) return Ending::FAILED;
-    return ending;
   }
-  show([&](GameView& view) { view.closed(game_, Ending::FAILED); });
-  return Ending::FAILED;
 }
 
 bool GameSession::viewsFailed() {
@@ -82,10 +75,7 @@ bool GameSession::viewsFailed() {
   return false;
 }
 
-bool GameSession::log(const LogEvent& event) {
-  if (log_.write(event, error_)) return true;
-  return false;
-}
+bool GameSession::log(const LogEvent& event) { return log_.write(event, error_); }
 
 bool GameSession::execute(const InputLine& line) {
   if (line.kind == InputLine::Kind::TOO_LONG) {

@@ -28,6 +28,8 @@ class GameSession {
   const std::string& error() const { return error_; }
 
  private:
+  // Runs commands until the session ends; `run` opens and closes the views around it.
+  Ending loop(LineSource& input);
   // Each returns false when the game must end with FAILED.
   bool execute(const InputLine& line);
   bool log(const LogEvent& event);
