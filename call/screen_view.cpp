@@ -215,7 +215,7 @@ void ScreenView::helpShown(const Game& /*game*/) {
   panelLines_ = {
       info_.manual ? "N          call number N, as drawn" : "Enter      draw the next number",
       "check N    show card N",
-      "play LIST  put cards in play: 21-24,30",
+      "play LIST  put cards in play (1-5,8)",
       "drop LIST  take cards out of play",
       "undo       take back the last call",
       "board      show the board",
@@ -464,18 +464,29 @@ void ScreenView::drawPanel(int top, int rows, int width) {
     }
     return;
   }
-  // Lines beyond the panel's rows go into a second column when the width allows.
+  // Messages wrap at the panel's width; lines beyond its rows go into a second column when
+  // the width allows.
+  std::vector<std::string> wrapped;
+  for (const std::string& line : panelLines_) {
+    std::string rest = line;
+    while (columnsOf(rest) > width - 2 && width > 12) {
+      const std::string head = clipped(rest, width - 2);
+      const std::size_t space = head.rfind(' ');
+      const std::size_t cut = space == std::string::npos || space == 0 ? head.size() : space;
+      wrapped.push_back(rest.substr(0, cut));
+      rest = rest.substr(cut == head.size() ? cut : cut + 1);
+    }
+    wrapped.push_back(rest);
+  }
   int longest = 0;
-  for (const std::string& line : panelLines_) longest = std::max(longest, columnsOf(line));
-  const int across =
-      static_cast<int>(panelLines_.size()) > rows && 2 * (longest + 3) <= width ? 2 : 1;
+  for (const std::string& line : wrapped) longest = std::max(longest, columnsOf(line));
+  const int across = static_cast<int>(wrapped.size()) > rows && 2 * (longest + 3) <= width ? 2 : 1;
   const int columnWidth = across == 2 ? longest + 3 : width - 2;
-  for (std::size_t i = 0; i < panelLines_.size(); ++i) {
+  for (std::size_t i = 0; i < wrapped.size(); ++i) {
     const int row = static_cast<int>(i) % rows;
     const int column = static_cast<int>(i) / rows;
     if (column >= across) break;
-    put(top + row, 1 + column * columnWidth, panelLines_[i],
-        panel_ == Panel::HELP ? A_NORMAL : A_BOLD,
+    put(top + row, 1 + column * columnWidth, wrapped[i], panel_ == Panel::HELP ? A_NORMAL : A_BOLD,
         std::min(columnWidth, width - 2 - column * columnWidth));
   }
 }
