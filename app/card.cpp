@@ -16,8 +16,7 @@ constexpr std::size_t FIELD_WIDTH = 4;
 // The whole top row and the first number of the middle row are placed by the pair rule.
 constexpr int PAIR_PHASE_PLACEMENTS = NUMBERS_PER_ROW + 1;
 
-// 90 shares the last column with the 80s.
-int columnOf(int value) { return value == 90 ? CARD_COLUMNS - 1 : value / 10; }
+using cardfile::columnOf;
 
 // The pair rule's count for the pool number at `index`: a scan of the pool from front to
 // back that counts every number of the same decade and, for an 80s number with 90 on the

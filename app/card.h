@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "card_shape.h"
 #include "checked_matrix.h"
 #include "checked_vector.h"
 
@@ -20,10 +21,11 @@ using CardGrid = CheckedMatrix<std::string>;
 // The text of a cell without a number.
 inline constexpr std::string_view EMPTY_CELL;
 
-inline constexpr int CARD_ROWS = 3;
-inline constexpr int CARD_COLUMNS = 9;
-inline constexpr int NUMBERS_PER_ROW = 5;
-inline constexpr int NUMBERS_PER_CARD = CARD_ROWS * NUMBERS_PER_ROW;
+// The card's shape, as every program has it from cardfile/card_shape.h.
+inline constexpr int CARD_ROWS = cardfile::ROWS;
+inline constexpr int CARD_COLUMNS = cardfile::COLUMNS;
+inline constexpr int NUMBERS_PER_ROW = cardfile::NUMBERS_PER_ROW;
+inline constexpr int NUMBERS_PER_CARD = cardfile::NUMBERS_PER_CARD;
 
 // Draws a card's numbers, lays them out and writes the card (five lines) to `out`.
 // Writes to a failed stream are ignored; the caller checks the stream's state.

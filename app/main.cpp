@@ -1,14 +1,13 @@
 // The Tombala card generator: asks how many cards are wanted and where to save them, then
 // writes that many freshly drawn cards into the file.
 #include <climits>
-#include <cstring>
 #include <iostream>
 #include <string>
 
 #include "card.h"
 #include "output_file.h"
 #include "prompt.h"
-#include "text_convert.h"
+#include "wording.h"
 
 namespace {
 
@@ -21,16 +20,10 @@ int failRun(const std::string& message) {
   return 1;
 }
 
-// The name as messages show it: quoted, with bytes a terminal would act on escaped.
-std::string quoted(const std::string& fileName) {
-  return "'" + tombala::printableText(fileName) + "'";
-}
-
-// The system's reason for a failed operation, from the errno it left.
-std::string reasonText(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+using tombala::systemReason;
 
 std::string unreadableInput(int error) {
-  return "cannot read standard input: " + reasonText(error);
+  return "cannot read standard input: " + systemReason(error);
 }
 
 // What a failed or interrupted run did to the file of that name.
@@ -41,14 +34,14 @@ std::string whatIsLeft(tombala::OutputKind kind) {
     case tombala::OutputKind::NEW_FILE:
       return "no file was created.";
     case tombala::OutputKind::DIRECT:
+    case tombala::OutputKind::OPEN_DESCRIPTOR:
       break;
   }
   return "";
 }
 
-}  // namespace
-
-int main() {
+// The dialogue and the writing of the cards; returns main's status.
+int run() {
   using tombala::Reading;
   std::cout << "Welcome to the Tombala Card Generator !" << std::endl;
   std::cout << "How many Tombala Cards do you need for the Christmas?" << std::endl;
@@ -74,21 +67,30 @@ int main() {
   }
   const std::string& fileName = name.word;
   if (fileName.find('\0') != std::string::npos) {
-    return failRun("the output file name " + quoted(fileName) + " contains a NUL byte.");
+    return failRun("the output file name " + tombala::quoted(fileName) + " contains a NUL byte.");
   }
 
   tombala::OutputFile out(fileName);
   if (!out.isOpen()) {
-    return failRun("cannot open " + quoted(fileName) + " for writing: " + reasonText(out.error()));
+    return failRun("cannot open " + tombala::quoted(fileName) +
+                   " for writing: " + systemReason(out.error()));
   }
   const std::string left = whatIsLeft(out.kind());
-  out.setInterruptName(quoted(fileName));
+  out.setInterruptName(tombala::quoted(fileName));
 
   // A failed write stops the run: the rest would be lost as well.
   for (int made = 0; made < count.value && out.stream(); ++made) tombala::makeCard(out.stream());
   if (!out.commit()) {
-    return failRun("could not write the cards to " + quoted(fileName) + ": " +
-                   reasonText(out.error()) + (left.empty() ? "" : "; " + left));
+    return failRun("could not write the cards to " + tombala::quoted(fileName) + ": " +
+                   systemReason(out.error()) + (left.empty() ? "" : "; " + left));
   }
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  tombala::ignoreFileSizeSignal();
+  tombala::watchStandardOutput();
+  return tombala::endWithStandardOutput(run());
 }

@@ -1,5 +1,6 @@
 // The floor for bench/run: reads the same answers as tombala and writes the same bytes per
-// card with the same five flushed writes, but draws and lays out nothing.
+// card through the stream's buffer, as tombala writes its temporary file, but draws and lays
+// out nothing; bench/run adds makeCard's time for the cards.
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -28,10 +29,10 @@ int main() {
   std::ofstream out(fileName, std::ios::out | std::ios::trunc);
   for (int made = 0; made < count && out; ++made) {
     for (const std::string_view line : GRID_LINES) {
-      out.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
+      out.write(line.data(), static_cast<std::streamsize>(line.size()));
     }
-    out.put('\n').flush();
-    out.put('\n').flush();
+    out.put('\n').put('\n');
   }
+  out.close();
   return out ? 0 : 1;
 }

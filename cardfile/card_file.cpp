@@ -3,9 +3,12 @@
 #include "card_file.h"
 
 #include <cerrno>
-#include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
+
+#include "text_convert.h"
+#include "wording.h"
 
 namespace tombala::cardfile {
 namespace {
@@ -48,7 +51,7 @@ Broken firstBroken(const Card& card) {
       wasSeen = true;
     }
     if (inRow != NUMBERS_PER_ROW) {
-      return {r, "the row holds " + std::to_string(inRow) + " numbers; every row holds 5"};
+      return {r, "the row holds " + counted(inRow, "number", "numbers") + "; every row holds 5"};
     }
   }
   for (int c = 0; c < COLUMNS; ++c) {
@@ -76,25 +79,20 @@ Broken firstBroken(const Card& card) {
 }
 
 // A field's number, 0 for a blank field, or -1 for anything that is not a right-adjusted
-// decimal number without sign or leading zero.
+// decimal number from 1 up without sign or leading zero.
 int fieldValue(std::string_view field) {
-  std::size_t at = 0;
-  while (at < field.size() && field[at] == ' ') ++at;
-  if (at == field.size()) return 0;
-  if (field[at] == '0') return -1;
-  int value = 0;
-  for (; at < field.size(); ++at) {
-    if (field[at] < '0' || field[at] > '9') return -1;
-    value = value * 10 + (field[at] - '0');
-  }
-  return value;
+  const std::size_t at = field.find_first_not_of(' ');
+  if (at == std::string_view::npos) return 0;
+  const std::optional<std::uint64_t> value = parseWholeNumber(field.substr(at), 1, 9999);
+  return value ? static_cast<int>(*value) : -1;
 }
 
 }  // namespace
 
 std::string brokenRule(const Card& card) { return firstBroken(card).what; }
 
-CardReader::CardReader(std::istream& in, std::string name) : in_(in), name_(std::move(name)) {}
+CardReader::CardReader(std::istream& in, const std::string& name)
+    : in_(in), name_(printableText(name)) {}
 
 CardReader::Line CardReader::readLine() {
   errno = 0;
@@ -131,7 +129,7 @@ bool CardReader::next(Card& card) {
       case Line::FAILED: {
         const int reason = errno;
         done_ = true;
-        error_ = name_ + ": " + (reason != 0 ? std::strerror(reason) : "the file cannot be read");
+        error_ = name_ + ": " + (reason != 0 ? systemReason(reason) : "the file cannot be read");
         return false;
       }
       case Line::END:
@@ -153,8 +151,10 @@ bool CardReader::next(Card& card) {
       continue;
     }
     if (text.size() != GRID_LINE_WIDTH) {
-      return fail(lines_, "the line holds " + std::to_string(text.size()) +
-                              " characters; a grid line holds 36");
+      return fail(lines_,
+                  "the line holds " +
+                      counted(static_cast<long long>(text.size()), "character", "characters") +
+                      "; a grid line holds 36");
     }
     auto& row = card[static_cast<std::size_t>(i)];
     for (int c = 0; c < COLUMNS; ++c) {

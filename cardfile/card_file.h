@@ -1,5 +1,5 @@
 // Reading and checking card files, the text form of Tombala cards that tombala writes and
-// tombala-sheet and tombala-call read. Builds on the standard library alone.
+// tombala-sheet and tombala-call read. Builds on the standard library and support's wording.
 #pragma once
 
 #include <array>
@@ -34,8 +34,8 @@ std::string brokenRule(const Card& card);
 // The stream must outlive the reader; the reader only reads from it.
 class CardReader {
  public:
-  // `name` is used in messages only.
-  CardReader(std::istream& in, std::string name);
+  // `name` is used in messages only, made safe for a terminal by printableText.
+  CardReader(std::istream& in, const std::string& name);
 
   // Reads the next card into `card`: true when one was read; false at the clean end of the
   // cards or on the first fault, which error() then describes. After false, every later

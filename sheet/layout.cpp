@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "card_shape.h"
 #include "fail_fast.h"
 
 namespace tombala::sheet {
@@ -10,8 +11,8 @@ namespace {
 
 constexpr double MM = POINTS_PER_MM;
 constexpr double CELL = 9.5 * MM;
-constexpr int GRID_COLUMNS = 9;
-constexpr int GRID_ROWS = 3;
+constexpr int GRID_COLUMNS = cardfile::COLUMNS;
+constexpr int GRID_ROWS = cardfile::ROWS;
 constexpr double SIDE_PAD = 4 * MM;  // between a cut guide and the grid's side
 constexpr double TOP_PAD = 3 * MM;   // between the upper guide and the header band
 constexpr double HEADER = 5 * MM;    // the header band above the grid

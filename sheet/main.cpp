@@ -5,6 +5,8 @@
 #include <iostream>
 #include <string>
 
+#include "output_file.h"
+#include "render.h"
 #include "sheet.h"
 #include "text_convert.h"
 
@@ -25,12 +27,9 @@ int runCommandLine(int argc, char** argv) {
   app.add_option("--paper", paper, "The paper size: a4 (the default) or letter")
       ->check(CLI::IsMember({"a4", "letter"}))
       ->option_text("a4|letter");
-  app.add_option("--title", request.title, "A title printed above every card (UTF-8)")
-      ->check(CLI::Validator(
-          [](const std::string& title) {
-            return tombala::isValidUtf8(title) ? std::string() : "is not valid UTF-8";
-          },
-          "UTF-8"));
+  app.add_option("--title", request.title,
+                 "A title printed above every card (UTF-8, no control characters)")
+      ->check(CLI::Validator(tombala::sheet::titleProblem, "UTF-8"));
   app.add_option("--preview", request.preview, "Also write page 1 as a PNG at 150 dpi")
       ->option_text("FILE.png");
 
@@ -48,7 +47,8 @@ int runCommandLine(int argc, char** argv) {
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    std::cerr << "Error: " << error.what() << "\n"
+    // CLI11 quotes back what was typed as it is: escaped here, like every shown value.
+    std::cerr << "Error: " << tombala::printableText(error.what()) << "\n"
               << "Run 'tombala-sheet --help' for the options." << std::endl;
     return 2;
   }
@@ -58,8 +58,10 @@ int runCommandLine(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tombala::ignoreFileSizeSignal();
+  tombala::watchStandardOutput();
   try {
-    return runCommandLine(argc, argv);
+    return tombala::endWithStandardOutput(runCommandLine(argc, argv));
   } catch (const std::exception& error) {  // from setting up the options: out of memory
     std::cerr << "Error: " << error.what() << std::endl;
   } catch (...) {

@@ -7,7 +7,12 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <utility>
+
+#include "text_convert.h"
+#include "wording.h"
 
 namespace tombala::sheet {
 namespace {
@@ -39,8 +44,8 @@ void releaseFreeType(void* data) {
 }
 
 std::string fontError(const std::string& path, const std::string& why) {
-  return "cannot load the font " + path + " (" + why + "); it comes with the package " +
-         FONT_PACKAGE;
+  return "cannot load the font " + tombala::quoted(path) + " (" + why +
+         "); it comes with the package " + FONT_PACKAGE;
 }
 
 double textWidth(cairo_t* context, const std::string& text) {
@@ -49,7 +54,88 @@ double textWidth(cairo_t* context, const std::string& text) {
   return extents.x_advance;
 }
 
+// The font options of every text of the sheet: unhinted outlines at exact positions, so the
+// PDF and the preview place each glyph alike.
+cairo_font_options_t* sheetFontOptions() {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  return options;
+}
+
+// Sets the title's font at `size` points on `layout`.
+void setTitleSize(PangoLayout* layout, double size) {
+  PangoFontDescription* description = pango_font_description_from_string(TITLE_FONT);
+  pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+  pango_layout_set_font_description(layout, description);
+  pango_font_description_free(description);
+}
+
+// A title laid out on one line of `context` at HEADER_SIZE.
+PangoLayout* titleLayout(PangoContext* context, const std::string& title) {
+  pango_context_set_round_glyph_positions(context, FALSE);
+  PangoLayout* layout = pango_layout_new(context);
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  pango_layout_set_text(layout, title.data(), static_cast<int>(title.size()));
+  setTitleSize(layout, HEADER_SIZE);
+  return layout;
+}
+
+// The width of the layout's one line, in points.
+double lineWidth(PangoLayout* layout) {
+  PangoRectangle logical{};
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &logical);
+  return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+bool isControl(char32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029;
+}
+
+std::string codePoint(char32_t code) {
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "U+%04X", static_cast<unsigned>(code));
+  return text.data();
+}
+
 }  // namespace
+
+std::string titleProblem(const std::string& title) {
+  for (std::size_t at = 0; at < title.size();) {
+    const Utf8Sequence sequence = firstUtf8Sequence(std::string_view(title).substr(at));
+    if (sequence.length == 0) return "is not valid UTF-8";
+    if (isControl(sequence.code)) return "holds the control character " + codePoint(sequence.code);
+    at += sequence.length;
+  }
+  PangoFontMap* fontMap = pango_cairo_font_map_new();
+  PangoContext* context = pango_font_map_create_context(fontMap);
+  PangoLayout* layout = titleLayout(context, title);
+  std::string problem;
+  // Pango marks a character that no font has with a glyph that is the character itself
+  // under PANGO_GLYPH_UNKNOWN_FLAG.
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    const PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+    if (run == nullptr) continue;
+    for (int i = 0; i < run->glyphs->num_glyphs && problem.empty(); ++i) {
+      const PangoGlyph glyph = run->glyphs->glyphs[i].glyph;
+      if ((glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 || glyph == PANGO_GLYPH_INVALID_INPUT) continue;
+      const auto code = static_cast<char32_t>(glyph & ~PANGO_GLYPH_UNKNOWN_FLAG);
+      // The glyph's cluster starts at the character in the title.
+      const std::size_t at = static_cast<std::size_t>(run->item->offset) +
+                             static_cast<std::size_t>(run->glyphs->log_clusters[i]);
+      const std::string character =
+          title.substr(at, firstUtf8Sequence(std::string_view(title).substr(at)).length);
+      problem =
+          "holds " + codePoint(code) + " (" + character + "), which no installed font can draw";
+    }
+  } while (problem.empty() && pango_layout_iter_next_run(iter));
+  pango_layout_iter_free(iter);
+  g_object_unref(layout);
+  g_object_unref(context);
+  g_object_unref(fontMap);
+  return problem;
+}
 
 Font::Font(const std::string& path) {
   auto* held = new FreeTypeFace;
@@ -70,23 +156,17 @@ Font::Font(const std::string& path) {
       CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face_);
     releaseFreeType(held);
-    throw SheetError("out of memory while loading the font " + path);
+    throw SheetError("out of memory while loading the font " + tombala::quoted(path));
   }
 }
 
 Font::~Font() { cairo_font_face_destroy(face_); }
 
 PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
-                       std::string title, std::string setCode)
-    : context_(context),
-      layout_(layout),
-      title_(std::move(title)),
-      titleSize_(HEADER_SIZE),
-      setCode_(std::move(setCode)) {
+                       const std::string& title, std::string setCode)
+    : context_(context), layout_(layout), setCode_(std::move(setCode)) {
   cairo_set_font_face(context_, font.face());
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_t* options = sheetFontOptions();
   cairo_set_font_options(context_, options);
   cairo_font_options_destroy(options);
 
@@ -108,28 +188,39 @@ PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& lay
     numbers_[static_cast<std::size_t>(n)].glyphs.assign(glyphs, glyphs + count);
     cairo_glyph_free(glyphs);
   }
-  fitTitle();
+  if (!title.empty()) fitTitle(title);
 }
 
-void PageDrawer::fitTitle() {
-  if (title_.empty()) return;
+PageDrawer::~PageDrawer() {
+  if (title_ != nullptr) g_object_unref(title_);
+  if (pango_ != nullptr) g_object_unref(pango_);
+  if (fontMap_ != nullptr) g_object_unref(fontMap_);
+}
+
+void PageDrawer::fitTitle(const std::string& title) {
+  fontMap_ = pango_cairo_font_map_new();
+  pango_ = pango_font_map_create_context(fontMap_);
+  cairo_font_options_t* options = sheetFontOptions();
+  pango_cairo_context_set_font_options(pango_, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_update_context(context_, pango_);
+  title_ = titleLayout(pango_, title);
+
   setSize(HEADER_SIZE);
   const double room = layout_.grid(0).width - textWidth(context_, WIDEST_LABEL) -
                       textWidth(context_, "Set " + setCode_) - 2 * HEADER_GAP;
-  const double width = textWidth(context_, title_);
-  if (width <= room) return;
-  titleSize_ = std::max(MIN_TITLE_SIZE, HEADER_SIZE * room / width);
-  setSize(titleSize_);
-  if (textWidth(context_, title_) <= room) return;
-  // Cut at a character boundary, never inside a UTF-8 sequence.
-  const std::string ellipsis = "\u2026";
-  while (!title_.empty() && textWidth(context_, title_ + ellipsis) > room) {
-    std::size_t end = title_.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(title_[end]) & 0xC0U) == 0x80U) --end;
-    title_.erase(end);
+  const double width = lineWidth(title_);
+  if (width > room) {
+    setTitleSize(title_, std::max(MIN_TITLE_SIZE, HEADER_SIZE * room / width));
+    if (lineWidth(title_) > room) {
+      pango_layout_set_width(title_, static_cast<int>(room * PANGO_SCALE));
+      pango_layout_set_ellipsize(title_, PANGO_ELLIPSIZE_END);
+    }
   }
-  while (!title_.empty() && title_.back() == ' ') title_.pop_back();
-  title_ += ellipsis;
+  PangoRectangle logical{};
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(title_, 0), nullptr, &logical);
+  titleWidth_ = static_cast<double>(logical.width) / PANGO_SCALE;
+  titleLeft_ = static_cast<double>(logical.x) / PANGO_SCALE;
 }
 
 void PageDrawer::setSize(double size) { cairo_set_font_size(context_, size); }
@@ -175,15 +266,13 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   cairo_show_text(cr, label.c_str());
   cairo_move_to(cr, grid.right() - codeWidth, baseline);
   cairo_show_text(cr, code.c_str());
-  if (title_.empty()) return;
+  if (title_ == nullptr) return;
 
-  // The title, fitted once, is centred between the two.
+  // The title, laid out once, is centred between the two.
   const double left = grid.x + labelWidth + HEADER_GAP;
   const double room = grid.right() - codeWidth - HEADER_GAP - left;
-  setSize(titleSize_);
-  const double width = textWidth(cr, title_);
-  cairo_move_to(cr, left + std::max(0.0, (room - width) / 2), baseline);
-  cairo_show_text(cr, title_.c_str());
+  cairo_move_to(cr, left + std::max(0.0, (room - titleWidth_) / 2) - titleLeft_, baseline);
+  pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(title_, 0));
 }
 
 void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {

@@ -1,8 +1,10 @@
 // Drawing sheets with cairo: the card font loaded straight from its file through FreeType,
-// and the drawing of one page, shared by the PDF pages and the PNG preview.
+// the title laid out by Pango, and the drawing of one page, shared by the PDF pages and the
+// PNG preview.
 #pragma once
 
 #include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <array>
 #include <span>
@@ -43,6 +45,17 @@ class Font {
   cairo_font_face_t* face_ = nullptr;
 };
 
+// The font the title asks Pango for; characters it lacks come from other installed fonts
+// (fontconfig's fallback).
+inline constexpr const char* TITLE_FONT = "DejaVu Sans Bold";
+
+// Why `title` cannot be printed, as a sentence without the option's name, or the empty text
+// when it can: "holds the control character U+001B" for a control character (C0, DEL, C1)
+// or a line or paragraph separator, "holds U+4E2D (中), which no installed font can draw"
+// for a character that neither TITLE_FONT nor any font of the fallback has. Precondition:
+// `title` is valid UTF-8 (see tombala::isValidUtf8).
+[[nodiscard]] std::string titleProblem(const std::string& title);
+
 // What one page shows.
 struct PageContent {
   int number = 1;  // from 1
@@ -53,12 +66,17 @@ struct PageContent {
 
 // Draws pages onto one cairo context whose user space is in points (a PDF surface as it is,
 // an image surface scaled to its resolution). The glyphs of the numbers 1 to 90 are looked
-// up once. `title` must be valid UTF-8 (see tombala::isValidUtf8); a title too long for the header
-// line is printed smaller, down to 6 pt, and then cut short with an ellipsis.
+// up once. The title is shaped by Pango once (joined, right-to-left text in its order) and
+// shown the same above every card; one too long for the header line is printed smaller,
+// down to 6 pt, and then cut short at its end with an ellipsis. Precondition: titleProblem
+// finds nothing wrong with `title` (a character no font has would print as a box).
 class PageDrawer {
  public:
-  PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, std::string title,
+  PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, const std::string& title,
              std::string setCode);
+  PageDrawer(const PageDrawer&) = delete;
+  PageDrawer& operator=(const PageDrawer&) = delete;
+  ~PageDrawer();
 
   // Draws one page; the caller shows the page. Errors stay in the context's status.
   void draw(const PageContent& page);
@@ -70,13 +88,16 @@ class PageDrawer {
   void drawCard(const cardfile::Card& card, const Rect& grid);
   void drawHeader(int slot, long long cardNumber);
   void setSize(double size);
-  void fitTitle();
+  void fitTitle(const std::string& title);
 
   cairo_t* context_;
   const PageLayout& layout_;
-  std::string title_;  // as printed: made smaller, then cut with an ellipsis, to fit
-  double titleSize_;
   std::string setCode_;
+  PangoFontMap* fontMap_ = nullptr;
+  PangoContext* pango_ = nullptr;
+  PangoLayout* title_ = nullptr;  // as printed: made smaller, then cut with an ellipsis, to fit
+  double titleWidth_ = 0;         // of the line as printed, in points
+  double titleLeft_ = 0;          // where its line's extent begins, from its origin
   std::array<Number, 91> numbers_;
   std::vector<cairo_glyph_t> placed_;
 };

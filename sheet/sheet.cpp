@@ -1,6 +1,6 @@
 // The sheet's two passes over the card file, its files (standard input kept in an unlinked
-// temporary file, outputs that take their names when complete) and the cairo surfaces of the
-// PDF and the preview.
+// temporary file as it is checked, outputs that take their names together when complete) and
+// the cairo surfaces of the PDF and the preview.
 #include "sheet.h"
 
 #include <cairo-pdf.h>
@@ -10,16 +10,18 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "output_file.h"
 #include "text_convert.h"
+#include "wording.h"
 
 namespace tombala::sheet {
 namespace {
@@ -27,9 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double PREVIEW_DPI = 150;
-const char* const STANDARD_INPUT = "standard input";
-
-std::string reason(int error) { return error != 0 ? std::strerror(error) : "unknown error"; }
+const std::string STANDARD_INPUT = "standard input";
+const std::string STANDARD_OUTPUT = "standard output";
+// The last second a PDF date holds: 9999-12-31T23:59:59Z.
+constexpr std::uint64_t LAST_PDF_SECOND = 253402300799;
 
 // A read-only stream buffer over a descriptor it does not own. A failed read throws, which
 // the reading stream turns into its bad state, with errno left as the read set it.
@@ -54,27 +57,81 @@ class DescriptorReader : public std::streambuf {
   std::array<char, 1 << 16> buffer_{};
 };
 
+// A read-only stream buffer that copies every chunk it reads from `source` into `copy`
+// before handing it on, so that the first pass over an input that can be read only once
+// keeps it for the second while it checks it, and stops copying where the check stops. A
+// failed read of the source or write of the copy throws (the reading stream turns that into
+// its bad state); sourceFailed(), sourceError() and copy.error() then tell which and why.
+class CopyingReader : public std::streambuf {
+ public:
+  CopyingReader(std::istream& source, DescriptorBuffer& copy) : source_(source), copy_(copy) {}
+
+  bool sourceFailed() const { return source_.bad(); }
+  int sourceError() const { return sourceError_; }  // errno of the failed read, or 0
+
+ protected:
+  int_type underflow() override {
+    errno = 0;
+    source_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+    const std::streamsize got = source_.gcount();
+    // std::cin, kept in step with C's stdin, ends a failed read as if the input had ended;
+    // only stdin's error indicator tells the two apart.
+    if (&source_ == &std::cin && got == 0 && std::ferror(stdin) != 0) {
+      source_.setstate(std::ios::badbit);
+    }
+    if (source_.bad()) {
+      sourceError_ = errno;
+      throw std::ios_base::failure("read failed");
+    }
+    if (got == 0) return traits_type::eof();
+    if (copy_.sputn(buffer_.data(), got) != got) throw std::ios_base::failure("copy failed");
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + got);
+    return traits_type::to_int_type(buffer_[0]);
+  }
+
+ private:
+  std::istream& source_;
+  DescriptorBuffer& copy_;
+  int sourceError_ = 0;
+  std::array<char, 1 << 16> buffer_{};
+};
+
+// What the first pass learns of the cards.
+struct CheckedCards {
+  int count = 0;
+  std::uint64_t hash = 0;
+};
+
 // The card file, read from the start once per pass: a regular file by its name; standard
 // input, or a name that can be read only once (a FIFO, a pipe such as <(...), a device),
-// copied to a temporary file that is unlinked at once, so nothing of it outlives the process.
+// copied during the first pass to a temporary file that is unlinked at once, so nothing of it
+// outlives the process, and no more of it than the check reads.
 class CardInput {
  public:
   CardInput(const std::string& cards, std::istream& in)
-      : path_(cards), name_(cards == "-" ? STANDARD_INPUT : cards) {
+      : path_(cards), name_(cards == "-" ? STANDARD_INPUT : tombala::quoted(cards)) {
     if (cards == "-") {
-      spool(in);
-      return;
+      source_ = &in;
+    } else {
+      std::error_code error;
+      const fs::file_status status = fs::status(cards, error);
+      if (error || fs::is_regular_file(status) || fs::is_directory(status)) return;
+      errno = 0;
+      once_.emplace(cards, std::ios::binary);
+      if (!once_->is_open()) {
+        const int openError = errno;
+        throw SheetError("cannot read " + name_ + ": " + systemReason(openError));
+      }
+      source_ = &*once_;
     }
-    std::error_code error;
-    const fs::file_status status = fs::status(cards, error);
-    if (error || fs::is_regular_file(status) || fs::is_directory(status)) return;
-    errno = 0;
-    std::ifstream once(cards, std::ios::binary);
-    if (!once.is_open()) {
-      const int openError = errno;
-      throw SheetError("cannot read " + name_ + ": " + reason(openError));
+    std::string pattern = (fs::temp_directory_path() / "tombala-sheet-XXXXXX").string();
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0) {
+      const int error = errno;
+      throw SheetError("cannot keep " + name_ + " in a temporary file: " + systemReason(error));
     }
-    spool(once);
+    unlink(pattern.c_str());
+    copy_.attach(fd_, Flushing::WHEN_FULL);
   }
   CardInput(const CardInput&) = delete;
   CardInput& operator=(const CardInput&) = delete;
@@ -82,88 +139,101 @@ class CardInput {
     if (fd_ >= 0) close(fd_);
   }
 
-  const std::string& name() const { return name_; }
-
-  // A stream at the first byte of the cards, for one pass; the stream of the previous pass
-  // is gone.
-  std::istream& rewind() {
-    if (fd_ < 0) {
-      errno = 0;
-      file_.emplace(path_, std::ios::binary);
-      if (!file_->is_open()) {
-        const int error = errno;
-        throw SheetError("cannot read " + name_ + ": " + reason(error));
-      }
-      return *file_;
+  // Pass 1: checks every card, counts them and hashes the file; throws SheetError with the
+  // reader's message (the first bad line) or the failed read or copy.
+  CheckedCards check() {
+    std::optional<CopyingReader> copying;
+    std::optional<std::istream> copied;
+    std::istream* cards = nullptr;
+    if (source_ != nullptr) {
+      copying.emplace(*source_, copy_);
+      copied.emplace(&*copying);
+      cards = &*copied;
+    } else {
+      cards = &open();
     }
-    stream_.reset();
+    cardfile::CardReader checker(*cards, path_ == "-" ? STANDARD_INPUT : path_);
+    cardfile::Card card{};
+    while (checker.next(card)) {
+    }
+    if (copy_.error() != 0) {
+      throw SheetError("cannot keep " + name_ +
+                       " in a temporary file: " + systemReason(copy_.error()));
+    }
+    if (copying && copying->sourceFailed()) {
+      throw SheetError("cannot read " + name_ + ": " + systemReason(copying->sourceError()));
+    }
+    if (!checker.error().empty()) throw SheetError(checker.error());
+    if (source_ != nullptr && !copy_.writeOut()) {
+      throw SheetError("cannot keep " + name_ +
+                       " in a temporary file: " + systemReason(copy_.error()));
+    }
+    return {checker.cardCount(), checker.hash()};
+  }
+
+  // Pass 2: a stream at the first byte of the cards; the stream of the first pass is gone.
+  std::istream& rewind() {
+    if (fd_ < 0) return open();
     if (lseek(fd_, 0, SEEK_SET) != 0) {
       const int error = errno;
-      throw SheetError("cannot read " + name_ + " again: " + reason(error));
+      throw SheetError("cannot read " + name_ + " again: " + systemReason(error));
     }
     reader_.emplace(fd_);
     stream_.emplace(&*reader_);
     return *stream_;
   }
 
+  const std::string& path() const { return path_; }
+
  private:
-  void spool(std::istream& in) {
-    std::string pattern = (fs::temp_directory_path() / "tombala-sheet-XXXXXX").string();
-    fd_ = mkstemp(pattern.data());
-    if (fd_ < 0) {
+  std::istream& open() {
+    errno = 0;
+    file_.emplace(path_, std::ios::binary);
+    if (!file_->is_open()) {
       const int error = errno;
-      throw SheetError("cannot keep " + name_ + " in a temporary file: " + reason(error));
+      throw SheetError("cannot read " + name_ + ": " + systemReason(error));
     }
-    unlink(pattern.c_str());
-    DescriptorBuffer copy;
-    copy.attach(fd_);
-    std::ostream out(&copy);
-    std::array<char, 1 << 16> chunk{};
-    while (in && out) {
-      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      out.write(chunk.data(), in.gcount());
-    }
-    out.flush();
-    if (in.bad()) throw SheetError("cannot read " + name_);
-    if (!out) {
-      throw SheetError("cannot keep " + name_ + " in a temporary file: " + reason(copy.error()));
-    }
+    return *file_;
   }
 
   std::string path_;
-  std::string name_;
+  std::string name_;                // as messages show it
+  std::istream* source_ = nullptr;  // what the first pass copies, if anything
+  std::optional<std::ifstream> once_;
   int fd_ = -1;
+  DescriptorBuffer copy_;
   std::optional<std::ifstream> file_;
   std::optional<DescriptorReader> reader_;
   std::optional<std::istream> stream_;
 };
 
 // Where the PDF or the preview goes: an OutputFile that takes its name only when complete,
-// or, for "-", the descriptor of standard output.
+// or, for "-", the descriptor `standardOut`, written in place.
 class Destination {
  public:
   Destination(const std::string& path, int standardOut)
-      : name_(path == "-" ? "standard output" : path) {
-    if (path == "-") {
-      standardOut_.attach(standardOut);
-      return;
+      : name_(path == "-" ? STANDARD_OUTPUT : tombala::quoted(path)),
+        file_(path == "-" ? "/dev/fd/" + std::to_string(standardOut) : path) {
+    if (!file_.isOpen()) {
+      throw SheetError("cannot open " + name_ + " for writing: " + systemReason(file_.error()));
     }
-    file_.emplace(path);
-    if (!file_->isOpen()) {
-      throw SheetError("cannot open " + path + " for writing: " + reason(file_->error()));
-    }
-    file_->setInterruptName(path);
+    file_.setInterruptName(name_);
   }
 
   const std::string& name() const { return name_; }
-  std::ostream& stream() { return file_ ? file_->stream() : standardStream_; }
-  int error() const { return file_ ? file_->error() : standardOut_.error(); }
+  std::ostream& stream() { return file_.stream(); }
+  int error() const { return file_.error(); }
 
-  // Puts the complete output in place (or flushes standard output); throws with the
+  // Writes out and syncs the complete output, leaving only its rename; throws with the
   // system's reason when any of it failed, and then the name is left as it was.
+  void finish() {
+    if (!file_.finish())
+      throw SheetError("could not write " + name_ + ": " + systemReason(error()));
+  }
+  // Puts the finished output in place.
   void commit() {
-    const bool done = file_ ? file_->commit() : static_cast<bool>(standardStream_.flush());
-    if (!done) throw SheetError("could not write " + name_ + ": " + reason(error()));
+    if (!file_.commit())
+      throw SheetError("could not write " + name_ + ": " + systemReason(error()));
   }
 
   static cairo_status_t cairoWrite(void* closure, const unsigned char* data, unsigned int length) {
@@ -174,27 +244,21 @@ class Destination {
 
  private:
   std::string name_;
-  std::optional<OutputFile> file_;
-  DescriptorBuffer standardOut_;
-  std::ostream standardStream_{&standardOut_};
+  OutputFile file_;
 };
 
 // The creation date in the form cairo takes, from SOURCE_DATE_EPOCH or the clock.
 std::string creationDate() {
   std::time_t when = std::time(nullptr);
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr) {
-    const std::string text = epoch;
-    std::int64_t seconds = 0;
-    bool valid = !text.empty() && text.size() <= 12;
-    for (const char c : text) {
-      valid = valid && c >= '0' && c <= '9';
-      if (valid) seconds = seconds * 10 + (c - '0');
+    const std::optional<std::uint64_t> seconds =
+        parseWholeNumber(epoch, 0, LAST_PDF_SECOND, LeadingZeros::ALLOWED);
+    if (!seconds) {
+      throw SheetError("SOURCE_DATE_EPOCH must be a whole number of seconds since 1970 up to " +
+                       std::to_string(LAST_PDF_SECOND) + " (the end of the year 9999), not " +
+                       tombala::quoted(epoch));
     }
-    if (!valid) {
-      throw SheetError("SOURCE_DATE_EPOCH must be a whole number of seconds since 1970, not '" +
-                       text + "'");
-    }
-    when = static_cast<std::time_t>(seconds);
+    when = static_cast<std::time_t>(*seconds);
   }
   std::tm utc{};
   gmtime_r(&when, &utc);
@@ -203,9 +267,30 @@ std::string creationDate() {
   return date.data();
 }
 
-bool sameFile(const std::string& a, const std::string& b) {
-  std::error_code ignored;
-  return fs::equivalent(a, b, ignored);
+// The name of an output as the identity checks compare it.
+std::string reachedName(const std::string& path, int outFd) {
+  return path == "-" ? "/dev/fd/" + std::to_string(outFd) : path;
+}
+
+// Refuses, before anything is read or written, outputs that would overwrite the card file or
+// each other, however the names are spelt.
+void checkOutputsApart(const SheetRequest& request, int outFd) {
+  const auto shown = [](const std::string& path) {
+    return path == "-" ? STANDARD_OUTPUT : tombala::quoted(path);
+  };
+  const std::string pdf = reachedName(request.output, outFd);
+  if (request.cards != "-" && sameFile(request.cards, pdf)) {
+    throw SheetError("the output " + shown(request.output) + " is the card file itself");
+  }
+  if (request.preview.empty()) return;
+  const std::string preview = reachedName(request.preview, outFd);
+  if (request.cards != "-" && sameFile(request.cards, preview)) {
+    throw SheetError("the preview " + shown(request.preview) + " is the card file itself");
+  }
+  if (sameFile(preview, pdf)) {
+    throw SheetError("the preview " + shown(request.preview) + " and the PDF " +
+                     shown(request.output) + " are the same file");
+  }
 }
 
 // A cairo object released with its own destroy function.
@@ -220,7 +305,7 @@ using ContextPtr = std::unique_ptr<cairo_t, CairoDeleter<cairo_t, cairo_destroy>
 void checkStatus(cairo_status_t status, const Destination& output) {
   if (status == CAIRO_STATUS_SUCCESS) return;
   if (status == CAIRO_STATUS_WRITE_ERROR) {
-    throw SheetError("could not write " + output.name() + ": " + reason(output.error()));
+    throw SheetError("could not write " + output.name() + ": " + systemReason(output.error()));
   }
   throw SheetError(std::string("cairo failed: ") + cairo_status_to_string(status));
 }
@@ -229,36 +314,20 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   if (!isValidUtf8(request.title)) throw SheetError("the title is not valid UTF-8");
   const std::string date = creationDate();
   const Font font(request.fontFile);
+  checkOutputsApart(request, outFd);
 
-  if (request.cards != "-") {
-    if (request.output != "-" && sameFile(request.cards, request.output)) {
-      throw SheetError("the output " + request.output + " is the card file itself");
-    }
-    if (!request.preview.empty() && sameFile(request.cards, request.preview)) {
-      throw SheetError("the preview " + request.preview + " is the card file itself");
-    }
-  }
-  if (!request.preview.empty() &&
-      fs::path(request.preview).lexically_normal() == fs::path(request.output).lexically_normal()) {
-    throw SheetError("the preview and the PDF cannot both go to " +
-                     (request.output == "-" ? std::string("standard output") : request.output));
-  }
-
-  // Pass 1: check every card, count them and hash the file.
   CardInput input(request.cards, in);
-  const std::string& name = input.name();
-  cardfile::Card card{};
-  cardfile::CardReader checker(input.rewind(), name);
-  while (checker.next(card)) {
-  }
-  if (!checker.error().empty()) throw SheetError(checker.error());
-  const int cards = checker.cardCount();
-  const int pages = pageCount(cards);
-  const std::string code = cardfile::setCode(checker.hash());
+  const CheckedCards checked = input.check();
+  const int pages = pageCount(checked.count);
+  const std::string code = cardfile::setCode(checked.hash);
 
-  // Pass 2: draw, one page at a time.
+  // Every output is opened before anything is drawn, and none is put in place before all
+  // are finished, so a failure leaves every file on disk as it was.
   const PageLayout layout(request.paper);
   Destination pdf(request.output, outFd);
+  std::optional<Destination> png;
+  if (!request.preview.empty()) png.emplace(request.preview, outFd);
+
   SurfacePtr surface(cairo_pdf_surface_create_for_stream(&Destination::cairoWrite, &pdf,
                                                          layout.pageWidth(), layout.pageHeight()));
   const std::string title = request.title.empty() ? "Tombala cards" : request.title;
@@ -273,7 +342,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   SurfacePtr image;
   ContextPtr imageContext;
   std::optional<PageDrawer> imageDrawer;
-  if (!request.preview.empty()) {
+  if (png) {
     const double scale = PREVIEW_DPI / 72;
     image.reset(cairo_image_surface_create(
         CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(layout.pageWidth() * scale)),
@@ -285,6 +354,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
     imageDrawer.emplace(imageContext.get(), font, layout, request.title, code);
   }
 
+  const std::string name = input.path() == "-" ? STANDARD_INPUT : input.path();
   cardfile::CardReader reader(input.rewind(), name);
   std::array<cardfile::Card, CARDS_PER_PAGE> onPage{};
   for (int page = 1; page <= pages; ++page) {
@@ -298,29 +368,30 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
     checkStatus(cairo_status(context.get()), pdf);
     if (page == 1 && imageDrawer) {
       imageDrawer->draw(content);
-      checkStatus(cairo_status(imageContext.get()), pdf);
+      checkStatus(cairo_status(imageContext.get()), *png);
     }
   }
+  cardfile::Card card{};
   while (reader.next(card)) {
   }
-  if (!reader.error().empty() || reader.cardCount() != cards || reader.hash() != checker.hash()) {
-    throw SheetError(name + " changed while it was read");
+  if (!reader.error().empty() || reader.cardCount() != checked.count ||
+      reader.hash() != checked.hash) {
+    throw SheetError(printableText(name) + " changed while it was read");
   }
   context.reset();
   cairo_surface_finish(surface.get());
   checkStatus(cairo_surface_status(surface.get()), pdf);
   surface.reset();
-  pdf.commit();
-
-  // The preview after the PDF is in place: one output file is pending at a time.
-  if (image) {
+  pdf.finish();
+  if (png) {
     imageContext.reset();
     cairo_surface_flush(image.get());
-    Destination png(request.preview, outFd);
-    checkStatus(cairo_surface_write_to_png_stream(image.get(), &Destination::cairoWrite, &png),
-                png);
-    png.commit();
+    checkStatus(cairo_surface_write_to_png_stream(image.get(), &Destination::cairoWrite, &*png),
+                *png);
+    png->finish();
   }
+  pdf.commit();
+  if (png) png->commit();
 }
 
 }  // namespace

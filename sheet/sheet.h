@@ -27,15 +27,21 @@ struct SheetRequest {
 std::string defaultOutput(const std::string& cards);
 
 // Makes the sheet and returns 0, or writes "Error: <what>" and a newline to `err` and
-// returns 1. A run that fails leaves no output file and an earlier file of that name as it
-// was: each output is an OutputFile (support/output_file.h), written under a temporary name
-// beside it and renamed over it when complete, removed on failure and on SIGINT, SIGTERM and
-// SIGHUP; outputs that are not regular files (/dev/null, a pipe) are written in place. The
-// PDF is put in place before the preview is written. Standard input is copied to an
-// unlinked temporary file in TMPDIR, so nothing of it stays behind.
-// SOURCE_DATE_EPOCH, when set, is the PDF's creation date (a whole number of seconds
-// since 1970, else an error); otherwise the date is now. Precondition: request.output and
-// request.cards are not empty.
-int makeSheet(const SheetRequest& request, std::istream& in, int outFd, std::ostream& err);
+// returns 1; names in messages are quoted and escaped (tombala::quoted). A run that fails
+// changes no file on disk: outputs that reach the card file or each other (sameFile in
+// support/output_file.h) are refused before anything is read; each output is an OutputFile,
+// opened before anything is drawn, written under a temporary name beside it, and the PDF and
+// the preview are renamed over their names together once both are complete; temporary files
+// are removed on failure and on SIGINT, SIGTERM and SIGHUP. "-" and names of open
+// descriptors are written in place through the descriptor, as are outputs that are not
+// regular files (/dev/null, a pipe). Standard input, and a card file that can be read only
+// once, is copied to an unlinked temporary file in TMPDIR while the first pass checks it,
+// so the copy stops at the first bad line and nothing of it stays behind.
+// SOURCE_DATE_EPOCH, when set, is the PDF's creation date (a whole number of seconds from 0
+// to 253402300799, the end of the year 9999, else an error); otherwise the date is now.
+// Preconditions: request.output and request.cards are not empty, and titleProblem finds
+// nothing wrong with request.title.
+[[nodiscard]] int makeSheet(const SheetRequest& request, std::istream& in, int outFd,
+                            std::ostream& err);
 
 }  // namespace tombala::sheet

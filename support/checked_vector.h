@@ -73,9 +73,13 @@ class CheckedVector {
   // Unchecked: for indices already known to lie within the storage.
   T& slot(int k) const { return items_[static_cast<std::size_t>(k)]; }
 
-  // `n` default-constructed slots, or no storage at all for 0. Precondition: n >= 0.
+  // `n` default-constructed slots, or no storage at all for 0. Precondition: n >= 0. The
+  // count stays a 32-bit unsigned in the new-expression, whose size then cannot overflow:
+  // through make_unique's std::size_t, g++ 12 at -O3 with link-time optimisation warns of
+  // the overflow's size beyond any object on a path that cannot be taken.
   static std::unique_ptr<T[]> newStorage(int n) {
-    return n > 0 ? std::make_unique<T[]>(static_cast<std::size_t>(n)) : std::unique_ptr<T[]>();
+    // NOLINTNEXTLINE(modernize-make-unique): the size type, as said above
+    return n > 0 ? std::unique_ptr<T[]>(new T[static_cast<unsigned>(n)]()) : std::unique_ptr<T[]>();
   }
 
   int count_ = 0;

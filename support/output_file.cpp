@@ -11,10 +11,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "fail_fast.h"
+#include "wording.h"
 
 namespace tombala {
 
@@ -32,21 +35,25 @@ constexpr std::size_t FILE_NAME_LIMIT = 255;  // bytes in one path component
 constexpr int LINK_HOPS = 40;                 // as the kernel follows before ELOOP
 constexpr mode_t PERMISSION_BITS = 07777;
 
-// What the signal handler removes and writes. Changed only while the cleaned-up signals
-// are blocked, so the handler never sees them half set.
-volatile std::sig_atomic_t temporaryPending = 0;
-const char* pendingPath = nullptr;
-const char* pendingMessage = nullptr;
-std::size_t pendingMessageLength = 0;
+// What the signal handler removes and writes, one record for each temporary file. Changed
+// only while the cleaned-up signals are blocked, so the handler never sees one half set.
+struct Pending {
+  volatile std::sig_atomic_t used = 0;
+  const char* path = nullptr;
+  const char* message = nullptr;
+  std::size_t messageLength = 0;
+};
+Pending pending[OutputFile::MAX_PENDING];
 
-// Async-signal-safe: removes the temporary file, writes the message, and ends the process
-// by the same signal under its default action.
+// Async-signal-safe: removes the temporary files, writes their messages, and ends the
+// process by the same signal under its default action.
 void removeTemporaryAndEnd(int signalNumber) {
-  if (temporaryPending != 0) {
-    unlink(pendingPath);
-    if (pendingMessageLength > 0) {
+  for (const Pending& file : pending) {
+    if (file.used == 0) continue;
+    unlink(file.path);
+    if (file.messageLength > 0) {
       [[maybe_unused]] const ssize_t ignored =
-          write(STDERR_FILENO, pendingMessage, pendingMessageLength);
+          write(STDERR_FILENO, file.message, file.messageLength);
     }
   }
   struct sigaction byDefault {};
@@ -63,8 +70,10 @@ void removeTemporaryAndEnd(int signalNumber) {
 
 // Run at std::exit, which skips the destructors of a run that a bug ends through failFast.
 void removePendingTemporary() {
-  if (temporaryPending != 0) unlink(pendingPath);
-  temporaryPending = 0;
+  for (Pending& file : pending) {
+    if (file.used != 0) unlink(file.path);
+    file.used = 0;
+  }
 }
 
 sigset_t cleanedUpSignals() {
@@ -112,11 +121,13 @@ void installCleanUp() {
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('/') + 1); }
 
 // `name` with every symbolic link at its end replaced by what it points to. Stops where
-// the path is no link or cannot be read, and leaves the error to the open.
+// the path is no link or cannot be read, and leaves the error to the open; stops as well at
+// the name of an open descriptor, whose link leads to the file behind the descriptor.
 std::string linkTarget(const std::string& name) {
   std::string path = name;
   std::vector<char> text(PATH_MAX);
   for (int hop = 0; hop < LINK_HOPS; ++hop) {
+    if (descriptorNamed(path) >= 0) return path;
     struct stat status {};
     if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
     const ssize_t length = readlink(path.c_str(), text.data(), text.size());
@@ -148,7 +159,12 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
   return c;
 }
 
-int DescriptorBuffer::sync() { return drain() ? 0 : -1; }
+int DescriptorBuffer::sync() {
+  if (flushing_ == Flushing::WHEN_FULL) return error_ == 0 ? 0 : -1;
+  return drain() ? 0 : -1;
+}
+
+bool DescriptorBuffer::writeOut() { return drain(); }
 
 bool DescriptorBuffer::drain() {
   const char* next = pbase();
@@ -168,9 +184,11 @@ bool DescriptorBuffer::drain() {
 }
 
 OutputFile::OutputFile(const std::string& name) : target_(linkTarget(name)), stream_(&buffer_) {
-  std::signal(SIGXFSZ, SIG_IGN);
+  ignoreFileSizeSignal();
   struct stat status {};
-  if (stat(target_.c_str(), &status) != 0) {
+  if (const int descriptor = descriptorNamed(target_); descriptor >= 0) {
+    openDescriptor(descriptor);
+  } else if (stat(target_.c_str(), &status) != 0) {
     // A missing folder, a denied search, a trailing slash: the plain open says why.
     if (errno == ENOENT && !target_.empty() && target_.back() != '/') {
       openTemporary(nullptr);
@@ -204,14 +222,15 @@ void OutputFile::setInterruptName(const std::string& shownName) {
       "Error: interrupted; " + (kind_ == OutputKind::REPLACEMENT
                                     ? "the old " + shownName + " is left as it was.\n"
                                     : shownName + " was not created.\n");
-  pendingMessage = interruptMessage_.data();
-  pendingMessageLength = interruptMessage_.size();
+  pending[slot_].message = interruptMessage_.data();
+  pending[slot_].messageLength = interruptMessage_.size();
 }
 
-bool OutputFile::commit() {
-  bool done = static_cast<bool>(stream_.flush());
+bool OutputFile::finish() {
+  if (finished_) return true;
+  bool done = !stream_.bad() && buffer_.writeOut();
   int failure = buffer_.error();
-  if (done && kind_ != OutputKind::DIRECT && fsync(fd_) != 0) {
+  if (done && !temporary_.empty() && fsync(fd_) != 0) {
     done = false;
     failure = errno;
   }
@@ -222,22 +241,43 @@ bool OutputFile::commit() {
   fd_ = -1;
   buffer_.attach(-1);
   stream_.setstate(std::ios::badbit);
-  if (done && kind_ != OutputKind::DIRECT) {
-    const SignalsHeldBack heldBack;
-    if (std::rename(temporary_.c_str(), target_.c_str()) == 0) {
-      temporaryPending = 0;
-      pendingMessageLength = 0;
-      temporary_.clear();
-    } else {
-      done = false;
-      failure = errno;
-    }
-  }
   if (!done) {
     error_ = failure;
     removeTemporary();
   }
+  finished_ = done;
   return done;
+}
+
+bool OutputFile::commit() {
+  if (!finish()) return false;
+  if (temporary_.empty()) return true;
+  const SignalsHeldBack heldBack;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    error_ = errno;
+    removeTemporary();
+    return false;
+  }
+  pending[slot_].used = 0;
+  pending[slot_].messageLength = 0;
+  slot_ = -1;
+  temporary_.clear();
+  return true;
+}
+
+void OutputFile::openDescriptor(int descriptor) {
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+    fail(EBADF);
+    return;
+  }
+  fd_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) {
+    fail(errno);
+    return;
+  }
+  kind_ = OutputKind::OPEN_DESCRIPTOR;
+  buffer_.attach(fd_);
 }
 
 void OutputFile::openDirect() {
@@ -260,15 +300,19 @@ void OutputFile::openTemporary(const OldFile* old) {
   int failure = 0;
   {
     const SignalsHeldBack heldBack;
-    if (temporaryPending != 0) failFast("OutputFile: a second temporary file while one is open");
+    for (int slot = 0; slot < MAX_PENDING && slot_ < 0; ++slot) {
+      if (pending[slot].used == 0) slot_ = slot;
+    }
+    if (slot_ < 0) failFast("OutputFile: more temporary files at once than MAX_PENDING");
     fd_ = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ >= 0) {
       temporary_ = pattern;
-      pendingPath = temporary_.c_str();
-      pendingMessageLength = 0;
-      temporaryPending = 1;
+      pending[slot_].path = temporary_.c_str();
+      pending[slot_].messageLength = 0;
+      pending[slot_].used = 1;
     } else {
       failure = errno;
+      slot_ = -1;
     }
   }
   if (fd_ < 0) {
@@ -295,7 +339,7 @@ void OutputFile::openTemporary(const OldFile* old) {
     [[maybe_unused]] const int modeSet = fchmod(fd_, 0666 & ~mask);
   }
   kind_ = old != nullptr ? OutputKind::REPLACEMENT : OutputKind::NEW_FILE;
-  buffer_.attach(fd_);
+  buffer_.attach(fd_, Flushing::WHEN_FULL);
 }
 
 void OutputFile::fail(int error) {
@@ -308,9 +352,96 @@ void OutputFile::removeTemporary() {
   if (temporary_.empty()) return;
   const SignalsHeldBack heldBack;
   unlink(temporary_.c_str());
-  temporaryPending = 0;
-  pendingMessageLength = 0;
+  pending[slot_].used = 0;
+  pending[slot_].messageLength = 0;
+  slot_ = -1;
   temporary_.clear();
+}
+
+int descriptorNamed(const std::string& path) {
+  if (path == "/dev/stdin") return STDIN_FILENO;
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
+  for (const std::string_view folder :
+       {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/"), std::string_view(self)}) {
+    if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
+      const std::optional<std::uint64_t> number =
+          parseWholeNumber(std::string_view(path).substr(folder.size()), 0, INT_MAX);
+      return number ? static_cast<int>(*number) : -1;
+    }
+  }
+  return -1;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+  // What a name reaches: an existing file's device and inode, or a new file's full name.
+  struct Reached {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+  };
+  const auto reach = [](const std::string& name) {
+    Reached reached;
+    const std::string target = linkTarget(name);
+    struct stat status {};
+    const int descriptor = descriptorNamed(target);
+    if (descriptor >= 0 ? fstat(descriptor, &status) == 0 : stat(target.c_str(), &status) == 0) {
+      reached.exists = true;
+      reached.device = status.st_dev;
+      reached.inode = status.st_ino;
+      return reached;
+    }
+    const std::string folder = folderOf(target);
+    std::vector<char> resolved(PATH_MAX);
+    reached.name = realpath(folder.empty() ? "." : folder.c_str(), resolved.data()) != nullptr
+                       ? std::string(resolved.data()) + "/" + target.substr(folder.size())
+                       : target;
+    return reached;
+  };
+  const Reached first = reach(a);
+  const Reached second = reach(b);
+  if (first.exists != second.exists) return false;
+  if (first.exists) return first.device == second.device && first.inode == second.inode;
+  return first.name == second.name;
+}
+
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+namespace {
+
+// std::cout's stream buffer once watchStandardOutput() ran: writes to descriptor 1 at every
+// flush, and keeps the errno of the first failed write.
+DescriptorBuffer& standardOutput() {
+  static DescriptorBuffer buffer;
+  return buffer;
+}
+std::streambuf* originalStandardOutput = nullptr;
+
+// Registered after standardOutput() exists, so it runs before that buffer goes and before
+// the standard streams are flushed for the last time.
+void restoreStandardOutput() {
+  std::cout.flush();
+  std::cout.rdbuf(originalStandardOutput);
+}
+
+}  // namespace
+
+void watchStandardOutput() {
+  if (originalStandardOutput != nullptr) return;
+  DescriptorBuffer& buffer = standardOutput();
+  buffer.attach(STDOUT_FILENO);
+  originalStandardOutput = std::cout.rdbuf(&buffer);
+  std::atexit(restoreStandardOutput);
+}
+
+int endWithStandardOutput(int status) {
+  std::cout.flush();
+  if (std::cout.good()) return status;
+  std::cerr << "Error: cannot write standard output: " << systemReason(standardOutput().error())
+            << std::endl;
+  return 1;
 }
 
 }  // namespace tombala

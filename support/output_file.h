@@ -19,11 +19,22 @@ enum class OutputKind {
   // whose folder takes no new file or does not let it be renamed over: opened with
   // O_TRUNC and written in place, so a failure leaves what was written so far.
   DIRECT,
+  // A name of a descriptor the process already has open (/dev/stdout, /dev/stderr,
+  // /dev/fd/N, /proc/self/fd/N): written in place through that descriptor, at its offset
+  // and with its flags (O_APPEND stays appending), never truncated, replaced or closed.
+  OPEN_DESCRIPTOR,
 };
 
-// A stream buffer over a file descriptor it does not own. Every sync writes the whole
-// buffer with as many write calls as the system needs; the first failure is kept (errno,
-// see error()) and makes every later write and sync fail.
+// How often a DescriptorBuffer writes what it holds.
+enum class Flushing {
+  EVERY_SYNC,  // at every flush of the stream, for a reader that may wait for each line
+  WHEN_FULL,   // only when the buffer is full and at writeOut(), for a file nobody reads yet
+};
+
+// A stream buffer over a file descriptor it does not own. Each write of the buffer writes
+// all of it with as many write calls as the system needs; the first failure is kept (errno,
+// see error()) and makes every later write and sync fail. A sync (std::flush) writes the
+// buffer out under Flushing::EVERY_SYNC and does nothing else under WHEN_FULL.
 class DescriptorBuffer : public std::streambuf {
  public:
   DescriptorBuffer() = default;
@@ -32,7 +43,13 @@ class DescriptorBuffer : public std::streambuf {
   ~DescriptorBuffer() override = default;
 
   // Makes later writes go to `fd`; before this, every write fails with EBADF.
-  void attach(int fd) { fd_ = fd; }
+  void attach(int fd, Flushing flushing = Flushing::EVERY_SYNC) {
+    fd_ = fd;
+    flushing_ = flushing;
+  }
+
+  // Writes everything the buffer holds, whatever its Flushing; false after any failure.
+  [[nodiscard]] bool writeOut();
 
   // errno of the first failed write, 0 while none failed.
   int error() const { return error_; }
@@ -46,34 +63,40 @@ class DescriptorBuffer : public std::streambuf {
 
   int fd_ = -1;
   int error_ = 0;
-  std::array<char, 8192> buffer_{};
+  Flushing flushing_ = Flushing::EVERY_SYNC;
+  std::array<char, 1 << 16> buffer_{};
 };
 
 // A file opened for writing under `name`, replaced atomically where the system allows.
 //
 // Opening resolves a symbolic link at `name` (and any chain of them) to the path it
-// points to, as a write through the link would, and then:
+// points to, as a write through the link would, stopping at a name of an open descriptor
+// (OutputKind::OPEN_DESCRIPTOR), and then:
 // - for a regular file or a name that does not exist, creates the temporary file
 //   ".<base name>.tombala-XXXXXX" (six random characters) in the same folder with
 //   mkstemp. A replacement gets the old file's permission bits and, where the process may
 //   set them, its owner and group; a new file gets 0666 less the umask, as a plain open
 //   gives it. The base name is shortened in the temporary name when it would otherwise be
-//   longer than 255 bytes.
-// - for anything else, see OutputKind::DIRECT.
+//   longer than 255 bytes. The temporary file is written through a buffer (nobody reads
+//   it before commit), so a flush of the stream costs no write call.
+// - for anything else, see OutputKind::DIRECT and OPEN_DESCRIPTOR, where every flush of
+//   the stream writes, for a reader that waits for each line.
 // It fails, with isOpen() false and error() the errno a plain open for writing would
 // give, when the name is a folder, its folder does not exist, the file may not be
-// written, and so on.
+// written, and so on; a descriptor that is not open for writing gives EBADF.
 //
 // While a temporary file exists, SIGINT, SIGTERM and SIGHUP (unless the process ignores
 // them) remove it, write the interrupt message, and end the process by the same signal,
 // which a shell reports as status 128+n; std::exit (failFast) removes it as well. Opening also
-// makes the process ignore SIGXFSZ for good, so a write beyond the file size limit fails with EFBIG
-// ("File too large").
+// makes the process ignore SIGXFSZ (see ignoreFileSizeSignal).
 //
-// At most one OutputFile may hold a temporary file at a time; a second one is a bug and
-// ends the process through failFast. Not for use from more than one thread.
+// Up to MAX_PENDING OutputFiles may hold a temporary file at a time, so that one run can
+// finish several and put them in place together; one more is a bug and ends the process
+// through failFast. Not for use from more than one thread.
 class OutputFile {
  public:
+  static constexpr int MAX_PENDING = 4;
+
   explicit OutputFile(const std::string& name);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
@@ -97,14 +120,22 @@ class OutputFile {
   // `shownName` as it is. Before this call such a signal writes nothing.
   void setInterruptName(const std::string& shownName);
 
-  // Flushes the stream and, for a temporary file, syncs it to disk, closes it and renames
-  // it over the name; for DIRECT, closes the file. Returns true when all of it succeeded.
-  // On failure the temporary file is removed, so the name is left as it was; error()
-  // says why. Precondition: isOpen(), and commit() not called before.
-  bool commit();
+  // Writes out the stream and, for a temporary file, syncs it to disk and closes it, so
+  // that only the rename of commit() is left; for DIRECT and OPEN_DESCRIPTOR, writes out
+  // and closes (a descriptor's duplicate only). Returns true when all of it succeeded; on
+  // failure the temporary file is removed and error() says why. A run with several outputs
+  // finishes them all before it commits any, so a failure leaves every name as it was.
+  // Precondition: isOpen(), or an earlier finish() that succeeded (then it does nothing).
+  [[nodiscard]] bool finish();
+
+  // finish() unless it was called, then renames the temporary file over the name. Returns
+  // true when all of it succeeded; on failure the temporary file is removed, so the name is
+  // left as it was, and error() says why. Precondition: commit() not called before.
+  [[nodiscard]] bool commit();
 
  private:
   struct OldFile;  // what a replacement keeps of the file it replaces
+  void openDescriptor(int descriptor);
   void openDirect();
   void openTemporary(const OldFile* old);
   void fail(int error);
@@ -116,8 +147,38 @@ class OutputFile {
   OutputKind kind_ = OutputKind::DIRECT;
   int fd_ = -1;
   int error_ = 0;
+  int slot_ = -1;  // the signal handler's record of the temporary file, while it exists
+  bool finished_ = false;
   DescriptorBuffer buffer_;
   std::ostream stream_;
 };
+
+// The descriptor that `path` names without a lookup in the file system: 0, 1 and 2 for
+// /dev/stdin, /dev/stdout and /dev/stderr, N for /dev/fd/N, /proc/self/fd/N and
+// /proc/<this process>/fd/N; -1 for every other path.
+int descriptorNamed(const std::string& path);
+
+// Whether two names reach the same file as OutputFile (or a read) would reach it: after
+// symbolic links, by the device and inode of an existing file (a descriptor's, for the
+// name of an open descriptor), and by the resolved folder and base name of a file that
+// does not exist yet. Names whose folder cannot be resolved are told apart by their text.
+[[nodiscard]] bool sameFile(const std::string& a, const std::string& b);
+
+// Makes the process ignore SIGXFSZ, so that a write beyond the file size limit (ulimit -f)
+// fails with EFBIG ("File too large") and gets a message instead of killing the process.
+// Every program calls it first.
+void ignoreFileSizeSignal();
+
+// Makes std::cout write to descriptor 1 through a DescriptorBuffer (Flushing::EVERY_SYNC),
+// which keeps the reason of the first failed write for endWithStandardOutput; std::cerr,
+// tied to std::cout, still flushes it first. Every program calls it first, with
+// ignoreFileSizeSignal. Output through C's stdout is not watched: the programs use none.
+void watchStandardOutput();
+
+// Flushes std::cout. When that or any earlier write to it failed, writes "Error: cannot
+// write standard output: <reason>" to std::cerr and returns 1; otherwise returns `status`.
+// Every program ends through it, so that `--help > /dev/full` is an error as well.
+// Precondition: watchStandardOutput() ran, else the reason is "unknown error".
+[[nodiscard]] int endWithStandardOutput(int status);
 
 }  // namespace tombala

@@ -1,14 +1,16 @@
 // Prompts on the standard streams, with the repeating ones bounded by the end of input.
 #include "prompt.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <optional>
+
+#include "wording.h"
 
 namespace tombala {
 namespace {
@@ -112,23 +114,28 @@ WholeNumberAnswer readWholeNumber() {
     std::cin.get();
     c = input.next();
   }
-  // The magnitude saturates just beyond int's, so endless digits cannot overflow it.
-  constexpr long long BEYOND_INT = static_cast<long long>(std::numeric_limits<int>::max()) + 2;
-  long long magnitude = 0;
+  // Leading zeros are dropped and at most one digit beyond int's is kept, so endless
+  // digits cannot grow the text; parseWholeNumber then refuses what lies beyond int.
+  constexpr std::size_t KEPT_DIGITS = std::numeric_limits<int>::digits10 + 2;
+  std::string digits;
   bool anyDigit = false;
   for (; c >= '0' && c <= '9'; c = input.next()) {
     std::cin.get();
     anyDigit = true;
-    magnitude = std::min(magnitude * 10 + (c - '0'), BEYOND_INT);
+    if ((c != '0' || !digits.empty()) && digits.size() < KEPT_DIGITS) {
+      digits += static_cast<char>(c);
+    }
   }
   if (input.failed()) return endedOrFailed<WholeNumberAnswer>(input);
   if (!anyDigit || (c != EOF && !isWhiteSpace(c))) return answer;
-  const long long value = negative ? -magnitude : magnitude;
-  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-    return answer;
-  }
+  const auto highest = static_cast<std::uint64_t>(std::numeric_limits<int>::max()) +
+                       (negative ? 1U : 0U);  // -2147483648 is an int as well
+  const std::optional<std::uint64_t> magnitude =
+      parseWholeNumber(digits.empty() ? "0" : digits, 0, highest);
+  if (!magnitude) return answer;
   answer.reading = Reading::ANSWERED;
-  answer.value = static_cast<int>(value);
+  answer.value = negative ? static_cast<int>(-static_cast<long long>(*magnitude))
+                          : static_cast<int>(*magnitude);
   return answer;
 }
 

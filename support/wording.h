@@ -11,7 +11,8 @@ namespace tombala {
 
 // `text` between single quotes, made safe for a terminal by printableText (control bytes
 // and malformed UTF-8 become "\xNN"). Used for every file name and every value the user
-// typed that a message shows back.
+// typed that a message shows back. Call it as tombala::quoted where <iomanip> may be seen:
+// for a std::string argument, lookup by argument also finds std::quoted, which wins.
 std::string quoted(std::string_view text);
 
 // The system's description of errno value `error` (strerror), or "unknown error" for 0.
@@ -24,9 +25,9 @@ enum class LeadingZeros { REFUSED, ALLOWED };
 // `high`: no sign, no white space, no other character, at least one digit, and no leading
 // zero unless `zeros` allows them ("0" itself is always one way of writing 0). Nothing
 // otherwise, also for digits beyond the range of std::uint64_t. Precondition: low <= high.
-std::optional<std::uint64_t> parseWholeNumber(std::string_view text, std::uint64_t low,
-                                              std::uint64_t high,
-                                              LeadingZeros zeros = LeadingZeros::REFUSED);
+[[nodiscard]] std::optional<std::uint64_t> parseWholeNumber(
+    std::string_view text, std::uint64_t low, std::uint64_t high,
+    LeadingZeros zeros = LeadingZeros::REFUSED);
 
 // "1 card", "2 cards", "0 cards": `count` with the singular noun for exactly one and the
 // plural for every other count.

@@ -73,7 +73,7 @@ TEST(CardRulesTest, ReadsCardsOrSaysWhereTheTextWentWrong) {
   EXPECT_EQ(cards[1][2][8], 90);
   EXPECT_EQ(brokenRule(cards[1]), "");
   EXPECT_TRUE(readCards(card + "x\n", error).empty());
-  EXPECT_EQ(error, "card text:6: the line holds 1 characters; a grid line holds 36");
+  EXPECT_EQ(error, "card text:6: the line holds 1 character; a grid line holds 36");
 }
 
 TEST(CardRulesTest, RejectsTextThatIsNotWholeCards) {

@@ -150,8 +150,8 @@ TEST(SheetTest, MissingFontIsNamedWithItsPackage) {
   std::istringstream in;
   std::ostringstream err;
   EXPECT_EQ(makeSheet(request, in, -1, err), 1);
-  EXPECT_EQ(err.str(), "Error: cannot load the font " + request.fontFile +
-                           " (no such file or no permission to read it); it comes with the "
+  EXPECT_EQ(err.str(), "Error: cannot load the font '" + request.fontFile +
+                           "' (no such file or no permission to read it); it comes with the "
                            "package fonts-dejavu-core\n");
   EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }

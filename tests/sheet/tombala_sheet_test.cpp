@@ -360,16 +360,16 @@ TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
       {"a missing file",
        good,
        {"missing.txt", "-o", "cards.pdf"},
-       "Error: cannot read missing.txt: No such file or directory\n"},
+       "Error: cannot read 'missing.txt': No such file or directory\n"},
       {"a folder", good, {"folder", "-o", "cards.pdf"}, "Error: folder: Is a directory\n"},
       {"the output is the input",
        good,
        {"cards.txt", "-o", "./cards.txt"},
-       "Error: the output ./cards.txt is the card file itself\n"},
+       "Error: the output './cards.txt' is the card file itself\n"},
       {"the preview is the PDF",
        good,
        {"cards.txt", "--preview", "cards.pdf"},
-       "Error: the preview and the PDF cannot both go to cards.pdf\n"},
+       "Error: the preview 'cards.pdf' and the PDF 'cards.pdf' are the same file\n"},
       {"a bad card on standard input",
        shortRow,
        {"-", "-o", "cards.pdf"},
@@ -377,19 +377,20 @@ TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
       {"a bad date",
        good,
        {"cards.txt"},
-       "Error: SOURCE_DATE_EPOCH must be a whole number of seconds since 1970, not 'soon'\n"},
+       "Error: SOURCE_DATE_EPOCH must be a whole number of seconds since 1970 up to "
+       "253402300799 (the end of the year 9999), not 'soon'\n"},
       {"a full disk",
        good,
        {"cards.txt", "-o", "/dev/full"},
-       "Error: could not write /dev/full: No space left on device\n"},
+       "Error: could not write '/dev/full': No space left on device\n"},
       {"a missing output folder",
        good,
        {"cards.txt", "-o", "missing/cards.pdf"},
-       "Error: cannot open missing/cards.pdf for writing: No such file or directory\n"},
+       "Error: cannot open 'missing/cards.pdf' for writing: No such file or directory\n"},
       {"an output that is a folder",
        good,
        {"cards.txt", "-o", "folder"},
-       "Error: cannot open folder for writing: Is a directory\n"},
+       "Error: cannot open 'folder' for writing: Is a directory\n"},
   };
   fs::create_directory(file("folder"));
   const std::string earlier = "an earlier PDF\n";
@@ -410,38 +411,48 @@ TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
   }
 }
 
-// Terminated while it writes, the program removes its temporary PDF: no half PDF is left and
-// the earlier one stays.
+// Terminated while it writes, the program removes its temporary PDF and preview: no half file
+// is left, the earlier ones stay, and it says so for each.
 TEST_F(TombalaSheetTest, TerminatedRunLeavesNoHalfPdf) {
   std::string cards;
   const std::string reference = readFile(dataFile("seed-0-40-cards.txt"));
   for (int i = 0; i < 500; ++i) cards += reference;  // 20,000 cards take seconds to draw
   writeFile("cards.txt", cards);
   writeFile("cards.pdf", "an earlier PDF\n");
+  const ScratchDir streams;
+  const std::string errPath = (streams / "stderr").string();
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(file("").c_str()) != 0) _exit(127);
     const int null = open("/dev/null", O_WRONLY);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execl(TOMBALA_SHEET_PROGRAM, TOMBALA_SHEET_PROGRAM, "cards.txt", static_cast<char*>(nullptr));
+    dup2(err, STDERR_FILENO);
+    execl(TOMBALA_SHEET_PROGRAM, TOMBALA_SHEET_PROGRAM, "cards.txt", "--preview", "page.png",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   ASSERT_GT(child, 0);
-  // Wait for the temporary PDF to appear, then terminate the run.
+  // Wait for the temporary PDF and preview to appear, then terminate the run.
   bool writing = false;
   for (int tries = 0; tries < 2000 && !writing; ++tries) {
-    for (const std::string& name : filesInFolder())
-      writing = writing || name.rfind(".cards.pdf.", 0) == 0;
+    int temporary = 0;
+    for (const std::string& name : filesInFolder()) {
+      temporary += name.rfind(".cards.pdf.", 0) == 0 || name.rfind(".page.png.", 0) == 0 ? 1 : 0;
+    }
+    writing = temporary == 2;
     if (!writing) usleep(5000);
   }
   kill(child, SIGTERM);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(writing) << "the run ended before it wrote its temporary PDF";
+  ASSERT_TRUE(writing) << "the run ended before it made its temporary files";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
   EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt"}));
   EXPECT_EQ(readFile(file("cards.pdf")), "an earlier PDF\n");
+  EXPECT_EQ(readFile(errPath),
+            "Error: interrupted; the old 'cards.pdf' is left as it was.\n"
+            "Error: interrupted; 'page.png' was not created.\n");
 }
 
 // A signal the program was started with ignored, as nohup ignores SIGHUP, stays ignored:
@@ -546,6 +557,205 @@ TEST_F(TombalaSheetTest, PreviewHasThePagesProportionsAndIsNotBlank) {
   }
 }
 
+// Input without end, or whose first line is already no card line, stops the copy of the
+// spool at once instead of filling the temporary folder.
+TEST_F(TombalaSheetTest, EndlessInputStopsAtTheFirstLine) {
+  const ScratchDir temporary;
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    const char* err;
+  } cases[] = {
+      {"/dev/zero",
+       {"-c", "exec \"$0\" /dev/zero -o z.pdf", TOMBALA_SHEET_PROGRAM},
+       "Error: /dev/zero:1: the line holds more than 36 characters; a grid line holds 36\n"},
+      {"yes on standard input",
+       {"-c", "yes | \"$0\" - -o z.pdf", TOMBALA_SHEET_PROGRAM},
+       "Error: standard input:1: the line holds 1 character; a grid line holds 36\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.environment = {{"TMPDIR", temporary.path().string()}};
+    const ProgramRun result =
+        ::tombala::testing::runProgram("/bin/sh", c.arguments, "", file(""), options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_TRUE(filesInFolder().empty());
+    EXPECT_TRUE(fs::is_empty(temporary.path()));
+  }
+}
+
+// Under `ulimit -f` the copy of standard input fails with EFBIG instead of SIGXFSZ killing
+// the program without a word.
+TEST_F(TombalaSheetTest, FileSizeLimitWhileStandardInputIsCopiedIsReported) {
+  const ScratchDir temporary;
+  RunOptions options;
+  options.environment = {{"TMPDIR", temporary.path().string()}};
+  options.fileSizeLimit = 4000;  // the 40 cards are 4,520 bytes
+  const ProgramRun result =
+      ::tombala::testing::runProgram(TOMBALA_SHEET_PROGRAM, {"-", "-o", "cards.pdf"},
+                                     readFile(dataFile("seed-0-40-cards.txt")), file(""), options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: cannot keep standard input in a temporary file: File too large\n");
+  EXPECT_TRUE(filesInFolder().empty());
+}
+
+TEST_F(TombalaSheetTest, UnreadableStandardInputGivesTheSystemsReason) {
+  fs::create_directory(file("folder"));
+  RunOptions options;
+  options.inputPath = file("folder");  // every read of a folder fails with EISDIR
+  const ProgramRun result = ::tombala::testing::runProgram(
+      TOMBALA_SHEET_PROGRAM, {"-", "-o", "cards.pdf"}, "", file(""), options);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "Error: cannot read standard input: Is a directory\n");
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"folder"});
+}
+
+TEST_F(TombalaSheetTest, TitlesThatCannotBePrintedAreRefused) {
+  copyReference("seed-0-40-cards.txt", "cards");
+  const struct {
+    std::string title;
+    const char* err;  // after "Error: --title: "
+  } cases[] = {
+      {"Christmas\x1b[2J", "holds the control character U+001B"},
+      {"two\nlines", "holds the control character U+000A"},
+      {"tab\there", "holds the control character U+0009"},
+      {"delete\x7f", "holds the control character U+007F"},
+      {"c1 \u0085 control", "holds the control character U+0085"},
+      {"line\u2028separator", "holds the control character U+2028"},
+      // Unassigned and private-use characters: no font has a glyph for them.
+      {"unassigned \u0378", "holds U+0378 (\u0378), which no installed font can draw"},
+      {"private \U0010FFFD", "holds U+10FFFD (\U0010FFFD), which no installed font can draw"},
+      {"\xc4", "is not valid UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const ProgramRun result = run({"cards", "--title", c.title});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, std::string("Error: --title: ") + c.err +
+                              "\nRun 'tombala-sheet --help' for the options.\n");
+  }
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards"});
+}
+
+// Pango shapes the title: a character DejaVu Sans Bold lacks comes from another installed
+// font (fonts-droid-fallback's, for 中), and right-to-left words run from right to left.
+TEST_F(TombalaSheetTest, TitlesFallBackToOtherFontsAndRunRightToLeft) {
+  SKIP_WITHOUT_POPPLER();
+  copyReference("seed-1-40-cards.txt", "cards.txt");
+  ASSERT_EQ(run({"cards.txt", "--title", "Yılbaşı 中文", "-o", "cjk.pdf"}).status, 0);
+  const std::string fonts = tool("pdffonts", {"cjk.pdf"});
+  EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos);
+  EXPECT_NE(fonts.find("CID"), std::string::npos) << "a second font for 中文: " << fonts;
+  const std::vector<PdfPage> cjk = parseBoxes(tool("pdftotext", {"-bbox", "cjk.pdf", "-"}));
+  ASSERT_FALSE(cjk.empty());
+  EXPECT_NE(cjk[0].text().find("Yılbaşı 中文"), std::string::npos) << cjk[0].text();
+
+  ASSERT_EQ(run({"cards.txt", "--title", "חג שמח", "-o", "rtl.pdf"}).status, 0);
+  const std::vector<PdfPage> rtl = parseBoxes(tool("pdftotext", {"-bbox", "rtl.pdf", "-"}));
+  ASSERT_FALSE(rtl.empty());
+  // pdftotext gives each Hebrew letter as a word: ג ends the first word and ש starts the
+  // second, so on every header line ג stands right of ש.
+  int headers = 0;
+  for (const Word& gimel : rtl[0].words) {
+    if (gimel.text != "ג") continue;
+    for (const Word& shin : rtl[0].words) {
+      if (shin.text != "ש" || std::abs(shin.yMin - gimel.yMin) > 1 ||
+          std::abs(shin.xMin - gimel.xMin) > 40) {
+        continue;
+      }
+      ++headers;
+      EXPECT_GT(gimel.xMin, shin.xMax) << "the first word of a right-to-left title on the right";
+    }
+  }
+  EXPECT_EQ(headers, 12);
+}
+
+// A title too long for the header line is printed smaller and cut with an ellipsis, between
+// the card's label and its set code. (The ellipsis carries the text it stands for, so
+// pdftotext gives the cut words as one last word.)
+TEST_F(TombalaSheetTest, LongTitleIsCutWithAnEllipsisBetweenLabelAndSetCode) {
+  SKIP_WITHOUT_POPPLER();
+  copyReference("seed-1-40-cards.txt", "cards.txt");
+  std::string title;
+  for (int i = 0; i < 2000; ++i) title += "Yılbaşı ";
+  ASSERT_EQ(run({"cards.txt", "--title", title, "-o", "long.pdf"}).status, 0);
+  const std::vector<PdfPage> pages = parseBoxes(tool("pdftotext", {"-bbox", "long.pdf", "-"}));
+  ASSERT_EQ(pages.size(), 4U);
+  const PageLayout layout(Paper::A4);
+  for (int slot = 0; slot < CARDS_PER_PAGE; ++slot) {
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    const Rect grid = layout.grid(slot);
+    double labelEnd = NAN;
+    double codeStart = NAN;
+    std::vector<const Word*> titled;
+    for (const Word& word : pages[0].words) {
+      if (word.yMax > grid.y || word.yMax < grid.y - 20 || word.xMin < grid.x - 1 ||
+          word.xMax > grid.right() + 1) {
+        continue;  // not on this card's header line
+      }
+      if (word.text == "Set") {
+        codeStart = word.xMin;
+      } else if (word.text.rfind("Yılbaşı", 0) == 0) {
+        titled.push_back(&word);
+      } else if (word.text != "Card" &&
+                 word.text.find_first_not_of("0123456789") == std::string::npos) {
+        labelEnd = word.xMax;
+      }
+    }
+    ASSERT_FALSE(std::isnan(labelEnd) || std::isnan(codeStart));
+    EXPECT_GT(titled.size(), 1U);
+    EXPECT_LT(titled.size(), 12U) << "the title is cut";
+    for (const Word* word : titled) {
+      EXPECT_GT(word->xMin, labelEnd);
+      EXPECT_LT(word->xMax, codeStart);
+    }
+  }
+}
+
+TEST_F(TombalaSheetTest, SourceDateEpochTakesWhatAPdfDateHolds) {
+  copyReference("seed-0-40-cards.txt", "cards.txt");
+  const struct {
+    const char* epoch;
+    const char* date;  // pdfinfo's CreationDate, or nullptr for a refusal
+  } cases[] = {
+      {"0", "1970-01-01T00:00:00Z"},
+      {"1766000000", "2025-12-17T19:33:20Z"},
+      {"001766000000", "2025-12-17T19:33:20Z"},
+      {"253402300799", "9999-12-31T23:59:59Z"},
+      {"253402300800", nullptr},
+      {"99999999999999999999999", nullptr},
+      {"-1", nullptr},
+      {"+1", nullptr},
+      {"", nullptr},
+      {" 1", nullptr},
+      {"1e9", nullptr},
+      {"soon", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("SOURCE_DATE_EPOCH=") + c.epoch);
+    const ProgramRun result =
+        run({"cards.txt", "-o", "dated.pdf"}, "", {{"SOURCE_DATE_EPOCH", c.epoch}});
+    if (c.date == nullptr) {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err,
+                "Error: SOURCE_DATE_EPOCH must be a whole number of seconds since 1970 up to "
+                "253402300799 (the end of the year 9999), not '" +
+                    std::string(c.epoch) + "'\n");
+      EXPECT_FALSE(fs::exists(file("dated.pdf")));
+      continue;
+    }
+    EXPECT_EQ(result.status, 0) << result.err;
+    if (!havePoppler()) continue;
+    const std::string info = tool("pdfinfo", {"-isodates", "dated.pdf"});
+    EXPECT_NE(info.find(std::string("CreationDate:    ") + c.date + "\n"), std::string::npos)
+        << info;
+    fs::remove(file("dated.pdf"));
+  }
+}
+
 // In the preview, every empty cell of the first page's cards is tinted from its centre to near
 // its corners, and no numbered cell is: there the paper shows around the number.
 TEST_F(TombalaSheetTest, PreviewTintsTheEmptyCellsAndNoOther) {
@@ -613,7 +823,6 @@ TEST_F(TombalaSheetTest, CommandLine) {
       {{"cards", "extra"}, 2, "", "--help"},
       {{"-"}, 2, "", "Error: --output: is required when CARDS is - (standard input)\n"},
       {{"cards", "--paper", "a5"}, 2, "", "--paper: a5 not in {a4,letter}"},
-      {{"cards", "--title", "\xc4"}, 2, "", "--title: is not valid UTF-8"},
       {{"--version"}, 0, "tombala-sheet " TOMBALA_VERSION "\n", ""},
       {{"--help"}, 0, "Usage: tombala-sheet [OPTIONS] CARDS", ""},
   };

@@ -2,11 +2,14 @@
 // file of that name.
 #include "output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,7 +56,8 @@ TEST_F(OutputFileTest, OnlyACommitReplacesTheOldFile) {
     const std::string temporary = during[0] == "cards.txt" ? during[1] : during[0];
     EXPECT_EQ(temporary.rfind(".cards.txt.tombala-", 0), 0U) << temporary;
     EXPECT_EQ(temporary.size(), std::string(".cards.txt.tombala-XXXXXX").size());
-    EXPECT_EQ(readFile(path(temporary)), "new\n");
+    // Nobody reads the temporary file, so a flush writes nothing there yet.
+    EXPECT_EQ(readFile(path(temporary)), "");
   }
   EXPECT_EQ(readFile(path("cards.txt")), "old\n");
   EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
@@ -100,6 +104,142 @@ TEST_F(OutputFileTest, OpeningFollowsWhatTheNameIs) {
   EXPECT_EQ(names().size(), 4U);
 }
 
+TEST_F(OutputFileTest, NamesOfOpenDescriptorsAreWrittenInPlaceThroughThem) {
+  // A log that the descriptor appends to, as a shell's `>> keep.log` opens it.
+  writeFile("keep.log", "kept\n");
+  // Closed at the end of the test, also when an assertion ends it early.
+  struct Descriptor {
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+      if (fd >= 0) close(fd);
+    }
+    int fd;
+  };
+  const Descriptor opened{open(path("keep.log").c_str(), O_WRONLY | O_APPEND)};
+  const int log = opened.fd;
+  ASSERT_GE(log, 0);
+  fs::create_symlink("/dev/fd/" + std::to_string(log), path("link"));
+  const struct {
+    std::string name;
+    const char* line;
+  } cases[] = {
+      {"/dev/fd/" + std::to_string(log), "one\n"},
+      {"/proc/self/fd/" + std::to_string(log), "two\n"},
+      {"/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(log), "three\n"},
+      {path("link"), "four\n"},  // a link to a descriptor's name
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutputFile out(c.name);
+    ASSERT_TRUE(out.isOpen()) << out.error();
+    EXPECT_EQ(out.kind(), OutputKind::OPEN_DESCRIPTOR);
+    out.stream() << c.line << std::flush;
+    EXPECT_TRUE(out.commit());
+    EXPECT_GE(fcntl(log, F_GETFD), 0) << "the descriptor itself stays open";
+  }
+  EXPECT_EQ(readFile(path("keep.log")), "kept\none\ntwo\nthree\nfour\n");
+  EXPECT_EQ(names().size(), 2U);  // keep.log and link: no temporary file was made
+
+  // A descriptor that is not open, or open for reading only.
+  const OutputFile closed("/dev/fd/" + std::to_string(log + 100));
+  EXPECT_FALSE(closed.isOpen());
+  EXPECT_EQ(closed.error(), EBADF);
+  const Descriptor reading{open(path("keep.log").c_str(), O_RDONLY)};
+  const OutputFile readOnly("/dev/fd/" + std::to_string(reading.fd));
+  EXPECT_FALSE(readOnly.isOpen());
+  EXPECT_EQ(readOnly.error(), EBADF);
+}
+
+TEST_F(OutputFileTest, DescriptorNames) {
+  const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
+  const struct {
+    std::string path;
+    int descriptor;
+  } cases[] = {
+      {"/dev/stdin", 0},
+      {"/dev/stdout", 1},
+      {"/dev/stderr", 2},
+      {"/dev/fd/0", 0},
+      {"/dev/fd/17", 17},
+      {"/proc/self/fd/3", 3},
+      {self + "4", 4},
+      {"/dev/fd/", -1},
+      {"/dev/fd/x", -1},
+      {"/dev/fd/-1", -1},
+      {"/dev/fd/99999999999", -1},
+      {"/proc/1/fd/3", -1},
+      {"/dev/null", -1},
+      {"dev/stdout", -1},
+      {"/dev/stdout/", -1},
+      {"cards.txt", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(descriptorNamed(c.path), c.descriptor) << c.path;
+}
+
+TEST_F(OutputFileTest, SameFileComparesWhatTheNamesReach) {
+  writeFile("a.pdf", "a");
+  writeFile("b.pdf", "b");
+  fs::create_directory(path("folder"));
+  fs::create_symlink("a.pdf", path("link.png"));
+  fs::create_hard_link(path("a.pdf"), path("hard.pdf"));
+  const struct {
+    std::string a;
+    std::string b;
+    bool same;
+  } cases[] = {
+      {path("a.pdf"), path("a.pdf"), true},
+      {path("a.pdf"), path("folder/../a.pdf"), true},
+      {path("a.pdf"), path("link.png"), true},
+      {path("a.pdf"), path("hard.pdf"), true},
+      {path("a.pdf"), path("b.pdf"), false},
+      // Files that do not exist yet, by their resolved folder and name.
+      {path("new.pdf"), path("folder/../new.pdf"), true},
+      {path("new.pdf"), path("new.png"), false},
+      {path("new.pdf"), path("a.pdf"), false},
+      {"/dev/stdout", "/dev/fd/1", true},
+      {"/dev/null", "/dev/null", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.a + " and " + c.b);
+    EXPECT_EQ(sameFile(c.a, c.b), c.same);
+    EXPECT_EQ(sameFile(c.b, c.a), c.same);
+  }
+}
+
+TEST_F(OutputFileTest, FinishedFilesArePutInPlaceTogether) {
+  writeFile("cards.pdf", "old pdf\n");
+  {
+    OutputFile pdf(path("cards.pdf"));
+    OutputFile png(path("page.png"));
+    ASSERT_TRUE(pdf.isOpen() && png.isOpen());
+    pdf.stream() << "new pdf\n";
+    png.stream() << "new png\n";
+    ASSERT_TRUE(pdf.finish());
+    ASSERT_TRUE(png.finish());
+    EXPECT_EQ(readFile(path("cards.pdf")), "old pdf\n") << "finished, but not yet in place";
+    EXPECT_TRUE(pdf.commit());
+    EXPECT_TRUE(png.commit());
+  }
+  EXPECT_EQ(readFile(path("cards.pdf")), "new pdf\n");
+  EXPECT_EQ(readFile(path("page.png")), "new png\n");
+  EXPECT_EQ(names().size(), 2U);
+
+  // One output that cannot be finished leaves the other's name as it was, too.
+  {
+    OutputFile pdf(path("cards.pdf"));
+    OutputFile full("/dev/full");
+    pdf.stream() << "newer pdf\n";
+    full.stream() << "png\n";
+    ASSERT_TRUE(pdf.finish());
+    EXPECT_FALSE(full.finish());
+    EXPECT_EQ(full.error(), ENOSPC);
+  }
+  EXPECT_EQ(readFile(path("cards.pdf")), "new pdf\n");
+  EXPECT_EQ(names().size(), 2U);
+}
+
 TEST_F(OutputFileTest, FailedCommitRemovesTheTemporaryFile) {
   writeFile("cards.txt", "old\n");
   OutputFile out(path("cards.txt"));
@@ -112,10 +252,14 @@ TEST_F(OutputFileTest, FailedCommitRemovesTheTemporaryFile) {
   EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
 }
 
-TEST_F(OutputFileDeathTest, SecondTemporaryFileIsABug) {
-  const OutputFile first(path("a.txt"));
-  EXPECT_EXIT(OutputFile second(path("b.txt")), ::testing::ExitedWithCode(1),
-              "a second temporary file");
+TEST_F(OutputFileDeathTest, MoreTemporaryFilesThanMaxPendingIsABug) {
+  std::vector<std::unique_ptr<OutputFile>> open;
+  open.reserve(OutputFile::MAX_PENDING);
+  for (int i = 0; i < OutputFile::MAX_PENDING; ++i) {
+    open.push_back(std::make_unique<OutputFile>(path("out" + std::to_string(i))));
+  }
+  EXPECT_EXIT(OutputFile one(path("one-more")), ::testing::ExitedWithCode(1),
+              "more temporary files at once than MAX_PENDING");
 }
 
 TEST_F(OutputFileDeathTest, BugEndingTheProcessRemovesTheTemporaryFile) {

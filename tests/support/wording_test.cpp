@@ -68,7 +68,7 @@ TEST(WordingTest, CountedTakesTheSingularForOneAlone) {
 }
 
 TEST(WordingDeathTest, ParseWholeNumberWithLowAboveHighIsABug) {
-  EXPECT_DEATH(parseWholeNumber("5", 9, 1), "low is above high");
+  EXPECT_DEATH(static_cast<void>(parseWholeNumber("5", 9, 1)), "low is above high");
 }
 
 }  // namespace
