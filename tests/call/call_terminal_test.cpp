@@ -84,12 +84,16 @@ class Tmux {
                          "-t game");
   }
 
-  // The screen once it shows `text`, or after ten seconds.
+  // The screen once it shows `text` and has stopped changing (a big screen may reach tmux in
+  // more than one write), or after ten seconds.
   std::string waitFor(const std::string& text, bool attributes = false) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string shown = screen(attributes);
-    while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string before;
+    while ((shown.find(text) == std::string::npos || shown != before) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      before = shown;
       shown = screen(attributes);
     }
     return shown;
