@@ -132,5 +132,85 @@ TEST_F(SessionTest, AFailedOutputEndsTheGameWithItsReason) {
   EXPECT_EQ(events(), "");
 }
 
+// A view that writes down the stream of events, as a third view (a browser's) would get it.
+class RecordingView : public GameView {
+ public:
+  void opened(const Game& game, const SessionInfo& info) override {
+    events.push_back("opened " + std::to_string(game.callCount()) +
+                     (info.resumed ? " resumed" : ""));
+  }
+  void called(const Game& game, std::span<const Prize> prizes) override {
+    events.push_back("called " + std::to_string(game.calls().back()) + " prizes " +
+                     std::to_string(prizes.size()) + (game.isOver() ? " over" : ""));
+  }
+  void undone(const Game& /*game*/, int call, int number, std::span<const Prize> takenBack,
+              std::span<const Prize> given) override {
+    events.push_back("undone " + std::to_string(call) + ":" + std::to_string(number) + " back " +
+                     std::to_string(takenBack.size()) + " given " + std::to_string(given.size()));
+  }
+  void played(const Game& game, const std::vector<int>& cards,
+              std::span<const Prize> prizes) override {
+    events.push_back("played " + std::to_string(cards.size()) + " prizes " +
+                     std::to_string(prizes.size()) + " in play " +
+                     std::to_string(game.inPlayCount()));
+  }
+  void dropped(const Game& game, const std::vector<int>& /*cards*/) override {
+    events.push_back("dropped, in play " + std::to_string(game.inPlayCount()));
+  }
+  void cardShown(const Game& /*game*/, int index) override {
+    events.push_back("card " + std::to_string(index));
+  }
+  void boardShown(const Game& /*game*/) override { events.emplace_back("board"); }
+  void helpShown(const Game& /*game*/) override { events.emplace_back("help"); }
+  void told(std::string_view message) override { events.push_back("told " + std::string(message)); }
+  void waiting(const Game& /*game*/) override { ++waits; }
+  void closed(const Game& /*game*/, Ending ending) override {
+    events.push_back("closed " + std::to_string(static_cast<int>(ending)));
+  }
+  std::string failure() const override { return {}; }
+
+  std::vector<std::string> events;
+  int waits = 0;
+};
+
+TEST_F(SessionTest, EveryViewGetsTheSameStreamOfEvents) {
+  const LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt};
+  std::string error;
+  std::optional<GameLogWriter> log =
+      GameLogWriter::create((folder / "game.log").string(), header, error);
+  ASSERT_TRUE(log) << error;
+  CardSet cards;
+  cards.add(testing::makeCard({ROW_0, ROW_1, ROW_2}));
+  RecordingView first;
+  RecordingView second;
+  GameSession session(Game(std::move(cards), std::vector<int>{}), header, std::move(*log),
+                      {"game.log", "/cards.txt", "K7Q2XM", true, false}, {&first, &second});
+  const std::vector<std::string> lines = {"1",      "11",   "21", "31",     "41",
+                                          "play 1", "undo", "41", "drop 1", "check 1",
+                                          "board",  "help", "x",  "quit"};
+  ScriptedLines input(typed(lines));
+  EXPECT_EQ(session.run(input), Ending::QUIT);
+  const std::vector<std::string> expected = {
+      "opened 0",
+      "called 1 prizes 0",
+      "called 11 prizes 0",
+      "called 21 prizes 0",
+      "called 31 prizes 0",
+      "called 41 prizes 0",  // card 1 is not in play yet
+      "played 1 prizes 1 in play 1",
+      "undone 5:41 back 1 given 0",  // the card stays in play, its row no longer full
+      "called 41 prizes 1",
+      "dropped, in play 0",
+      "card 0",
+      "board",
+      "help",
+      "told 'x' is not a number from 1 to 90 nor a command; type the number again, or help.",
+      "closed 0",
+  };
+  EXPECT_EQ(first.events, expected);
+  EXPECT_EQ(second.events, expected);
+  EXPECT_EQ(first.waits, 14);  // before each of the 14 lines
+}
+
 }  // namespace
 }  // namespace tombala::call
