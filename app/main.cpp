@@ -26,20 +26,6 @@ std::string unreadableInput(int error) {
   return "cannot read standard input: " + systemReason(error);
 }
 
-// What a failed or interrupted run did to the file of that name.
-std::string whatIsLeft(tombala::OutputKind kind) {
-  switch (kind) {
-    case tombala::OutputKind::REPLACEMENT:
-      return "the old file is left as it was.";
-    case tombala::OutputKind::NEW_FILE:
-      return "no file was created.";
-    case tombala::OutputKind::DIRECT:
-    case tombala::OutputKind::OPEN_DESCRIPTOR:
-      break;
-  }
-  return "";
-}
-
 // The dialogue and the writing of the cards; returns main's status.
 int run() {
   using tombala::Reading;
@@ -75,7 +61,7 @@ int run() {
     return failRun("cannot open " + tombala::quoted(fileName) +
                    " for writing: " + systemReason(out.error()));
   }
-  const std::string left = whatIsLeft(out.kind());
+  const std::string left = out.whatFailureLeaves();
   out.setInterruptName(tombala::quoted(fileName));
 
   // A failed write stops the run: the rest would be lost as well.

@@ -5,6 +5,7 @@
 
 #include "card_shape.h"
 #include "fail_fast.h"
+#include "strip.h"
 
 namespace tombala::sheet {
 namespace {
@@ -86,6 +87,12 @@ std::string footerText(int page, int pages, const std::string& setCode, long lon
   return text + "Cards " + std::to_string(first) + "-" + std::to_string(last);
 }
 
-std::string cardLabel(long long number) { return "Card " + std::to_string(number); }
+std::string cardLabel(long long number, bool strips) {
+  std::string label = "Card " + std::to_string(number);
+  if (strips) label += " \u00b7 Strip " + std::to_string(stripOf(number));
+  return label;
+}
+
+long long stripOf(long long number) { return (number - 1) / strips::CARDS_PER_STRIP + 1; }
 
 }  // namespace tombala::sheet

@@ -74,7 +74,11 @@ int pageCount(long long cards);
 std::string footerText(int page, int pages, const std::string& setCode, long long first,
                        long long last);
 
-// The label of card `number` (from 1) in its header line: "Card 13".
-std::string cardLabel(long long number);
+// The label of card `number` (from 1) in its header line: "Card 13", or with `strips`
+// "Card 13 · Strip 3".
+std::string cardLabel(long long number, bool strips = false);
+
+// The strip (from 1) that card `number` (from 1) belongs to when every six cards are one.
+long long stripOf(long long number);
 
 }  // namespace tombala::sheet

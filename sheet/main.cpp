@@ -32,6 +32,9 @@ int runCommandLine(int argc, char** argv) {
       ->check(CLI::Validator(tombala::sheet::titleProblem, "UTF-8"));
   app.add_option("--preview", request.preview, "Also write page 1 as a PNG at 150 dpi")
       ->option_text("FILE.png");
+  app.add_flag("--strips", request.strips,
+               "Print every six cards as a strip (as tombala-strips writes them): checked to "
+               "hold 1 to 90 once, named in the headers, tinted in turn");
 
   try {
     app.parse(argc, argv);

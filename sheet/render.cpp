@@ -23,6 +23,12 @@ constexpr double FOOTER_SIZE = 8;
 constexpr double MIN_TITLE_SIZE = 6;
 // The widest card label the title leaves room for: files of up to ten million cards.
 const char* const WIDEST_LABEL = "Card 88888888";
+
+// As wide as the widest strip label of a file of `cards` cards: "Card 888 · Strip 88" for 120.
+std::string widestStripLabel(long long cards) {
+  const auto eights = [](long long n) { return std::string(std::to_string(n).size(), '8'); };
+  return "Card " + eights(cards) + " \u00b7 Strip " + eights(stripOf(cards));
+}
 constexpr double FRAME_WIDTH = 1.4;
 constexpr double CELL_LINE_WIDTH = 0.5;
 constexpr double GUIDE_WIDTH = 0.5;
@@ -163,8 +169,12 @@ Font::Font(const std::string& path) {
 Font::~Font() { cairo_font_face_destroy(face_); }
 
 PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
-                       const std::string& title, std::string setCode)
-    : context_(context), layout_(layout), setCode_(std::move(setCode)) {
+                       const std::string& title, std::string setCode, bool strips, long long cards)
+    : context_(context),
+      layout_(layout),
+      setCode_(std::move(setCode)),
+      strips_(strips),
+      cards_(cards) {
   cairo_set_font_face(context_, font.face());
   cairo_font_options_t* options = sheetFontOptions();
   cairo_set_font_options(context_, options);
@@ -207,7 +217,8 @@ void PageDrawer::fitTitle(const std::string& title) {
   title_ = titleLayout(pango_, title);
 
   setSize(HEADER_SIZE);
-  const double room = layout_.grid(0).width - textWidth(context_, WIDEST_LABEL) -
+  const double room = layout_.grid(0).width -
+                      textWidth(context_, strips_ ? widestStripLabel(cards_) : WIDEST_LABEL) -
                       textWidth(context_, "Set " + setCode_) - 2 * HEADER_GAP;
   const double width = lineWidth(title_);
   if (width > room) {
@@ -241,7 +252,7 @@ void PageDrawer::draw(const PageContent& page) {
   for (std::size_t i = 0; i < page.cards.size(); ++i) {
     const int slot = static_cast<int>(i);
     drawHeader(slot, page.firstCard + slot);
-    drawCard(page.cards[i], layout_.grid(slot));
+    drawCard(page.cards[i], layout_.grid(slot), page.firstCard + slot);
   }
 
   const long long last = page.firstCard + static_cast<long long>(page.cards.size()) - 1;
@@ -258,7 +269,7 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   const double baseline = layout_.headerBaseline(slot);
   cairo_set_source_rgb(cr, 0, 0, 0);
   setSize(HEADER_SIZE);
-  const std::string label = cardLabel(cardNumber);
+  const std::string label = cardLabel(cardNumber, strips_);
   const std::string code = "Set " + setCode_;
   const double labelWidth = textWidth(cr, label);
   const double codeWidth = textWidth(cr, code);
@@ -275,7 +286,7 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(title_, 0));
 }
 
-void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {
+void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid, long long cardNumber) {
   cairo_t* cr = context_;
   const double cell = layout_.cellSize();
   // Empty cells lightly tinted, as on a printed card.
@@ -286,7 +297,12 @@ void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid) {
       }
     }
   }
-  cairo_set_source_rgb(cr, 0.87, 0.90, 0.95);
+  // Light blue; with strips, every even strip light amber, so that cut strips stay apart.
+  if (strips_ && stripOf(cardNumber) % 2 == 0) {
+    cairo_set_source_rgb(cr, 0.97, 0.89, 0.74);
+  } else {
+    cairo_set_source_rgb(cr, 0.87, 0.90, 0.95);
+  }
   cairo_fill(cr);
 
   cairo_set_source_rgb(cr, 0, 0, 0);

@@ -69,11 +69,14 @@ struct PageContent {
 // up once. The title is shaped by Pango once (joined, right-to-left text in its order) and
 // shown the same above every card; one too long for the header line is printed smaller,
 // down to 6 pt, and then cut short at its end with an ellipsis. Precondition: titleProblem
-// finds nothing wrong with `title` (a character no font has would print as a box).
+// finds nothing wrong with `title` (a character no font has would print as a box). With
+// `strips`, every six cards from the first are a strip: each header also names its strip
+// (cardLabel), the title leaves room for the widest such label among `cards` cards, and the
+// empty cells of odd and even strips are tinted in two colours.
 class PageDrawer {
  public:
   PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, const std::string& title,
-             std::string setCode);
+             std::string setCode, bool strips = false, long long cards = 0);
   PageDrawer(const PageDrawer&) = delete;
   PageDrawer& operator=(const PageDrawer&) = delete;
   ~PageDrawer();
@@ -85,7 +88,7 @@ class PageDrawer {
   struct Number {
     std::vector<cairo_glyph_t> glyphs;  // placed so that the number is centred on (0, 0)
   };
-  void drawCard(const cardfile::Card& card, const Rect& grid);
+  void drawCard(const cardfile::Card& card, const Rect& grid, long long cardNumber);
   void drawHeader(int slot, long long cardNumber);
   void setSize(double size);
   void fitTitle(const std::string& title);
@@ -98,6 +101,8 @@ class PageDrawer {
   PangoLayout* title_ = nullptr;  // as printed: made smaller, then cut with an ellipsis, to fit
   double titleWidth_ = 0;         // of the line as printed, in points
   double titleLeft_ = 0;          // where its line's extent begins, from its origin
+  bool strips_;
+  long long cards_;
   std::array<Number, 91> numbers_;
   std::vector<cairo_glyph_t> placed_;
 };

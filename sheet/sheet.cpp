@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "output_file.h"
+#include "strip.h"
 #include "text_convert.h"
 #include "wording.h"
 
@@ -96,6 +97,30 @@ class CopyingReader : public std::streambuf {
   std::array<char, 1 << 16> buffer_{};
 };
 
+// "strip 3 (cards 13-18)", "strip 7 (card 37)": the strip whose cards `first` to `last` (from
+// 1) are meant.
+std::string stripName(long long first, long long last) {
+  const std::string cards = first == last
+                                ? "card " + std::to_string(first)
+                                : "cards " + std::to_string(first) + "-" + std::to_string(last);
+  return "strip " + std::to_string(stripOf(first)) + " (" + cards + ")";
+}
+
+// Keeps card number `number` (from 1) in `strip` and, when it completes one, checks that the
+// strip holds every number once.
+void checkStrip(const std::string& name, long long number, const cardfile::Card& card,
+                strips::Strip& strip) {
+  const auto place = static_cast<std::size_t>((number - 1) % strips::CARDS_PER_STRIP);
+  strip[place] = card;
+  if (place + 1 < strip.size()) return;
+  const long long first = number - strips::CARDS_PER_STRIP + 1;
+  const std::string fault = strips::stripFault(strip, first);
+  if (!fault.empty()) {
+    throw SheetError(name + ": " + stripName(first, number) +
+                     " does not hold every number once: " + fault);
+  }
+}
+
 // What the first pass learns of the cards.
 struct CheckedCards {
   int count = 0;
@@ -139,9 +164,10 @@ class CardInput {
     if (fd_ >= 0) close(fd_);
   }
 
-  // Pass 1: checks every card, counts them and hashes the file; throws SheetError with the
-  // reader's message (the first bad line) or the failed read or copy.
-  CheckedCards check() {
+  // Pass 1: checks every card, counts them and hashes the file, and with `strips` that every
+  // six cards from the first hold each number once; throws SheetError with the reader's
+  // message (the first bad line), the first broken strip, or the failed read or copy.
+  CheckedCards check(bool strips) {
     std::optional<CopyingReader> copying;
     std::optional<std::istream> copied;
     std::istream* cards = nullptr;
@@ -152,9 +178,12 @@ class CardInput {
     } else {
       cards = &open();
     }
-    cardfile::CardReader checker(*cards, path_ == "-" ? STANDARD_INPUT : path_);
+    const std::string& shown = path_ == "-" ? STANDARD_INPUT : path_;
+    cardfile::CardReader checker(*cards, shown);
     cardfile::Card card{};
+    strips::Strip strip{};
     while (checker.next(card)) {
+      if (strips) checkStrip(printableText(shown), checker.cardCount(), card, strip);
     }
     if (copy_.error() != 0) {
       throw SheetError("cannot keep " + name_ +
@@ -164,6 +193,13 @@ class CardInput {
       throw SheetError("cannot read " + name_ + ": " + systemReason(copying->sourceError()));
     }
     if (!checker.error().empty()) throw SheetError(checker.error());
+    const int count = checker.cardCount();
+    if (strips && count % strips::CARDS_PER_STRIP != 0) {
+      const int held = count % strips::CARDS_PER_STRIP;
+      throw SheetError(printableText(shown) + ": " + stripName(count - held + 1, count) +
+                       " ends after " + counted(held, "card", "cards") + "; a strip holds " +
+                       std::to_string(strips::CARDS_PER_STRIP));
+    }
     if (source_ != nullptr && !copy_.writeOut()) {
       throw SheetError("cannot keep " + name_ +
                        " in a temporary file: " + systemReason(copy_.error()));
@@ -317,7 +353,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   checkOutputsApart(request, outFd);
 
   CardInput input(request.cards, in);
-  const CheckedCards checked = input.check();
+  const CheckedCards checked = input.check(request.strips);
   const int pages = pageCount(checked.count);
   const std::string code = cardfile::setCode(checked.hash);
 
@@ -337,7 +373,8 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
   ContextPtr context(cairo_create(surface.get()));
-  PageDrawer drawer(context.get(), font, layout, request.title, code);
+  PageDrawer drawer(context.get(), font, layout, request.title, code, request.strips,
+                    checked.count);
 
   SurfacePtr image;
   ContextPtr imageContext;
@@ -351,7 +388,8 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
     cairo_set_source_rgb(imageContext.get(), 1, 1, 1);
     cairo_paint(imageContext.get());
     cairo_scale(imageContext.get(), scale, scale);
-    imageDrawer.emplace(imageContext.get(), font, layout, request.title, code);
+    imageDrawer.emplace(imageContext.get(), font, layout, request.title, code, request.strips,
+                        checked.count);
   }
 
   const std::string name = input.path() == "-" ? STANDARD_INPUT : input.path();

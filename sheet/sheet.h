@@ -20,6 +20,8 @@ struct SheetRequest {
   std::string preview;  // where page 1 goes as a PNG at 150 dpi; empty for none
   std::string fontFile = DEFAULT_FONT_FILE;
   std::string creator;  // the PDF's Creator, such as "tombala-sheet 1.0.0"
+  // Every six cards are a strip: checked to hold 1 to 90 once, labelled and tinted by strip.
+  bool strips = false;
 };
 
 // The output for a card file: its name with the extension replaced by ".pdf" ("cards.txt"
@@ -41,6 +43,8 @@ std::string defaultOutput(const std::string& cards);
 // to 253402300799, the end of the year 9999, else an error); otherwise the date is now.
 // Preconditions: request.output and request.cards are not empty, and titleProblem finds
 // nothing wrong with request.title.
+// With request.strips, cards that are not whole strips (see strips::stripFault) are such an
+// error, naming the strip and its cards.
 [[nodiscard]] int makeSheet(const SheetRequest& request, std::istream& in, int outFd,
                             std::ostream& err);
 

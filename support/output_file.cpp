@@ -213,6 +213,19 @@ OutputFile::~OutputFile() {
   removeTemporary();
 }
 
+std::string OutputFile::whatFailureLeaves() const {
+  switch (kind_) {
+    case OutputKind::REPLACEMENT:
+      return "the old file is left as it was.";
+    case OutputKind::NEW_FILE:
+      return "no file was created.";
+    case OutputKind::DIRECT:
+    case OutputKind::OPEN_DESCRIPTOR:
+      break;
+  }
+  return "";
+}
+
 int OutputFile::error() const { return error_ != 0 ? error_ : buffer_.error(); }
 
 void OutputFile::setInterruptName(const std::string& shownName) {

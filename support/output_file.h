@@ -106,6 +106,11 @@ class OutputFile {
   bool isOpen() const { return fd_ >= 0; }
   OutputKind kind() const { return kind_; }
 
+  // What a failure leaves at the name, as the end of a sentence: "the old file is left as it
+  // was." (REPLACEMENT), "no file was created." (NEW_FILE), or empty where the file is written
+  // in place (DIRECT, OPEN_DESCRIPTOR) and keeps what was written so far.
+  std::string whatFailureLeaves() const;
+
   // errno of the first failure of opening, writing or committing; 0 while none failed
   // or when the system gave no reason.
   int error() const;
