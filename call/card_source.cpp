@@ -2,8 +2,9 @@
 #include "card_source.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fstream>
+
+#include "wording.h"
 
 namespace tombala::call {
 
@@ -12,7 +13,7 @@ CardFileSummary readCardFile(const std::string& path,
   CardFileSummary summary;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    summary.error = "cannot open the card file '" + path + "': " + std::strerror(errno);
+    summary.error = "cannot open the card file " + quoted(path) + ": " + systemReason(errno);
     return summary;
   }
   cardfile::CardReader reader(in, path);

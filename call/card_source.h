@@ -18,7 +18,7 @@ struct CardFileSummary {
 // The cards are never held here, so memory does not grow with the file. A file that cannot
 // be opened or read, or holds a card that breaks a rule, gives the card file library's
 // message ("<path>:<line>: <what>") in `error`; `take` may have seen the cards before it.
-CardFileSummary readCardFile(const std::string& path,
-                             const std::function<void(const cardfile::Card&)>& take);
+[[nodiscard]] CardFileSummary readCardFile(const std::string& path,
+                                           const std::function<void(const cardfile::Card&)>& take);
 
 }  // namespace tombala::call

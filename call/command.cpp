@@ -2,9 +2,12 @@
 #include "command.h"
 
 #include <cctype>
-#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
-#include "text_convert.h"
+#include "card_shape.h"
+#include "wording.h"
 
 namespace tombala::call {
 namespace {
@@ -17,20 +20,16 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool isDigits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (std::isdigit(static_cast<unsigned char>(c)) == 0) return false;
-  }
-  return true;
+// The value of `text` when it is the digits of a number from `low` to `high`.
+std::optional<int> numberIn(std::string_view text, int low, int high) {
+  const auto value = parseWholeNumber(text, static_cast<std::uint64_t>(low),
+                                      static_cast<std::uint64_t>(high), LeadingZeros::ALLOWED);
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
-// The value of a line of digits, or -1 when it is beyond 9 digits (too big for any use).
-int digitsValue(std::string_view digits) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || digits.size() > 9) return -1;
-  return value;
+bool isDigits(std::string_view text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 bool sameWord(std::string_view word, std::string_view command) {
@@ -41,11 +40,11 @@ bool sameWord(std::string_view word, std::string_view command) {
   return true;
 }
 
-Command refused(std::string message) { return {CommandKind::REFUSED, 0, std::move(message)}; }
+Command refused(std::string message) { return {CommandKind::REFUSED, 0, std::move(message), {}}; }
 
 // The text quoted back in a message: cut at 20 bytes, anything a terminal would act on escaped.
-std::string quoted(std::string_view text) {
-  return "'" + printableText(text.substr(0, 20)) + (text.size() > 20 ? "...'" : "'");
+std::string shown(std::string_view text) {
+  return text.size() > 20 ? tombala::quoted(text.substr(0, 20)) + "..." : tombala::quoted(text);
 }
 
 }  // namespace
@@ -54,7 +53,7 @@ Command parseCommand(std::string_view line, bool manual) {
   const std::string_view text = trimmed(line);
   if (text.empty()) {
     if (manual) return refused("Type the number drawn from the bag (1 to 90), or help.");
-    return {CommandKind::NEXT, 0, {}};
+    return {CommandKind::NEXT, 0, {}, {}};
   }
   if (isDigits(text) || ((text.front() == '-' || text.front() == '+') && text.size() > 1)) {
     if (!manual) {
@@ -62,11 +61,9 @@ Command parseCommand(std::string_view line, bool manual) {
           "The numbers are drawn here: press Enter for the next one (help lists the "
           "commands).");
     }
-    const int value = isDigits(text) ? digitsValue(text) : -1;
-    if (value < 1 || value > 90) {
-      return refused(quoted(text) + " is not a number from 1 to 90; type it again.");
-    }
-    return {CommandKind::NUMBER, value, {}};
+    const std::optional<int> value = numberIn(text, 1, cardfile::HIGHEST_NUMBER);
+    if (!value) return refused(shown(text) + " is not a number from 1 to 90; type it again.");
+    return {CommandKind::NUMBER, *value, {}, {}};
   }
   const std::size_t space = text.find_first_of(" \t");
   const std::string_view word = text.substr(0, space);
@@ -82,18 +79,27 @@ Command parseCommand(std::string_view line, bool manual) {
   for (const auto& entry : simple) {
     if (!sameWord(word, entry.name)) continue;
     if (!rest.empty()) return refused(std::string(entry.name) + " takes nothing after it.");
-    return {entry.kind, 0, {}};
+    return {entry.kind, 0, {}, {}};
   }
   if (sameWord(word, "check")) {
-    const int card = isDigits(rest) ? digitsValue(rest) : -1;
-    if (card < 1) return refused("check needs a card number, for example: check 17");
-    return {CommandKind::CHECK, card, {}};
+    const std::optional<int> card = numberIn(rest, 1, std::numeric_limits<int>::max());
+    if (!card) return refused("check needs a card number, for example: check 17");
+    return {CommandKind::CHECK, *card, {}, {}};
+  }
+  for (const CommandKind kind : {CommandKind::PLAY, CommandKind::DROP}) {
+    const std::string_view name = kind == CommandKind::PLAY ? "play" : "drop";
+    if (!sameWord(word, name)) continue;
+    if (rest.empty() || rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
+      return refused(std::string(name) +
+                     " needs a list of cards, for example: " + std::string(name) + " 1-20,25");
+    }
+    return {kind, 0, {}, std::string(rest)};
   }
   if (manual) {
-    return refused(quoted(text) +
+    return refused(shown(text) +
                    " is not a number from 1 to 90 nor a command; type the number again, or help.");
   }
-  return refused("Unknown command " + quoted(text) + "; help lists the commands.");
+  return refused("Unknown command " + shown(text) + "; help lists the commands.");
 }
 
 std::string helpText(bool manual) {
@@ -101,6 +107,8 @@ std::string helpText(bool manual) {
                             : "  Enter      draw the next number\n";
   text +=
       "  check N    show card N with its called numbers marked\n"
+      "  play LIST  put cards in play, for example: play 21-24,30\n"
+      "  drop LIST  take cards out of play (they keep what they won)\n"
       "  board      show the board of called numbers\n"
       "  undo       take back the last call\n"
       "  help       show these commands\n"

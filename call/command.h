@@ -10,6 +10,8 @@ enum class CommandKind {
   NEXT,     // an empty line: draw the next number (a seeded or random game)
   NUMBER,   // a number typed in a manual game: call it
   CHECK,    // check N: show card N
+  PLAY,     // play LIST: put the cards of LIST in play
+  DROP,     // drop LIST: take the cards of LIST out of play
   BOARD,    // show the board again
   UNDO,     // take back the last call
   HELP,     // list the commands
@@ -22,13 +24,15 @@ struct Command {
   int number = 0;       // NUMBER: 1..90; CHECK: the card's position from 1 (not yet checked
                         // against the file's size)
   std::string message;  // REFUSED: one line, no newline
+  std::string list;     // PLAY, DROP: the list as typed (not yet read against the file)
 };
 
 // Reads one line (without its newline; a trailing CR and surrounding blanks are ignored,
 // command words in any case). In a manual game a line of digits is a number to call, and
 // must lie in 1..90; in a drawn game a number is refused. "check" takes one positive card
-// number. Any input gives a command; none is ever a fault of the program.
-Command parseCommand(std::string_view line, bool manual);
+// number, "play" and "drop" one word, the list. Numbers may have leading zeros. Any input
+// gives a command; none is ever a fault of the program.
+[[nodiscard]] Command parseCommand(std::string_view line, bool manual);
 
 // The lines `help` prints, each ending in a newline.
 std::string helpText(bool manual);

@@ -2,6 +2,7 @@
 #include "game.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 
 #include "fail_fast.h"
@@ -9,12 +10,13 @@
 namespace tombala::call {
 namespace {
 
-constexpr int ROWS = cardfile::ROWS;
-constexpr int COLUMNS = cardfile::COLUMNS;
-constexpr int NUMBERS_PER_ROW = 5;
+using cardfile::COLUMNS;
+using cardfile::HIGHEST_NUMBER;
+using cardfile::NUMBERS_PER_ROW;
+using cardfile::ROWS;
 
 void expectNumber(int number, const char* where) {
-  if (number < 1 || number > NUMBERS) {
+  if (number < 1 || number > HIGHEST_NUMBER) {
     failFast(std::string(where) + ": " + std::to_string(number) + " is not a number from 1 to 90");
   }
 }
@@ -22,95 +24,167 @@ void expectNumber(int number, const char* where) {
 }  // namespace
 
 void CardSet::add(const cardfile::Card& card) {
-  for (const auto& row : card) {
-    for (const int number : row) {
-      if (number != 0) expectNumber(number, "CardSet::add");
-      cells_.push_back(static_cast<std::uint8_t>(number));
-    }
+  if (size_ % static_cast<int>(CARDS_PER_BLOCK) == 0) {
+    blocks_.emplace_back();
+    blocks_.back().reserve(CARDS_PER_BLOCK * cardfile::NUMBERS_PER_CARD);
   }
+  std::vector<std::uint8_t>& block = blocks_.back();
+  for (const auto& row : card) {
+    int numbers = 0;
+    for (const int number : row) {
+      if (number == 0) continue;
+      expectNumber(number, "CardSet::add");
+      block.push_back(static_cast<std::uint8_t>(number));
+      ++numbers;
+    }
+    if (numbers != NUMBERS_PER_ROW) failFast("CardSet::add: a row without five numbers");
+  }
+  ++size_;
 }
 
 int CardSet::cell(int index, int row, int column) const {
   if (index < 0 || index >= size()) failIndex("card", index, size());
-  return cells_[static_cast<std::size_t>(index) * CELLS +
-                static_cast<std::size_t>(row * COLUMNS + column)];
+  if (row < 0 || row >= ROWS) failIndex("row", row, ROWS);
+  const std::uint8_t* numbers =
+      this->numbers(index) + static_cast<std::ptrdiff_t>(row) * NUMBERS_PER_ROW;
+  for (int i = 0; i < NUMBERS_PER_ROW; ++i) {
+    if (cardfile::columnOf(numbers[i]) == column) return numbers[i];
+  }
+  return 0;
 }
 
 Game::Game(CardSet cards)
-    : cards_(std::move(cards)),
-      start_(NUMBERS + 2, 0),
-      rowNeeds_(static_cast<std::size_t>(cards_.size() * ROWS), 0),
-      fullRows_(static_cast<std::size_t>(cards_.size()), 0),
-      called_(NUMBERS + 1, false) {
-  // Two passes over the cells: count the rows holding each number, then place them.
-  const int count = cards_.size();
-  for (int index = 0; index < count; ++index) {
-    for (int row = 0; row < ROWS; ++row) {
-      for (int column = 0; column < COLUMNS; ++column) {
-        const int number = cards_.cell(index, row, column);
-        if (number == 0) continue;
-        ++start_[static_cast<std::size_t>(number) + 1];
-        ++rowNeeds_[static_cast<std::size_t>(index) * ROWS + static_cast<std::size_t>(row)];
-      }
-    }
-  }
-  for (std::size_t n = 1; n < start_.size(); ++n) start_[n] += start_[n - 1];
-  rowsOf_.resize(start_.back());
-  std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
-  for (int index = 0; index < count; ++index) {
-    for (int row = 0; row < ROWS; ++row) {
-      for (int column = 0; column < COLUMNS; ++column) {
-        const int number = cards_.cell(index, row, column);
-        if (number == 0) continue;
-        rowsOf_[next[static_cast<std::size_t>(number)]++] =
-            static_cast<std::uint32_t>(index * ROWS + row);
-      }
+    : cards_(std::move(cards)), startInPlay_(static_cast<std::size_t>(cards_.size()), true) {
+  restart();
+}
+
+Game::Game(CardSet cards, std::span<const int> inPlay) : Game(std::move(cards)) {
+  expectCards(inPlay, "Game");
+  startInPlay_.assign(startInPlay_.size(), false);
+  for (const int index : inPlay) startInPlay_[static_cast<std::size_t>(index)] = true;
+  restart();
+}
+
+void Game::restart() {
+  inPlay_ = startInPlay_;
+  inPlayCount_ = static_cast<int>(std::count(inPlay_.begin(), inPlay_.end(), true));
+  calls_.clear();
+  called_.assign(HIGHEST_NUMBER + 1, false);
+  prizes_.clear();
+}
+
+void Game::expectCards(std::span<const int> cards, const char* where) const {
+  for (const int index : cards) {
+    if (index < 0 || index >= cards_.size()) {
+      failFast(std::string(where) + ": there is no card index " + std::to_string(index));
     }
   }
 }
 
 bool Game::isCalled(int number) const {
-  return number >= 1 && number <= NUMBERS && called_[static_cast<std::size_t>(number)];
+  return number >= 1 && number <= HIGHEST_NUMBER && called_[static_cast<std::size_t>(number)];
+}
+
+bool Game::isInPlay(int index) const {
+  if (index < 0 || index >= cards_.size()) failIndex("card", index, cards_.size());
+  return inPlay_[static_cast<std::size_t>(index)];
 }
 
 bool Game::isOver() const {
   const bool tombala = !prizes_.empty() && prizes_.back().kind == PrizeKind::TOMBALA;
-  return tombala || callCount() == NUMBERS;
+  return tombala || callCount() == HIGHEST_NUMBER;
 }
 
 int Game::rowNeeds(int index, int row) const {
   if (index < 0 || index >= cards_.size()) failIndex("card", index, cards_.size());
   if (row < 0 || row >= ROWS) failIndex("row", row, ROWS);
-  return rowNeeds_[static_cast<std::size_t>(index) * ROWS + static_cast<std::size_t>(row)];
+  const std::uint8_t* numbers =
+      cards_.numbers(index) + static_cast<std::ptrdiff_t>(row) * NUMBERS_PER_ROW;
+  int needs = 0;
+  for (int i = 0; i < NUMBERS_PER_ROW; ++i) needs += called_[numbers[i]] ? 0 : 1;
+  return needs;
+}
+
+int Game::fullRows(int index) const {
+  int full = 0;
+  for (int row = 0; row < ROWS; ++row) full += rowNeeds(index, row) == 0 ? 1 : 0;
+  return full;
 }
 
 std::vector<Prize> Game::call(int number) {
   expectNumber(number, "Game::call");
   if (isCalled(number)) failFast("Game::call: " + std::to_string(number) + " is called already");
   if (isOver()) failFast("Game::call: the game is over");
+  steps_.push_back({number, false, {}});
+  return applyCall(number);
+}
+
+std::vector<Prize> Game::play(std::span<const int> cards) {
+  expectCards(cards, "Game::play");
+  if (isOver()) failFast("Game::play: the game is over");
+  steps_.push_back({0, true, {cards.begin(), cards.end()}});
+  return applyPlay(cards);
+}
+
+void Game::drop(std::span<const int> cards) {
+  expectCards(cards, "Game::drop");
+  steps_.push_back({0, false, {cards.begin(), cards.end()}});
+  applyDrop(cards);
+}
+
+std::vector<Prize> Game::applyCall(int number) {
   called_[static_cast<std::size_t>(number)] = true;
   calls_.push_back(number);
-
-  // The cards that complete a row on this call, in file order and each once: the index lists
-  // a number's rows card by card, and a card holds a number only once.
+  // The cards in play that complete a row on this call, in file order and each once: a card
+  // holds a number once, in one row.
   std::vector<int> completed;
-  const auto n = static_cast<std::size_t>(number);
-  for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
-    const std::uint32_t cardRow = rowsOf_[i];
-    if (--rowNeeds_[cardRow] == 0) {
-      ++fullRows_[cardRow / ROWS];
-      completed.push_back(static_cast<int>(cardRow / ROWS));
+  const int cardCount = cards_.size();
+  for (int index = 0; index < cardCount; ++index) {
+    if (!inPlay_[static_cast<std::size_t>(index)]) continue;
+    const std::uint8_t* numbers = cards_.numbers(index);
+    for (int i = 0; i < cardfile::NUMBERS_PER_CARD; ++i) {
+      if (numbers[i] != number) continue;
+      const std::uint8_t* row =
+          numbers + static_cast<std::ptrdiff_t>(i / NUMBERS_PER_ROW) * NUMBERS_PER_ROW;
+      bool full = true;
+      for (int j = 0; j < NUMBERS_PER_ROW; ++j) full = full && called_[row[j]];
+      if (full) completed.push_back(index);
+      break;
     }
   }
+  // No card in play held as many full rows as the open prize asks before this call (it would
+  // have taken it then, or when it was put in play), so the winners are among `completed`.
+  return givePrizes(completed);
+}
 
-  // No card held as many full rows as the open prize asks before this call (it would have
-  // taken it then), so its winners are among the cards that completed a row now.
+std::vector<Prize> Game::applyPlay(std::span<const int> cards) {
+  std::vector<int> joined;
+  for (const int index : cards) {
+    if (inPlay_[static_cast<std::size_t>(index)]) continue;
+    inPlay_[static_cast<std::size_t>(index)] = true;
+    ++inPlayCount_;
+    joined.push_back(index);
+  }
+  std::sort(joined.begin(), joined.end());
+  joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+  return givePrizes(joined);
+}
+
+void Game::applyDrop(std::span<const int> cards) {
+  for (const int index : cards) {
+    if (!inPlay_[static_cast<std::size_t>(index)]) continue;
+    inPlay_[static_cast<std::size_t>(index)] = false;
+    --inPlayCount_;
+  }
+}
+
+std::vector<Prize> Game::givePrizes(const std::vector<int>& candidates) {
   std::vector<Prize> given;
   while (static_cast<int>(prizes_.size()) < PRIZE_COUNT) {
     const int wanted = static_cast<int>(prizes_.size()) + 1;
     Prize prize{static_cast<PrizeKind>(wanted), callCount(), {}};
-    for (const int index : completed) {
-      if (fullRows_[static_cast<std::size_t>(index)] >= wanted) prize.cards.push_back(index);
+    for (const int index : candidates) {
+      if (fullRows(index) >= wanted) prize.cards.push_back(index);
     }
     if (prize.cards.empty()) break;
     prizes_.push_back(prize);
@@ -121,14 +195,30 @@ std::vector<Prize> Game::call(int number) {
 
 void Game::undo() {
   if (calls_.empty()) failFast("Game::undo: no call to take back");
-  while (!prizes_.empty() && prizes_.back().call == callCount()) prizes_.pop_back();
-  const auto n = static_cast<std::size_t>(calls_.back());
-  for (std::uint32_t i = start_[n]; i < start_[n + 1]; ++i) {
-    const std::uint32_t cardRow = rowsOf_[i];
-    if (rowNeeds_[cardRow]++ == 0) --fullRows_[cardRow / ROWS];
+  if (steps_.back().number != 0) {
+    // The last step is the call itself: only its own prizes depend on it.
+    steps_.pop_back();
+    while (!prizes_.empty() && prizes_.back().call == callCount()) prizes_.pop_back();
+    called_[static_cast<std::size_t>(calls_.back())] = false;
+    calls_.pop_back();
+    return;
   }
-  called_[n] = false;
-  calls_.pop_back();
+  // Plays or drops came after the last call: what they gave may depend on it, so the game is
+  // replayed without that call.
+  auto last = steps_.end();
+  while ((--last)->number == 0) {
+  }
+  steps_.erase(last);
+  restart();
+  for (const Step& step : steps_) {
+    if (step.number != 0) {
+      applyCall(step.number);
+    } else if (step.play) {
+      applyPlay(step.cards);
+    } else {
+      applyDrop(step.cards);
+    }
+  }
 }
 
 ClaimCheck::ClaimCheck(std::span<const int> calls) {
@@ -143,7 +233,9 @@ ClaimCheck::ClaimCheck(std::span<const int> calls) {
   }
 }
 
-void ClaimCheck::add(const cardfile::Card& card) {
+void ClaimCheck::add(const cardfile::Card& card, bool inPlay) {
+  const int index = cardCount_++;
+  if (!inPlay) return;
   // The call that completes each row: that of its last number.
   std::array<int, ROWS> done{};
   for (int row = 0; row < ROWS; ++row) {
@@ -165,9 +257,8 @@ void ClaimCheck::add(const cardfile::Card& card) {
       bestCall_[k] = done[k];
       winners_[k].clear();
     }
-    winners_[k].push_back(cardCount_);
+    winners_[k].push_back(index);
   }
-  ++cardCount_;
 }
 
 std::vector<Prize> ClaimCheck::prizes() const {

@@ -1,13 +1,16 @@
-// The state of a game: the cards in play, the numbers called so far and the prizes they gave,
-// with each call checked against every card through an index from number to card rows.
+// The state of a game: the cards of the file and which of them are in play, the numbers called
+// so far and the prizes they gave. Each call is checked against every card by one pass over
+// their numbers; nothing else is held per card but whether it is in play, so a game takes
+// about 15 bytes a card.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "card_file.h"
-#include "shuffle.h"
+#include "card_shape.h"
 
 namespace tombala::call {
 
@@ -18,47 +21,72 @@ inline constexpr int PRIZE_COUNT = 3;
 
 struct Prize {
   PrizeKind kind = PrizeKind::FIRST_CINKO;
-  int call = 0;            // the call that gave it, 1 for the first number called
+  int call = 0;            // the calls made when it fell, 1 after the first number called; a
+                           // card put in play late wins at the call count of that moment
   std::vector<int> cards;  // the winning cards by index in the file (0 first), ascending
   bool operator==(const Prize&) const = default;
 };
 
-// Cards in file order, held as 27 bytes each in one block.
+// Cards in file order, held as their 15 numbers (15 bytes a card) in blocks of 64 KiB, so that
+// a big file is neither held twice nor copied as it grows.
 class CardSet {
  public:
-  // Precondition: `card` obeys the card rules (cardfile::brokenRule gives the empty text);
-  // a number outside 0..90 is a bug in the caller and ends the process through failFast.
+  // Precondition: `card` obeys the card rules (cardfile::brokenRule gives the empty text); a
+  // number outside 0..90 or a row without five numbers is a bug in the caller and ends the
+  // process through failFast.
   void add(const cardfile::Card& card);
-  int size() const { return static_cast<int>(cells_.size() / CELLS); }
+  int size() const { return size_; }
   // The number in row `row`, column `column` of card `index`, 0 for an empty cell.
   int cell(int index, int row, int column) const;
-
-  static constexpr int CELLS = cardfile::ROWS * cardfile::COLUMNS;
+  // The NUMBERS_PER_CARD numbers of card `index`, row by row, each row in column order.
+  // Precondition: 0 <= index < size() (unchecked: the hot path of every call).
+  const std::uint8_t* numbers(int index) const {
+    const auto at = static_cast<std::size_t>(index);
+    return blocks_[at / CARDS_PER_BLOCK].data() + at % CARDS_PER_BLOCK * cardfile::NUMBERS_PER_CARD;
+  }
 
  private:
-  std::vector<std::uint8_t> cells_;
+  static constexpr std::size_t CARDS_PER_BLOCK =
+      (std::size_t{1} << 16U) / cardfile::NUMBERS_PER_CARD;
+  std::vector<std::vector<std::uint8_t>> blocks_;
+  int size_ = 0;
 };
 
-// Calls, undoes and prizes over a fixed set of cards. A card completes a row when the last
-// of its five numbers is called; it then holds one, two or three full rows, and the next
-// prize still open (one, two, three full rows) goes to every card that reaches it on that call.
-// A number stands in one row of a card, so one call completes at most one row of each card
-// and gives at most one prize, shared by every card that reaches it on that call. The game
-// is over at Tombala, or after all 90 numbers when no card is in play.
+// Calls, undoes and prizes over a fixed set of cards, of which some are in play. Every card,
+// in play or not, counts every number called, as a player marks them on joining. A card
+// completes a row when the last of its five numbers is called; it then holds one, two or three
+// full rows, and the next prize still open (one, two, three full rows) goes to every card in
+// play that reaches it on that call. A number stands in one row of a card, so one call
+// completes at most one row of each card and gives at most one prize, shared by every card
+// that reaches it on that call. A card put in play that already holds what open prizes need
+// wins them then, so a play can give several at once (a late card with two full rows wins
+// both çinkos). A dropped card keeps what it won. The game is over at Tombala, or after all
+// 90 numbers.
 class Game {
  public:
+  // Every card in play.
   explicit Game(CardSet cards);
+  // Only the cards `inPlay` (indices from 0, each below cards.size(); a bug otherwise).
+  Game(CardSet cards, std::span<const int> inPlay);
 
   // Calls `number` and returns the prizes this call gave (often none). Preconditions (bugs
   // otherwise, through failFast): 1 <= number <= 90, not yet called, and the game not over.
   std::vector<Prize> call(int number);
-  // Takes back the last call and every prize it gave. Precondition: callCount() > 0.
+  // Takes back the last call and every prize that depended on it; cards put in play or
+  // dropped since stay so. Precondition: callCount() > 0.
   void undo();
+  // Puts `cards` in play (indices from 0; those in play already are left as they are) and
+  // returns the prizes they win at once. Preconditions: valid indices, the game not over.
+  std::vector<Prize> play(std::span<const int> cards);
+  // Takes `cards` out of play; they keep what they won. Precondition: valid indices.
+  void drop(std::span<const int> cards);
 
   const CardSet& cards() const { return cards_; }
   int callCount() const { return static_cast<int>(calls_.size()); }
   const std::vector<int>& calls() const { return calls_; }
   bool isCalled(int number) const;
+  bool isInPlay(int index) const;
+  int inPlayCount() const { return inPlayCount_; }
   bool isOver() const;
   // Every prize given so far, in the order they fell.
   const std::vector<Prize>& prizes() const { return prizes_; }
@@ -66,16 +94,32 @@ class Game {
   int rowNeeds(int index, int row) const;
 
  private:
+  // What the game went through, replayed when an undo reaches behind a play or a drop.
+  struct Step {
+    int number = 0;          // a call; 0 for a play or a drop
+    bool play = false;       // with number 0: play, else drop
+    std::vector<int> cards;  // of a play or a drop
+  };
+
+  void restart();
+  std::vector<Prize> applyCall(int number);
+  std::vector<Prize> applyPlay(std::span<const int> cards);
+  void applyDrop(std::span<const int> cards);
+  // Gives every open prize that one of `candidates` (cards in play) now reaches.
+  std::vector<Prize> givePrizes(const std::vector<int>& candidates);
+  void expectCards(std::span<const int> cards, const char* where) const;
+
+  // The rows of card `index` with every number called.
+  int fullRows(int index) const;
+
   CardSet cards_;
-  // For number n, the card rows holding it are rowsOf_[start_[n] .. start_[n + 1]), each as
-  // card * 3 + row.
-  std::vector<std::uint32_t> start_;
-  std::vector<std::uint32_t> rowsOf_;
-  std::vector<std::uint8_t> rowNeeds_;  // per card row: numbers not called yet
-  std::vector<std::uint8_t> fullRows_;  // per card: rows with every number called
+  std::vector<bool> inPlay_;
+  std::vector<bool> startInPlay_;
+  int inPlayCount_ = 0;
   std::vector<int> calls_;
   std::vector<bool> called_;
   std::vector<Prize> prizes_;
+  std::vector<Step> steps_;
 };
 
 // Checks a claim afterwards: the prizes that a list of calls gives on cards read one at a
@@ -86,14 +130,16 @@ class ClaimCheck {
   // Precondition: every number lies in 1..90 and none repeats (bugs otherwise, failFast).
   explicit ClaimCheck(std::span<const int> calls);
 
-  // Adds the next card of the file. Precondition as CardSet::add.
-  void add(const cardfile::Card& card);
+  // Adds the next card of the file, which can win only when `inPlay`. Precondition as
+  // CardSet::add.
+  void add(const cardfile::Card& card, bool inPlay = true);
   // The prizes the calls give, in the order they fell; a prize no card reached is absent.
   std::vector<Prize> prizes() const;
 
  private:
   static constexpr int NEVER = 1 << 30;
-  std::array<int, NUMBERS + 1> callOf_{};  // 1-based call of each number, NEVER if not called
+  std::array<int, cardfile::HIGHEST_NUMBER + 1>
+      callOf_{};  // 1-based call of each number, NEVER if not called
   std::array<int, PRIZE_COUNT> bestCall_{};
   std::array<std::vector<int>, PRIZE_COUNT> winners_;
   int cardCount_ = 0;

@@ -2,24 +2,28 @@
 #include "game_log.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <charconv>
-#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
+#include "card_list.h"
 #include "shuffle.h"
 #include "text_convert.h"
+#include "wording.h"
 
 namespace tombala::call {
 namespace {
 
 constexpr std::string_view TITLE = "# tombala-call game log";
 constexpr std::string_view EVENTS_START = "calls";
+constexpr std::size_t MAX_LOG_BYTES = std::size_t{16} << 20U;
+constexpr auto ANY = std::numeric_limits<std::uint64_t>::max();
 
 std::string modeText(const LogHeader& header) {
   switch (header.mode) {
@@ -33,13 +37,6 @@ std::string modeText(const LogHeader& header) {
   return "manual";
 }
 
-bool readUnsigned(std::string_view text, std::uint64_t& value) {
-  // One way to write each value: no sign, no leading zero.
-  if (text.empty() || text.size() > 20 || (text.front() == '0' && text.size() > 1)) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
 // The value after "<key> " on `line`, or nothing when the line has another key.
 std::optional<std::string_view> valueOf(std::string_view line, std::string_view key) {
   if (line.size() <= key.size() + 1 || line.substr(0, key.size()) != key ||
@@ -49,18 +46,33 @@ std::optional<std::string_view> valueOf(std::string_view line, std::string_view 
   return line.substr(key.size() + 1);
 }
 
-// An event line without its newline, or nothing when it does not read as one.
-std::optional<LogEvent> parseEvent(std::string_view line) {
-  if (line == "undo") return LogEvent{0};
-  const auto number = valueOf(line, "call");
-  std::uint64_t value = 0;
-  if (!number || !readUnsigned(*number, value) || value < 1 || value > NUMBERS) {
-    return std::nullopt;
-  }
-  return LogEvent{static_cast<int>(value)};
+// A list of cards written the one way formatCardList writes it, or nothing.
+std::optional<std::vector<int>> cardsOf(std::string_view text, int cardCount) {
+  CardListRead read = parseCardList(text, cardCount, LeadingZeros::REFUSED);
+  if (!read.error.empty() || formatCardList(read.cards) != text) return std::nullopt;
+  return std::move(read.cards);
 }
 
-std::string systemReason() { return std::strerror(errno); }
+// An event line without its newline, or nothing when it does not read as one. The values are
+// written one way only: no sign, no leading zero, lists as formatCardList writes them.
+std::optional<LogEvent> parseEvent(std::string_view line, int cardCount) {
+  if (line == "undo") return LogEvent::undo();
+  if (const auto number = valueOf(line, "call")) {
+    const auto value = parseWholeNumber(*number, 1, cardfile::HIGHEST_NUMBER);
+    if (value) return LogEvent::call(static_cast<int>(*value));
+  }
+  for (const EventKind kind : {EventKind::PLAY, EventKind::DROP}) {
+    const auto list = valueOf(line, kind == EventKind::PLAY ? "play" : "drop");
+    if (!list) continue;
+    auto cards = cardsOf(*list, cardCount);
+    if (cards) return LogEvent{kind, 0, std::move(*cards)};
+  }
+  return std::nullopt;
+}
+
+std::string lineNote(std::string_view line) {
+  return tombala::quoted(line.substr(0, 40)) + (line.size() > 40 ? "..." : "");
+}
 
 }  // namespace
 
@@ -70,117 +82,166 @@ std::string formatHeader(const LogHeader& header) {
   text += "cards " + (header.cardFile.empty() ? std::string("none") : header.cardFile) + "\n";
   text += "set " + (header.setCode.empty() ? std::string("none") : header.setCode) + "\n";
   text += "mode " + modeText(header) + "\n";
+  if (header.inPlay) text += "play " + formatCardList(*header.inPlay) + "\n";
   text += std::string(EVENTS_START) + "\n";
   return text;
 }
 
 std::string formatEvent(const LogEvent& event) {
-  return event.number == 0 ? "undo\n" : "call " + std::to_string(event.number) + "\n";
+  switch (event.kind) {
+    case EventKind::CALL:
+      return "call " + std::to_string(event.number) + "\n";
+    case EventKind::UNDO:
+      return "undo\n";
+    case EventKind::PLAY:
+      return "play " + formatCardList(event.cards) + "\n";
+    case EventKind::DROP:
+      return "drop " + formatCardList(event.cards) + "\n";
+  }
+  return "undo\n";
 }
 
-GameLogRead readGameLog(std::string_view text, const std::string& name) {
-  GameLogContents contents;
+GameLogLoad loadGameLog(std::string_view text, const std::string& name,
+                        const CardLoader& loadCards) {
+  LoadedGame loaded;
+  LogHeader& header = loaded.header;
   int lineNumber = 0;
   std::size_t offset = 0;
   auto fail = [&](const std::string& what) {
-    return GameLogRead{std::nullopt, name + ":" + std::to_string(lineNumber) + ": " + what};
+    return GameLogLoad{std::nullopt,
+                       printableText(name) + ":" + std::to_string(lineNumber) + ": " + what};
   };
-
-  // The header: six complete lines in a fixed order.
-  const std::array<std::string_view, 6> keys = {"", "version", "cards", "set", "mode", ""};
-  for (std::size_t i = 0; i < keys.size(); ++i) {
+  // The next line of the header, or nothing at the end of the text.
+  std::string_view line;
+  auto nextLine = [&]() -> std::optional<std::string> {
     ++lineNumber;
     const std::size_t end = text.find('\n', offset);
     if (end == std::string_view::npos) {
-      return fail(offset == text.size() ? "the header ends early; this is not a whole game log"
-                                        : "the header line is cut off");
+      return offset == text.size() ? "the header ends early; this is not a whole game log"
+                                   : "the header line is cut off";
     }
-    const std::string_view line = text.substr(offset, end - offset);
+    line = text.substr(offset, end - offset);
     offset = end + 1;
-    if (i == 0) {
+    return std::nullopt;
+  };
+
+  // The header: five lines in a fixed order, an optional list of the cards in play, "calls".
+  const std::array<std::string_view, 4> keys = {"", "version", "cards", "set"};
+  for (const std::string_view key : keys) {
+    if (auto problem = nextLine()) return fail(*problem);
+    if (key.empty()) {
       if (line != TITLE) return fail("not a tombala-call game log");
       continue;
     }
-    if (i == keys.size() - 1) {
-      if (line != EVENTS_START) return fail("expected the line 'calls' that ends the header");
-      continue;
-    }
-    const auto value = valueOf(line, keys[i]);
-    if (!value) return fail("expected the header line '" + std::string(keys[i]) + " ...'");
-    auto& header = contents.header;
-    if (keys[i] == "version") {
-      header.version = *value;
-    } else if (keys[i] == "cards") {
-      if (*value != "none") header.cardFile = *value;
-    } else if (keys[i] == "set") {
-      if (*value != "none") header.setCode = *value;
-      if (header.cardFile.empty() != header.setCode.empty()) {
-        return fail("the header names a card file without a set code, or a set code without one");
-      }
-    } else if (*value == "manual") {
-      header.mode = Mode::MANUAL;
-    } else {
-      const auto seed = valueOf(*value, "seed");
-      const auto random = valueOf(*value, "random");
-      if (!(seed && readUnsigned(*seed, header.seed)) &&
-          !(random && readUnsigned(*random, header.seed))) {
-        return fail("the mode is not 'seed N', 'random N' or 'manual'");
-      }
-      header.mode = seed ? Mode::SEED : Mode::RANDOM;
-    }
+    const auto value = valueOf(line, key);
+    if (!value) return fail("expected the header line '" + std::string(key) + " ...'");
+    if (key == "version") header.version = *value;
+    if (key == "cards" && *value != "none") header.cardFile = *value;
+    if (key == "set" && *value != "none") header.setCode = *value;
   }
+  if (header.cardFile.empty() != header.setCode.empty()) {
+    return fail("the header names a card file without a set code, or a set code without one");
+  }
+  if (auto problem = nextLine()) return fail(*problem);
+  const auto mode = valueOf(line, "mode");
+  if (mode && *mode == "manual") {
+    header.mode = Mode::MANUAL;
+  } else {
+    const auto seed = mode ? valueOf(*mode, "seed") : std::nullopt;
+    const auto random = mode ? valueOf(*mode, "random") : std::nullopt;
+    const auto value = parseWholeNumber(seed ? *seed : random ? *random : "", 0, ANY);
+    if (!value) return fail("the mode is not 'seed N', 'random N' or 'manual'");
+    header.mode = seed ? Mode::SEED : Mode::RANDOM;
+    header.seed = *value;
+  }
+  if (auto problem = nextLine()) return fail(*problem);
+  const int playLine = lineNumber;
+  const std::optional<std::string_view> playList = valueOf(line, "play");
+  if (playList) {
+    if (auto problem = nextLine()) return fail(*problem);
+  }
+  if (line != EVENTS_START) return fail("expected the line 'calls' that ends the header");
+  const int callsLine = lineNumber;
 
-  // The events, replayed on the numbers alone to check that they make a possible game.
-  const bool drawn = contents.header.mode != Mode::MANUAL;
-  const CallOrder order = drawn ? callOrder(contents.header.seed) : CallOrder{};
-  std::array<bool, NUMBERS + 1> called{};
-  std::vector<int> calls;
-  contents.goodLength = offset;
+  std::string cardError;
+  std::optional<CardSet> cards = loadCards(header, cardError);
+  if (!cards) return {std::nullopt, cardError};
+  const int cardCount = cards->size();
+  if (playList) {
+    lineNumber = playLine;
+    header.inPlay = cardsOf(*playList, cardCount);
+    if (!header.inPlay) {
+      return fail("the cards in play " + tombala::quoted(*playList) +
+                  " are not a list of cards of the file, written as the caller writes it");
+    }
+    lineNumber = callsLine;
+  }
+  loaded.game = header.inPlay ? Game(std::move(*cards), *header.inPlay) : Game(std::move(*cards));
+  Game& game = loaded.game;
+
+  // The events, each replayed on the game once it is known to be possible.
+  const bool drawn = header.mode != Mode::MANUAL;
+  const CallOrder order = drawn ? callOrder(header.seed) : CallOrder{};
+  loaded.goodLength = offset;
   while (offset < text.size()) {
     ++lineNumber;
     const std::size_t end = text.find('\n', offset);
-    const std::string_view line =
-        text.substr(offset, end == std::string_view::npos ? std::string_view::npos : end - offset);
-    const auto event = parseEvent(line);
-    const bool last = end == std::string_view::npos || end + 1 == text.size();
-    if (end == std::string_view::npos || !event) {
-      if (!last) return fail("damaged line; the log cannot be trusted");
-      contents.dropped = "line " + std::to_string(lineNumber) + " '" +
-                         printableText(line.substr(0, 40)) + "' " +
-                         (end == std::string_view::npos ? "was cut off" : "is damaged");
+    if (end == std::string_view::npos) {
+      loaded.dropped = "line " + std::to_string(lineNumber) + " " + lineNote(text.substr(offset)) +
+                       " was cut off";
       break;
     }
-    if (event->number == 0) {
-      if (calls.empty()) return fail("undo with no call to take back");
-      called[static_cast<std::size_t>(calls.back())] = false;
-      calls.pop_back();
-    } else {
-      const auto number = static_cast<std::size_t>(event->number);
-      if (called[number]) return fail(std::to_string(event->number) + " is called twice");
-      if (drawn && order[calls.size()] != event->number) {
-        return fail("call " + std::to_string(calls.size() + 1) + " of this game is " +
-                    std::to_string(order[calls.size()]) + ", not " + std::to_string(event->number));
-      }
-      called[number] = true;
-      calls.push_back(event->number);
+    line = text.substr(offset, end - offset);
+    std::optional<LogEvent> event = parseEvent(line, cardCount);
+    if (!event) return fail("damaged line " + lineNote(line) + "; the log cannot be trusted");
+    if (game.isOver() && event->kind != EventKind::UNDO) {
+      return fail("the log goes on after the game was over");
     }
-    contents.events.push_back(*event);
+    switch (event->kind) {
+      case EventKind::CALL: {
+        const auto calls = static_cast<std::size_t>(game.callCount());
+        if (game.isCalled(event->number)) {
+          return fail(std::to_string(event->number) + " is called twice");
+        }
+        if (drawn && order[calls] != event->number) {
+          return fail("call " + std::to_string(calls + 1) + " of this game is " +
+                      std::to_string(order[calls]) + ", not " + std::to_string(event->number));
+        }
+        game.call(event->number);
+        break;
+      }
+      case EventKind::UNDO:
+        if (game.callCount() == 0) return fail("undo with no call to take back");
+        game.undo();
+        break;
+      case EventKind::PLAY:
+        game.play(event->cards);
+        break;
+      case EventKind::DROP:
+        game.drop(event->cards);
+        break;
+    }
+    loaded.events.push_back(std::move(*event));
     offset = end + 1;
-    contents.goodLength = offset;
+    loaded.goodLength = offset;
   }
-  return {std::move(contents), {}};
+  return {std::move(loaded), {}};
 }
 
 std::optional<GameLogWriter> GameLogWriter::create(const std::string& path, const LogHeader& header,
                                                    std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = "cannot create the game log '" + path + "': " + systemReason();
+    error = "cannot create the game log " + tombala::quoted(path) + ": " + systemReason(errno);
     return std::nullopt;
   }
   GameLogWriter writer(fd, path);
-  const std::string text = formatHeader(header);
-  if (!writer.writeAll(text, error)) return std::nullopt;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = "the game log " + tombala::quoted(path) +
+            " was taken by another tombala-call as it was made";
+    return std::nullopt;
+  }
+  if (!writer.writeAll(formatHeader(header), error)) return std::nullopt;
   // The new name itself survives a power cut only once its folder is synced.
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";
@@ -192,17 +253,45 @@ std::optional<GameLogWriter> GameLogWriter::create(const std::string& path, cons
   return writer;
 }
 
-std::optional<GameLogWriter> GameLogWriter::resume(const std::string& path, std::size_t goodLength,
-                                                   std::string& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+std::optional<GameLogWriter> GameLogWriter::open(const std::string& path, std::string& text,
+                                                 std::string& error) {
+  // Non-blocking, so that a FIFO is refused instead of waited on.
+  const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = "cannot open the game log '" + path + "' to go on with it: " + systemReason();
+    error = errno == EISDIR
+                ? tombala::quoted(path) + " is a folder, not a game log"
+                : "cannot open the game log " + tombala::quoted(path) + ": " + systemReason(errno);
     return std::nullopt;
   }
   GameLogWriter writer(fd, path);
-  if (::ftruncate(fd, static_cast<off_t>(goodLength)) != 0 || ::lseek(fd, 0, SEEK_END) < 0 ||
-      ::fsync(fd) != 0) {
-    error = "cannot cut the damaged line from the game log '" + path + "': " + systemReason();
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    error = tombala::quoted(path) + " is not a regular file, so not a game log";
+    return std::nullopt;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    error = errno == EWOULDBLOCK
+                ? "the game log " + tombala::quoted(path) +
+                      " is in use by another tombala-call; end that one first (quit or Ctrl-C)"
+                : "cannot lock the game log " + tombala::quoted(path) + ": " + systemReason(errno);
+    return std::nullopt;
+  }
+  ::fcntl(fd, F_SETFL, O_APPEND);
+  text.assign(MAX_LOG_BYTES + 1, '\0');
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = "cannot read the game log " + tombala::quoted(path) + ": " + systemReason(errno);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  text.resize(done);
+  if (done > MAX_LOG_BYTES) {
+    error = tombala::quoted(path) + " is too big to be a game log";
     return std::nullopt;
   }
   return writer;
@@ -224,9 +313,17 @@ GameLogWriter::~GameLogWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+bool GameLogWriter::cutTo(std::size_t length, std::string& error) {
+  if (::ftruncate(fd_, static_cast<off_t>(length)) != 0 || ::fsync(fd_) != 0) {
+    error = "cannot cut the damaged line from the game log " + tombala::quoted(path_) + ": " +
+            systemReason(errno);
+    return false;
+  }
+  return true;
+}
+
 bool GameLogWriter::write(const LogEvent& event, std::string& error) {
-  const std::string line = formatEvent(event);
-  return writeAll(line, error);
+  return writeAll(formatEvent(event), error);
 }
 
 bool GameLogWriter::writeAll(const std::string& text, std::string& error) {
@@ -235,13 +332,13 @@ bool GameLogWriter::writeAll(const std::string& text, std::string& error) {
     const ssize_t written = ::write(fd_, text.c_str() + done, text.size() - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      error = "cannot write the game log '" + path_ + "': " + systemReason();
+      error = "cannot write the game log " + tombala::quoted(path_) + ": " + systemReason(errno);
       return false;
     }
     done += static_cast<std::size_t>(written);
   }
   if (::fsync(fd_) != 0) {
-    error = "cannot sync the game log '" + path_ + "': " + systemReason();
+    error = "cannot sync the game log " + tombala::quoted(path_) + ": " + systemReason(errno);
     return false;
   }
   return true;

@@ -10,7 +10,7 @@ CallOrder callOrder(std::uint64_t seed) {
   std::mt19937_64 engine(seed);
   CallOrder order{};
   std::iota(order.begin(), order.end(), 1);
-  for (int i = NUMBERS - 1; i >= 1; --i) {
+  for (int i = cardfile::HIGHEST_NUMBER - 1; i >= 1; --i) {
     const auto j = boundedDraw(engine, static_cast<std::uint64_t>(i) + 1);
     std::swap(order[static_cast<std::size_t>(i)], order[j]);
   }

@@ -8,12 +8,11 @@
 #include <random>
 
 #include "bounded_draw.h"
+#include "card_shape.h"
 
 namespace tombala::call {
 
-inline constexpr int NUMBERS = 90;
-
-using CallOrder = std::array<int, NUMBERS>;
+using CallOrder = std::array<int, cardfile::HIGHEST_NUMBER>;
 
 // The 90 numbers in the order a game seeded with `seed` calls them: the list 1..90 shuffled
 // by exchanging, for i from 89 down to 1, element i with element boundedDraw(i + 1).

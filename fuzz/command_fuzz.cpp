@@ -1,6 +1,7 @@
 // Fuzzes the prompt's command reader with arbitrary lines, in drawn and in manual games.
 // Every line must give a command that keeps its rules: a number only in a manual game and
-// within 1..90, a card number from 1, and a refusal of one line.
+// within 1..90, a card number from 1, a list of one word for play and drop, and a refusal
+// of one line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                : command.number == 0;
     const bool messageOk = (command.kind == CommandKind::REFUSED) != command.message.empty() &&
                            command.message.find('\n') == std::string_view::npos;
+    const bool listed = command.kind == CommandKind::PLAY || command.kind == CommandKind::DROP;
+    const bool listOk =
+        listed ? !command.list.empty() && command.list.find_first_of(" \t\r\n") == std::string::npos
+               : command.list.empty();
     const bool kindOk = command.kind != (manual ? CommandKind::NEXT : CommandKind::NUMBER);
-    if (!numberOk || !messageOk || !kindOk) std::abort();
+    if (!numberOk || !messageOk || !kindOk || !listOk) std::abort();
   }
   return 0;
 }

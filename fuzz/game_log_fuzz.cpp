@@ -1,39 +1,62 @@
-// Fuzzes the game log reader with arbitrary text. What it accepts must replay on a game
-// without a single broken precondition, must be exactly the text the writer makes of it up to
-// the kept length, and may leave out one last line only.
+// Fuzzes the game log's reading and replay with arbitrary text, on three cards when the header
+// names a card file. What it accepts must be exactly the text the writer makes of it up to the
+// kept length, may leave out only a last line without its newline, and must leave the game as
+// the events say (a broken precondition of Game would end the run through failFast).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "card_file.h"
 #include "game.h"
 #include "game_log.h"
 
+namespace {
+
+using namespace tombala::call;
+
+tombala::cardfile::Card card(int offset) {
+  // Rows of five numbers, one a column, each in its decade: offset 1..3 keeps them apart.
+  tombala::cardfile::Card made{};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = row; column < row + 5; ++column) {
+      made[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+          column * 10 + offset + row * 3 + (column == 0 ? 1 : 0);
+    }
+  }
+  return made;
+}
+
+std::optional<CardSet> threeCards(const LogHeader& header, std::string& /*error*/) {
+  CardSet cards;
+  if (header.cardFile.empty()) return cards;
+  for (const int offset : {0, 1, 2}) cards.add(card(offset));
+  return cards;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tombala::call;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const GameLogRead read = readGameLog(text, "fuzz.log");
-  if (!read.contents) {
+  const GameLogLoad read = loadGameLog(text, "fuzz.log", threeCards);
+  if (!read.loaded) {
     if (read.error.rfind("fuzz.log:", 0) != 0) std::abort();
     return 0;
   }
-  const GameLogContents& contents = *read.contents;
-  std::string written = formatHeader(contents.header);
-  Game game{CardSet{}};
-  for (const LogEvent& event : contents.events) {
+  const LoadedGame& loaded = *read.loaded;
+  std::string written = formatHeader(loaded.header);
+  int calls = 0;
+  for (const LogEvent& event : loaded.events) {
     written += formatEvent(event);
-    // Game fails fast on an impossible call or undo, which the reader must have refused.
-    if (event.number == 0) {
-      game.undo();
-    } else {
-      game.call(event.number);
-    }
+    if (event.kind == EventKind::CALL) ++calls;
+    if (event.kind == EventKind::UNDO) --calls;
   }
-  if (written != text.substr(0, contents.goodLength)) std::abort();
-  const std::string_view rest = text.substr(contents.goodLength);
-  const bool oneLineLeft =
-      rest.find('\n') == std::string_view::npos || rest.find('\n') == rest.size() - 1;
-  if (contents.dropped.empty() != rest.empty() || !oneLineLeft) std::abort();
+  if (written != text.substr(0, loaded.goodLength)) std::abort();
+  if (loaded.game.callCount() != calls) std::abort();
+  const std::string_view rest = text.substr(loaded.goodLength);
+  if (loaded.dropped.empty() != rest.empty() || rest.find('\n') != std::string_view::npos) {
+    std::abort();
+  }
   return 0;
 }

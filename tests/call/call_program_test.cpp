@@ -2,6 +2,7 @@
 // orders and prizes, refused commands and numbers, the claim check, and games killed part way
 // and resumed from their log.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "call_test_data.h"
+#include "card_file.h"
 #include "run_call.h"
 #include "test_files.h"
 
@@ -86,10 +88,15 @@ TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
       expected.push_back("Call " + std::to_string(i + 1) + " of 90: " + std::to_string(order[i]));
     }
     EXPECT_EQ(calls, expected);
-    EXPECT_EQ(lines(result.out).front(), "Game log: " + log);
-    EXPECT_EQ(
-        lines(result.out).back(),
-        "Every number is called: the game is over after 90 calls. The game log is " + log + ".");
+    EXPECT_EQ(lines(result.out).front(), "Game log: '" + log + "'");
+    EXPECT_EQ(lineAfter(lines(result.out), expected.back()),
+              "Every number is called: the game is over after 90 calls. The game log is '" + log +
+                  "'. Type undo to take the last call back, or quit.");
+    // The game stays open: the five Enters after the end say so, and the end of the input
+    // saves the game.
+    std::string saved = "The input has ended. The game is saved in '" + log;
+    saved += "'. To go on with it: tombala-call --resume " + log;
+    EXPECT_EQ(lines(result.out).back(), saved);
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
     const std::vector<std::string> logLines = lines(readFile(file(log)));
     ASSERT_EQ(logLines.size(), 96U);
@@ -134,9 +141,16 @@ TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck
       return line.find(" (set ") != std::string::npos && line.find("Card ") != std::string::npos;
     };
     EXPECT_EQ(std::count_if(played.begin(), played.end(), isPrize), prizeLines);
-    EXPECT_EQ(played.back(), "Tombala has fallen: the game is over after " +
-                                 std::to_string(lastCall) + " calls. The game log is " + name +
-                                 ".log.");
+    const std::string tombala = "Call " + std::to_string(lastCall) + " of 90: " +
+                                std::to_string(order[static_cast<std::size_t>(lastCall - 1)]);
+    EXPECT_EQ(lineAfter(played, lineAfter(played, tombala)),
+              "Tombala has fallen: the game is over after " + std::to_string(lastCall) +
+                  " calls. The game log is '" + name +
+                  ".log'. Type undo to take the last call back, or quit.");
+    EXPECT_EQ(std::count(played.begin(), played.end(),
+                         "The game is over: undo takes the last call back, check N shows a "
+                         "card, quit ends the program."),
+              90 - lastCall);
     EXPECT_EQ(checked.back(), "Tombala has fallen: the game is over after " +
                                   std::to_string(lastCall) + " calls. The " +
                                   std::to_string(90 - lastCall) +
@@ -145,13 +159,15 @@ TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck
 }
 
 TEST_F(CallProgramTest, RefusesBadCommandsAndLosesNothing) {
+  const std::string tooLong = "undo" + std::string(5000, ' ') + "x\n";
   const CallRun result = run({"--seed", "7", "--log", "game.log", cards("seed-0-40-cards.txt")},
-                             "\nfoo\n17\ncheck 41\ncheck\nundo now\n\nundo\nundo\nundo\n\nquit\n");
+                             "\nfoo\n17\ncheck 41\ncheck\nundo now\n" + tooLong +
+                                 "play 41\ndrop 1-\n\nundo\nundo\nundo\n\nquit\n");
   EXPECT_EQ(result.status, 0);
   const std::vector<std::string> expected = {
-      "Game log: game.log",
-      "40 cards (set " + lines(result.out)[1].substr(14, 6) + ") from " +
-          cards("seed-0-40-cards.txt") + ".",
+      "Game log: 'game.log'",
+      "40 cards (set " + lines(result.out)[1].substr(14, 6) + ") from '" +
+          cards("seed-0-40-cards.txt") + "'.",
       "Press Enter for each number; help lists the commands.",
       "Call 1 of 90: 15",
       "Unknown command 'foo'; help lists the commands.",
@@ -159,12 +175,16 @@ TEST_F(CallProgramTest, RefusesBadCommandsAndLosesNothing) {
       "There is no card 41: the card file holds 40 cards.",
       "check needs a card number, for example: check 17",
       "undo takes nothing after it.",
+      "That line is longer than 4096 bytes; none of it is done. Type the command again.",
+      "Nothing changes: there is no card 41: the card file holds 40 cards.",
+      std::string("Nothing changes: '1-' is not a card number or a range of them such as 1-20 "
+                  "(the list '1-')."),
       "Call 2 of 90: 73",
       "Took back call 2: 73 (1 of 90 called).",
       "Took back call 1: 15 (0 of 90 called).",
       "There is no call to take back.",
       "Call 1 of 90: 15",
-      "The game is saved in game.log. To go on with it: tombala-call --resume game.log",
+      "The game is saved in 'game.log'. To go on with it: tombala-call --resume game.log",
   };
   EXPECT_EQ(lines(result.out), expected);
   const std::vector<std::string> log = lines(readFile(file("game.log")));
@@ -184,7 +204,7 @@ TEST_F(CallProgramTest, ManualGameRefusesBadNumbersAndAsksAgain) {
         "Type the number drawn from the bag (1 to 90), or help.\n",
         "Call 1 of 90: 15\n15 is called already; type the number again.\nCall 2 of 90: 73\n",
         "Took back call 2: 73 (1 of 90 called).\nCall 2 of 90: 73\n",
-        "The input has ended. The game is saved in game.log."}) {
+        "The input has ended. The game is saved in 'game.log'."}) {
     EXPECT_NE(out.find(message), std::string::npos) << message << "\nin:\n" << out;
   }
   // Card 6 of seed 0 holds both: its first row is "   6  15          31  43          73".
@@ -202,8 +222,8 @@ TEST_F(CallProgramTest, RandomGameStoresItsSeedAndDefaultLogName) {
   EXPECT_EQ(result.status, 0);
   std::smatch match;
   ASSERT_TRUE(std::regex_search(result.out, match,
-                                std::regex("^Game log: (tombala-game-[0-9]{4}-[0-9]{2}-[0-9]{2}-"
-                                           "[0-9]{6}\\.log)\n")));
+                                std::regex("^Game log: '(tombala-game-[0-9]{4}-[0-9]{2}-[0-9]{2}-"
+                                           "[0-9]{6}\\.log)'\n")));
   const std::vector<std::string> log = lines(readFile(file(match[1])));
   ASSERT_EQ(log.size(), 8U);
   EXPECT_TRUE(std::regex_match(log[4], std::regex("mode random [0-9]+"))) << log[4];
@@ -294,40 +314,178 @@ TEST_F(CallProgramTest, EveryEventIsSyncedBeforeItIsAnnounced) {
 TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
   std::ofstream(file("broken.txt")) << "   2      23      41  57      70    \n";
   std::ofstream(file("taken.log")) << "keep me";
+  fs::create_directory(file("folder.log"));
+  ASSERT_EQ(mkfifo(file("fifo.log").c_str(), 0600), 0);
+  const std::string seed0 = cards("seed-0-40-cards.txt");
+  const char* const hint = "\nRun 'tombala-call --help' for the options.\n";
   const struct {
     std::vector<std::string> arguments;
     int status;         // 2 for a mistake on the command line, 1 for any other failure
-    const char* error;  // the start of standard error
+    std::string error;  // the start of standard error
   } cases[] = {
-      {{"--seed", "x"}, 2, "Error: Could not convert: --seed = x"},
+      {{"--seed", "x"},
+       2,
+       "Error: --seed: 'x' is not a whole number from 0 to 18446744073709551615"},
+      {{"--seed", "-1"}, 2, "Error: --seed: '-1' is not a whole number"},
+      {{"--seed", "-5"}, 2, "Error: --seed: '-5' is not a whole number"},
+      {{"--seed", "18446744073709551616"}, 2, "Error: --seed: '18446744073709551616' is not"},
+      {{"--seed", "99999999999999999999"}, 2, "Error: --seed: '99999999999999999999' is not"},
+      {{"--seed", "+7"}, 2, "Error: --seed: '+7' is not a whole number"},
+      {{"--seed", " 7"}, 2, "Error: --seed: ' 7' is not a whole number"},
+      {{"--seed", ""}, 2, std::string("Error: --seed needs a value") + hint},
+      {{"--resume", ""}, 2, "Error: --resume needs a value"},
+      {{"--log", ""}, 2, "Error: --log needs a value"},
+      {{"--play", "", seed0}, 2, "Error: --play needs a value"},
+      {{"--numbers", "", seed0}, 2, "Error: --numbers needs a value"},
+      {{"--play", "1-5"}, 2, "Error: --play needs a card file"},
+      {{"--log", "a.log", "--play", "41", seed0},
+       2,
+       std::string("Error: --play: there is no card 41: the card file holds 40 cards") + hint},
+      {{"--log", "a.log", "--play", "0", seed0}, 2, "Error: --play: '0' is not a card number"},
+      {{"--log", "a.log", "--play", "3-1", seed0}, 2, "Error: --play: '3-1' is not a card"},
+      {{"--log", "a.log", "--play", "1,\x1b[2J", seed0},
+       2,
+       "Error: --play: '\\x1b[2J' is not a card number or a range of them such as 1-20 (the "
+       "list '1,\\x1b[2J')"},
+      {{"--numbers", "1,2", "--play", "41", seed0}, 2, "Error: --play: there is no card 41"},
       {{"--seed", "1", "--manual"}, 2, "Error: --seed excludes --manual"},
+      {{"--resume", "x.log", "--play", "1"}, 2, "Error: --resume excludes --play"},
       {{"--bogus"}, 2, "Error: The following argument was not expected: --bogus\nRun "},
       {{"--numbers", "1,2"}, 2, "Error: --numbers needs a card file"},
-      {{"--numbers", "1,2,2", cards("seed-0-40-cards.txt")},
+      {{"--numbers", "1,2,2", seed0}, 1, "Error: --numbers: 2 is called twice"},
+      {{"--numbers", "1,91", seed0}, 1, "Error: --numbers: '91' is not a number from 1 to 90"},
+      {{"--numbers", "1,\x1b[2J", seed0},
        1,
-       "Error: --numbers: 2 is called twice"},
-      {{"--numbers", "1,91", cards("seed-0-40-cards.txt")},
+       "Error: --numbers: '\\x1b[2J' is not a number from 1 to 90"},
+      {{"--log", "a.log", "missing\x1b.txt"},
        1,
-       "Error: --numbers: '91' is not a number from 1 to 90"},
-      {{"--numbers", "", cards("seed-0-40-cards.txt")}, 1, "Error: --numbers: no number given"},
-      {{"--numbers", "15,73,", cards("seed-0-40-cards.txt")},
-       1,
-       "Error: --numbers: '' is not a number from 1 to 90"},
-      {{"--log", "a.log", "missing.txt"},
-       1,
-       "Error: cannot open the card file 'missing.txt': No such"},
+       "Error: cannot open the card file 'missing\\x1b.txt': No such"},
+      {{"--numbers", "15,73,", seed0}, 1, "Error: --numbers: '' is not a number from 1 to 90"},
       {{"--log", "a.log", "broken.txt"}, 1, "Error: broken.txt:1: "},
       {{"--log", "taken.log"}, 1, "Error: cannot create the game log 'taken.log': File exists"},
       {{"--resume", "missing.log"}, 1, "Error: cannot open the game log 'missing.log'"},
+      {{"--resume", "folder.log"}, 1, "Error: 'folder.log' is a folder, not a game log\n"},
+      {{"--resume", "/dev/null"},
+       1,
+       "Error: '/dev/null' is not a regular file, so not a game log\n"},
+      {{"--resume", "fifo.log"}, 1, "Error: 'fifo.log' is not a regular file, so not a game log\n"},
+      {{"--resume", "taken.log"}, 1, "Error: taken.log:1: "},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.arguments.front());
+    SCOPED_TRACE(c.arguments.front() + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));
     const CallRun result = run(c.arguments, "\n");
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err.substr(0, std::string(c.error).size()), c.error) << result.err;
+    EXPECT_EQ(result.err.substr(0, c.error.size()), c.error) << result.err;
+    EXPECT_EQ(result.out, "");
     EXPECT_FALSE(fs::exists(file("a.log")));
   }
   EXPECT_EQ(readFile(file("taken.log")), "keep me");
+}
+
+// A card file of hand-made cards, as tombala writes them.
+std::string cardFileText(const std::vector<cardfile::Card>& cards) {
+  std::string text;
+  for (const cardfile::Card& card : cards) {
+    for (const auto& row : card) {
+      for (const int number : row) {
+        const std::string field = number == 0 ? "" : std::to_string(number);
+        text += std::string(4 - field.size(), ' ') + field;
+      }
+      text += "\n";
+    }
+    text += "\n\n";
+  }
+  return text;
+}
+
+// Card 1 fills its rows with 1 11 21 31 41, then 45 55 65 75 85, then 3 13 23 33 58; card 2
+// has none of these numbers in its first row.
+const std::vector<cardfile::Card> TWO_CARDS = {
+    makeCard({{1, 11, 21, 31, 41}, {45, 55, 65, 75, 85}, {3, 13, 23, 33, 58}}),
+    makeCard({{2, 12, 22, 32, 42}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}})};
+
+TEST_F(CallProgramTest, PrizesGoOnlyToCardsInPlayAndReplayOnResume) {
+  std::ofstream(file("two.txt")) << cardFileText(TWO_CARDS);
+  const CallRun first = run({"--manual", "--play", "2", "--log", "game.log", "two.txt"},
+                            "1\n11\n21\n31\n41\ncheck 1\nplay 1\ndrop 1\n45\n55\n65\n75\nquit\n");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::string set = lines(first.out)[1].substr(13, 6);
+  const std::string shownFirst[] = {
+      "2 cards (set " + set + ") from 'two.txt'.\n1 card is in play.\n",
+      "Call 5 of 90: 41\nCard 1 (set " + set + "), not in play\n",
+      "Card 1 is in play now (2 cards in play).\nFirst \u00e7inko: Card 1 (set " + set + ")\n",
+      "Card 1 is out of play now (1 card in play).\nCall 6 of 90: 45\n"};
+  for (const std::string& part : shownFirst) {
+    EXPECT_NE(first.out.find(part), std::string::npos) << part << "\nnot in:\n" << first.out;
+  }
+  EXPECT_EQ(first.out.find("Call 5 of 90: 41\nFirst"), std::string::npos);
+  const std::string log = readFile(file("game.log"));
+  EXPECT_NE(log.find("mode manual\nplay 2\ncalls\ncall 1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("call 41\nplay 1\ndrop 1\ncall 45\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\ncards " + fs::canonical(file("two.txt")).string() + "\n"),
+            std::string::npos);
+
+  // Resumed: the dropped card won no second çinko, and keeps the first.
+  const CallRun resumed = run({"--resume", "game.log"}, "85\ncheck 1\nplay 1\n");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  const std::string shownResumed[] = {
+      "Resumed: 9 of 90 called, the last 75; 1 card of 2 in play.\nFirst \u00e7inko: Card 1 "
+      "(set " +
+          set + ") (call 5)\n",
+      "Call 10 of 90: 85\nCard 1 (set " + set + "), not in play\n",
+      "Won First \u00e7inko on call 5\nCard 1 is in play now (2 cards in play).\nSecond "
+      "\u00e7inko: Card 1 (set " +
+          set + ")\n"};
+  for (const std::string& part : shownResumed) {
+    EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
+  }
+
+  // The claim check takes the cards in play too.
+  const CallRun claims = run({"--numbers", "1,11,21,31,41", "--play", "2", "two.txt"});
+  EXPECT_EQ(claims.out, "Checking 5 calls on 1 of 2 cards (set " + set +
+                            ").\nCall 1: 1\nCall 2: 11\nCall 3: 21\nCall 4: 31\nCall 5: 41\nNo "
+                            "Tombala after 5 calls.\n");
+  const CallRun all = run({"--numbers", "1,11,21,31,41", "two.txt"});
+  EXPECT_NE(all.out.find("Call 5: 41\nFirst \u00e7inko: Card 1 (set " + set + ")\n"),
+            std::string::npos)
+      << all.out;
+}
+
+TEST_F(CallProgramTest, TheCardFileIsFoundAgainThroughTheLinkItWasNamedBy) {
+  fs::create_directories(file("real/sub"));
+  fs::copy_file(cards("seed-0-40-cards.txt"), file("real/cards.txt"));
+  fs::create_directory_symlink(file("real/sub"), file("l"));
+  // "l/../cards.txt" is real/cards.txt; read as text it would be ./cards.txt.
+  ASSERT_EQ(run({"--seed", "7", "--log", "game.log", "l/../cards.txt"}, "\n").status, 0);
+  EXPECT_EQ(lines(readFile(file("game.log")))[2],
+            "cards " + fs::canonical(file("real/cards.txt")).string());
+  const CallRun resumed = run({"--resume", "game.log"}, "\n");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_NE(resumed.out.find("Call 2 of 90: 73\n"), std::string::npos);
+}
+
+TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
+  RunningCall first({"--seed", "7", "--log", "game.log"}, folder.path());
+  first.type("\n");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (lines(readFile(file("game.log"))).size() < 7 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const CallRun second = run({"--resume", "game.log"}, "\n\n");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err,
+            "Error: the game log 'game.log' is in use by another tombala-call; end that one "
+            "first (quit or Ctrl-C)\n");
+  EXPECT_EQ(second.out, "");
+  first.type("\n");
+  while (lines(readFile(file("game.log"))).size() < 8 &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  first.kill(SIGKILL);
+  const std::string log = readFile(file("game.log"));
+  EXPECT_EQ(log.substr(log.find("calls\n")), "calls\ncall 15\ncall 73\n");
 }
 
 // The uninterrupted game of seed 7 on one reference file, then the same game killed after
@@ -338,6 +496,9 @@ TEST_F(CallProgramTest, GameKilledPartWayResumesToTheSameEnd) {
   const CallRun uninterrupted =
       runCall({"--seed", "7", "--log", "game.log", cardFile}, repeat("\n", 90), whole.path());
   ASSERT_EQ(uninterrupted.status, 0);
+  const std::string end = "Tombala has fallen";
+  const std::size_t over = uninterrupted.out.find(end);
+  ASSERT_NE(over, std::string::npos);
 
   for (const int calls : {1, 30, 50}) {
     SCOPED_TRACE(calls);
@@ -359,14 +520,16 @@ TEST_F(CallProgramTest, GameKilledPartWayResumesToTheSameEnd) {
     EXPECT_EQ(readFile(cut / "game.log"), readFile(whole / "game.log"));
     const std::string next = "Call " + std::to_string(calls + 1) + " of 90: ";
     const std::size_t from = uninterrupted.out.find(next);
-    ASSERT_NE(resumed.out.find(next), std::string::npos) << resumed.out;
-    EXPECT_EQ(resumed.out.substr(resumed.out.find(next)), uninterrupted.out.substr(from));
-    EXPECT_NE(resumed.out.find("Resumed: " + std::to_string(calls) + " of 90 called."),
+    const std::size_t at = resumed.out.find(next);
+    ASSERT_NE(at, std::string::npos) << resumed.out;
+    EXPECT_EQ(resumed.out.substr(at, resumed.out.find(end) - at),
+              uninterrupted.out.substr(from, over - from));
+    EXPECT_NE(resumed.out.find("Resumed: " + std::to_string(calls) + " of 90 called, the last "),
               std::string::npos);
   }
 }
 
-TEST_F(CallProgramTest, ResumeDropsACutLastLineAndRefusesOtherDamage) {
+TEST_F(CallProgramTest, ResumeDropsOnlyACutLastLineAndRefusesOtherDamage) {
   const std::string cardFile = cards("seed-0-40-cards.txt");
   ASSERT_EQ(run({"--seed", "7", "--log", "game.log", cardFile}, "\n\n\nquit\n").status, 0);
   const std::string saved = readFile(file("game.log"));
@@ -375,36 +538,83 @@ TEST_F(CallProgramTest, ResumeDropsACutLastLineAndRefusesOtherDamage) {
   CallRun resumed = run({"--resume", "game.log"}, "\nquit\n");
   EXPECT_EQ(resumed.status, 0);
   EXPECT_EQ(resumed.err,
-            "Note: the last line of game.log (line 10 'call 3' was cut off) is dropped; the game "
-            "goes on from the line before it.\n");
+            "Note: the last line of 'game.log' (line 10 'call 3' was cut off) is dropped; the "
+            "game goes on from the line before it.\n");
   EXPECT_NE(resumed.out.find("Call 4 of 90: 30\n"), std::string::npos) << resumed.out;
   EXPECT_EQ(readFile(file("game.log")), saved + "call 30\n");
 
-  // Another set's cards, and damage before the last line, are refused; the log stays.
+  // Another set's cards, damage before the last line, and a whole last line that does not
+  // read are refused; the log stays as it is.
   const CallRun otherSet = run({"--resume", "game.log", cards("seed-1-40-cards.txt")}, "\n");
   EXPECT_EQ(otherSet.status, 1);
   EXPECT_NE(otherSet.err.find("' is set "), std::string::npos) << otherSet.err;
   EXPECT_NE(otherSet.err.find(", but the game in 'game.log' was played with set "),
             std::string::npos);
-  std::string damaged = saved;
-  damaged.replace(damaged.find("call 73"), 7, "call 7x");
-  std::ofstream(file("game.log"), std::ios::trunc) << damaged;
-  const CallRun refused = run({"--resume", "game.log"}, "\n");
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_EQ(refused.err, "Error: game.log:8: damaged line; the log cannot be trusted\n");
-  EXPECT_EQ(readFile(file("game.log")), damaged);
+  const struct {
+    std::string text;
+    const char* error;
+  } damaged[] = {
+      {std::string(saved).replace(saved.find("call 73"), 7, "call 7x"),
+       "Error: game.log:8: damaged line 'call 7x'; the log cannot be trusted\n"},
+      {saved + "call 30 \n",
+       "Error: game.log:10: damaged line 'call 30 '; the log cannot be trusted\n"},
+  };
+  for (const auto& c : damaged) {
+    std::ofstream(file("game.log"), std::ios::trunc) << c.text;
+    const CallRun refused = run({"--resume", "game.log"}, "\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, c.error);
+    EXPECT_EQ(readFile(file("game.log")), c.text);
+  }
 }
 
-TEST_F(CallProgramTest, ResumingAFinishedGameSaysItIsOver) {
+TEST_F(CallProgramTest, AFinishedGameResumesOpenAndUndoGoesOn) {
   ASSERT_EQ(
-      run({"--seed", "7", "--log", "game.log", cards("seed-0-40-cards.txt")}, repeat("\n", 90))
+      run({"--seed", "7", "--log", "game.log", cards("seed-0-40-cards.txt")}, repeat("\n", 73))
           .status,
       0);
-  const CallRun resumed = run({"--resume", "game.log"}, "\n");
+  const std::string order = "call " + std::to_string(referenceCallOrders().at(7)[72]) + "\n";
+  const CallRun resumed = run({"--resume", "game.log"}, "\nundo\n\ncheck 1\nundo\n");
   EXPECT_EQ(resumed.status, 0);
-  EXPECT_NE(resumed.out.find("Tombala has fallen: the game is over after 73 calls."),
+  for (const char* part :
+       {static_cast<const char*>("Tombala has fallen: the game is over after 73 calls. Type undo "
+                                 "to take the last call back, or quit.\nThe game is over: undo "
+                                 "takes the last call back"),
+        "Took back call 73: ", "Taken back: Tombala: Card ", "Call 73 of 90: ", "Card 1 (set "}) {
+    EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
+  }
+  const std::string log = readFile(file("game.log"));
+  EXPECT_EQ(log.substr(log.size() - order.size() * 2 - 10), order + "undo\n" + order + "undo\n");
+  // The log with undos after Tombala resumes again.
+  EXPECT_NE(run({"--resume", "game.log"}, "\n").out.find("Call 73 of 90: "), std::string::npos);
+}
+
+TEST_F(CallProgramTest, OutputFailuresEndTheGameWithStatusOne) {
+  // Standard output on a full disk: the first write fails, and nothing goes on unseen.
+  const CallRun full =
+      runProgram("/bin/sh", {"-c", "exec \"$0\" --seed 7 --log game.log >/dev/full", callProgram()},
+                 "\n\n\n", folder.path());
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err,
+            "Error: cannot write standard output: No space left on device; the game stops here, "
+            "and every call announced so far is saved.\nThe game is saved in 'game.log'. To go on "
+            "with it: tombala-call --resume game.log\n");
+  const std::string log = readFile(file("game.log"));
+  EXPECT_EQ(log.substr(log.find("calls\n")), "calls\n");
+
+  // Beyond `ulimit -f` the log cannot grow: "File too large" and status 1, not SIGXFSZ.
+  RunOptions limited;
+  limited.fileSizeLimit = 400;
+  const CallRun big =
+      runProgram("/bin/sh", {"-c", "exec \"$0\" --seed 7 --log big.log >/dev/null", callProgram()},
+                 repeat("\nundo\n", 100), folder.path(), limited);
+  EXPECT_EQ(big.signal, 0);
+  EXPECT_EQ(big.status, 1);
+  EXPECT_NE(big.err.find("Error: cannot write the game log 'big.log': File too large; the game "
+                         "stops here"),
             std::string::npos)
-      << resumed.out;
+      << big.err;
+  EXPECT_LE(readFile(file("big.log")).size(), 400U);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// tombala-call at a real terminal under tmux: the screen after a few calls shows the number
-// large, the count and the marked board, and Ctrl-C saves the game with status 0.
+// tombala-call at a real terminal under tmux, at the sizes of a laptop, a big window and a TV:
+// the number as large as the screen allows, the count and the calls before it, the board with
+// the latest call marked apart, a card shown without moving either, a resize, a resumed game
+// drawn at once, NO_COLOR, TERM=dumb, and the terminal given back on every way out.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "run_call.h"
 #include "test_files.h"
@@ -28,19 +33,50 @@ std::string commandOutput(const std::string& command) {
   return output;
 }
 
-// A tmux server of the test's own, with one 100 x 40 window running `command`.
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+const std::string BLOCK = "\u2588";
+
+// Rows of the screen that hold a block of the large digits.
+int digitRows(const std::string& screen) {
+  int rows = 0;
+  for (const std::string& line : lines(screen)) rows += line.find(BLOCK) != std::string::npos;
+  return rows;
+}
+
+// A tmux server of the test's own, with one window of `width` x `height` running `command`
+// in a UTF-8 locale, which prints BEFORE first and EXIT=<status> when it ends.
 class Tmux {
  public:
-  explicit Tmux(const std::string& command)
-      : socket_("tombala-call-test-" + std::to_string(getpid())) {
-    run("-f /dev/null new-session -d -s game -x 100 -y 40 '" + command +
-        "; echo EXIT=$?; sleep 60'");
+  Tmux(const std::string& command, int width, int height)
+      : socket_("tombala-call-test-" + std::to_string(getpid()) + "-" +
+                std::to_string(++servers_)) {
+    run("-f /dev/null new-session -d -s game -x " + std::to_string(width) + " -y " +
+        std::to_string(height) + " 'echo BEFORE; " + command + "; echo EXIT=$?; sleep 60'");
   }
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
   ~Tmux() { run("kill-server"); }
 
   void keys(const std::string& keys) const { run("send-keys -t game " + keys); }
+  void resize(int width, int height) const {
+    run("resize-window -t game -x " + std::to_string(width) + " -y " + std::to_string(height));
+  }
+  // Sends `signal` to the caller, the one child of the pane's shell.
+  void signal(int number) const {
+    const std::string shell =
+        commandOutput("tmux -L " + socket_ + " display -p -t game '#{pane_pid}'");
+    const std::string pid = shell.substr(0, shell.find('\n'));
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    long child = 0;
+    ASSERT_TRUE(children >> child) << "no caller under the pane's shell " << pid;
+    ::kill(static_cast<pid_t>(child), number);
+  }
 
   // The visible screen; with `attributes`, the terminal codes of bold, reverse and so on.
   std::string screen(bool attributes = false) const {
@@ -48,12 +84,16 @@ class Tmux {
                          "-t game");
   }
 
-  // The screen once it shows `text`, or after ten seconds.
+  // The screen once it shows `text` and has stopped changing (a big screen may reach tmux in
+  // more than one write), or after ten seconds.
   std::string waitFor(const std::string& text, bool attributes = false) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string shown = screen(attributes);
-    while (shown.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::string before;
+    while ((shown.find(text) == std::string::npos || shown != before) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      before = shown;
       shown = screen(attributes);
     }
     return shown;
@@ -67,6 +107,8 @@ class Tmux {
     }
   }
 
+  // Each window its own server: one being killed never takes the next one's socket.
+  static inline int servers_ = 0;
   std::string socket_;
 };
 
@@ -75,53 +117,144 @@ class CallTerminalTest : public ::testing::Test {
   void SetUp() override {
     if (!haveTmux()) GTEST_SKIP() << "tmux is not installed (apt-get install tmux); skipping";
   }
-  std::string game(const std::string& environment) const {
-    return "cd " + folder.path().string() + " && " + environment + " " + callProgram() +
-           " --seed 7 --log game.log " + dataFile("seed-0-40-cards.txt").string();
+  std::string game(const std::string& environment,
+                   const std::string& arguments = "--seed 7 --log game.log") const {
+    return "cd " + folder.path().string() + " && LC_ALL=C.UTF-8 " + environment + " " +
+           callProgram() + " " + arguments + " " + dataFile("seed-0-40-cards.txt").string();
+  }
+  // Presses Enter `calls` times, each once the screen shows the call before.
+  static std::string call(const Tmux& tmux, int calls, bool attributes = false) {
+    std::string screen = tmux.waitFor("Enter: next number");
+    for (int i = 1; i <= calls; ++i) {
+      tmux.keys("Enter");
+      screen = tmux.waitFor("Call " + std::to_string(i) + " of 90", attributes);
+    }
+    return screen;
   }
 
   ScratchDir folder;
 };
 
-// Seed 7 calls 15, 73 and 51 first.
-TEST_F(CallTerminalTest, ScreenShowsTheNumberTheCountAndTheMarkedBoard) {
-  const Tmux tmux(game("NO_COLOR=1"));
-  tmux.waitFor("Enter: next number");
-  tmux.keys("Enter");
-  tmux.waitFor("(1 of 90 called)");
-  tmux.keys("Enter");
-  tmux.waitFor("(2 of 90 called)");
-  tmux.keys("Enter");
-  const std::string screen = tmux.waitFor("(3 of 90 called)");
-  EXPECT_NE(screen.find("Number 51    (3 of 90 called)"), std::string::npos) << screen;
-  // 51 in block digits: the top line of 5 and of 1.
-  EXPECT_NE(screen.find("  \u2588\u2588\u2588\u2588\u2588\u2588    \u2588\u2588\n"),
-            std::string::npos)
-      << screen;
-  for (const char* row :
-       {"     10  20  30  40  50  60  70  80\n", "  1  11  21  31  41 [51] 61  71  81\n",
-        "  3  13  23  33  43  53  63 [73] 83\n", "  5 [15] 25  35  45  55  65  75  85\n",
-        "                                 90\n"}) {
-    EXPECT_NE(screen.find(row), std::string::npos) << row << "\nnot on:\n" << screen;
+// Seed 7 calls 15, 73, 51, 30, 65, 69, 82 first.
+TEST_F(CallTerminalTest, EachSizeShowsTheNumberLargeTheCallsBeforeAndTheMarkedBoard) {
+  const struct {
+    int width;
+    int height;
+    int digitRows;  // at least
+  } sizes[] = {{80, 24, 5}, {120, 45, 15}, {200, 60, 15}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    const ScratchDir run;
+    const Tmux tmux("cd " + run.path().string() + " && LC_ALL=C.UTF-8 NO_COLOR=1 " + callProgram() +
+                        " --seed 7 --log game.log " + dataFile("seed-0-40-cards.txt").string(),
+                    size.width, size.height);
+    const std::string screen = call(tmux, 7);
+    const std::vector<std::string> rows = lines(screen);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().rfind("Call 7 of 90: 82   before: 69 65 30 51 73", 0), 0U) << screen;
+    EXPECT_GE(digitRows(screen), size.digitRows) << screen;
+    for (const char* board : {"   10   20  [30]  40   50   60   70   80",
+                              "   5  [15]  25   35   45   55  [65]  75   85",
+                              "   9   19   29   39   49   59  [69]  79   89"}) {
+      EXPECT_NE(screen.find(board), std::string::npos) << board << "\nnot on:\n" << screen;
+    }
+    EXPECT_NE(screen.find("Enter: next number (help lists the commands) >"), std::string::npos);
+    // The latest call is in reverse video, the calls before it in bold alone.
+    const std::string marked = tmux.screen(true);
+    EXPECT_NE(marked.find("\x1b[1;7m[82]"), std::string::npos) << marked;
+    EXPECT_NE(marked.find("\x1b[1m[69]"), std::string::npos) << marked;
+
+    // A card shows in its panel; the number and the board stay where they were.
+    tmux.keys("'check 3' Enter");
+    const std::string checked = tmux.waitFor("Card 3 (set ");
+    EXPECT_EQ(digitRows(checked), digitRows(screen)) << checked;
+    EXPECT_EQ(lines(checked).front(), rows.front());
+    EXPECT_NE(checked.find("   5  [15]  25   35   45   55  [65]  75   85"), std::string::npos)
+        << checked;
+    tmux.keys("Enter");  // closes the panel, calls nothing
+    tmux.keys("help Enter");
+    EXPECT_NE(tmux.waitFor("play LIST").find("Call 7 of 90: 82"), std::string::npos);
   }
-  EXPECT_EQ(screen.find("Call 3 of 90"), std::string::npos) << "the pipe's line at a terminal";
 }
 
-TEST_F(CallTerminalTest, CalledNumbersAreInReverseVideoAndCtrlCSavesTheGame) {
-  const Tmux tmux(game(""));
-  tmux.waitFor("Enter: next number");
+TEST_F(CallTerminalTest, TheColoursMarkTheLatestCallApartAndAResizeRedraws) {
+  const Tmux tmux(game(""), 80, 24);
+  const std::string small = call(tmux, 2);
+  const std::string marked = tmux.screen(true);
+  // The latest call (73) has its own colour and underline; the one before (15) another.
+  EXPECT_NE(marked.find("\x1b[1;4m\x1b[30m\x1b[43m 73 "), std::string::npos) << marked;
+  EXPECT_NE(marked.find("\x1b[1m\x1b[30m\x1b[42m 15 "), std::string::npos) << marked;
+  EXPECT_EQ(marked.find("[15]"), std::string::npos);
+  tmux.resize(200, 60);
+  std::string large = tmux.screen();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (digitRows(large) <= digitRows(small) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    large = tmux.screen();
+  }
+  EXPECT_GE(digitRows(large), 15) << large;
+  // Nothing of the grown screen stays behind on the normal one.
+  tmux.keys("quit Enter");
+  const std::string after = tmux.waitFor("EXIT=");
+  EXPECT_EQ(after.rfind("BEFORE\nThe game is saved in 'game.log'.", 0), 0U) << after;
+  EXPECT_EQ(digitRows(after), 0);
+}
+
+TEST_F(CallTerminalTest, AResumedGameShowsItsLastNumberAtOnce) {
+  ASSERT_EQ(runCall({"--seed", "7", "--log", "game.log", dataFile("seed-0-40-cards.txt")},
+                    "\n\n\nquit\n", folder.path())
+                .status,
+            0);
+  const Tmux tmux("cd " + folder.path().string() + " && LC_ALL=C.UTF-8 NO_COLOR=1 " +
+                      callProgram() + " --resume game.log",
+                  80, 24);
+  const std::string screen = tmux.waitFor("Call 3 of 90: 51");
+  EXPECT_EQ(lines(screen).front().rfind("Call 3 of 90: 51   before: 73 15", 0), 0U) << screen;
+  EXPECT_GE(digitRows(screen), 5) << screen;
+  EXPECT_NE(screen.find("Resumed from 'game.log'."), std::string::npos) << screen;
+}
+
+TEST_F(CallTerminalTest, ADumbTerminalGetsThePlainLines) {
+  const Tmux tmux(game("TERM=dumb"), 80, 24);
+  tmux.waitFor("Enter: next number (help lists the commands):");
   tmux.keys("Enter");
-  const std::string screen = tmux.waitFor("(1 of 90 called)", true);
-  EXPECT_NE(screen.find("\x1b[7m 15 "), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("[15]"), std::string::npos) << screen;
-  tmux.keys("C-c");
-  const std::string saved = tmux.waitFor("EXIT=");
-  EXPECT_NE(saved.find("The game is saved in game.log. To go on with it: tombala-call --resume "
-                       "game.log\nEXIT=0"),
-            std::string::npos)
-      << saved;
-  EXPECT_EQ(readFile(folder / "game.log").substr(readFile(folder / "game.log").find("calls\n")),
-            "calls\ncall 15\n");
+  const std::string screen = tmux.waitFor("Call 1 of 90: 15");
+  EXPECT_NE(screen.find("BEFORE\nGame log: 'game.log'\n"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("Call 1 of 90: 15\n"), std::string::npos) << screen;
+  EXPECT_EQ(digitRows(screen), 0);
+}
+
+TEST_F(CallTerminalTest, QuitCtrlCAndSigtermGiveTheTerminalBackWithTheHint) {
+  const struct {
+    const char* how;
+    const char* status;
+  } endings[] = {{"quit", "EXIT=0"}, {"C-c", "EXIT=0"}, {"TERM", "EXIT=143"}, {"HUP", "EXIT=129"}};
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.how);
+    const ScratchDir run;
+    const Tmux tmux("cd " + run.path().string() + " && LC_ALL=C.UTF-8 " + callProgram() +
+                        " --seed 7 --log game.log",
+                    120, 24);
+    call(tmux, 1);
+    const std::string how = ending.how;
+    if (how == "quit") {
+      tmux.keys("quit Enter");
+    } else if (how == "C-c") {
+      tmux.keys("C-c");
+    } else {
+      tmux.signal(how == "TERM" ? SIGTERM : SIGHUP);
+    }
+    const std::string screen = tmux.waitFor("EXIT=");
+    // The screen as it was before the game, then the hint.
+    EXPECT_NE(screen.find("BEFORE\nThe game is saved in 'game.log'. To go on with it: "
+                          "tombala-call --resume game.log\n"),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(screen.find(std::string("\n") + ending.status + "\n"), std::string::npos) << screen;
+    EXPECT_EQ(digitRows(screen), 0);
+    const std::string log = readFile(run / "game.log");
+    EXPECT_EQ(log.substr(log.find("calls\n")), "calls\ncall 15\n");
+  }
 }
 
 }  // namespace

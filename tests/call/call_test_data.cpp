@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "card_shape.h"
 #include "test_files.h"
 
 namespace tombala::testing {
@@ -48,8 +49,7 @@ cardfile::Card makeCard(const std::vector<std::vector<int>>& rows) {
   cardfile::Card card{};
   for (std::size_t row = 0; row < rows.size(); ++row) {
     for (const int number : rows[row]) {
-      const int column = number == 90 ? 8 : number / 10;
-      card[row][static_cast<std::size_t>(column)] = number;
+      card[row][static_cast<std::size_t>(cardfile::columnOf(number))] = number;
     }
   }
   return card;

@@ -19,6 +19,7 @@ TEST(CommandTest, ReadsEveryCommand) {
       {"Quit", false, CommandKind::QUIT, 0},       {"check 17", false, CommandKind::CHECK, 17},
       {"check   3 ", true, CommandKind::CHECK, 3}, {"1", true, CommandKind::NUMBER, 1},
       {" 90\r", true, CommandKind::NUMBER, 90},    {"07", true, CommandKind::NUMBER, 7},
+      {"check 007", false, CommandKind::CHECK, 7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -49,6 +50,10 @@ TEST(CommandTest, RefusesWithAHint) {
       {"check x", false, "check needs a card number"},
       {"board 2", false, "board takes nothing after it."},
       {"\x1b[A", false, "Unknown command '\\x1b[A'"},
+      {"check 99999999999", false, "check needs a card number"},
+      {"play", false, "play needs a list of cards, for example: play 1-20,25"},
+      {"drop 1, 2", true, "drop needs a list of cards"},
+      {"abcdefghijklmnopqrstuvwxyz", false, "Unknown command 'abcdefghijklmnopqrst'...;"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -59,10 +64,22 @@ TEST(CommandTest, RefusesWithAHint) {
   }
 }
 
+TEST(CommandTest, PlayAndDropKeepTheirListForTheFile) {
+  for (const bool manual : {false, true}) {
+    const Command play = parseCommand(" PLAY 1-20,25 ", manual);
+    EXPECT_EQ(play.kind, CommandKind::PLAY);
+    EXPECT_EQ(play.list, "1-20,25");
+    const Command drop = parseCommand("drop 99x", manual);  // read against the file later
+    EXPECT_EQ(drop.kind, CommandKind::DROP);
+    EXPECT_EQ(drop.list, "99x");
+  }
+}
+
 TEST(CommandTest, HelpNamesTheWayToCall) {
   EXPECT_NE(helpText(false).find("Enter"), std::string::npos);
   EXPECT_NE(helpText(true).find("call number N"), std::string::npos);
-  for (const char* command : {"check N", "board", "undo", "help", "quit"}) {
+  for (const char* command :
+       {"check N", "play LIST", "drop LIST", "board", "undo", "help", "quit"}) {
     EXPECT_NE(helpText(true).find(command), std::string::npos) << command;
   }
 }

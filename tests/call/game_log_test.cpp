@@ -1,76 +1,114 @@
-// The game log: its text read back, a cut or damaged last line dropped, anything else damaged
-// refused, and the writer's files.
+// The game log: its text read back and replayed, a cut last line dropped, any other damage
+// refused with its line, and the writer's files, appends and lock.
 #include "game_log.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "call_test_data.h"
 #include "shuffle.h"
 #include "test_files.h"
 
 namespace tombala::call {
 namespace {
 
-const LogHeader SEEDED{"1.0.0", "/tmp/cards.txt", "K7Q2XM", Mode::SEED, 7};
+const LogHeader SEEDED{"1.0.0", "/tmp/cards.txt", "K7Q2XM", Mode::SEED, 7, std::nullopt};
 
-// The log of a seed 7 game with `events`.
+// The log of a game with `events`.
 std::string logText(const std::vector<LogEvent>& events, const LogHeader& header = SEEDED) {
   std::string text = formatHeader(header);
   for (const LogEvent& event : events) text += formatEvent(event);
   return text;
 }
 
-// Seed 7 calls 15, 73, 51, 30 first.
-const std::vector<LogEvent> EVENTS = {{15}, {73}, {0}, {73}, {51}};
+// Three cards for every game that names a card file, none for one that does not.
+std::optional<CardSet> threeCards(const LogHeader& header, std::string& /*error*/) {
+  CardSet cards;
+  if (header.cardFile.empty()) return cards;
+  cards.add(testing::makeCard({{1, 11, 21, 31, 41}, {45, 55, 65, 75, 85}, {3, 13, 23, 33, 58}}));
+  cards.add(testing::makeCard({{2, 12, 22, 32, 42}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}}));
+  cards.add(testing::makeCard({{5, 15, 25, 35, 44}, {47, 57, 67, 77, 87}, {6, 16, 26, 36, 60}}));
+  return cards;
+}
 
-TEST(GameLogTest, ReadsBackWhatWasWritten) {
+GameLogLoad load(const std::string& text) { return loadGameLog(text, "game.log", threeCards); }
+
+// Seed 7 calls 15, 73, 51, 30 first.
+const std::vector<LogEvent> EVENTS = {
+    LogEvent::call(15), LogEvent::call(73),     LogEvent::undo(),  LogEvent::play({1}),
+    LogEvent::call(73), LogEvent::drop({0, 1}), LogEvent::call(51)};
+
+TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
+  LogHeader partly = SEEDED;
+  partly.inPlay = std::vector<int>{0, 2};
   for (const LogHeader& header :
-       {SEEDED, LogHeader{"1.0.0", "", "", Mode::MANUAL, 0},
-        LogHeader{"1.0.0", "/a b/c.txt", "222222", Mode::RANDOM, 18446744073709551615U}}) {
+       {SEEDED, partly, LogHeader{"1.0.0", "", "", Mode::MANUAL, 0, std::nullopt},
+        LogHeader{"1.0.0", "/a b/c.txt", "222222", Mode::RANDOM, 18446744073709551615U,
+                  std::nullopt}}) {
     SCOPED_TRACE(formatHeader(header));
     const CallOrder order = callOrder(header.seed);
     const std::vector<LogEvent> events =
         header.mode == Mode::MANUAL
-            ? std::vector<LogEvent>{{90}, {0}, {1}}
-            : std::vector<LogEvent>{{order[0]}, {order[1]}, {0}, {order[1]}};
+            ? std::vector<LogEvent>{LogEvent::call(90), LogEvent::undo(), LogEvent::call(1)}
+            : std::vector<LogEvent>{LogEvent::call(order[0]), LogEvent::call(order[1]),
+                                    LogEvent::undo(), LogEvent::call(order[1])};
     const std::string text = logText(events, header);
-    const GameLogRead read = readGameLog(text, "game.log");
-    ASSERT_TRUE(read.contents) << read.error;
-    EXPECT_EQ(read.contents->header, header);
-    EXPECT_EQ(read.contents->events, events);
-    EXPECT_EQ(read.contents->goodLength, text.size());
-    EXPECT_EQ(read.contents->dropped, "");
+    const GameLogLoad read = load(text);
+    ASSERT_TRUE(read.loaded) << read.error;
+    EXPECT_EQ(read.loaded->header, header);
+    EXPECT_EQ(read.loaded->events, events);
+    EXPECT_EQ(read.loaded->goodLength, text.size());
+    EXPECT_EQ(read.loaded->dropped, "");
+    EXPECT_EQ(read.loaded->game.callCount(), header.mode == Mode::MANUAL ? 1 : 2);
+    EXPECT_EQ(read.loaded->game.inPlayCount(), header.inPlay ? 2 : header.cardFile.empty() ? 0 : 3);
   }
+  const GameLogLoad read = load(logText(EVENTS));
+  ASSERT_TRUE(read.loaded) << read.error;
+  EXPECT_EQ(read.loaded->game.calls(), (std::vector<int>{15, 73, 51}));
+  EXPECT_EQ(read.loaded->game.inPlayCount(), 1);
+  EXPECT_FALSE(read.loaded->game.isInPlay(1));
 }
 
-TEST(GameLogTest, DropsACutOrDamagedLastLine) {
+TEST(GameLogTest, LogsOfEarlierVersionsResume) {
+  // The header of the first version: six lines, every card in play.
+  const std::string text =
+      "# tombala-call game log\nversion 1.0.0\ncards /tmp/cards.txt\nset K7Q2XM\nmode seed "
+      "7\ncalls\ncall 15\ncall 73\nundo\n";
+  const GameLogLoad read = load(text);
+  ASSERT_TRUE(read.loaded) << read.error;
+  EXPECT_EQ(read.loaded->header, SEEDED);
+  EXPECT_EQ(read.loaded->game.calls(), (std::vector<int>{15}));
+  EXPECT_EQ(read.loaded->game.inPlayCount(), 3);
+}
+
+TEST(GameLogTest, DropsOnlyALastLineWithoutItsNewline) {
   const std::string good = logText(EVENTS);
   const struct {
     const char* tail;
     const char* dropped;
   } cases[] = {
-      {"call 3", "line 12 'call 3' was cut off"},
-      {"ca", "line 12 'ca' was cut off"},
-      {"undo", "line 12 'undo' was cut off"},
-      {"call 3x\n", "line 12 'call 3x' is damaged"},
-      {"\n", "line 12 '' is damaged"},
-      {"\x01\x02", "line 12 '\\x01\\x02' was cut off"},
+      {"call 3", "line 14 'call 3' was cut off"},
+      {"ca", "line 14 'ca' was cut off"},
+      {"undo", "line 14 'undo' was cut off"},
+      {"play 1-", "line 14 'play 1-' was cut off"},
+      {"\x01\x02", "line 14 '\\x01\\x02' was cut off"},
       {"call \xc2\x9b"
        "2J",
-       "line 12 'call \\xc2\\x9b2J' was cut off"},  // a C1 control: CSI
+       "line 14 'call \\xc2\\x9b2J' was cut off"},  // a C1 control: CSI
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tail);
-    const GameLogRead read = readGameLog(good + c.tail, "game.log");
-    ASSERT_TRUE(read.contents) << read.error;
-    EXPECT_EQ(read.contents->events, EVENTS);
-    EXPECT_EQ(read.contents->goodLength, good.size());
-    EXPECT_EQ(read.contents->dropped, c.dropped);
+    const GameLogLoad read = load(good + c.tail);
+    ASSERT_TRUE(read.loaded) << read.error;
+    EXPECT_EQ(read.loaded->events, EVENTS);
+    EXPECT_EQ(read.loaded->goodLength, good.size());
+    EXPECT_EQ(read.loaded->dropped, c.dropped);
   }
 }
 
-TEST(GameLogTest, RefusesAnythingElseDamaged) {
+TEST(GameLogTest, RefusesAnythingElseDamagedWithItsLine) {
   const std::string header = formatHeader(SEEDED);
   const struct {
     std::string text;
@@ -86,29 +124,53 @@ TEST(GameLogTest, RefusesAnythingElseDamaged) {
        "game.log:5: the mode is not 'seed N', 'random N' or 'manual'"},
       {"# tombala-call game log\nversion 1\nset none\ncards none\nmode manual\ncalls\n",
        "game.log:3: expected the header line 'cards ...'"},
-      {header + "call 15\ncall x\ncall 73\n", "game.log:8: damaged line"},
-      {header + "call 15\n\ncall 73\n", "game.log:8: damaged line"},
+      {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nplay 2,1\ncalls\n",
+       "game.log:6: the cards in play '2,1' are not a list"},
+      {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nplay 4\ncalls\n",
+       "game.log:6: the cards in play '4' are not a list"},
+      {header + "call 15\ncall x\ncall 73\n", "game.log:8: damaged line 'call x'"},
+      {header + "call 15\n\ncall 73\n", "game.log:8: damaged line ''"},
+      // A whole last line is no cut write, whatever is wrong with it.
+      {header + "call 15\ncall 73 \n", "game.log:8: damaged line 'call 73 '"},
+      {header + "call 15\n\n", "game.log:8: damaged line ''"},
       {header + "call 73\n", "game.log:7: call 1 of this game is 15, not 73"},
       {header + "call 15\nundo\nundo\n", "game.log:9: undo with no call to take back"},
       {header + "call 15\ncall 15\n", "game.log:8: 15 is called twice"},
       {header + "call 015\ncall 73\n", "game.log:7: damaged line"},
-      {logText({}, {"1", "", "", Mode::MANUAL, 0}) + "call 5\ncall 5\n",
+      {header + "play 4\n", "game.log:7: damaged line 'play 4'"},
+      {header + "play 1,2,3\n", "game.log:7: damaged line 'play 1,2,3'"},  // not "1-3"
+      {header + "drop 01\n", "game.log:7: damaged line"},
+      {logText({}, {"1", "", "", Mode::MANUAL, 0, std::nullopt}) + "call 5\ncall 5\n",
        "game.log:8: 5 is called twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const GameLogRead read = readGameLog(c.text, "game.log");
-    EXPECT_FALSE(read.contents);
+    const GameLogLoad read = load(c.text);
+    EXPECT_FALSE(read.loaded);
     EXPECT_EQ(read.error.substr(0, std::string(c.error).size()), c.error) << read.error;
   }
 }
 
-TEST(GameLogTest, AcceptsTheWholeSeededOrder) {
+TEST(GameLogTest, AfterTheEndOnlyUndoFollows) {
   std::vector<LogEvent> events;
-  for (const int number : callOrder(7)) events.push_back({number});
-  const GameLogRead read = readGameLog(logText(events), "game.log");
-  ASSERT_TRUE(read.contents) << read.error;
-  EXPECT_EQ(read.contents->events.size(), 90U);
+  for (const int number : callOrder(7)) events.push_back(LogEvent::call(number));
+  const LogHeader none{"1.0.0", "", "", Mode::SEED, 7, std::nullopt};
+  events.push_back(LogEvent::undo());
+  events.push_back(LogEvent::call(callOrder(7)[89]));
+  const GameLogLoad read = load(logText(events, none));
+  ASSERT_TRUE(read.loaded) << read.error;
+  EXPECT_TRUE(read.loaded->game.isOver());
+  const GameLogLoad more = load(logText(events, none) + "call 1\n");
+  EXPECT_EQ(more.error, "game.log:99: the log goes on after the game was over");
+}
+
+TEST(GameLogTest, GivesTheCardLoadersError) {
+  const GameLogLoad read =
+      loadGameLog(logText({}), "game.log", [](const LogHeader&, std::string& error) {
+        error = "the card file is gone";
+        return std::optional<CardSet>();
+      });
+  EXPECT_EQ(read.error, "the card file is gone");
 }
 
 TEST(GameLogWriterTest, WritesEveryEventAndNeverReplacesAFile) {
@@ -128,25 +190,36 @@ TEST(GameLogWriterTest, WritesEveryEventAndNeverReplacesAFile) {
   EXPECT_NE(error.find("No such file or directory"), std::string::npos);
 }
 
-TEST(GameLogWriterTest, ResumingCutsTheDamagedLineAway) {
+TEST(GameLogWriterTest, OpensOneCallerAtATimeAndAppends) {
   const testing::ScratchDir folder;
   const std::string path = folder / "game.log";
-  const std::string good = logText({{15}, {73}});
-  {
-    std::string error;
-    auto writer = GameLogWriter::create(path, SEEDED, error);
-    ASSERT_TRUE(writer && writer->write({15}, error) && writer->write({73}, error));
-  }
-  std::filesystem::resize_file(path, good.size() + 3);  // a cut write: "cal"... here zeros
+  const std::string good = logText({LogEvent::call(15), LogEvent::call(73)});
   std::string error;
-  {
-    auto writer = GameLogWriter::resume(path, good.size(), error);
-    ASSERT_TRUE(writer) << error;
-    ASSERT_TRUE(writer->write({51}, error)) << error;
+  auto first = GameLogWriter::create(path, SEEDED, error);
+  ASSERT_TRUE(first && first->write(LogEvent::call(15), error) &&
+              first->write(LogEvent::call(73), error));
+  std::string text;
+  EXPECT_FALSE(GameLogWriter::open(path, text, error));
+  EXPECT_EQ(error, "the game log '" + path +
+                       "' is in use by another tombala-call; end that one first (quit or Ctrl-C)");
+  first.reset();
+  std::ofstream(path, std::ios::app) << "cal";
+  auto writer = GameLogWriter::open(path, text, error);
+  ASSERT_TRUE(writer) << error;
+  EXPECT_EQ(text, good + "cal");
+  ASSERT_TRUE(writer->cutTo(good.size(), error)) << error;
+  ASSERT_TRUE(writer->write(LogEvent::call(51), error)) << error;
+  EXPECT_EQ(testing::readFile(path),
+            logText({LogEvent::call(15), LogEvent::call(73), LogEvent::call(51)}));
+  // A folder, a device and a missing file are named as what they are.
+  for (const auto& [name, message] :
+       {std::pair<std::string, std::string>{folder.path().string(),
+                                            "' is a folder, not a game log"},
+        {"/dev/null", "' is not a regular file, so not a game log"},
+        {(folder / "none.log").string(), "No such file or directory"}}) {
+    EXPECT_FALSE(GameLogWriter::open(name, text, error));
+    EXPECT_NE(error.find(message), std::string::npos) << error;
   }
-  EXPECT_EQ(testing::readFile(path), logText({{15}, {73}, {51}}));
-  EXPECT_FALSE(GameLogWriter::resume((folder / "none.log").string(), 0, error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos);
 }
 
 }  // namespace

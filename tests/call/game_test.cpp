@@ -10,6 +10,7 @@
 
 #include "call_test_data.h"
 #include "card_source.h"
+#include "shuffle.h"
 #include "test_files.h"
 
 namespace tombala::call {
@@ -107,6 +108,66 @@ TEST_F(GameTest, UndoTakesThePrizeOfTheLastCallBack) {
   EXPECT_EQ(game.prizes().size(), 2U);
 }
 
+// Cards in play: card 0 stays out unless a test puts it in.
+class GameInPlayTest : public GameTest {
+ protected:
+  GameInPlayTest() { game = Game(cardSet({CARD_0, CARD_1, CARD_2}), std::vector<int>{1, 2}); }
+};
+
+TEST_F(GameInPlayTest, ACardNotInPlayWinsNothing) {
+  EXPECT_EQ(game.inPlayCount(), 2);
+  callWithoutPrize({1, 11, 21, 31, 41});
+  EXPECT_EQ(game.rowNeeds(0, 0), 0);  // it counts the calls all the same
+  callWithoutPrize({2, 12, 22});
+  EXPECT_EQ(game.call(32), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {1}}}));
+}
+
+TEST_F(GameInPlayTest, ALateCardCountsTheCallsAndWinsOnlyWhatIsOpen) {
+  callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75});
+  EXPECT_EQ(game.play(std::vector<int>{0}), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}}}));
+  EXPECT_TRUE(game.isInPlay(0));
+  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 10, {0}}}));
+  // Card 2's first row is full too, but the first çinko is gone.
+  callWithoutPrize({2, 12, 22, 32});
+}
+
+TEST_F(GameInPlayTest, ALateCardWithTwoFullRowsWinsBothCinkosAtOnce) {
+  callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75, 85});
+  EXPECT_EQ(
+      game.play(std::vector<int>{0, 1}),
+      (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}}));
+  EXPECT_TRUE(game.play(std::vector<int>{0}).empty());  // in play already
+}
+
+TEST_F(GameInPlayTest, ADroppedCardKeepsWhatItWonAndWinsNoMore) {
+  callWithoutPrize({2, 12, 22, 32});
+  EXPECT_EQ(game.call(41).size(), 1U);  // card 1, and card 0 out of play
+  game.drop(std::vector<int>{1});
+  EXPECT_EQ(game.inPlayCount(), 1);
+  callWithoutPrize({46, 56, 66, 76, 86});  // card 1's second row, out of play
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {1}}}));
+}
+
+TEST_F(GameInPlayTest, UndoBehindAPlayReplaysTheGameAndKeepsTheCardInPlay) {
+  callWithoutPrize({1, 11, 21, 31, 41});
+  EXPECT_EQ(game.play(std::vector<int>{0}).size(), 1U);
+  game.undo();  // 41: the card that was put in play no longer holds a full row
+  EXPECT_TRUE(game.prizes().empty());
+  EXPECT_TRUE(game.isInPlay(0));
+  EXPECT_EQ(game.callCount(), 4);
+  EXPECT_EQ(game.rowNeeds(0, 0), 1);
+  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}}}));
+}
+
+TEST_F(GameInPlayTest, ATombalaOnPuttingACardInPlayEndsTheGame) {
+  callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75, 85, 3, 13, 23, 33, 58});
+  EXPECT_EQ(game.play(std::vector<int>{0}).size(), 3U);
+  EXPECT_TRUE(game.isOver());
+  game.undo();
+  EXPECT_FALSE(game.isOver());
+  EXPECT_EQ(game.prizes().size(), 2U);
+}
+
 TEST(GameWithoutCardsTest, EndsAfterAllNinetyNumbers) {
   Game game{CardSet{}};
   for (int number = 1; number <= 90; ++number) {
@@ -121,6 +182,7 @@ TEST(GameDeathTest, CallingANumberTwiceIsABug) {
   game.call(5);
   EXPECT_EXIT(game.call(5), ::testing::ExitedWithCode(1), "called already");
   EXPECT_EXIT(game.call(91), ::testing::ExitedWithCode(1), "not a number from 1 to 90");
+  EXPECT_EXIT(game.play(std::vector<int>{0}), ::testing::ExitedWithCode(1), "no card index 0");
 }
 
 std::vector<cardfile::Card> referenceCards(const std::string& name) {

@@ -35,6 +35,11 @@ CallRun runCall(const std::vector<std::string>& arguments, const std::string& in
   return runProgram(callProgram(), arguments, input, folder, options);
 }
 
+CallRun runCall(const std::vector<std::string>& arguments, const std::string& input,
+                const std::filesystem::path& folder, const RunOptions& options) {
+  return runProgram(callProgram(), arguments, input, folder, options);
+}
+
 RunningCall::RunningCall(const std::vector<std::string>& arguments,
                          const std::filesystem::path& folder) {
   int pipeEnds[2] = {-1, -1};

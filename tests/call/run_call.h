@@ -20,6 +20,9 @@ using CallRun = ProgramRun;
 CallRun runCall(const std::vector<std::string>& arguments, const std::string& input,
                 const std::filesystem::path& folder,
                 const std::vector<std::pair<std::string, std::string>>& environment = {});
+// The same with the common runner's options (a file size limit, a look while it runs).
+CallRun runCall(const std::vector<std::string>& arguments, const std::string& input,
+                const std::filesystem::path& folder, const RunOptions& options);
 
 // tombala-call running with a pipe as standard input, for a test that stops it part way.
 class RunningCall {

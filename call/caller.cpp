@@ -1,0 +1,243 @@
+// A new game, a resumed one and the claim check: reading what they need, then the session
+// over the views that fit standard output.
+#include "caller.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "card_list.h"
+#include "card_source.h"
+#include "command.h"
+#include "game.h"
+#include "game_log.h"
+#include "game_text.h"
+#include "plain_view.h"
+#include "screen_view.h"
+#include "session.h"
+#include "stop_signal.h"
+#include "wording.h"
+
+namespace tombala::call {
+namespace {
+
+int fail(const std::string& message) {
+  std::cout.flush();
+  std::cerr << "Error: " << message << "\n";
+  return 1;
+}
+
+std::string defaultLogName() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "tombala-game-%Y-%m-%d-%H%M%S.log", &local);
+  return text;
+}
+
+// The cards of `path` with their set code, or nothing with `error` set.
+std::optional<CardSet> loadCards(const std::string& path, std::string& setCode,
+                                 std::string& error) {
+  CardSet cards;
+  const CardFileSummary summary =
+      readCardFile(path, [&cards](const cardfile::Card& card) { cards.add(card); });
+  if (!summary.error.empty()) {
+    error = summary.error;
+    return std::nullopt;
+  }
+  setCode = summary.setCode;
+  return cards;
+}
+
+// Runs the game at the prompt over the views that fit standard output; returns the status.
+int play(Game game, const LogHeader& header, GameLogWriter log, const SessionInfo& info) {
+  catchStopSignals();
+  Ending ending = Ending::QUIT;
+  std::string error;
+  {
+    std::unique_ptr<ScreenView> screen = ScreenView::open();
+    PlainView plain(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1);
+    FdLineSource lines(STDIN_FILENO);
+    GameView* view = screen ? static_cast<GameView*>(screen.get()) : &plain;
+    LineSource* input = screen ? static_cast<LineSource*>(screen.get()) : &lines;
+    GameSession session(std::move(game), header, std::move(log), info, {view});
+    ending = session.run(*input);
+    error = session.error();
+  }
+  if (ending == Ending::FAILED) {
+    std::cerr << "Error: " << error
+              << "; the game stops here, and every call announced so far is saved.\n"
+              << resumeHint(info.logPath);
+    return 1;
+  }
+  if (ending == Ending::STOPPED) endBySignal(stopSignal());
+  return 0;
+}
+
+}  // namespace
+
+int commandLineMistake(const std::string& message) {
+  std::cerr << "Error: " << message << "\nRun 'tombala-call --help' for the options.\n";
+  return 2;
+}
+
+int newGame(const CallRequest& request) {
+  LogHeader header;
+  header.version = TOMBALA_VERSION;
+  header.mode = request.manual ? Mode::MANUAL : request.seed ? Mode::SEED : Mode::RANDOM;
+  header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
+  if (request.play && request.cards.empty()) {
+    return commandLineMistake("--play needs a card file to name the cards of");
+  }
+  CardSet cards;
+  if (!request.cards.empty()) {
+    std::string error;
+    std::optional<CardSet> read = loadCards(request.cards, header.setCode, error);
+    if (!read) return fail(error);
+    cards = std::move(*read);
+    // The file that was read, whatever links and ".." led to it, for --resume to read again.
+    std::error_code failure;
+    header.cardFile = std::filesystem::canonical(request.cards, failure).string();
+    if (failure || header.cardFile.find('\n') != std::string::npos) {
+      return fail("the card file's name " + tombala::quoted(request.cards) +
+                  " cannot be kept in the game log");
+    }
+    if (request.play) {
+      CardListRead list = parseCardList(*request.play, cards.size());
+      if (!list.error.empty()) return commandLineMistake("--play: " + list.error);
+      header.inPlay = std::move(list.cards);
+    }
+  }
+  const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
+  std::string error;
+  std::optional<GameLogWriter> log = GameLogWriter::create(logPath, header, error);
+  if (!log) return fail(error);
+  std::optional<Game> game;
+  if (header.inPlay) {
+    game.emplace(std::move(cards), *header.inPlay);
+  } else {
+    game.emplace(std::move(cards));
+  }
+  return play(std::move(*game), header, std::move(*log),
+              {logPath, request.cards, header.setCode, request.manual, false});
+}
+
+int resumeGame(const CallRequest& request) {
+  const std::string& logPath = request.resume;
+  std::string text;
+  std::string error;
+  std::optional<GameLogWriter> log = GameLogWriter::open(logPath, text, error);
+  if (!log) return fail(error);
+  std::string cardFile;
+  const CardLoader loader = [&](const LogHeader& header,
+                                std::string& problem) -> std::optional<CardSet> {
+    if (header.cardFile.empty()) {
+      if (request.cards.empty()) return CardSet{};
+      problem = "the game in " + tombala::quoted(logPath) +
+                " was started without a card file; resume it without one";
+      return std::nullopt;
+    }
+    cardFile = request.cards.empty() ? header.cardFile : request.cards;
+    std::string setCode;
+    std::optional<CardSet> cards = loadCards(cardFile, setCode, problem);
+    if (cards && setCode != header.setCode) {
+      problem = "the card file " + tombala::quoted(cardFile) + " is set " + setCode +
+                ", but the game in " + tombala::quoted(logPath) + " was played with set " +
+                header.setCode + " (" + tombala::quoted(header.cardFile) +
+                "); give that card file: tombala-call --resume " + shellWord(logPath) + " CARDS";
+      return std::nullopt;
+    }
+    return cards;
+  };
+  GameLogLoad load = loadGameLog(text, logPath, loader);
+  if (!load.loaded) return fail(load.error);
+  LoadedGame& loaded = *load.loaded;
+  if (!loaded.dropped.empty()) {
+    std::cerr << "Note: the last line of " << tombala::quoted(logPath) << " (" << loaded.dropped
+              << ") is dropped; the game goes on from the line before it.\n";
+    if (!log->cutTo(loaded.goodLength, error)) return fail(error);
+  }
+  return play(std::move(loaded.game), loaded.header, std::move(*log),
+              {logPath, cardFile, loaded.header.setCode, loaded.header.mode == Mode::MANUAL, true});
+}
+
+int checkNumbers(const CallRequest& request) {
+  std::vector<std::string> texts;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = request.numbers.find(',', from);
+    texts.push_back(request.numbers.substr(from, comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  std::vector<int> numbers;
+  std::vector<bool> seen(cardfile::HIGHEST_NUMBER + 1, false);
+  for (const std::string& text : texts) {
+    const Command read = parseCommand(text, true);
+    if (read.kind != CommandKind::NUMBER) {
+      return fail("--numbers: " + tombala::quoted(text) + " is not a number from 1 to 90");
+    }
+    if (seen[static_cast<std::size_t>(read.number)]) {
+      return fail("--numbers: " + std::to_string(read.number) + " is called twice");
+    }
+    seen[static_cast<std::size_t>(read.number)] = true;
+    numbers.push_back(read.number);
+  }
+  // The list's form is checked before the cards are read, its cards once their count is known.
+  std::vector<bool> inPlay;
+  if (request.play) {
+    const CardListRead list = parseCardList(*request.play, INT_MAX);
+    if (!list.error.empty()) return commandLineMistake("--play: " + list.error);
+    inPlay.assign(static_cast<std::size_t>(list.cards.back()) + 1, false);
+    for (const int index : list.cards) inPlay[static_cast<std::size_t>(index)] = true;
+  }
+  ClaimCheck claims(numbers);
+  int index = 0;
+  const CardFileSummary summary = readCardFile(request.cards, [&](const cardfile::Card& card) {
+    const auto at = static_cast<std::size_t>(index++);
+    claims.add(card, !request.play || (at < inPlay.size() && inPlay[at]));
+  });
+  if (!summary.error.empty()) return fail(summary.error);
+  if (inPlay.size() > static_cast<std::size_t>(summary.cards)) {
+    return commandLineMistake("--play: there is no card " + std::to_string(inPlay.size()) +
+                              ": the card file holds " + counted(summary.cards, "card", "cards"));
+  }
+  const std::vector<Prize> prizes = claims.prizes();
+  std::cout << "Checking " << counted(static_cast<long long>(numbers.size()), "call", "calls")
+            << " on ";
+  if (request.play) {
+    std::cout << std::count(inPlay.begin(), inPlay.end(), true) << " of ";
+  }
+  std::cout << counted(summary.cards, "card", "cards") << " (set " << summary.setCode << ").\n";
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const int call = static_cast<int>(i) + 1;
+    std::cout << "Call " << call << ": " << numbers[i] << "\n";
+    for (; next < prizes.size() && prizes[next].call == call; ++next) {
+      std::cout << prizeLine(prizes[next], summary.setCode) << "\n";
+      if (prizes[next].kind == PrizeKind::TOMBALA) {
+        std::cout << "Tombala has fallen: the game is over after " << counted(call, "call", "calls")
+                  << ".";
+        if (i + 1 < numbers.size()) {
+          const auto after = static_cast<long long>(numbers.size() - i - 1);
+          std::cout << " The " << counted(after, "number", "numbers") << " after it "
+                    << (after == 1 ? "is" : "are") << " not checked.";
+        }
+        std::cout << "\n";
+        return std::cout.flush() ? 0 : fail("cannot write standard output: " + systemReason(errno));
+      }
+    }
+  }
+  std::cout << "No Tombala after "
+            << counted(static_cast<long long>(numbers.size()), "call", "calls") << ".\n";
+  return std::cout.flush() ? 0 : fail("cannot write standard output: " + systemReason(errno));
+}
+
+}  // namespace tombala::call

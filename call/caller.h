@@ -1,0 +1,32 @@
+// The caller's three ways to run, each from the request its command line fills in: a new
+// game, a game resumed from its log, and the check of a list of calls.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tombala::call {
+
+struct CallRequest {
+  std::string cards;                  // the card file; empty for a game without cards
+  std::optional<std::uint64_t> seed;  // a fixed order; nothing for a random one
+  bool manual = false;                // numbers typed from a bag
+  std::string log;                    // the log to create; empty for the default name
+  std::string resume;                 // the log to go on with
+  std::string numbers;                // the calls to check, "15,73,51"
+  std::optional<std::string> play;    // the cards in play, "1-20,25"; nothing for all
+};
+
+// Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a
+// message "Error: ..." on standard error), 2 a mistake on the command line (the message and
+// the hint to --help). A game ended by SIGTERM or SIGHUP ends the process by that signal
+// once the terminal is restored and the resume hint shown.
+int newGame(const CallRequest& request);
+int resumeGame(const CallRequest& request);
+int checkNumbers(const CallRequest& request);
+
+// "Error: <message>" and the hint to --help on standard error; returns 2.
+int commandLineMistake(const std::string& message);
+
+}  // namespace tombala::call

@@ -1,0 +1,87 @@
+// The stream of game events that a session tells its views (the plain lines of a pipe, the
+// full screen of a terminal), and the lines of input it reads the host's commands from.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game.h"
+
+namespace tombala::call {
+
+// What every view knows of the session from its start.
+struct SessionInfo {
+  std::string logPath;   // as given, or the default name
+  std::string cardFile;  // as given, or as the log names it; empty without cards
+  std::string setCode;   // empty without cards
+  bool manual = false;   // the host types the numbers drawn from a bag
+  bool resumed = false;  // the game was read back from its log
+};
+
+// How a session ended.
+enum class Ending {
+  QUIT,         // the host typed quit
+  INPUT_ENDED,  // the end of the input
+  STOPPED,      // Ctrl-C, SIGTERM or SIGHUP
+  FAILED,       // the log or an output failed; the session's error says why
+};
+
+// One view of a game. The session calls these in the order things happen, each after the
+// game has changed and the change is synced to the log, always with the same game. A view
+// never changes the game and never ends the program; when its output fails it remembers why
+// and says so through failure(), and the session ends the game.
+class GameView {
+ public:
+  virtual ~GameView() = default;
+  // The game as it stands when the session starts: new, or resumed (possibly over).
+  virtual void opened(const Game& game, const SessionInfo& info) = 0;
+  // A number was called (game.calls().back()) and gave `prizes`; the game may now be over.
+  virtual void called(const Game& game, std::span<const Prize> prizes) = 0;
+  // Call `call`, which was `number`, was taken back: with it `takenBack`, and a replay of the
+  // plays since gave `given`.
+  virtual void undone(const Game& game, int call, int number, std::span<const Prize> takenBack,
+                      std::span<const Prize> given) = 0;
+  // `cards` (indices from 0, ascending) were put in play and won `prizes` at once.
+  virtual void played(const Game& game, const std::vector<int>& cards,
+                      std::span<const Prize> prizes) = 0;
+  // `cards` (indices from 0, ascending) were taken out of play.
+  virtual void dropped(const Game& game, const std::vector<int>& cards) = 0;
+  // The host asked to see card `index`, the board, or the commands.
+  virtual void cardShown(const Game& game, int index) = 0;
+  virtual void boardShown(const Game& game) = 0;
+  virtual void helpShown(const Game& game) = 0;
+  // A refusal or a notice of one line, without its newline.
+  virtual void told(std::string_view message) = 0;
+  // The session waits for the next command.
+  virtual void waiting(const Game& game) = 0;
+  // The session ends; after this the view shows nothing more.
+  virtual void closed(const Game& game, Ending ending) = 0;
+  // Empty while every output went out; otherwise why one failed ("cannot write ...: <reason>").
+  virtual std::string failure() const = 0;
+};
+
+// One line the host typed.
+struct InputLine {
+  enum class Kind {
+    LINE,      // `text`, without its newline
+    TOO_LONG,  // a line over the reader's limit, read to its end and thrown away whole
+    ENDED,     // the end of the input
+    STOPPED,   // a stop signal came while waiting (see stop_signal.h)
+    FAILED,    // the input cannot be read; `text` says why
+  };
+  Kind kind = Kind::ENDED;
+  std::string text;
+};
+
+class LineSource {
+ public:
+  virtual ~LineSource() = default;
+  virtual InputLine next() = 0;
+};
+
+// The longest command line a source passes on.
+inline constexpr std::size_t MAX_LINE_BYTES = 4096;
+
+}  // namespace tombala::call

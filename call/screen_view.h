@@ -1,0 +1,76 @@
+// The full screen of a terminal for the room: the called number as large as the terminal
+// allows, the count and the calls before it, the board with the latest call marked apart, the
+// prizes so far, a panel for cards, help and messages, and the host's input line at the
+// bottom. Drawn through ncurses on the alternate screen, which is left on every way out.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game_view.h"
+
+namespace tombala::call {
+
+class ScreenView : public GameView, public LineSource {
+ public:
+  // Takes the terminal, or gives nothing when standard input and output are not both a
+  // terminal, TERM is unset, "dumb" or unknown to terminfo, or the terminal cannot move its
+  // cursor; the caller then shows plain lines. NO_COLOR (set, not empty) drops the colours;
+  // every mark stays distinct through brackets, bold and reverse video.
+  static std::unique_ptr<ScreenView> open();
+
+  ScreenView(const ScreenView&) = delete;
+  ScreenView& operator=(const ScreenView&) = delete;
+  ~ScreenView() override;  // leaves the full screen if closed() has not
+
+  void opened(const Game& game, const SessionInfo& info) override;
+  void called(const Game& game, std::span<const Prize> prizes) override;
+  void undone(const Game& game, int call, int number, std::span<const Prize> takenBack,
+              std::span<const Prize> given) override;
+  void played(const Game& game, const std::vector<int>& cards,
+              std::span<const Prize> prizes) override;
+  void dropped(const Game& game, const std::vector<int>& cards) override;
+  void cardShown(const Game& game, int index) override;
+  void boardShown(const Game& game) override;
+  void helpShown(const Game& game) override;
+  void told(std::string_view message) override;
+  void waiting(const Game& game) override;
+  void closed(const Game& game, Ending ending) override;
+  std::string failure() const override { return failure_; }
+
+  // Reads the host's line with its editing (Backspace, Ctrl-U), redrawing on a resize. An
+  // Enter on an empty line while the panel shows a card or the help only closes the panel.
+  // Ctrl-D on an empty line ends the input.
+  InputLine next() override;
+
+ private:
+  ScreenView(bool colours, bool blocks);
+  void draw();
+  void drawStatus(int width);
+  void drawBoard(int top, int left);
+  void drawNumber(int number, int top, int left, int height, int width);
+  void drawPrizes(int top, int rows, int width);
+  void drawPanel(int top, int rows, int width);
+  void drawInput(int row, int width);
+  void newPrizes(std::span<const Prize> prizes);
+  void leave();
+
+  enum class Panel { NONE, MESSAGE, CARD, HELP };
+
+  bool colours_;
+  bool blocks_;  // the terminal shows UTF-8: full blocks for the digits; else reverse spaces
+  bool active_ = true;
+  const Game* game_ = nullptr;
+  SessionInfo info_;
+  Panel panel_ = Panel::NONE;
+  std::vector<std::string> panelLines_;
+  int panelCard_ = -1;
+  std::size_t newestPrize_ = 0;  // the prizes from this one on fell with the last event
+  std::string input_;
+  bool tooLong_ = false;
+  std::string failure_;
+};
+
+}  // namespace tombala::call

@@ -1,0 +1,204 @@
+// The caller's loop over the commands of one game.
+#include "session.h"
+
+#include <algorithm>
+
+#include "card_list.h"
+#include "command.h"
+#include "game_text.h"
+#include "wording.h"
+
+namespace tombala::call {
+namespace {
+
+// The prizes in `after` that are not in `before`.
+std::vector<Prize> without(const std::vector<Prize>& after, const std::vector<Prize>& before) {
+  std::vector<Prize> rest;
+  for (const Prize& prize : after) {
+    if (std::find(before.begin(), before.end(), prize) == before.end()) rest.push_back(prize);
+  }
+  return rest;
+}
+
+constexpr std::string_view OVER =
+    "The game is over: undo takes the last call back, check N shows a card, quit ends the "
+    "program.";
+
+}  // namespace
+
+GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
+                         std::vector<GameView*> views)
+    : game_(std::move(game)),
+      log_(std::move(log)),
+      info_(std::move(info)),
+      views_(std::move(views)) {
+  if (header.mode != Mode::MANUAL) order_ = callOrder(header.seed);
+}
+
+Ending GameSession::run(LineSource& input) {
+  show([&](GameView& view) { view.opened(game_, info_); });
+  const Ending ending = loop(input);
+  show([&](GameView& view) { view.closed(game_, ending); });
+  if (ending != Ending::FAILED && viewsFailed()) return Ending::FAILED;
+  return ending;
+}
+
+Ending GameSession::loop(LineSource& input) {
+  for (;;) {
+    show([&](GameView& view) { view.waiting(game_); });
+    if (viewsFailed()) return Ending::FAILED;
+    const InputLine line = input.next();
+    switch (line.kind) {
+      case InputLine::Kind::LINE:
+      case InputLine::Kind::TOO_LONG:
+        if (!execute(line)) return Ending::FAILED;
+        if (quit_) return Ending::QUIT;
+        break;
+      case InputLine::Kind::ENDED:
+        return Ending::INPUT_ENDED;
+      case InputLine::Kind::STOPPED:
+        return Ending::STOPPED;
+      case InputLine::Kind::FAILED:
+        error_ = line.text;
+        return Ending::FAILED;
+    }
+  }
+}
+
+bool GameSession::viewsFailed() {
+  for (const GameView* view : views_) {
+    if (!view->failure().empty()) {
+      if (error_.empty()) error_ = view->failure();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GameSession::log(const LogEvent& event) { return log_.write(event, error_); }
+
+bool GameSession::execute(const InputLine& line) {
+  if (line.kind == InputLine::Kind::TOO_LONG) {
+    show([](GameView& view) {
+      view.told("That line is longer than " +
+                counted(static_cast<long long>(MAX_LINE_BYTES), "byte", "bytes") +
+                "; none of it is done. Type the command again.");
+    });
+    return true;
+  }
+  const Command command = parseCommand(line.text, info_.manual);
+  const bool over = game_.isOver();
+  switch (command.kind) {
+    case CommandKind::NEXT:
+      if (over) break;
+      return callNumber(order_[static_cast<std::size_t>(game_.callCount())]);
+    case CommandKind::NUMBER:
+      if (over) break;
+      if (game_.isCalled(command.number)) {
+        show([&](GameView& view) {
+          view.told(std::to_string(command.number) + " is called already; type the number again.");
+        });
+        return true;
+      }
+      return callNumber(command.number);
+    case CommandKind::CHECK:
+      check(command.number);
+      return true;
+    case CommandKind::PLAY:
+    case CommandKind::DROP:
+      if (over) break;
+      return changePlay(command.kind == CommandKind::PLAY, command.list);
+    case CommandKind::BOARD:
+      show([&](GameView& view) { view.boardShown(game_); });
+      return true;
+    case CommandKind::UNDO:
+      return undo();
+    case CommandKind::HELP:
+      show([&](GameView& view) { view.helpShown(game_); });
+      return true;
+    case CommandKind::QUIT:
+      quit_ = true;
+      return true;
+    case CommandKind::REFUSED:
+      show([&](GameView& view) { view.told(command.message); });
+      return true;
+  }
+  show([](GameView& view) { view.told(OVER); });
+  return true;
+}
+
+bool GameSession::callNumber(int number) {
+  if (!log(LogEvent::call(number))) return false;
+  const std::vector<Prize> prizes = game_.call(number);
+  show([&](GameView& view) { view.called(game_, prizes); });
+  return true;
+}
+
+bool GameSession::undo() {
+  if (game_.callCount() == 0) {
+    show([](GameView& view) { view.told("There is no call to take back."); });
+    return true;
+  }
+  if (!log(LogEvent::undo())) return false;
+  const std::vector<Prize> before = game_.prizes();
+  const int call = game_.callCount();
+  const int number = game_.calls().back();
+  game_.undo();
+  const std::vector<Prize> takenBack = without(before, game_.prizes());
+  const std::vector<Prize> given = without(game_.prizes(), before);
+  show([&](GameView& view) { view.undone(game_, call, number, takenBack, given); });
+  return true;
+}
+
+bool GameSession::changePlay(bool play, const std::string& list) {
+  const int count = game_.cards().size();
+  if (count == 0) {
+    show([](GameView& view) {
+      view.told("This game has no card file, so there are no cards to put in or out of play.");
+    });
+    return true;
+  }
+  const CardListRead read = parseCardList(list, count);
+  if (!read.error.empty()) {
+    show([&](GameView& view) { view.told("Nothing changes: " + read.error + "."); });
+    return true;
+  }
+  std::vector<int> changed;
+  for (const int index : read.cards) {
+    if (game_.isInPlay(index) != play) changed.push_back(index);
+  }
+  if (changed.empty()) {
+    show([&](GameView& view) {
+      view.told(cardsText(read.cards) + (read.cards.size() == 1 ? " is" : " are") +
+                (play ? " in play already." : " not in play."));
+    });
+    return true;
+  }
+  if (!log(play ? LogEvent::play(changed) : LogEvent::drop(changed))) return false;
+  if (play) {
+    const std::vector<Prize> prizes = game_.play(changed);
+    show([&](GameView& view) { view.played(game_, changed, prizes); });
+  } else {
+    game_.drop(changed);
+    show([&](GameView& view) { view.dropped(game_, changed); });
+  }
+  return true;
+}
+
+void GameSession::check(int card) {
+  const int count = game_.cards().size();
+  if (count == 0) {
+    show([](GameView& view) {
+      view.told("This game has no card file, so there is no card to check.");
+    });
+  } else if (card > count) {
+    show([&](GameView& view) {
+      view.told("There is no card " + std::to_string(card) + ": the card file holds " +
+                counted(count, "card", "cards") + ".");
+    });
+  } else {
+    show([&](GameView& view) { view.cardShown(game_, card - 1); });
+  }
+}
+
+}  // namespace tombala::call

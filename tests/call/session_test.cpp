@@ -1,0 +1,216 @@
+// The game session driven without a process: scripted lines, the plain view into a file, and
+// the log it keeps; the game staying open after Tombala, over-long lines and failed output.
+#include "session.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <deque>
+
+#include "call_test_data.h"
+#include "plain_view.h"
+#include "test_files.h"
+
+namespace tombala::call {
+namespace {
+
+const std::vector<int> ROW_0 = {1, 11, 21, 31, 41};
+const std::vector<int> ROW_1 = {45, 55, 65, 75, 85};
+const std::vector<int> ROW_2 = {3, 13, 23, 33, 58};
+
+class ScriptedLines : public LineSource {
+ public:
+  explicit ScriptedLines(std::deque<InputLine> lines) : lines_(std::move(lines)) {}
+  InputLine next() override {
+    if (lines_.empty()) return {InputLine::Kind::ENDED, {}};
+    InputLine line = lines_.front();
+    lines_.pop_front();
+    return line;
+  }
+
+ private:
+  std::deque<InputLine> lines_;
+};
+
+std::deque<InputLine> typed(const std::vector<std::string>& lines) {
+  std::deque<InputLine> result;
+  for (const std::string& line : lines) result.push_back({InputLine::Kind::LINE, line});
+  return result;
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  // A manual game on one card, shown by a plain view into out.txt (or `output`).
+  Ending play(std::deque<InputLine> lines, const std::string& output = "") {
+    const LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt};
+    std::string error;
+    std::optional<GameLogWriter> log =
+        GameLogWriter::create((folder / "game.log").string(), header, error);
+    EXPECT_TRUE(log) << error;
+    const int fd = ::open(output.empty() ? (folder / "out.txt").c_str() : output.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    CardSet cards;
+    cards.add(testing::makeCard({ROW_0, ROW_1, ROW_2}));
+    PlainView view(fd, false);
+    GameSession session(Game(std::move(cards)), header, std::move(*log),
+                        {"game.log", "/cards.txt", "K7Q2XM", true, false}, {&view});
+    ScriptedLines input(std::move(lines));
+    const Ending ending = session.run(input);
+    sessionError = session.error();
+    ::close(fd);
+    return ending;
+  }
+  std::string out() const { return testing::readFile(folder / "out.txt"); }
+  std::string events() const {
+    const std::string log = testing::readFile(folder / "game.log");
+    return log.substr(log.find("calls\n") + 6);
+  }
+
+  testing::ScratchDir folder;
+  std::string sessionError;
+};
+
+std::vector<std::string> allNumbers() {
+  std::vector<std::string> lines;
+  for (const auto* row : {&ROW_0, &ROW_1, &ROW_2}) {
+    for (const int number : *row) lines.push_back(std::to_string(number));
+  }
+  return lines;
+}
+
+TEST_F(SessionTest, TheGameStaysOpenAfterTombalaUntilQuit) {
+  std::vector<std::string> lines = allNumbers();
+  for (const char* line : {"", "7", "play 1", "check 1", "undo", "58", "quit"}) {
+    lines.emplace_back(line);
+  }
+  EXPECT_EQ(play(typed(lines)), Ending::QUIT);
+  const std::string shown = out();
+  for (const char* part :
+       {"Call 15 of 90: 58\nTombala: Card 1 (set K7Q2XM)\nTombala has fallen: the game is over "
+        "after 15 calls. The game log is 'game.log'. Type undo to take the last call back, or "
+        "quit.\n",
+        "The game is over: undo takes the last call back, check N shows a card, quit ends the "
+        "program.\nThe game is over: undo",
+        "Card 1 (set K7Q2XM), in play\n", "Won Tombala on call 15\n",
+        "Took back call 15: 58 (14 of 90 called).\nTaken back: Tombala: Card 1 (set K7Q2XM)\n"
+        "Call 15 of 90: 58\nTombala: Card 1",
+        "The game is saved in 'game.log'. To go on with it: tombala-call --resume game.log\n"}) {
+    EXPECT_NE(shown.find(part), std::string::npos) << part << "\nnot in:\n" << shown;
+  }
+  std::string expected;
+  for (const std::string& number : allNumbers()) expected += "call " + number + "\n";
+  EXPECT_EQ(events(), expected + "undo\ncall 58\n");
+}
+
+TEST_F(SessionTest, AnOverLongLineIsRefusedWholeAndTheEndOfInputSaves) {
+  std::deque<InputLine> lines = typed({"1"});
+  lines.push_back({InputLine::Kind::TOO_LONG, {}});
+  EXPECT_EQ(play(lines), Ending::INPUT_ENDED);
+  EXPECT_NE(out().find("That line is longer than 4096 bytes; none of it is done."),
+            std::string::npos)
+      << out();
+  EXPECT_NE(out().find("\nThe input has ended. The game is saved in 'game.log'."),
+            std::string::npos);
+  EXPECT_EQ(events(), "call 1\n");
+}
+
+TEST_F(SessionTest, PlayAndDropRefuseBadListsAndChangeNothing) {
+  EXPECT_EQ(play(typed({"drop 1", "drop 1", "drop 2", "play 0", "play 1-"})), Ending::INPUT_ENDED);
+  for (const char* part :
+       {"Card 1 is out of play now (0 cards in play).\n", "Card 1 is not in play.\n",
+        "Nothing changes: there is no card 2: the card file holds 1 card.\n",
+        "Nothing changes: '0' is not a card number"}) {
+    EXPECT_NE(out().find(part), std::string::npos) << part << "\nnot in:\n" << out();
+  }
+  EXPECT_EQ(events(), "drop 1\n");
+}
+
+TEST_F(SessionTest, AFailedOutputEndsTheGameWithItsReason) {
+  EXPECT_EQ(play(typed({"1", "11"}), "/dev/full"), Ending::FAILED);
+  EXPECT_EQ(sessionError, "cannot write standard output: No space left on device");
+  EXPECT_EQ(events(), "");
+}
+
+// A view that writes down the stream of events, as a third view (a browser's) would get it.
+class RecordingView : public GameView {
+ public:
+  void opened(const Game& game, const SessionInfo& info) override {
+    events.push_back("opened " + std::to_string(game.callCount()) +
+                     (info.resumed ? " resumed" : ""));
+  }
+  void called(const Game& game, std::span<const Prize> prizes) override {
+    events.push_back("called " + std::to_string(game.calls().back()) + " prizes " +
+                     std::to_string(prizes.size()) + (game.isOver() ? " over" : ""));
+  }
+  void undone(const Game& /*game*/, int call, int number, std::span<const Prize> takenBack,
+              std::span<const Prize> given) override {
+    events.push_back("undone " + std::to_string(call) + ":" + std::to_string(number) + " back " +
+                     std::to_string(takenBack.size()) + " given " + std::to_string(given.size()));
+  }
+  void played(const Game& game, const std::vector<int>& cards,
+              std::span<const Prize> prizes) override {
+    events.push_back("played " + std::to_string(cards.size()) + " prizes " +
+                     std::to_string(prizes.size()) + " in play " +
+                     std::to_string(game.inPlayCount()));
+  }
+  void dropped(const Game& game, const std::vector<int>& /*cards*/) override {
+    events.push_back("dropped, in play " + std::to_string(game.inPlayCount()));
+  }
+  void cardShown(const Game& /*game*/, int index) override {
+    events.push_back("card " + std::to_string(index));
+  }
+  void boardShown(const Game& /*game*/) override { events.emplace_back("board"); }
+  void helpShown(const Game& /*game*/) override { events.emplace_back("help"); }
+  void told(std::string_view message) override { events.push_back("told " + std::string(message)); }
+  void waiting(const Game& /*game*/) override { ++waits; }
+  void closed(const Game& /*game*/, Ending ending) override {
+    events.push_back("closed " + std::to_string(static_cast<int>(ending)));
+  }
+  std::string failure() const override { return {}; }
+
+  std::vector<std::string> events;
+  int waits = 0;
+};
+
+TEST_F(SessionTest, EveryViewGetsTheSameStreamOfEvents) {
+  const LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt};
+  std::string error;
+  std::optional<GameLogWriter> log =
+      GameLogWriter::create((folder / "game.log").string(), header, error);
+  ASSERT_TRUE(log) << error;
+  CardSet cards;
+  cards.add(testing::makeCard({ROW_0, ROW_1, ROW_2}));
+  RecordingView first;
+  RecordingView second;
+  GameSession session(Game(std::move(cards), std::vector<int>{}), header, std::move(*log),
+                      {"game.log", "/cards.txt", "K7Q2XM", true, false}, {&first, &second});
+  const std::vector<std::string> lines = {"1",      "11",   "21", "31",     "41",
+                                          "play 1", "undo", "41", "drop 1", "check 1",
+                                          "board",  "help", "x",  "quit"};
+  ScriptedLines input(typed(lines));
+  EXPECT_EQ(session.run(input), Ending::QUIT);
+  const std::vector<std::string> expected = {
+      "opened 0",
+      "called 1 prizes 0",
+      "called 11 prizes 0",
+      "called 21 prizes 0",
+      "called 31 prizes 0",
+      "called 41 prizes 0",  // card 1 is not in play yet
+      "played 1 prizes 1 in play 1",
+      "undone 5:41 back 1 given 0",  // the card stays in play, its row no longer full
+      "called 41 prizes 1",
+      "dropped, in play 0",
+      "card 0",
+      "board",
+      "help",
+      "told 'x' is not a number from 1 to 90 nor a command; type the number again, or help.",
+      "closed 0",
+  };
+  EXPECT_EQ(first.events, expected);
+  EXPECT_EQ(second.events, expected);
+  EXPECT_EQ(first.waits, 14);  // before each of the 14 lines
+}
+
+}  // namespace
+}  // namespace tombala::call
