@@ -17,9 +17,10 @@ const char* prizeName(PrizeKind kind) {
   return "unknown";
 }
 
-std::string gameJson(std::string_view setCode) {
+std::string gameJson(std::string_view setCode, std::string_view game) {
   nlohmann::ordered_json json;
   json["set"] = setCode;
+  json["game"] = game;
   return json.dump();
 }
 

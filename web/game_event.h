@@ -38,9 +38,10 @@ struct GameEvent {
 std::string toJson(const GameEvent& event);
 
 // The data of the "game" event that opens every event stream, before the game's own events
-// and without an id: {"set":"229V77"}, the set code of the cards, so that a page left open
-// from a game on other cards reloads itself.
-std::string gameJson(std::string_view setCode);
+// and without an id: {"set":"229V77","game":"..."}, the set code of the cards and the game's
+// name (ServerOptions::game), so that a page left open from another game reloads itself
+// while one whose server was restarted on the same game catches up.
+std::string gameJson(std::string_view setCode, std::string_view game);
 
 // The name of `kind` in the JSON ("first-cinko", ...).
 const char* prizeName(PrizeKind kind);

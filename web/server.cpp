@@ -129,7 +129,7 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
         // Reconnecting after a second, the least that browsers take.
         header_(statusLine(200, "OK") + std::string(COMMON_HEADER) +
                 std::string(EVENT_STREAM_HEADER) + "Connection: close\r\n\r\nretry: 1000\n\n" +
-                "event: game\ndata: " + gameJson(server.setCode) + "\n\n") {
+                "event: game\ndata: " + gameJson(server.setCode, server.options.game) + "\n\n") {
     // A small send buffer: a client that stops reading backs up into waiting_ soon, and a
     // thousand streams hold little of the kernel's memory.
     ErrorCode ignored;

@@ -27,6 +27,10 @@ struct ServerOptions {
   // Empty: "http://HOST/card" with HOST the Host header of the board's request when it is a
   // plain host and port, else the bound address.
   std::string joinUrl;
+  // The game's name, the same for every run of one game (a resumed game keeps it) and another
+  // for the next game, for example the time its log was begun; pages open from another game
+  // reload themselves. It must reveal nothing (no seed, no path): every client sees it.
+  std::string game;
   int maxConnections = 2000;                        // more at once get 503 and are closed
   std::chrono::milliseconds headerTimeout{10'000};  // to send a whole request header
   // A request header longer than this (its request line and empty last line included)

@@ -51,9 +51,9 @@ def check(condition, what):
 class Demo:
     """room_demo, told what to post through its standard input."""
 
-    def __init__(self, port, calls, language="-", cards=None):
+    def __init__(self, port, calls, language="-", cards="seed-1-40-cards.txt", game="game 1"):
         self.process = subprocess.Popen(
-            [DEMO, str(port), str(calls), language] + ([cards] if cards else []),
+            [DEMO, str(port), str(calls), language, cards, game],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.port = int(self.process.stdout.readline().split()[1])
 
@@ -256,7 +256,19 @@ try:
     check(wait_for(tv, "document.body.dataset.spoken == '1'", timeout=30),
           "call 35 was spoken to its end")
 
-    # A page left open when the next game runs on other cards starts afresh on them.
+    # A page left open when the next game runs on the same cards starts afresh on it.
+    demo.stop()
+    for driver in (tv, phone):
+        driver.execute_script("window.notReloaded = true")
+    demo = Demo(port, 3, "-", "seed-1-40-cards.txt", "game 2")
+    check(wait_for(tv, "window.notReloaded === undefined"), "the board reloads for the next game")
+    check_board(tv, 3, "board of the next game")
+    check(wait_for(phone, "window.notReloaded === undefined"),
+          "the card page reloads for the next game")
+    check_card(phone, 17, 3, "card 17 in the next game")
+
+    # And one on other cards too.
+    phone.execute_script("window.notReloaded = true")
     demo.stop()
     demo = Demo(port, 5, "-", "seed-0-40-cards.txt")
     check(wait_for(phone, "window.notReloaded === undefined && "

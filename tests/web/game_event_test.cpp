@@ -43,8 +43,11 @@ TEST(GameEventTest, EachTypeEncodesItsOwnFieldsOnly) {
   }
 }
 
-TEST(GameEventTest, TheStreamOpensWithTheSetCode) {
-  EXPECT_EQ(gameJson("229V77"), R"({"set":"229V77"})");
+TEST(GameEventTest, TheStreamOpensWithTheSetCodeAndTheGame) {
+  EXPECT_EQ(gameJson("229V77", "2026-12-22 20:15:03"),
+            R"({"set":"229V77","game":"2026-12-22 20:15:03"})");
+  EXPECT_EQ(gameJson("229V77", "a \"quoted\" name"),
+            R"({"set":"229V77","game":"a \"quoted\" name"})");
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 //   undo         take the last call back (the next "calls" calls it again)
 //   play N, drop N   put card N in play or take it out
 // It prints "port P" once listening and "events E" after each command; the end of the input
-// or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE]] (PORT 0 picks a free
-// port; a language makes /say/ speak; CARDFILE names another reference card file than
-// seed-1-40-cards.txt).
+// or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME]]] (PORT 0 picks a
+// free port; a language makes /say/ speak; CARDFILE names another reference card file than
+// seed-1-40-cards.txt; GAME is the game's name, "game 1" without it).
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   using tombala::web::EventType;
   using tombala::web::GameEvent;
   if (argc < 3) {
-    std::cerr << "usage: room_demo PORT CALLS [en|tr|- [CARDFILE]]\n";
+    std::cerr << "usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME]]]\n";
     return 2;
   }
   const tombala::testing::SyntheticGame game =
@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   }
   tombala::web::ServerOptions options;
   options.port = static_cast<unsigned short>(std::stoi(argv[1]));
+  options.game = argc > 5 ? argv[5] : "game 1";
   try {
     tombala::web::Server server(
         options,

@@ -44,6 +44,7 @@ function applyEvent(event, id) {
 // the start, and the events already applied are skipped by their ids.
 function followGame(draw, onEvent) {
   let drawing = false;
+  let followed = null;  // the game this page follows, from the first stream's opening
   const listen = (source) => source.addEventListener('message', (message) => {
     const id = Number(message.lastEventId);
     if (!(id > game.lastId)) return;
@@ -63,9 +64,13 @@ function followGame(draw, onEvent) {
   const open = () => {
     const source = new EventSource('/events');
     listen(source);
-    // A page left open from a game on other cards starts afresh.
+    // A page left open from another game, or one on other cards, starts afresh.
     source.addEventListener('game', (message) => {
-      if (JSON.parse(message.data).set !== document.body.dataset.set) location.reload();
+      const opening = JSON.parse(message.data);
+      if (followed === null) followed = opening.game;
+      if (opening.set !== document.body.dataset.set || opening.game !== followed) {
+        location.reload();
+      }
     });
     source.addEventListener('open', () => document.body.classList.remove('offline'));
     source.addEventListener('error', () => {
