@@ -159,8 +159,9 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
     pump();
   }
 
-  // A frame was added to the game.
+  // A frame was added to the game. A closed stream waits only for its handlers to end.
   void wake() {
+    if (closed_) return;
     if (!writing_) {
       pump();
       return;

@@ -227,7 +227,8 @@ TEST_F(ServerTest, AStreamThatBacksUpIsDroppedAndTheOthersKeepUp) {
     // The reader keeps up as a browser does.
     got += reader.readUntil("id: " + std::to_string(i) + "\n");
   }
-  EXPECT_TRUE(eventually([&] { return server->stats().dropped == 1; }));
+  EXPECT_TRUE(eventually([&] { return server->stats().dropped == 1; }))
+      << server->stats().dropped << " dropped, " << server->stats().streams << " streams";
   EXPECT_EQ(server->stats().streams, 1);
   got += reader.readUntil("\n\n");
   const auto events = testing::eventsOf(testing::bodyOf(got));
