@@ -102,18 +102,19 @@ Command parseCommand(std::string_view line, bool manual) {
   return refused("Unknown command " + shown(text) + "; help lists the commands.");
 }
 
-std::string helpText(bool manual) {
-  std::string text = manual ? "  N          call number N (1 to 90), as drawn from the bag\n"
-                            : "  Enter      draw the next number\n";
-  text +=
-      "  check N    show card N with its called numbers marked\n"
-      "  play LIST  put cards in play, for example: play 21-24,30\n"
-      "  drop LIST  take cards out of play (they keep what they won)\n"
-      "  board      show the board of called numbers\n"
-      "  undo       take back the last call\n"
-      "  help       show these commands\n"
-      "  quit       save the game and stop (resume it later with --resume)\n";
-  return text;
+std::vector<std::string> helpLines(bool manual, bool over) {
+  std::vector<std::string> lines;
+  if (!over) {
+    lines.emplace_back(manual ? "N          call number N, as drawn"
+                              : "Enter      draw the next number");
+  }
+  lines.insert(
+      lines.end(),
+      {"check N    show card N", "play LIST  put cards in play (1-5,8)",
+       "drop LIST  take cards out of play", "board      show the board",
+       over ? "undo       reopen: take Tombala back" : "undo       take back the last call",
+       "help       show these commands", "quit       save the game and stop"});
+  return lines;
 }
 
 }  // namespace tombala::call

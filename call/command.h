@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tombala::call {
 
@@ -34,7 +35,10 @@ struct Command {
 // gives a command; none is ever a fault of the program.
 [[nodiscard]] Command parseCommand(std::string_view line, bool manual);
 
-// The lines `help` prints, each ending in a newline.
-std::string helpText(bool manual);
+// The commands `help` lists, one line each without a newline ("check N    show card N"), for
+// a manual or a drawn game, and for a game that is over, where no number can be called and
+// undo reopens the game. Every view lists these; each
+// line fits in 36 columns, so that the screen's panel holds two across at 80 columns.
+std::vector<std::string> helpLines(bool manual, bool over);
 
 }  // namespace tombala::call

@@ -124,7 +124,9 @@ void PlainView::boardShown(const Game& game) {
   say(boardText(game) + std::to_string(game.callCount()) + " of 90 called\n");
 }
 
-void PlainView::helpShown(const Game& /*game*/) { say(helpText(info_.manual)); }
+void PlainView::helpShown(const Game& game) {
+  for (const std::string& line : helpLines(info_.manual, game.isOver())) say("  " + line + "\n");
+}
 
 void PlainView::told(std::string_view message) {
   say(message);

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "card_shape.h"
+#include "command.h"
 #include "game_text.h"
 #include "plain_view.h"
 #include "stop_signal.h"
@@ -210,18 +211,11 @@ void ScreenView::boardShown(const Game& game) {
   panelLines_ = {"The board is above: " + std::to_string(game.callCount()) + " of 90 called."};
 }
 
-void ScreenView::helpShown(const Game& /*game*/) {
+void ScreenView::helpShown(const Game& game) {
+  game_ = &game;
   panel_ = Panel::HELP;
-  panelLines_ = {
-      info_.manual ? "N          call number N, as drawn" : "Enter      draw the next number",
-      "check N    show card N",
-      "play LIST  put cards in play (1-5,8)",
-      "drop LIST  take cards out of play",
-      "undo       take back the last call",
-      "board      show the board",
-      "help       show these commands",
-      "quit       save the game and stop",
-      "(Enter closes this panel)"};
+  panelLines_ = helpLines(info_.manual, game.isOver());
+  panelLines_.emplace_back("(Enter closes this panel)");
 }
 
 void ScreenView::told(std::string_view message) {

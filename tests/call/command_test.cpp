@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace tombala::call {
 namespace {
 
@@ -75,13 +79,33 @@ TEST(CommandTest, PlayAndDropKeepTheirListForTheFile) {
   }
 }
 
-TEST(CommandTest, HelpNamesTheWayToCall) {
-  EXPECT_NE(helpText(false).find("Enter"), std::string::npos);
-  EXPECT_NE(helpText(true).find("call number N"), std::string::npos);
-  for (const char* command :
-       {"check N", "play LIST", "drop LIST", "board", "undo", "help", "quit"}) {
-    EXPECT_NE(helpText(true).find(command), std::string::npos) << command;
+TEST(CommandTest, HelpListsWhatCanBeDoneNow) {
+  const auto lists = [](const std::vector<std::string>& lines, std::string_view command) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.starts_with(command); });
+  };
+  const struct {
+    bool manual;
+    bool over;
+    const char* call;  // how a number is called, or nothing once the game is over
+  } cases[] = {
+      {false, false, "Enter"}, {true, false, "N "}, {false, true, nullptr}, {true, true, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "manual " << c.manual << ", over " << c.over);
+    const std::vector<std::string> lines = helpLines(c.manual, c.over);
+    EXPECT_EQ(lists(lines, "Enter"), c.call != nullptr && !c.manual);
+    EXPECT_EQ(lists(lines, "N "), c.call != nullptr && c.manual);
+    for (const char* command :
+         {"check N", "play LIST", "drop LIST", "board", "undo", "help", "quit"}) {
+      EXPECT_TRUE(lists(lines, command)) << command;
+    }
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 36U) << line;
   }
+  const std::vector<std::string> over = helpLines(false, true);
+  const auto undo = std::find_if(over.begin(), over.end(),
+                                 [](const std::string& line) { return line.starts_with("undo"); });
+  ASSERT_NE(undo, over.end());
+  EXPECT_NE(undo->find("reopen"), std::string::npos);
 }
 
 }  // namespace
