@@ -123,10 +123,11 @@ int engineRate() {
 Speaker::Speaker(Language language) : language_(language) {
   expects(!speakerAlive.exchange(true), "Speaker: espeak-ng allows one Speaker at a time");
   sampleRate_ = engineRate();
-  const char* voice = language == Language::TURKISH ? "tr" : "en";
-  if (sampleRate_ == 0 || espeak_SetVoiceByName(voice) != EE_OK) {
+  // espeak-ng names its voices as --lang names the languages.
+  const std::string voice(languageName(language));
+  if (sampleRate_ == 0 || espeak_SetVoiceByName(voice.c_str()) != EE_OK) {
     speakerAlive = false;
-    throw std::runtime_error(std::string("cannot start espeak-ng with its voice '") + voice +
+    throw std::runtime_error("cannot start espeak-ng with its voice '" + voice +
                              "' (the package espeak-ng-data holds the voices)");
   }
 }

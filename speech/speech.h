@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-namespace tombala::speech {
+#include "language.h"
 
-enum class Language { TURKISH, ENGLISH };
+namespace tombala::speech {
 
 // The words that announce a prize: `prize` is its place among the prizes (1 the first çinko,
 // 2 the second çinko, 3 Tombala) and `cards` the winning cards as printed (1 the first card
@@ -22,10 +22,11 @@ std::string prizePhrase(Language language, int prize, std::span<const int> cards
 // WAV bytes: RIFF, 16-bit little-endian mono PCM at espeak-ng's rate.
 using Wav = std::shared_ptr<const std::string>;
 
-// espeak-ng with the voice of one language. Every text is synthesised on its first request
-// and kept for the Speaker's life, so a text costs its synthesis once. Safe to call from
-// several threads: requests are served one at a time. espeak-ng keeps one global state, so
-// at most one Speaker lives at a time in a process (a second one is a bug: failFast).
+// espeak-ng with the voice of one language (support's Language: "tr" or "en"). Every text is
+// synthesised on its first request and kept for the Speaker's life, so a text costs its synthesis
+// once. Safe to call from several threads: requests are served one at a time. espeak-ng keeps one
+// global state, so at most one Speaker lives at a time in a process (a second one is a bug:
+// failFast).
 class Speaker {
  public:
   // Starts espeak-ng with the voices of espeak-ng-data; throws std::runtime_error naming the

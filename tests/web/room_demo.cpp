@@ -27,9 +27,8 @@ int main(int argc, char** argv) {
       argc > 4 ? tombala::testing::syntheticGame(argv[4]) : tombala::testing::syntheticGame();
   std::unique_ptr<tombala::speech::Speaker> speaker;
   if (argc > 3 && std::string(argv[3]) != "-") {
-    speaker = std::make_unique<tombala::speech::Speaker>(std::string(argv[3]) == "tr"
-                                                             ? tombala::speech::Language::TURKISH
-                                                             : tombala::speech::Language::ENGLISH);
+    speaker = std::make_unique<tombala::speech::Speaker>(
+        tombala::languageNamed(argv[3]).value_or(tombala::Language::ENGLISH));
   }
   tombala::web::ServerOptions options;
   options.port = static_cast<unsigned short>(std::stoi(argv[1]));
