@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "address.h"
+#include "language.h"
+
 namespace tombala::call {
 
 struct CallRequest {
@@ -16,6 +19,8 @@ struct CallRequest {
   std::string resume;                 // the log to go on with
   std::string numbers;                // the calls to check, "15,73,51"
   std::optional<std::string> play;    // the cards in play, "1-20,25"; nothing for all
+  std::optional<web::ServeAddress> serve;  // serve the room's pages there; nothing: no server
+  std::optional<Language> language;        // of the pages and the voice; nothing: English
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a

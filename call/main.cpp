@@ -18,6 +18,7 @@ int runProgram(int argc, char** argv) {
   CallRequest request;
   std::string seed;
   std::string play;
+  std::string serve;
   app.add_option("CARDS", request.cards,
                  "card file written by tombala; every call is checked on its cards in play")
       ->type_name("");
@@ -38,6 +39,11 @@ int runProgram(int argc, char** argv) {
       app.add_option("--play", play,
                      "the cards in play by their numbers in the file, as 1-20,25 (default all)")
           ->type_name("LIST");
+  auto* serveOption =
+      app.add_option("--serve", serve,
+                     "show the board and the players' cards in browsers at [ADDR:]PORT "
+                     "(ADDR 127.0.0.1 by default, 0.0.0.0 for the local network)")
+          ->type_name("[ADDR:]PORT");
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)
       ->excludes(manualOption)
@@ -46,7 +52,8 @@ int runProgram(int argc, char** argv) {
   numbersOption->excludes(seedOption)
       ->excludes(manualOption)
       ->excludes(logOption)
-      ->excludes(resumeOption);
+      ->excludes(resumeOption)
+      ->excludes(serveOption);
   app.set_version_flag("--version", std::string("tombala-call ") + TOMBALA_VERSION);
   try {
     app.parse(argc, argv);
@@ -55,12 +62,20 @@ int runProgram(int argc, char** argv) {
     return commandLineMistake(error.what());
   }
   for (const CLI::Option* option :
-       {seedOption, logOption, resumeOption, numbersOption, playOption}) {
+       {seedOption, logOption, resumeOption, numbersOption, playOption, serveOption}) {
     if (option->count() > 0 && option->as<std::string>().empty()) {
       return commandLineMistake(option->get_name() + " needs a value");
     }
   }
   if (playOption->count() > 0) request.play = play;
+  if (serveOption->count() > 0) {
+    request.serve = tombala::web::parseServeAddress(serve);
+    if (!request.serve) {
+      return commandLineMistake("--serve: " + tombala::quoted(serve) +
+                                " is not a port from 1 to 65535, or an address and port as "
+                                "0.0.0.0:8090 or [::]:8090");
+    }
+  }
   if (seedOption->count() > 0) {
     request.seed = tombala::parseWholeNumber(seed, 0, std::numeric_limits<std::uint64_t>::max(),
                                              tombala::LeadingZeros::ALLOWED);
