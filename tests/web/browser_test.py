@@ -279,7 +279,59 @@ def check_program():
         shutil.rmtree(folder)
 
 
+def check_turkish(url, calls, name):
+    """The pages of a game served in Turkish after `calls` calls, at `url`."""
+    tv = browser(1920, 1080)
+    phone = browser(390, 844, phone=True)
+    try:
+        tv.get(url + "/")
+        wait_for_calls(tv, calls)
+        check(tv.find_element(By.TAG_NAME, "html").get_attribute("lang") == "tr",
+              f"{name}: the board is in Turkish")
+        check(tv.find_element(By.ID, "count").text == f"Sayı {calls} / 90",
+              f"{name}: Sayı {calls} / 90")
+        check(f"Birinci çinko: Kart {FIRST_CINKO_CARD} (seri {SET_CODE}), sayı 27" in
+              tv.find_element(By.ID, "prizes").text, f"{name}: the prize in Turkish")
+        check(tv.find_element(By.ID, "sound").text == "Sesi aç", f"{name}: Sesi aç")
+        tv.save_screenshot(os.path.join(SCREENS, "board-tr-1920x1080.png"))
+        phone.get(url + "/card/17")
+        wait_for_calls(phone, calls)
+        check(phone.find_element(By.TAG_NAME, "h1").text == "Kart 17", f"{name}: Kart 17")
+        check(phone.find_element(By.ID, "state").text == "Oyunda", f"{name}: Oyunda")
+        needs = [item.text for item in phone.find_elements(By.CSS_SELECTOR, "#needs li")]
+        expected = []
+        for index, row in enumerate(phone.find_elements(By.CSS_SELECTOR, "#card tr")):
+            missing = len({int(cell.get_attribute("data-n"))
+                           for cell in row.find_elements(By.CSS_SELECTOR, "td[data-n]")}
+                          - set(ORDER[:calls]))
+            expected.append(f"{index + 1}. sıra: " +
+                            ("tamam" if missing == 0 else f"{missing} sayı kaldı"))
+        check(needs == expected, f"{name}: what each row needs ({needs})")
+        check("Birinci çinko, sayı 27" in phone.find_element(By.ID, "won").text,
+              f"{name}: the card's prize in Turkish")
+        phone.save_screenshot(os.path.join(SCREENS, "card-tr-390x844.png"))
+        phone.get(url + "/card/41")
+        check(phone.find_element(By.TAG_NAME, "h1").text == "Kart 41 yok", f"{name}: Kart 41 yok")
+    finally:
+        tv.quit()
+        phone.quit()
+
+
 check_program()
+
+# In Turkish: through tombala-call --lang tr where the program has it, and room_demo always.
+if "--lang" in subprocess.run([CALLER, "--help"], capture_output=True, text=True).stdout:
+    folder = tempfile.mkdtemp()
+    port = free_port()
+    caller = Caller(port, ["--lang", "tr", "--seed", "7", "--log", os.path.join(folder, "g.log"),
+                           os.path.join(DATA, "seed-1-40-cards.txt")])
+    caller.call_through(30)
+    check_turkish(f"http://127.0.0.1:{port}", 30, "tombala-call --lang tr")
+    caller.stop()
+    shutil.rmtree(folder)
+demo = Demo(0, 30, "tr")
+check_turkish(f"http://127.0.0.1:{demo.port}", 30, "room_demo in Turkish")
+demo.stop()
 
 demo = Demo(0, 30, "en")
 base = f"http://127.0.0.1:{demo.port}"
