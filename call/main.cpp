@@ -41,8 +41,8 @@ int runProgram(int argc, char** argv) {
           ->type_name("LIST");
   auto* serveOption =
       app.add_option("--serve", serve,
-                     "show the board and the players' cards in browsers at [ADDR:]PORT "
-                     "(ADDR 127.0.0.1 by default, 0.0.0.0 for the local network)")
+                     "serve the board and each player's card to browsers (ADDR 127.0.0.1 "
+                     "by default, 0.0.0.0 for phones)")
           ->type_name("[ADDR:]PORT");
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)
