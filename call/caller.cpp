@@ -75,8 +75,7 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   options.address = request.serve->address;
   options.port = request.serve->port;
   options.game = gameName(info.logPath);
-  const std::vector<std::string> addresses =
-      web::addressesToOpen(options.address, options.port);
+  const std::vector<std::string> addresses = web::addressesToOpen(options.address, options.port);
   const bool everywhere = options.address == "0.0.0.0" || options.address == "::";
   if (everywhere) options.joinUrl = addresses.front() + "card";
   std::unique_ptr<WebView> view;

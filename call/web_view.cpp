@@ -125,9 +125,8 @@ void WebView::opened(const Game& game, const SessionInfo& /*info*/) {
 }
 
 void WebView::called(const Game& game, std::span<const Prize> prizes) {
-  server_.post({web::EventType::CALL, game.callCount(), game.calls().back(),
-                PrizeKind::FIRST_CINKO,
-                {}});
+  server_.post(
+      {web::EventType::CALL, game.callCount(), game.calls().back(), PrizeKind::FIRST_CINKO, {}});
   postPrizes(prizes, game.callCount());
 }
 

@@ -140,11 +140,12 @@ std::string qrSvg(std::string_view text) {
 }
 
 std::string boardPage(std::string_view setCode, std::string_view joinUrl, Language language) {
-  return filled("board.html", {{"SET", escapeHtml(setCode)},
-                               {"QR", qrSvg(joinUrl)},
-                               {"JOIN", escapeHtml(joinUrl)},
-                               {"NUMBERS", boardGrid()},
-                               {"K", "0"}},
+  return filled("board.html",
+                {{"SET", escapeHtml(setCode)},
+                 {"QR", qrSvg(joinUrl)},
+                 {"JOIN", escapeHtml(joinUrl)},
+                 {"NUMBERS", boardGrid()},
+                 {"K", "0"}},
                 language);
 }
 
@@ -173,8 +174,7 @@ std::string cardPage(long long number, const std::optional<cardfile::Card>& card
   }
   grid += "</table>";
   return filled("card.html",
-                {{"N", label}, {"SET", escapeHtml(setCode)}, {"GRID", grid}, {"K", "0"}},
-                language);
+                {{"N", label}, {"SET", escapeHtml(setCode)}, {"GRID", grid}, {"K", "0"}}, language);
 }
 
 std::string errorPage(int status, std::string_view reason, Language language) {

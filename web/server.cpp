@@ -276,7 +276,8 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     switch (route.page) {
       case Page::NOT_ALLOWED:
         answer(405, "Method Not Allowed", "text/html; charset=utf-8",
-               errorPage(405, "Only GET and HEAD are served.", server_.options.language), false, "Allow: GET, HEAD\r\n");
+               errorPage(405, "Only GET and HEAD are served.", server_.options.language), false,
+               "Allow: GET, HEAD\r\n");
         return;
       case Page::NOT_FOUND:
         notFound(head);
@@ -284,10 +285,12 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
       case Page::BOARD:
         answer(200, "OK", "text/html; charset=utf-8",
                boardPage(server_.setCode, server_.joinUrl(view(request[http::field::host])),
-                         server_.options.language), head);
+                         server_.options.language),
+               head);
         return;
       case Page::CARD_ASK:
-        answer(200, "OK", "text/html; charset=utf-8", askPage(server_.setCode, server_.options.language), head);
+        answer(200, "OK", "text/html; charset=utf-8",
+               askPage(server_.setCode, server_.options.language), head);
         return;
       case Page::CARD_GO:
         answer(303, "See Other", "text/html; charset=utf-8", "", head,
@@ -324,8 +327,8 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   void notFound(bool head) {
-    answer(404, "Not Found", "text/html; charset=utf-8", errorPage(404, "There is no such page.", server_.options.language),
-           head);
+    answer(404, "Not Found", "text/html; charset=utf-8",
+           errorPage(404, "There is no such page.", server_.options.language), head);
   }
 
   // `number` spoken, or the prize of `prize` when it is given: made on the voice thread.

@@ -385,31 +385,39 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
   EXPECT_EQ(readFile(file("taken.log")), "keep me");
 }
 
+// A TCP socket bound to a free port of 127.0.0.1, listening when asked; closed on destruction.
+class BoundPort {
+ public:
+  explicit BoundPort(bool listening) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), size), 0);
+    if (listening) {
+      EXPECT_EQ(listen(fd_, 1), 0);
+    }
+    EXPECT_EQ(getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    port_ = ntohs(address.sin_port);
+  }
+  BoundPort(const BoundPort&) = delete;
+  BoundPort& operator=(const BoundPort&) = delete;
+  ~BoundPort() { close(fd_); }
+  std::string port() const { return std::to_string(port_); }
+
+ private:
+  int fd_ = socket(AF_INET, SOCK_STREAM, 0);
+  int port_ = 0;
+};
+
 // A port of 127.0.0.1 that nothing listens on when the call returns.
-int freePort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  EXPECT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), size), 0);
-  EXPECT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  close(probe);
-  return ntohs(address.sin_port);
-}
+std::string freePort() { return BoundPort(false).port(); }
 
 TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
   const std::string seed0 = cards("seed-0-40-cards.txt");
   // A port that another program holds.
-  const int holder = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), size), 0);
-  ASSERT_EQ(listen(holder, 1), 0);
-  ASSERT_EQ(getsockname(holder, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  const std::string taken = std::to_string(ntohs(address.sin_port));
+  const BoundPort holder(true);
+  const std::string taken = holder.port();
   const std::string notAPort =
       " is not a port from 1 to 65535, or an address and port as 0.0.0.0:8090 or [::]:8090\n"
       "Run 'tombala-call --help' for the options.\n";
@@ -442,13 +450,12 @@ TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
     EXPECT_EQ(result.out, "");  // nothing announced, no game begun
     EXPECT_FALSE(fs::exists(file("a.log")));
   }
-  close(holder);
 }
 
 TEST_F(CallProgramTest, ServeAnnouncesTheAddressesToOpenAndThenPlaysAsWithout) {
   const std::string seed7 = cards("seed-1-40-cards.txt");
   const std::string heading = "The room's pages (the board at /, each player's card at /card):";
-  const std::string port = std::to_string(freePort());
+  const std::string port = freePort();
   const CallRun local = run({"--serve", port, "--seed", "7", "--log", "a.log", seed7}, "\n");
   EXPECT_EQ(local.status, 0) << local.err;
   const std::vector<std::string> out = lines(local.out);
@@ -460,7 +467,7 @@ TEST_F(CallProgramTest, ServeAnnouncesTheAddressesToOpenAndThenPlaysAsWithout) {
             lines(std::regex_replace(plain.out, std::regex("b\\.log"), "a.log")));
 
   // On every interface: each address of the machine, the loopback one last.
-  const std::string other = std::to_string(freePort());
+  const std::string other = freePort();
   const CallRun everywhere = run({"--serve", "0.0.0.0:" + other, "--log", "c.log"}, "");
   EXPECT_EQ(everywhere.status, 0) << everywhere.err;
   const std::vector<std::string> announced = lines(everywhere.out);
@@ -468,8 +475,8 @@ TEST_F(CallProgramTest, ServeAnnouncesTheAddressesToOpenAndThenPlaysAsWithout) {
   EXPECT_EQ(announced[0], heading);
   std::size_t addresses = 1;
   while (addresses < announced.size() && announced[addresses].starts_with("  http://")) {
-    EXPECT_TRUE(std::regex_match(announced[addresses],
-                                 std::regex("  http://[0-9.]+:" + other + "/")))
+    EXPECT_TRUE(
+        std::regex_match(announced[addresses], std::regex("  http://[0-9.]+:" + other + "/")))
         << announced[addresses];
     ++addresses;
   }

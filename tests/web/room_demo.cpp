@@ -5,8 +5,8 @@
 //   play N, drop N   put card N in play or take it out
 // It prints "port P" once listening and "events E" after each command; the end of the input
 // or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME]]] (PORT 0 picks a
-// free port; a language makes /say/ speak and the pages use it; CARDFILE names another reference card file than
-// seed-1-40-cards.txt; GAME is the game's name, "game 1" without it).
+// free port; a language makes /say/ speak and the pages use it; CARDFILE names another reference
+// card file than seed-1-40-cards.txt; GAME is the game's name, "game 1" without it).
 #include <iostream>
 #include <memory>
 #include <sstream>
