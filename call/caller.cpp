@@ -62,7 +62,7 @@ std::optional<CardSet> loadCards(const std::string& path, std::string& setCode,
 // The room's server for --serve, started and announced before the game, or nothing with
 // `error` set when it cannot listen. `history` is what a resumed game went through.
 std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
-                               const LogHeader& header, const SessionInfo& info,
+                               const LogHeader& header, SessionInfo& info,
                                const std::vector<LogEvent>* history,
                                std::unique_ptr<speech::Speaker>& speaker, std::string& error) {
   const Language language = request.language.value_or(Language::ENGLISH);
@@ -89,12 +89,13 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   std::cout << "The room's pages (the board at /, each player's card at /card):\n";
   for (const std::string& address : addresses) std::cout << "  " << address << "\n";
   std::cout << std::flush;
+  info.pages = addresses;
   return view;
 }
 
 // Runs the game at the prompt over the views that fit standard output, and the room's
 // server for --serve; returns the status.
-int play(Game game, const LogHeader& header, GameLogWriter log, const SessionInfo& info,
+int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
          const CallRequest& request, const std::vector<LogEvent>* history = nullptr) {
   std::unique_ptr<speech::Speaker> speaker;
   std::unique_ptr<WebView> web;
@@ -177,7 +178,7 @@ int newGame(const CallRequest& request) {
     game.emplace(std::move(cards));
   }
   return play(std::move(*game), header, std::move(*log),
-              {logPath, request.cards, header.setCode, request.manual, false}, request);
+              {logPath, request.cards, header.setCode, request.manual, false, {}}, request);
 }
 
 int resumeGame(const CallRequest& request) {
@@ -215,9 +216,10 @@ int resumeGame(const CallRequest& request) {
               << ") is dropped; the game goes on from the line before it.\n";
     if (!log->cutTo(loaded.goodLength, error)) return fail(error);
   }
-  return play(std::move(loaded.game), loaded.header, std::move(*log),
-              {logPath, cardFile, loaded.header.setCode, loaded.header.mode == Mode::MANUAL, true},
-              request, &loaded.events);
+  return play(
+      std::move(loaded.game), loaded.header, std::move(*log),
+      {logPath, cardFile, loaded.header.setCode, loaded.header.mode == Mode::MANUAL, true, {}},
+      request, &loaded.events);
 }
 
 int checkNumbers(const CallRequest& request) {
