@@ -13,7 +13,7 @@
 namespace tombala {
 namespace {
 
-constexpr const char* DOMAIN = "tombala";
+constexpr const char* CATALOGUE_DOMAIN = "tombala";
 
 // The language of one locale or LANGUAGE entry ("tr_TR.UTF-8"), or nothing for another one.
 std::optional<Language> languageOfName(std::string_view name) {
@@ -63,18 +63,18 @@ Language setUpMessages(Language language, const std::filesystem::path& folder) {
   // gettext ignores LANGUAGE in the locale "C" only: C.UTF-8 exists wherever glibc does.
   std::setlocale(LC_MESSAGES, "C.UTF-8");
   ::setenv("LANGUAGE", std::string(languageName(language)).c_str(), 1);
-  bindtextdomain(DOMAIN, folder.c_str());
-  bind_textdomain_codeset(DOMAIN, "UTF-8");
+  bindtextdomain(CATALOGUE_DOMAIN, folder.c_str());
+  bind_textdomain_codeset(CATALOGUE_DOMAIN, "UTF-8");
   // Setting the domain again also makes gettext forget what it looked up before.
-  textdomain(DOMAIN);
+  textdomain(CATALOGUE_DOMAIN);
   return language;
 }
 
-const char* tr(const char* source) { return dgettext(DOMAIN, source); }
+const char* tr(const char* source) { return dgettext(CATALOGUE_DOMAIN, source); }
 
 std::string trCounted(long long count, const char* singular, const char* plural) {
   const auto form = static_cast<unsigned long>(count < 0 ? -count : count);
-  return std::to_string(count) + " " + dngettext(DOMAIN, singular, plural, form);
+  return std::to_string(count) + " " + dngettext(CATALOGUE_DOMAIN, singular, plural, form);
 }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
