@@ -104,13 +104,13 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
        {"40 cards (set 229V77) from '" + cards() + "'.", "Call 1 of 90: 15",
         "First \u00e7inko: Card 17 (set 229V77)", "Second \u00e7inko: Card 38 (set 229V77)",
         "Tombala: Card 6, Card 8 (set 229V77)",
-        "Tombala has fallen: the game is over after 77 calls. The game log is 'en.log'. Type "
-        "undo to take the last call back, or quit.",
+        std::string("Tombala has fallen: the game is over after 77 calls. The game log is "
+                    "'en.log'. Type undo to take the last call back, or quit."),
         "  check N    show card N"},
        {"Checking 90 calls on 40 cards (set 229V77).", "Call 1: 15",
         "First \u00e7inko: Card 17 (set 229V77)",
-        "Tombala has fallen: the game is over after 77 calls. The 13 numbers after it are not "
-        "checked."},
+        std::string("Tombala has fallen: the game is over after 77 calls. The 13 numbers after "
+                    "it are not checked.")},
        "Error: --numbers: 'x' is not a number from 1 to 90\n",
        "Unknown command 'frobnicate'; help lists the commands."},
       {"tr",
@@ -118,14 +118,14 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
         "\u00c7ekili\u015f 1 / 90: 15", "Birinci \u00e7inko: Kart 17 (tak\u0131m 229V77)",
         "\u0130kinci \u00e7inko: Kart 38 (tak\u0131m 229V77)",
         "Tombala: Kart 6, Kart 8 (tak\u0131m 229V77)",
-        "Tombala \u00e7\u0131kt\u0131: oyun 77 \u00e7ekili\u015f sonunda bitti. Oyun kayd\u0131: "
-        "'tr.log'. Son \u00e7ekili\u015fi geri almak i\u00e7in undo, \u00e7\u0131kmak i\u00e7in "
-        "quit yaz\u0131n.",
+        std::string("Tombala \u00e7\u0131kt\u0131: oyun 77 \u00e7ekili\u015f sonunda bitti. Oyun "
+                    "kayd\u0131: 'tr.log'. Son \u00e7ekili\u015fi geri almak i\u00e7in undo, "
+                    "\u00e7\u0131kmak i\u00e7in quit yaz\u0131n."),
         "  check N    N numaral\u0131 kart\u0131 g\u00f6ster"},
        {"40 kart \u00fczerinde 90 \u00e7ekili\u015f denetleniyor (tak\u0131m 229V77).",
         "\u00c7ekili\u015f 1: 15", "Birinci \u00e7inko: Kart 17 (tak\u0131m 229V77)",
-        "Tombala \u00e7\u0131kt\u0131: oyun 77 \u00e7ekili\u015f sonunda bitti. Ondan sonraki 13 "
-        "say\u0131 denetlenmedi."},
+        std::string("Tombala \u00e7\u0131kt\u0131: oyun 77 \u00e7ekili\u015f sonunda bitti. "
+                    "Ondan sonraki 13 say\u0131 denetlenmedi.")},
        "Hata: --numbers: 'x', 1 ile 90 aras\u0131nda bir say\u0131 de\u011fil\n",
        "Bilinmeyen komut 'frobnicate'; komutlar\u0131 help listeler."},
   };

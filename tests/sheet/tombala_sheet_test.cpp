@@ -355,7 +355,7 @@ TEST_F(TombalaSheetTest, LabelsAndMessagesSpeakTheLanguage) {
     std::sort(numbers.begin(), numbers.end());  // pdftotext's reading order follows the labels
     numbersOfEach.push_back(numbers);
     std::vector<std::string> missing = each.language;
-    missing.push_back("missing.txt");
+    missing.emplace_back("missing.txt");
     const ProgramRun failed = run(missing, "", each.environment);
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err.rfind(each.missing, 0), 0U) << failed.err;
