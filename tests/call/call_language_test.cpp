@@ -82,7 +82,8 @@ class CallLanguageTest : public ::testing::Test {
     const std::vector<int> order = referenceCallOrders().at(7);
     std::string numbers;
     for (const int number : order) {
-      numbers += (numbers.empty() ? "" : ",") + std::to_string(number);
+      if (!numbers.empty()) numbers += ',';
+      numbers += std::to_string(number);
     }
     return numbers;
   }
