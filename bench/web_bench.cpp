@@ -1,0 +1,184 @@
+// The room's server under a full room: a child process serves while this one holds 1,000
+// open event streams, has the child post 90 calls, and measures how long each call takes to
+// reach every stream and how long the board page takes meanwhile; then the child's peak
+// resident memory. bench/run pins both to 2 cores. Prints one line per figure.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int STREAMS = 1000;
+constexpr int CALLS = 90;
+
+// The child: a server on a free port, told to post a call by each byte on `commands`.
+[[noreturn]] void serve(int commands, int report) {
+  tombala::web::ServerOptions options;
+  options.port = 0;
+  tombala::web::Server server(
+      options, [](long long) { return std::optional<tombala::cardfile::Card>(); }, "BENCH1");
+  const unsigned short port = server.port();
+  if (write(report, &port, sizeof port) != sizeof port) _exit(1);
+  int call = 0;
+  for (char command = 0; read(commands, &command, 1) == 1 && command == 'c';) {
+    ++call;
+    server.post(
+        {tombala::web::EventType::CALL, call, call, tombala::web::PrizeKind::FIRST_CINKO, {}});
+  }
+  _exit(0);
+}
+
+int connectTo(unsigned short port) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    std::perror("connect");
+    std::exit(1);
+  }
+  return socket;
+}
+
+void sendAll(int socket, const std::string& text) {
+  if (::send(socket, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
+    std::perror("send");
+    std::exit(1);
+  }
+}
+
+double milliseconds(Clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+double percentile(std::vector<double> values, double share) {
+  std::sort(values.begin(), values.end());
+  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
+  return values[index];
+}
+
+}  // namespace
+
+int main() {
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  int commands[2];
+  int report[2];
+  if (pipe(commands) != 0 || pipe(report) != 0) return 1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(commands[1]);
+    close(report[0]);
+    serve(commands[0], report[1]);
+  }
+  close(commands[0]);
+  close(report[1]);
+  unsigned short port = 0;
+  if (read(report[0], &port, sizeof port) != sizeof port) return 1;
+
+  const std::string request = "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  std::vector<int> streams;
+  const int poller = epoll_create1(EPOLL_CLOEXEC);
+  for (int i = 0; i < STREAMS; ++i) {
+    streams.push_back(connectTo(port));
+    sendAll(streams.back(), request);
+    epoll_event watch{EPOLLIN, {}};
+    watch.data.u32 = static_cast<std::uint32_t>(i);
+    epoll_ctl(poller, EPOLL_CTL_ADD, streams.back(), &watch);
+  }
+  // The game's events seen by each stream (frames with an id), and whether its opening
+  // "game" event has come.
+  std::vector<int> frames(STREAMS, 0);
+  std::vector<bool> opened(STREAMS, false);
+  std::vector<std::string> tails(STREAMS);
+  const auto readReady = [&](int timeoutMs, int wanted, Clock::time_point start,
+                             std::vector<double>& latencies) {
+    epoll_event ready[256];
+    const int count = epoll_wait(poller, ready, 256, timeoutMs);
+    for (int r = 0; r < count; ++r) {
+      const auto index = ready[r].data.u32;
+      char buffer[4096];
+      const ssize_t got = recv(streams[index], buffer, sizeof buffer, 0);
+      if (got <= 0) {
+        std::fprintf(stderr, "stream %u closed\n", index);
+        std::exit(1);
+      }
+      std::string& tail = tails[index];
+      tail.append(buffer, static_cast<std::size_t>(got));
+      for (std::size_t end; (end = tail.find("\n\n")) != std::string::npos;) {
+        const bool event = tail.compare(0, 4, "id: ") == 0;
+        if (tail.find("event: game\n") < end) opened[index] = true;
+        tail.erase(0, end + 2);
+        if (event && ++frames[index] == wanted) {
+          latencies.push_back(milliseconds(Clock::now() - start));
+        }
+      }
+    }
+  };
+  std::vector<double> unused;
+  while (std::find(opened.begin(), opened.end(), false) != opened.end()) {
+    readReady(1000, 0, Clock::now(), unused);
+  }
+
+  std::vector<double> latencies;
+  std::vector<double> pages;
+  for (int call = 1; call <= CALLS; ++call) {
+    const auto start = Clock::now();
+    if (write(commands[1], "c", 1) != 1) return 1;
+    // The board page asked for while the call goes out to every stream.
+    const int page = connectTo(port);
+    sendAll(page, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    const std::size_t before = latencies.size();
+    while (latencies.size() - before < STREAMS) {
+      readReady(1000, call, start, latencies);
+      if (Clock::now() - start > std::chrono::seconds(10)) {
+        std::fprintf(stderr, "call %d reached %zu of %d streams in 10 s\n", call,
+                     latencies.size() - before, STREAMS);
+        return 1;
+      }
+    }
+    std::string answer;
+    char buffer[65536];
+    for (ssize_t got; (got = recv(page, buffer, sizeof buffer, 0)) > 0;) {
+      answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    pages.push_back(milliseconds(Clock::now() - start));
+    close(page);
+    if (answer.compare(0, 12, "HTTP/1.1 200") != 0) {
+      std::fprintf(stderr, "the board was not served\n");
+      return 1;
+    }
+    usleep(20'000);
+  }
+  close(commands[1]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+
+  std::printf("streams: %d, calls: %d, deliveries: %zu\n", STREAMS, CALLS, latencies.size());
+  std::printf("call to every stream: median %.1f ms, 99th percentile %.1f ms, worst %.1f ms\n",
+              percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0));
+  std::printf("board page meanwhile: median %.1f ms, worst %.1f ms\n", percentile(pages, 0.5),
+              percentile(pages, 1.0));
+  std::printf("server peak resident memory: %.1f MiB\n",
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return 0;
+}

@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""The room's pages in headless Chromium through WebDriver, against room_demo's seeded game
+(the seed 1 reference cards called in the order of seed 7): the board at 1920x1080 and
+1280x720 and a card at 390x844, opened after 30 calls, following new calls, catching up after
+the server restarts, and speaking a call once the sound is on.
+
+The board's QR code is read back from its screenshot with zbarimg.
+
+Usage: browser_test.py ROOM_DEMO DATA_FOLDER SCREENSHOT_FOLDER. Exits 77 (skipped) when
+python3-selenium, chromium, chromium-driver or zbar-tools is not installed."""
+
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+    from selenium.webdriver.common.by import By
+except ImportError:
+    print("python3-selenium is not installed")
+    sys.exit(77)
+
+DEMO, DATA, SCREENS = sys.argv[1], sys.argv[2], sys.argv[3]
+CHROMIUM = shutil.which("chromium")
+DRIVER = shutil.which("chromedriver")
+ZBARIMG = shutil.which("zbarimg")
+if not CHROMIUM or not DRIVER or not ZBARIMG:
+    print("chromium, chromium-driver or zbar-tools is not installed")
+    sys.exit(77)
+os.makedirs(SCREENS, exist_ok=True)
+
+# The reference data: the order of seed 7, and the prizes it gives on seed-1-40-cards.txt.
+ORDER = next(list(map(int, line.split(":")[1].split()))
+             for line in open(os.path.join(DATA, "call-orders.txt"))
+             if line.startswith("7:"))
+FIRST_CINKO_CALL, FIRST_CINKO_CARD = 27, 17
+SET_CODE = "229V77"
+
+failures = []
+
+
+def check(condition, what):
+    print(("ok   " if condition else "FAIL ") + what, flush=True)
+    if not condition:
+        failures.append(what)
+
+
+class Demo:
+    """room_demo, told what to post through its standard input."""
+
+    def __init__(self, port, calls, language="-", cards="seed-1-40-cards.txt", game="game 1"):
+        self.process = subprocess.Popen(
+            [DEMO, str(port), str(calls), language, cards, game],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.port = int(self.process.stdout.readline().split()[1])
+
+    def tell(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        return int(self.process.stdout.readline().split()[1])
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=20)
+
+
+def browser(width, height, phone=False):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
+                     "--disable-dev-shm-usage", f"--window-size={max(width, 600)},{height}"):
+        options.add_argument(argument)
+    driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+    # The viewport of a TV or a phone, exactly (a window is never narrower than 500 pixels).
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": width, "height": height, "deviceScaleFactor": 1, "mobile": phone})
+    return driver
+
+
+def wait_for(driver, script, timeout=20):
+    """Waits until the JavaScript expression `script` is true; whether it became so."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if driver.execute_script("return " + script):
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def prizes_through(calls):
+    """How many prizes have fallen by call `calls`: the first çinko on call 27, the second on
+    call 45, Tombala on call 77."""
+    return sum(1 for call in (27, 45, 77) if call <= calls)
+
+
+def wait_for_calls(driver, calls):
+    """Waits until the page has taken in `calls` calls and their prizes, and drawn them."""
+    wait_for(driver, f"typeof game != 'undefined' && game.calls.length == {calls} && "
+                     f"game.prizes.length == {prizes_through(calls)} && "
+                     "document.body.dataset.lastId == String(game.lastId)")
+
+
+def check_board(driver, calls, name, fits=True):
+    wait_for_calls(driver, calls)
+    called = set(ORDER[:calls])
+    marked = {int(cell.text) for cell in driver.find_elements(By.CSS_SELECTOR,
+                                                            "#numbers td.called, #numbers td.latest")}
+    check(marked == called, f"{name}: the board marks exactly the {calls} called numbers")
+    latest_cells = [int(cell.text) for cell in driver.find_elements(By.CSS_SELECTOR,
+                                                                   "#numbers td.latest")]
+    check(latest_cells == [ORDER[calls - 1]], f"{name}: the latest number is marked apart")
+    latest = driver.find_element(By.ID, "latest")
+    check(latest.text == str(ORDER[calls - 1]), f"{name}: the latest number is shown large")
+    height = driver.execute_script("return innerHeight")
+    if fits:
+        check(latest.size["height"] >= 0.4 * height,
+              f"{name}: the latest number is {latest.size['height']} of {height} pixels tall")
+    check(driver.find_element(By.ID, "count").text == f"Call {calls} of 90",
+          f"{name}: Call {calls} of 90")
+    before = [int(item.text) for item in driver.find_elements(By.CSS_SELECTOR, "#before li")]
+    check(before == ORDER[max(0, calls - 6):calls - 1][::-1],
+          f"{name}: the five calls before, newest first")
+    prizes = driver.find_element(By.ID, "prizes").text
+    if calls >= FIRST_CINKO_CALL:
+        check(f"First çinko: Card {FIRST_CINKO_CARD} (set {SET_CODE})" in prizes,
+              f"{name}: the first çinko names card 17 and the set")
+    if fits:
+        overflow = driver.execute_script(
+            "return document.documentElement.scrollHeight > innerHeight + 1 || "
+            "document.documentElement.scrollWidth > innerWidth + 1")
+        check(not overflow, f"{name}: the board fits the window")
+
+
+def check_qr_code(screenshot, name):
+    """The QR code in `screenshot` reads as the card page's address."""
+    read = subprocess.run([ZBARIMG, "--quiet", "--raw", screenshot], capture_output=True,
+                          text=True).stdout.strip()
+    check(read == base + "/card", f"{name}: the QR code reads {read!r}")
+
+
+def check_card(driver, number, calls, name, playing=True, set_code=SET_CODE):
+    wait_for_calls(driver, calls)
+    cells = driver.find_elements(By.CSS_SELECTOR, "#card td[data-n]")
+    numbers = {int(cell.get_attribute("data-n")) for cell in cells}
+    check(len(numbers) == 15, f"{name}: card {number} shows its 15 numbers")
+    marked = {int(cell.get_attribute("data-n")) for cell in cells
+              if "called" in cell.get_attribute("class") or "latest" in cell.get_attribute("class")}
+    check(marked == numbers & set(ORDER[:calls]),
+          f"{name}: the card marks only its own called numbers")
+    rows = driver.find_elements(By.CSS_SELECTOR, "#card tr")
+    needs = [item.text for item in driver.find_elements(By.CSS_SELECTOR, "#needs li")]
+    expected = []
+    for index, row in enumerate(rows):
+        row_numbers = {int(cell.get_attribute("data-n"))
+                       for cell in row.find_elements(By.CSS_SELECTOR, "td[data-n]")}
+        missing = len(row_numbers - set(ORDER[:calls]))
+        expected.append(f"Row {index + 1}: " + ("full" if missing == 0 else f"needs {missing}"))
+    check(needs == expected, f"{name}: what each row still needs ({needs})")
+    state = driver.find_element(By.ID, "state").text
+    check(state == ("In play" if playing else "Not in play"), f"{name}: {state}")
+    check(driver.find_element(By.ID, "latest").text == str(ORDER[calls - 1]),
+          f"{name}: the latest number")
+    won = driver.find_element(By.ID, "won").text
+    if number == FIRST_CINKO_CARD and calls >= FIRST_CINKO_CALL:
+        check("First çinko on call 27" in won, f"{name}: the card names its prize")
+    check(f"Card {number}" in driver.find_element(By.TAG_NAME, "h1").text and
+          (set_code is None or set_code in driver.page_source),
+          f"{name}: Card {number} and the set code")
+
+
+demo = Demo(0, 30, "en")
+base = f"http://127.0.0.1:{demo.port}"
+tv = browser(1920, 1080)
+small_tv = browser(1280, 720)
+phone = browser(390, 844, phone=True)
+try:
+    # Opened after 30 calls: every page shows all 30.
+    tv.get(base + "/")
+    check_board(tv, 30, "board 1920x1080")
+    tv.save_screenshot(os.path.join(SCREENS, "board-1920x1080.png"))
+    check_qr_code(os.path.join(SCREENS, "board-1920x1080.png"), "board 1920x1080")
+    small_tv.get(base + "/")
+    check_board(small_tv, 30, "board 1280x720")
+    small_tv.save_screenshot(os.path.join(SCREENS, "board-1280x720.png"))
+    check_qr_code(os.path.join(SCREENS, "board-1280x720.png"), "board 1280x720")
+    phone.get(base + "/card/17")
+    check_card(phone, 17, 30, "card 17 at 390x844")
+    phone.save_screenshot(os.path.join(SCREENS, "card-390x844.png"))
+    check(phone.execute_script("return innerWidth == 390 && "
+                               "document.documentElement.scrollWidth <= innerWidth"),
+          "card 17 at 390x844: no sideways scrolling")
+
+    # Each page at the other's size too: the card on the TV, the board on the phone.
+    tv.get(base + "/card/17")
+    check_card(tv, 17, 30, "card 17 at 1920x1080")
+    tv.save_screenshot(os.path.join(SCREENS, "card-1920x1080.png"))
+    phone.get(base + "/")
+    check_board(phone, 30, "board 390x844", fits=False)
+    phone.save_screenshot(os.path.join(SCREENS, "board-390x844.png"))
+    check(phone.execute_script("return document.documentElement.scrollWidth <= innerWidth"),
+          "board 390x844: no sideways scrolling")
+    tv.get(base + "/")
+    check_board(tv, 30, "board 1920x1080 again")
+
+    # The form, and a card that the file does not have.
+    phone.get(base + "/card")
+    phone.find_element(By.ID, "n").send_keys("9")
+    phone.find_element(By.CSS_SELECTOR, "form button").click()
+    wait_for(phone, "location.pathname == '/card/9'")
+    check_card(phone, 9, 30, "card 9 through the form")
+    phone.get(base + "/card/41")
+    check("No card 41" in phone.find_element(By.TAG_NAME, "h1").text, "card 41: no such card")
+
+    # New calls and a dropped card reach the open pages.
+    phone.get(base + "/card/17")
+    check_card(phone, 17, 30, "card 17 again")
+    demo.tell("calls 31")
+    check_board(tv, 31, "board after call 31")
+    check_card(phone, 17, 31, "card 17 after call 31")
+    # An undo takes the call back on every page, and the call after it comes again.
+    demo.tell("undo")
+    check_board(tv, 30, "board after an undo")
+    check_card(phone, 17, 30, "card 17 after an undo")
+    demo.tell("calls 31")
+    check_board(tv, 31, "board after call 31 again")
+    demo.tell("drop 17")
+    check(wait_for(phone, "document.getElementById('state').textContent == 'Not in play'"),
+          "card 17: not in play once dropped")
+    demo.tell("play 17")
+    check(wait_for(phone, "document.getElementById('state').textContent == 'In play'"),
+          "card 17: in play again")
+
+    # The server stops and comes back with the same events, as --resume replays its log, and
+    # three more calls: the open pages catch up without a reload.
+    for driver in (tv, phone):
+        driver.execute_script("window.notReloaded = true")
+    port = demo.port
+    demo.stop()
+    check(wait_for(tv, "document.body.classList.contains('offline')"),
+          "the board shows that it lost the server")
+    demo = Demo(port, 30, "en")
+    for command in ("calls 31", "undo", "calls 31", "drop 17", "play 17", "calls 34"):
+        demo.tell(command)
+    check_board(tv, 34, "board after the restart")
+    check_card(phone, 17, 34, "card 17 after the restart")
+    check(all(driver.execute_script("return window.notReloaded === true")
+              for driver in (tv, phone)), "the pages were not reloaded")
+
+    # The sound button, then a call is spoken to its end.
+    tv.find_element(By.ID, "sound").click()
+    check(tv.find_element(By.ID, "sound").text == "Sound is on", "the sound button turns on")
+    demo.tell("calls 35")
+    check(wait_for(tv, "document.body.dataset.spoken == '1'", timeout=30),
+          "call 35 was spoken to its end")
+
+    # A page left open when the next game runs on the same cards starts afresh on it.
+    demo.stop()
+    for driver in (tv, phone):
+        driver.execute_script("window.notReloaded = true")
+    demo = Demo(port, 3, "-", "seed-1-40-cards.txt", "game 2")
+    check(wait_for(tv, "window.notReloaded === undefined"), "the board reloads for the next game")
+    check_board(tv, 3, "board of the next game")
+    check(wait_for(phone, "window.notReloaded === undefined"),
+          "the card page reloads for the next game")
+    check_card(phone, 17, 3, "card 17 in the next game")
+
+    # And one on other cards too.
+    phone.execute_script("window.notReloaded = true")
+    demo.stop()
+    demo = Demo(port, 5, "-", "seed-0-40-cards.txt")
+    check(wait_for(phone, "window.notReloaded === undefined && "
+                          f"!document.body.textContent.includes('{SET_CODE}')"),
+          "the card page reloads for a game on other cards")
+    check_card(phone, 17, 5, "card 17 of the other cards", set_code=None)
+finally:
+    for driver in (tv, small_tv, phone):
+        driver.quit()
+    demo.stop()
+
+print(f"{len(failures)} failed" if failures else "all passed")
+sys.exit(1 if failures else 0)

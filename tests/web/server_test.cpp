@@ -1,0 +1,392 @@
+// The server as a hostile network meets it, with the game posting events throughout: refused
+// methods and paths, oversized and slow headers, one connection too many, a client that never
+// reads; and the event stream's replay for browsers that come late or reconnect.
+#include "server.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <thread>
+
+#include "http_client.h"
+#include "speech.h"
+#include "synthetic_game.h"
+
+namespace tombala::web {
+namespace {
+
+using std::chrono::milliseconds;
+using testing::Client;
+
+class ServerTest : public ::testing::Test {
+ protected:
+  static ServerOptions fastOptions() {
+    ServerOptions options;
+    options.port = 0;
+    options.headerTimeout = milliseconds(300);
+    options.streamBacklog = std::size_t{16} * 1024;
+    return options;
+  }
+
+  std::unique_ptr<Server> start(ServerOptions options, speech::Speaker* speaker = nullptr) {
+    return std::make_unique<Server>(
+        std::move(options),
+        [this](long long number) -> std::optional<cardfile::Card> {
+          if (number < 1 || number > static_cast<long long>(reference.cards.size())) return {};
+          return reference.cards[static_cast<std::size_t>(number - 1)];
+        },
+        reference.setCode, speaker);
+  }
+
+  // Waits until `done` holds, for at most 10 s.
+  template <typename Done>
+  static bool eventually(Done done) {
+    for (int i = 0; i < 1000 && !done(); ++i) std::this_thread::sleep_for(milliseconds(10));
+    return done();
+  }
+
+  // Posts the game's events one every 2 ms, and then calls again and again, until stopped.
+  class Caller {
+   public:
+    Caller(Server& server, const testing::SyntheticGame& game)
+        : thread_([this, &server, &game] {
+            for (std::size_t i = 0; !stop_; ++i) {
+              server.post(game.events[i % game.events.size()]);
+              posted_ = i + 1;
+              std::this_thread::sleep_for(milliseconds(2));
+            }
+          }) {}
+    Caller(const Caller&) = delete;
+    Caller& operator=(const Caller&) = delete;
+    ~Caller() { stop(); }
+    std::size_t stop() {
+      stop_ = true;
+      if (thread_.joinable()) thread_.join();
+      return posted_;
+    }
+
+   private:
+    std::atomic<bool> stop_{false};
+    std::atomic<std::size_t> posted_{0};
+    std::thread thread_;
+  };
+
+  const testing::SyntheticGame reference = testing::syntheticGame();
+};
+
+// Every response, refusals included, carries the two protective headers.
+void expectProtected(const std::string& response) {
+  EXPECT_EQ(testing::headerOf(response, "X-Content-Type-Options"), "nosniff");
+  const std::string policy = testing::headerOf(response, "Content-Security-Policy");
+  EXPECT_NE(policy.find("script-src 'self'"), std::string::npos) << policy;
+  EXPECT_NE(policy.find("default-src 'none'"), std::string::npos) << policy;
+}
+
+TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
+  const auto server = start(fastOptions());
+  Client watcher(server->port());
+  watcher.send(testing::get("/events"));
+  Caller caller(*server, reference);
+
+  // A request header of `size` bytes in all.
+  const auto headerOf = [](std::size_t size) {
+    const std::string start = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nX: ";
+    return start + std::string(size - start.size() - 4, 'a') + "\r\n\r\n";
+  };
+  const struct {
+    const char* name;
+    std::string request;
+    int status;
+  } cases[] = {
+      {"the board", testing::get("/"), 200},
+      {"a card", testing::get("/card/17"), 200},
+      {"HEAD of the board", testing::get("/", "HEAD"), 200},
+      {"POST", "POST / HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello", 405},
+      {"POST to the events", "POST /events HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n", 405},
+      {"PUT", testing::get("/card/1", "PUT"), 405},
+      {"DELETE", testing::get("/", "DELETE"), 405},
+      {"a path that climbs", testing::get("/../../etc/passwd"), 404},
+      {"a path that climbs, encoded", testing::get("/%2e%2e/%2e%2e/etc/passwd"), 404},
+      {"a path that climbs from the files", testing::get("/static/../../etc/passwd"), 404},
+      {"encoded slashes", testing::get("/static/..%2f..%2fetc%2fpasswd"), 404},
+      {"an absolute path", testing::get("//etc/passwd"), 404},
+      {"a card the file lacks", testing::get("/card/41"), 404},
+      {"a number beyond 90", testing::get("/say/91.wav"), 404},
+      {"no speaker", testing::get("/say/5.wav"), 404},
+      {"a header of 8 KiB", headerOf(8192), 200},
+      {"a header over 8 KiB", headerOf(8193), 431},
+      {"a header of 64 KiB", headerOf(65536), 431},
+      {"not HTTP", "HELLO THERE\r\n\r\n", 400},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string response = testing::exchange(server->port(), test.request);
+    EXPECT_EQ(testing::statusOf(response), test.status) << response.substr(0, 200);
+    expectProtected(response);
+    if (test.status == 405) {
+      EXPECT_EQ(testing::headerOf(response, "Allow"), "GET, HEAD");
+    }
+  }
+
+  const std::size_t posted = caller.stop();
+  const std::string last = "id: " + std::to_string(posted) + "\n";
+  std::string stream = watcher.readUntil(last);
+  stream += watcher.readUntil("\n\n");
+  const auto events = testing::eventsOf(testing::bodyOf(stream));
+  ASSERT_EQ(events.size(), posted);
+  for (std::size_t i = 0; i < posted; ++i) {
+    EXPECT_EQ(events[i].id, static_cast<long long>(i + 1));
+    EXPECT_EQ(events[i].data, toJson(reference.events[i % reference.events.size()]));
+  }
+}
+
+TEST_F(ServerTest, OneConnectionServesRequestsInTurnUntilOneIsRefused) {
+  const auto server = start(fastOptions());
+  Client client(server->port());
+  const std::string keep = "Host: 127.0.0.1\r\n\r\n";
+  client.send("GET /card/1 HTTP/1.1\r\n" + keep + "HEAD / HTTP/1.1\r\n" + keep);
+  const std::string first = client.readUntil("</html>\n");
+  EXPECT_EQ(testing::statusOf(first), 200);
+  EXPECT_NE(first.find("Card 1"), std::string::npos);
+  const std::string second = client.readUntil("\r\n\r\n");
+  EXPECT_EQ(testing::statusOf(second), 200);
+  EXPECT_EQ(testing::headerOf(second, "Connection"), "");
+  client.send("GET / HTTP/1.1\r\nX: " + std::string(9000, 'a') + "\r\n" + keep);
+  const std::string refused = client.readAll();
+  EXPECT_EQ(testing::statusOf(refused), 431);
+  EXPECT_EQ(testing::headerOf(refused, "Connection"), "close");
+  EXPECT_TRUE(client.closedWithin(milliseconds(5000)));
+}
+
+TEST_F(ServerTest, ASlowHeaderIsDroppedAndOthersAreServed) {
+  const auto server = start(fastOptions());
+  Caller caller(*server, reference);
+  Client silent(server->port());
+  silent.send("GET / HTTP/1.1\r\n");
+  Client trickling(server->port());
+  std::thread trickle([&trickling] {
+    // One byte every 50 ms: never a whole header within the 300 ms allowed.
+    for (const char c : std::string("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: yes\r\n\r\n")) {
+      if (!trickling.send(std::string(1, c))) return;
+      std::this_thread::sleep_for(milliseconds(50));
+    }
+  });
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), testing::get("/"))), 200);
+  EXPECT_TRUE(silent.closedWithin(milliseconds(5000)));
+  trickle.join();
+  EXPECT_TRUE(trickling.closedWithin(milliseconds(5000)));
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), testing::get("/card"))), 200);
+}
+
+TEST_F(ServerTest, TheConnectionBeyondTheLimitGets503AndTheGameGoesOn) {
+  // 2,000 connections on each side of the loopback, and some to spare.
+  rlimit files{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &files), 0);
+  if (files.rlim_max < 4300) GTEST_SKIP() << "the hard limit of open files is below 4,300";
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, 4300);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &files), 0);
+
+  ServerOptions options = fastOptions();
+  options.headerTimeout = milliseconds(60'000);  // the idle clients must stay
+  const auto server = start(options);
+  std::vector<Client> clients;
+  clients.emplace_back(server->port());
+  clients.front().send(testing::get("/events"));
+  for (int i = 1; i < 2000; ++i) clients.emplace_back(server->port());
+  ASSERT_TRUE(eventually([&] { return server->stats().connections == 2000; }))
+      << server->stats().connections;
+
+  Caller caller(*server, reference);
+  const std::string refused = testing::exchange(server->port(), testing::get("/"));
+  EXPECT_EQ(testing::statusOf(refused), 503);
+  expectProtected(refused);
+  EXPECT_EQ(server->stats().refused, 1);
+  // The stream among the 2,000 still gets the game.
+  EXPECT_NE(clients.front().readUntil("id: 20\n").find("id: 20\n"), std::string::npos);
+
+  clients.pop_back();
+  ASSERT_TRUE(eventually([&] { return server->stats().connections == 1999; }));
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), testing::get("/"))), 200);
+}
+
+TEST_F(ServerTest, AStreamThatBacksUpIsDroppedAndTheOthersKeepUp) {
+  const auto server = start(fastOptions());
+  Client stuck(server->port(), 2048);
+  stuck.send(testing::get("/events"));
+  Client reader(server->port());
+  reader.send(testing::get("/events"));
+  ASSERT_TRUE(eventually([&] { return server->stats().streams == 2; }));
+
+  // Plays of 1,000 cards, about 5 KB each: 2 MB that the stuck client never takes.
+  GameEvent play{EventType::PLAY, 0, 0, PrizeKind::FIRST_CINKO, {}};
+  for (int card = 1; card <= 1000; ++card) play.cards.push_back(card);
+  std::string got;
+  for (int i = 1; i <= 400; ++i) {
+    server->post(play);
+    // The reader keeps up as a browser does.
+    got += reader.readUntil("id: " + std::to_string(i) + "\n");
+  }
+  EXPECT_TRUE(eventually([&] { return server->stats().dropped == 1; }))
+      << server->stats().dropped << " dropped, " << server->stats().streams << " streams";
+  EXPECT_EQ(server->stats().streams, 1);
+  got += reader.readUntil("\n\n");
+  const auto events = testing::eventsOf(testing::bodyOf(got));
+  ASSERT_EQ(events.size(), 400U);
+  EXPECT_EQ(events.back().id, 400);
+  EXPECT_TRUE(stuck.closedWithin(milliseconds(10'000)));
+}
+
+TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
+  const auto server = start(fastOptions());
+  for (std::size_t i = 0; i < 30; ++i) server->post(reference.events[i]);
+  ASSERT_TRUE(eventually([&] { return server->stats().events == 30; }));
+
+  Client late(server->port());
+  late.send(testing::get("/events"));
+  std::string head = late.readUntil("id: 30\n");
+  EXPECT_EQ(testing::statusOf(head), 200);
+  EXPECT_EQ(testing::headerOf(head, "Content-Type"), "text/event-stream; charset=utf-8");
+  expectProtected(head);
+  head += late.readUntil("\n\n");
+  const auto all = testing::eventsOf(testing::bodyOf(head));
+  ASSERT_EQ(all.size(), 30U);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(all[i].id, static_cast<long long>(i + 1));
+    EXPECT_EQ(all[i].data, toJson(reference.events[i]));
+  }
+
+  const struct {
+    const char* lastEventId;
+    long long firstId;
+  } cases[] = {{"25", 26}, {"0", 1}, {"30", 31}, {"33", 34}, {"junk", 1}, {"-1", 1}};
+  std::vector<Client> reconnected;
+  for (const auto& test : cases) {
+    reconnected.emplace_back(server->port());
+    reconnected.back().send(
+        std::string("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nLast-Event-ID: ") +
+        test.lastEventId + "\r\n\r\n");
+  }
+  ASSERT_TRUE(eventually([&] { return server->stats().streams == 7; }));
+  for (std::size_t i = 30; i < 40; ++i) server->post(reference.events[i]);
+  for (std::size_t c = 0; c < reconnected.size(); ++c) {
+    SCOPED_TRACE(cases[c].lastEventId);
+    std::string stream = reconnected[c].readUntil("id: 40\n");
+    stream += reconnected[c].readUntil("\n\n");
+    const auto events = testing::eventsOf(testing::bodyOf(stream));
+    ASSERT_FALSE(events.empty()) << stream;
+    EXPECT_EQ(events.front().id, cases[c].firstId);
+    EXPECT_EQ(events.back().id, 40);
+    EXPECT_EQ(events.back().data, toJson(reference.events[39]));
+  }
+}
+
+TEST_F(ServerTest, PagesShowTheSetAndTheCardAsPrinted) {
+  const auto server = start(fastOptions());
+  const std::string board = testing::exchange(server->port(), testing::get("/"));
+  EXPECT_EQ(testing::headerOf(board, "Content-Type"), "text/html; charset=utf-8");
+  const std::string body = testing::bodyOf(board);
+  EXPECT_NE(body.find("Set 229V77"), std::string::npos);
+  EXPECT_NE(body.find("<svg class=\"qr\""), std::string::npos);
+  EXPECT_NE(body.find("http://127.0.0.1/card"), std::string::npos);
+  EXPECT_EQ(body.find("<script>"), std::string::npos) << "scripts come from /static/ only";
+  const std::string head = testing::exchange(server->port(), testing::get("/", "HEAD"));
+  EXPECT_EQ(testing::headerOf(head, "Content-Length"), std::to_string(body.size()));
+  EXPECT_EQ(testing::bodyOf(head), "");
+
+  // Card 17 of seed-1-40-cards.txt, as the file holds it.
+  const std::string card =
+      testing::bodyOf(testing::exchange(server->port(), testing::get("/card/17")));
+  EXPECT_NE(card.find("Card 17"), std::string::npos);
+  int cells = 0;
+  for (const auto& row : reference.cards[16]) {
+    for (const int number : row) {
+      if (number == 0) continue;
+      ++cells;
+      EXPECT_NE(card.find("data-n=\"" + std::to_string(number) + "\""), std::string::npos);
+    }
+  }
+  EXPECT_EQ(cells, 15);
+  const std::string go = testing::exchange(server->port(), testing::get("/card?n=5"));
+  EXPECT_EQ(testing::statusOf(go), 303);
+  EXPECT_EQ(testing::headerOf(go, "Location"), "/card/5");
+  const std::string script = testing::exchange(server->port(), testing::get("/static/board.js"));
+  EXPECT_EQ(testing::headerOf(script, "Content-Type"), "text/javascript; charset=utf-8");
+}
+
+TEST_F(ServerTest, TheBoardsQrCodeTakesAPlainHostAndNothingElse) {
+  const auto server = start(fastOptions());
+  const std::string bound = "http://127.0.0.1:" + std::to_string(server->port()) + "/card";
+  const struct {
+    const char* host;
+    std::string join;
+  } cases[] = {
+      {"192.168.1.5:8090", "http://192.168.1.5:8090/card"},
+      {"tombala.local", "http://tombala.local/card"},
+      {"[fe80::1]:8090", "http://[fe80::1]:8090/card"},
+      {"\"><script>alert(1)</script>", bound},
+      {"evil.example/phish?", bound},
+      {"host:99999999", bound},
+      {"", bound},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.host);
+    const std::string board = testing::bodyOf(testing::exchange(
+        server->port(),
+        std::string("GET / HTTP/1.1\r\nHost: ") + test.host + "\r\nConnection: close\r\n\r\n"));
+    EXPECT_NE(board.find(">" + test.join + "</span>"), std::string::npos) << board;
+    EXPECT_EQ(board.find("<script>alert"), std::string::npos);
+  }
+  ServerOptions given = fastOptions();
+  given.port = 0;
+  given.joinUrl = "http://192.168.7.7:8090/card";
+  const auto other = start(given);
+  EXPECT_NE(testing::bodyOf(testing::exchange(other->port(), testing::get("/")))
+                .find(">http://192.168.7.7:8090/card</span>"),
+            std::string::npos);
+}
+
+TEST_F(ServerTest, SpeaksNumbersAndPrizes) {
+  speech::Speaker speaker(Language::ENGLISH);
+  const auto server = start(fastOptions(), &speaker);
+  for (std::size_t i = 0; i < reference.eventsThroughCall(27); ++i)
+    server->post(reference.events[i]);
+  ASSERT_TRUE(eventually([&] { return server->stats().events == 29; }));
+
+  const std::string number = testing::exchange(server->port(), testing::get("/say/17.wav"));
+  EXPECT_EQ(testing::statusOf(number), 200);
+  EXPECT_EQ(testing::headerOf(number, "Content-Type"), "audio/wav");
+  EXPECT_EQ(testing::bodyOf(number), *speaker.number(17));
+  // Event 29 is the first çinko of call 27: card 17.
+  const std::string prize = testing::exchange(server->port(), testing::get("/say/prize/29.wav"));
+  EXPECT_EQ(testing::statusOf(prize), 200);
+  const int cards[] = {17};
+  EXPECT_EQ(testing::bodyOf(prize), *speaker.prize(1, cards));
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), testing::get("/say/prize/28.wav"))),
+            404);
+}
+
+TEST_F(ServerTest, AnAddressThatCannotBeBoundIsAnError) {
+  const auto server = start(fastOptions());
+  ServerOptions taken = fastOptions();
+  taken.port = server->port();
+  try {
+    start(taken);
+    ADD_FAILURE() << "a second server on port " << taken.port;
+  } catch (const ServeError& error) {
+    EXPECT_EQ(
+        std::string(error.what()),
+        "cannot listen on 127.0.0.1:" + std::to_string(taken.port) + ": Address already in use");
+  }
+  ServerOptions nonsense = fastOptions();
+  nonsense.address = "nonsense";
+  try {
+    start(nonsense);
+    ADD_FAILURE() << "a server on 'nonsense'";
+  } catch (const ServeError& error) {
+    EXPECT_EQ(std::string(error.what()), "'nonsense' is not an IP address");
+  }
+}
+
+}  // namespace
+}  // namespace tombala::web

@@ -1,0 +1,93 @@
+// The game as the server streams it from /events: every page keeps the same state from the
+// same events, and redraws once a frame however many arrive.
+'use strict';
+
+const PRIZE_NAMES = {
+  'first-cinko': 'First \u00e7inko',
+  'second-cinko': 'Second \u00e7inko',
+  'tombala': 'Tombala',
+};
+
+const game = {
+  calls: [],           // the numbers called, in order
+  prizes: [],          // {kind, call, cards, id}, in the order they fell
+  inPlay: new Set(),   // the cards in play, as printed
+  lastId: 0,           // the id of the last event applied
+};
+
+function applyEvent(event, id) {
+  switch (event.type) {
+    case 'call':
+      game.calls.length = event.call - 1;
+      game.calls.push(event.number);
+      break;
+    case 'undo':
+      game.calls.length = Math.min(game.calls.length, event.call - 1);
+      game.prizes = game.prizes.filter((prize) => prize.call < event.call);
+      break;
+    case 'prize':
+      game.prizes.push({kind: event.kind, call: event.call, cards: event.cards, id});
+      break;
+    case 'play':
+      event.cards.forEach((card) => game.inPlay.add(card));
+      break;
+    case 'drop':
+      event.cards.forEach((card) => game.inPlay.delete(card));
+      break;
+  }
+}
+
+// Follows the game: onEvent(event, id) after each new event, draw() once a frame after any.
+// EventSource reconnects by itself and sends the last id it saw, so a page whose server was
+// restarted catches up without a reload. An answer other than a stream (503 when the room is
+// full) closes it for good, so then a new one starts after a while; it replays the game from
+// the start, and the events already applied are skipped by their ids.
+function followGame(draw, onEvent) {
+  let drawing = false;
+  let followed = null;  // the game this page follows, from the first stream's opening
+  const listen = (source) => source.addEventListener('message', (message) => {
+    const id = Number(message.lastEventId);
+    if (!(id > game.lastId)) return;
+    game.lastId = id;
+    const event = JSON.parse(message.data);
+    applyEvent(event, id);
+    if (onEvent) onEvent(event, id);
+    if (!drawing) {
+      drawing = true;
+      requestAnimationFrame(() => {
+        drawing = false;
+        draw();
+        document.body.dataset.lastId = String(game.lastId);
+      });
+    }
+  });
+  const open = () => {
+    const source = new EventSource('/events');
+    listen(source);
+    // A page left open from another game, or one on other cards, starts afresh.
+    source.addEventListener('game', (message) => {
+      const opening = JSON.parse(message.data);
+      if (followed === null) followed = opening.game;
+      if (opening.set !== document.body.dataset.set || opening.game !== followed) {
+        location.reload();
+      }
+    });
+    source.addEventListener('open', () => document.body.classList.remove('offline'));
+    source.addEventListener('error', () => {
+      document.body.classList.add('offline');
+      if (source.readyState === EventSource.CLOSED) setTimeout(open, 5000);
+    });
+  };
+  open();
+}
+
+function listItem(text, className) {
+  const item = document.createElement('li');
+  item.textContent = text;
+  if (className) item.className = className;
+  return item;
+}
+
+function cardList(cards) {
+  return cards.map((card) => 'Card ' + card).join(', ');
+}

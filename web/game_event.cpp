@@ -1,0 +1,51 @@
+// The JSON of the game's events, through nlohmann-json.
+#include "game_event.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tombala::web {
+
+const char* prizeName(PrizeKind kind) {
+  switch (kind) {
+    case PrizeKind::FIRST_CINKO:
+      return "first-cinko";
+    case PrizeKind::SECOND_CINKO:
+      return "second-cinko";
+    case PrizeKind::TOMBALA:
+      return "tombala";
+  }
+  return "unknown";
+}
+
+std::string gameJson(std::string_view setCode, std::string_view game) {
+  nlohmann::ordered_json json;
+  json["set"] = setCode;
+  json["game"] = game;
+  return json.dump();
+}
+
+std::string toJson(const GameEvent& event) {
+  nlohmann::ordered_json json;
+  switch (event.type) {
+    case EventType::CALL:
+    case EventType::UNDO:
+      json["type"] = event.type == EventType::CALL ? "call" : "undo";
+      json["call"] = event.call;
+      json["number"] = event.number;
+      break;
+    case EventType::PRIZE:
+      json["type"] = "prize";
+      json["kind"] = prizeName(event.prize);
+      json["call"] = event.call;
+      json["cards"] = event.cards;
+      break;
+    case EventType::PLAY:
+    case EventType::DROP:
+      json["type"] = event.type == EventType::PLAY ? "play" : "drop";
+      json["cards"] = event.cards;
+      break;
+  }
+  return json.dump();
+}
+
+}  // namespace tombala::web

@@ -1,0 +1,49 @@
+// The events of a game as the room's screens follow them: one plain value per call, undo,
+// prize, play and drop, and its JSON object, the data of one Server-Sent Event of /events.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tombala::web {
+
+enum class EventType { CALL, UNDO, PRIZE, PLAY, DROP };
+
+// The prizes in the order they fall, numbered as speech::prizePhrase counts them.
+enum class PrizeKind { FIRST_CINKO = 1, SECOND_CINKO = 2, TOMBALA = 3 };
+
+// One event. Which fields count depends on `type`:
+// - CALL: `call` is its place K (1 for the first number called), `number` the number;
+// - UNDO: the call taken back, its `call` K and `number` (a screen forgets the prizes that
+//   call K gave);
+// - PRIZE: `prize`, `call` the call count when it fell, `cards` the winners;
+// - PLAY, DROP: `cards` put in play or taken out.
+// Cards are numbered as printed (1 the first card of the file), ascending. A game begins
+// with no card in play: its first event is a PLAY of the cards in play at the start.
+struct GameEvent {
+  EventType type = EventType::CALL;
+  int call = 0;
+  int number = 0;
+  PrizeKind prize = PrizeKind::FIRST_CINKO;
+  std::vector<int> cards;
+  bool operator==(const GameEvent&) const = default;
+};
+
+// The JSON object of `event`, on one line, with the fields of its type only:
+//   {"type":"call","call":5,"number":42}      {"type":"undo","call":5,"number":42}
+//   {"type":"prize","kind":"first-cinko","call":27,"cards":[17]}
+//   {"type":"play","cards":[1,2,3]}           {"type":"drop","cards":[3]}
+// The kinds are "first-cinko", "second-cinko" and "tombala".
+std::string toJson(const GameEvent& event);
+
+// The data of the "game" event that opens every event stream, before the game's own events
+// and without an id: {"set":"229V77","game":"..."}, the set code of the cards and the game's
+// name (ServerOptions::game), so that a page left open from another game reloads itself
+// while one whose server was restarted on the same game catches up.
+std::string gameJson(std::string_view setCode, std::string_view game);
+
+// The name of `kind` in the JSON ("first-cinko", ...).
+const char* prizeName(PrizeKind kind);
+
+}  // namespace tombala::web
