@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "language.h"
+
 namespace tombala::call {
 
 struct CallRequest {
@@ -16,6 +18,8 @@ struct CallRequest {
   std::string resume;                 // the log to go on with
   std::string numbers;                // the calls to check, "15,73,51"
   std::optional<std::string> play;    // the cards in play, "1-20,25"; nothing for all
+  // The language of the messages, already set up (support/messages.h) when the request runs.
+  Language language = Language::ENGLISH;
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a
