@@ -19,6 +19,7 @@
 #include "game.h"
 #include "game_log.h"
 #include "game_text.h"
+#include "messages.h"
 #include "plain_view.h"
 #include "screen_view.h"
 #include "session.h"
@@ -32,7 +33,7 @@ namespace {
 
 int fail(const std::string& message) {
   std::cout.flush();
-  std::cerr << "Error: " << message << "\n";
+  std::cerr << tr("Error: ") << message << "\n";
   return 1;
 }
 
@@ -65,7 +66,7 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
                                const LogHeader& header, SessionInfo& info,
                                const std::vector<LogEvent>* history,
                                std::unique_ptr<speech::Speaker>& speaker, std::string& error) {
-  const Language language = request.language.value_or(Language::ENGLISH);
+  const Language language = request.language;
   try {
     speaker = std::make_unique<speech::Speaker>(language);
   } catch (const std::runtime_error& failure) {
@@ -124,8 +125,10 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     error = session.error();
   }
   if (ending == Ending::FAILED) {
-    std::cerr << "Error: " << error
-              << "; the game stops here, and every call announced so far is saved.\n"
+    std::cerr << tr("Error: ")
+              << fill(tr("{1}; the game stops here, and every call announced so far is saved."),
+                      {error})
+              << "\n"
               << resumeHint(info.logPath);
     return 1;
   }
@@ -136,7 +139,8 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
 }  // namespace
 
 int commandLineMistake(const std::string& message) {
-  std::cerr << "Error: " << message << "\nRun 'tombala-call --help' for the options.\n";
+  std::cerr << tr("Error: ") << message << "\n"
+            << tr("Run 'tombala-call --help' for the options.") << "\n";
   return 2;
 }
 
@@ -146,7 +150,7 @@ int newGame(const CallRequest& request) {
   header.mode = request.manual ? Mode::MANUAL : request.seed ? Mode::SEED : Mode::RANDOM;
   header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
   if (request.play && request.cards.empty()) {
-    return commandLineMistake("--play needs a card file to name the cards of");
+    return commandLineMistake(tr("--play needs a card file to name the cards of"));
   }
   CardSet cards;
   if (!request.cards.empty()) {
@@ -158,8 +162,8 @@ int newGame(const CallRequest& request) {
     std::error_code failure;
     header.cardFile = std::filesystem::canonical(request.cards, failure).string();
     if (failure || header.cardFile.find('\n') != std::string::npos) {
-      return fail("the card file's name " + tombala::quoted(request.cards) +
-                  " cannot be kept in the game log");
+      return fail(fill(tr("the card file's name {1} cannot be kept in the game log"),
+                       {tombala::quoted(request.cards)}));
     }
     if (request.play) {
       CardListRead list = parseCardList(*request.play, cards.size());
@@ -192,18 +196,18 @@ int resumeGame(const CallRequest& request) {
                                 std::string& problem) -> std::optional<CardSet> {
     if (header.cardFile.empty()) {
       if (request.cards.empty()) return CardSet{};
-      problem = "the game in " + tombala::quoted(logPath) +
-                " was started without a card file; resume it without one";
+      problem = fill(tr("the game in {1} was started without a card file; resume it without one"),
+                     {tombala::quoted(logPath)});
       return std::nullopt;
     }
     cardFile = request.cards.empty() ? header.cardFile : request.cards;
     std::string setCode;
     std::optional<CardSet> cards = loadCards(cardFile, setCode, problem);
     if (cards && setCode != header.setCode) {
-      problem = "the card file " + tombala::quoted(cardFile) + " is set " + setCode +
-                ", but the game in " + tombala::quoted(logPath) + " was played with set " +
-                header.setCode + " (" + tombala::quoted(header.cardFile) +
-                "); give that card file: tombala-call --resume " + shellWord(logPath) + " CARDS";
+      problem = fill(tr("the card file {1} is set {2}, but the game in {3} was played with set "
+                        "{4} ({5}); give that card file: tombala-call --resume {6} CARDS"),
+                     {tombala::quoted(cardFile), setCode, tombala::quoted(logPath), header.setCode,
+                      tombala::quoted(header.cardFile), shellWord(logPath)});
       return std::nullopt;
     }
     return cards;
@@ -212,8 +216,10 @@ int resumeGame(const CallRequest& request) {
   if (!load.loaded) return fail(load.error);
   LoadedGame& loaded = *load.loaded;
   if (!loaded.dropped.empty()) {
-    std::cerr << "Note: the last line of " << tombala::quoted(logPath) << " (" << loaded.dropped
-              << ") is dropped; the game goes on from the line before it.\n";
+    std::cerr << fill(tr("Note: the last line of {1} ({2}) is dropped; the game goes on from the "
+                         "line before it."),
+                      {tombala::quoted(logPath), loaded.dropped})
+              << "\n";
     if (!log->cutTo(loaded.goodLength, error)) return fail(error);
   }
   return play(
@@ -235,10 +241,10 @@ int checkNumbers(const CallRequest& request) {
   for (const std::string& text : texts) {
     const Command read = parseCommand(text, true);
     if (read.kind != CommandKind::NUMBER) {
-      return fail("--numbers: " + tombala::quoted(text) + " is not a number from 1 to 90");
+      return fail(fill(tr("--numbers: {1} is not a number from 1 to 90"), {tombala::quoted(text)}));
     }
     if (seen[static_cast<std::size_t>(read.number)]) {
-      return fail("--numbers: " + std::to_string(read.number) + " is called twice");
+      return fail(fill(tr("--numbers: {1} is called twice"), {std::to_string(read.number)}));
     }
     seen[static_cast<std::size_t>(read.number)] = true;
     numbers.push_back(read.number);
@@ -259,38 +265,46 @@ int checkNumbers(const CallRequest& request) {
   });
   if (!summary.error.empty()) return fail(summary.error);
   if (inPlay.size() > static_cast<std::size_t>(summary.cards)) {
-    return commandLineMistake("--play: there is no card " + std::to_string(inPlay.size()) +
-                              ": the card file holds " + counted(summary.cards, "card", "cards"));
+    return commandLineMistake(
+        fill(tr("--play: there is no card {1}: the card file holds {2}"),
+             {std::to_string(inPlay.size()), trCounted(summary.cards, "card", "cards")}));
   }
   const std::vector<Prize> prizes = claims.prizes();
-  std::cout << "Checking " << counted(static_cast<long long>(numbers.size()), "call", "calls")
-            << " on ";
+  const std::string calls = trCounted(static_cast<long long>(numbers.size()), "call", "calls");
+  const std::string cards = trCounted(summary.cards, "card", "cards");
   if (request.play) {
-    std::cout << std::count(inPlay.begin(), inPlay.end(), true) << " of ";
+    std::cout << fill(tr("Checking {1} on {2} of {3} (set {4})."),
+                      {calls, std::to_string(std::count(inPlay.begin(), inPlay.end(), true)), cards,
+                       summary.setCode});
+  } else {
+    std::cout << fill(tr("Checking {1} on {2} (set {3})."), {calls, cards, summary.setCode});
   }
-  std::cout << counted(summary.cards, "card", "cards") << " (set " << summary.setCode << ").\n";
+  std::cout << "\n";
   std::size_t next = 0;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const int call = static_cast<int>(i) + 1;
-    std::cout << "Call " << call << ": " << numbers[i] << "\n";
+    std::cout << fill(tr("Call {1}: {2}"), {std::to_string(call), std::to_string(numbers[i])})
+              << "\n";
     for (; next < prizes.size() && prizes[next].call == call; ++next) {
       std::cout << prizeLine(prizes[next], summary.setCode) << "\n";
       if (prizes[next].kind == PrizeKind::TOMBALA) {
-        std::cout << "Tombala has fallen: the game is over after " << counted(call, "call", "calls")
-                  << ".";
+        std::cout << fill(tr("Tombala has fallen: the game is over after {1}."),
+                          {trCounted(call, "call", "calls")});
         if (i + 1 < numbers.size()) {
           const auto after = static_cast<long long>(numbers.size() - i - 1);
-          std::cout << " The " << counted(after, "number", "numbers") << " after it "
-                    << (after == 1 ? "is" : "are") << " not checked.";
+          std::cout << " "
+                    << fill(after == 1 ? tr("The {1} after it is not checked.")
+                                       : tr("The {1} after it are not checked."),
+                            {trCounted(after, "number", "numbers")});
         }
         std::cout << "\n";
-        return std::cout.flush() ? 0 : fail("cannot write standard output: " + systemReason(errno));
+        return std::cout.flush() ? 0
+                                 : fail(tr("cannot write standard output: ") + systemReason(errno));
       }
     }
   }
-  std::cout << "No Tombala after "
-            << counted(static_cast<long long>(numbers.size()), "call", "calls") << ".\n";
-  return std::cout.flush() ? 0 : fail("cannot write standard output: " + systemReason(errno));
+  std::cout << fill(tr("No Tombala after {1}."), {calls}) << "\n";
+  return std::cout.flush() ? 0 : fail(tr("cannot write standard output: ") + systemReason(errno));
 }
 
 }  // namespace tombala::call

@@ -6,11 +6,12 @@
 #include <limits>
 
 #include "fail_fast.h"
+#include "messages.h"
 
 namespace tombala::call {
 
 CardListRead parseCardList(std::string_view text, int cardCount, LeadingZeros zeros) {
-  if (text.empty()) return {{}, "the list of cards is empty"};
+  if (text.empty()) return {{}, tr("the list of cards is empty")};
   constexpr auto ANY = std::numeric_limits<std::uint64_t>::max();
   std::vector<int> cards;
   for (std::size_t from = 0;;) {
@@ -24,14 +25,13 @@ CardListRead parseCardList(std::string_view text, int cardCount, LeadingZeros ze
                           : parseWholeNumber(item.substr(dash + 1), 1, ANY, zeros);
     if (!low || !high || *high < *low) {
       return {{},
-              tombala::quoted(item) +
-                  " is not a card number or a range of them such as 1-20 (the list " +
-                  tombala::quoted(text) + ")"};
+              fill(tr("{1} is not a card number or a range of them such as 1-20 (the list {2})"),
+                   {tombala::quoted(item), tombala::quoted(text)})};
     }
     if (*high > static_cast<std::uint64_t>(cardCount)) {
       return {{},
-              "there is no card " + std::to_string(*high) + ": the card file holds " +
-                  counted(cardCount, "card", "cards")};
+              fill(tr("there is no card {1}: the card file holds {2}"),
+                   {std::to_string(*high), trCounted(cardCount, "card", "cards")})};
     }
     for (auto card = static_cast<int>(*low); card <= static_cast<int>(*high); ++card) {
       cards.push_back(card - 1);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fstream>
 
+#include "messages.h"
 #include "wording.h"
 
 namespace tombala::call {
@@ -13,7 +14,8 @@ CardFileSummary readCardFile(const std::string& path,
   CardFileSummary summary;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    summary.error = "cannot open the card file " + quoted(path) + ": " + systemReason(errno);
+    summary.error =
+        fill(tr("cannot open the card file {1}: "), {tombala::quoted(path)}) + systemReason(errno);
     return summary;
   }
   cardfile::CardReader reader(in, path);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "card_shape.h"
+#include "messages.h"
 #include "wording.h"
 
 namespace tombala::call {
@@ -52,17 +53,18 @@ std::string shown(std::string_view text) {
 Command parseCommand(std::string_view line, bool manual) {
   const std::string_view text = trimmed(line);
   if (text.empty()) {
-    if (manual) return refused("Type the number drawn from the bag (1 to 90), or help.");
+    if (manual) return refused(tr("Type the number drawn from the bag (1 to 90), or help."));
     return {CommandKind::NEXT, 0, {}, {}};
   }
   if (isDigits(text) || ((text.front() == '-' || text.front() == '+') && text.size() > 1)) {
     if (!manual) {
       return refused(
-          "The numbers are drawn here: press Enter for the next one (help lists the "
-          "commands).");
+          tr("The numbers are drawn here: press Enter for the next one (help lists the "
+             "commands)."));
     }
     const std::optional<int> value = numberIn(text, 1, cardfile::HIGHEST_NUMBER);
-    if (!value) return refused(shown(text) + " is not a number from 1 to 90; type it again.");
+    if (!value)
+      return refused(fill(tr("{1} is not a number from 1 to 90; type it again."), {shown(text)}));
     return {CommandKind::NUMBER, *value, {}, {}};
   }
   const std::size_t space = text.find_first_of(" \t");
@@ -78,42 +80,51 @@ Command parseCommand(std::string_view line, bool manual) {
                 {"quit", CommandKind::QUIT}};
   for (const auto& entry : simple) {
     if (!sameWord(word, entry.name)) continue;
-    if (!rest.empty()) return refused(std::string(entry.name) + " takes nothing after it.");
+    if (!rest.empty()) return refused(fill(tr("{1} takes nothing after it."), {entry.name}));
     return {entry.kind, 0, {}, {}};
   }
   if (sameWord(word, "check")) {
     const std::optional<int> card = numberIn(rest, 1, std::numeric_limits<int>::max());
-    if (!card) return refused("check needs a card number, for example: check 17");
+    if (!card) return refused(tr("check needs a card number, for example: check 17"));
     return {CommandKind::CHECK, *card, {}, {}};
   }
   for (const CommandKind kind : {CommandKind::PLAY, CommandKind::DROP}) {
     const std::string_view name = kind == CommandKind::PLAY ? "play" : "drop";
     if (!sameWord(word, name)) continue;
     if (rest.empty() || rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
-      return refused(std::string(name) +
-                     " needs a list of cards, for example: " + std::string(name) + " 1-20,25");
+      return refused(fill(tr("{1} needs a list of cards, for example: {1} 1-20,25"), {name}));
     }
     return {kind, 0, {}, std::string(rest)};
   }
   if (manual) {
-    return refused(shown(text) +
-                   " is not a number from 1 to 90 nor a command; type the number again, or help.");
+    return refused(
+        fill(tr("{1} is not a number from 1 to 90 nor a command; type the number again, or help."),
+             {shown(text)}));
   }
-  return refused("Unknown command " + shown(text) + "; help lists the commands.");
+  return refused(fill(tr("Unknown command {1}; help lists the commands."), {shown(text)}));
 }
 
 std::vector<std::string> helpLines(bool manual, bool over) {
   std::vector<std::string> lines;
   if (!over) {
-    lines.emplace_back(manual ? "N          call number N, as drawn"
-                              : "Enter      draw the next number");
+    lines.push_back(manual ? std::string("N          ") + tr("call number N, as drawn")
+                           : std::string("Enter      ") + tr("draw the next number"));
   }
-  lines.insert(
-      lines.end(),
-      {"check N    show card N", "play LIST  put cards in play (1-5,8)",
-       "drop LIST  take cards out of play", "board      show the board",
-       over ? "undo       reopen: take Tombala back" : "undo       take back the last call",
-       "help       show these commands", "quit       save the game and stop"});
+  const std::string_view undo =
+      over ? tr("reopen: take Tombala back") : tr("take back the last call");
+  const std::pair<std::string_view, std::string_view> commands[] = {
+      {"check N", tr("show card N")},
+      {"play LIST", tr("put cards in play (1-5,8)")},
+      {"drop LIST", tr("take cards out of play")},
+      {"board", tr("show the board")},
+      {"undo", undo},
+      {"help", tr("show these commands")},
+      {"quit", tr("save the game and stop")}};
+  for (const auto& [command, meaning] : commands) {
+    std::string line(command);
+    line.resize(11, ' ');
+    lines.push_back(line + std::string(meaning));
+  }
   return lines;
 }
 

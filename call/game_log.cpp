@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "card_list.h"
+#include "messages.h"
 #include "shuffle.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -117,8 +118,8 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
     ++lineNumber;
     const std::size_t end = text.find('\n', offset);
     if (end == std::string_view::npos) {
-      return offset == text.size() ? "the header ends early; this is not a whole game log"
-                                   : "the header line is cut off";
+      return offset == text.size() ? tr("the header ends early; this is not a whole game log")
+                                   : tr("the header line is cut off");
     }
     line = text.substr(offset, end - offset);
     offset = end + 1;
@@ -130,17 +131,17 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
   for (const std::string_view key : keys) {
     if (auto problem = nextLine()) return fail(*problem);
     if (key.empty()) {
-      if (line != TITLE) return fail("not a tombala-call game log");
+      if (line != TITLE) return fail(tr("not a tombala-call game log"));
       continue;
     }
     const auto value = valueOf(line, key);
-    if (!value) return fail("expected the header line '" + std::string(key) + " ...'");
+    if (!value) return fail(fill(tr("expected the header line '{1} ...'"), {key}));
     if (key == "version") header.version = *value;
     if (key == "cards" && *value != "none") header.cardFile = *value;
     if (key == "set" && *value != "none") header.setCode = *value;
   }
   if (header.cardFile.empty() != header.setCode.empty()) {
-    return fail("the header names a card file without a set code, or a set code without one");
+    return fail(tr("the header names a card file without a set code, or a set code without one"));
   }
   if (auto problem = nextLine()) return fail(*problem);
   const auto mode = valueOf(line, "mode");
@@ -150,7 +151,7 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
     const auto seed = mode ? valueOf(*mode, "seed") : std::nullopt;
     const auto random = mode ? valueOf(*mode, "random") : std::nullopt;
     const auto value = parseWholeNumber(seed ? *seed : random ? *random : "", 0, ANY);
-    if (!value) return fail("the mode is not 'seed N', 'random N' or 'manual'");
+    if (!value) return fail(tr("the mode is not 'seed N', 'random N' or 'manual'"));
     header.mode = seed ? Mode::SEED : Mode::RANDOM;
     header.seed = *value;
   }
@@ -160,7 +161,7 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
   if (playList) {
     if (auto problem = nextLine()) return fail(*problem);
   }
-  if (line != EVENTS_START) return fail("expected the line 'calls' that ends the header");
+  if (line != EVENTS_START) return fail(tr("expected the line 'calls' that ends the header"));
   const int callsLine = lineNumber;
 
   std::string cardError;
@@ -171,8 +172,9 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
     lineNumber = playLine;
     header.inPlay = cardsOf(*playList, cardCount);
     if (!header.inPlay) {
-      return fail("the cards in play " + tombala::quoted(*playList) +
-                  " are not a list of cards of the file, written as the caller writes it");
+      return fail(fill(tr("the cards in play {1} are not a list of cards of the file, written as "
+                          "the caller writes it"),
+                       {tombala::quoted(*playList)}));
     }
     lineNumber = callsLine;
   }
@@ -187,31 +189,33 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
     ++lineNumber;
     const std::size_t end = text.find('\n', offset);
     if (end == std::string_view::npos) {
-      loaded.dropped = "line " + std::to_string(lineNumber) + " " + lineNote(text.substr(offset)) +
-                       " was cut off";
+      loaded.dropped = fill(tr("line {1} {2} was cut off"),
+                            {std::to_string(lineNumber), lineNote(text.substr(offset))});
       break;
     }
     line = text.substr(offset, end - offset);
     std::optional<LogEvent> event = parseEvent(line, cardCount);
-    if (!event) return fail("damaged line " + lineNote(line) + "; the log cannot be trusted");
+    if (!event)
+      return fail(fill(tr("damaged line {1}; the log cannot be trusted"), {lineNote(line)}));
     if (game.isOver() && event->kind != EventKind::UNDO) {
-      return fail("the log goes on after the game was over");
+      return fail(tr("the log goes on after the game was over"));
     }
     switch (event->kind) {
       case EventKind::CALL: {
         const auto calls = static_cast<std::size_t>(game.callCount());
         if (game.isCalled(event->number)) {
-          return fail(std::to_string(event->number) + " is called twice");
+          return fail(fill(tr("{1} is called twice"), {std::to_string(event->number)}));
         }
         if (drawn && order[calls] != event->number) {
-          return fail("call " + std::to_string(calls + 1) + " of this game is " +
-                      std::to_string(order[calls]) + ", not " + std::to_string(event->number));
+          return fail(fill(tr("call {1} of this game is {2}, not {3}"),
+                           {std::to_string(calls + 1), std::to_string(order[calls]),
+                            std::to_string(event->number)}));
         }
         game.call(event->number);
         break;
       }
       case EventKind::UNDO:
-        if (game.callCount() == 0) return fail("undo with no call to take back");
+        if (game.callCount() == 0) return fail(tr("undo with no call to take back"));
         game.undo();
         break;
       case EventKind::PLAY:
@@ -232,13 +236,14 @@ std::optional<GameLogWriter> GameLogWriter::create(const std::string& path, cons
                                                    std::string& error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = "cannot create the game log " + tombala::quoted(path) + ": " + systemReason(errno);
+    error =
+        fill(tr("cannot create the game log {1}: "), {tombala::quoted(path)}) + systemReason(errno);
     return std::nullopt;
   }
   GameLogWriter writer(fd, path);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = "the game log " + tombala::quoted(path) +
-            " was taken by another tombala-call as it was made";
+    error = fill(tr("the game log {1} was taken by another tombala-call as it was made"),
+                 {tombala::quoted(path)});
     return std::nullopt;
   }
   if (!writer.writeAll(formatHeader(header), error)) return std::nullopt;
@@ -258,22 +263,24 @@ std::optional<GameLogWriter> GameLogWriter::open(const std::string& path, std::s
   // Non-blocking, so that a FIFO is refused instead of waited on.
   const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = errno == EISDIR
-                ? tombala::quoted(path) + " is a folder, not a game log"
-                : "cannot open the game log " + tombala::quoted(path) + ": " + systemReason(errno);
+    error = errno == EISDIR ? fill(tr("{1} is a folder, not a game log"), {tombala::quoted(path)})
+                            : fill(tr("cannot open the game log {1}: "), {tombala::quoted(path)}) +
+                                  systemReason(errno);
     return std::nullopt;
   }
   GameLogWriter writer(fd, path);
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = tombala::quoted(path) + " is not a regular file, so not a game log";
+    error = fill(tr("{1} is not a regular file, so not a game log"), {tombala::quoted(path)});
     return std::nullopt;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     error = errno == EWOULDBLOCK
-                ? "the game log " + tombala::quoted(path) +
-                      " is in use by another tombala-call; end that one first (quit or Ctrl-C)"
-                : "cannot lock the game log " + tombala::quoted(path) + ": " + systemReason(errno);
+                ? fill(tr("the game log {1} is in use by another tombala-call; end that one first "
+                          "(quit or Ctrl-C)"),
+                       {tombala::quoted(path)})
+                : fill(tr("cannot lock the game log {1}: "), {tombala::quoted(path)}) +
+                      systemReason(errno);
     return std::nullopt;
   }
   ::fcntl(fd, F_SETFL, O_APPEND);
@@ -283,7 +290,8 @@ std::optional<GameLogWriter> GameLogWriter::open(const std::string& path, std::s
     const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = "cannot read the game log " + tombala::quoted(path) + ": " + systemReason(errno);
+      error =
+          fill(tr("cannot read the game log {1}: "), {tombala::quoted(path)}) + systemReason(errno);
       return std::nullopt;
     }
     if (got == 0) break;
@@ -291,7 +299,7 @@ std::optional<GameLogWriter> GameLogWriter::open(const std::string& path, std::s
   }
   text.resize(done);
   if (done > MAX_LOG_BYTES) {
-    error = tombala::quoted(path) + " is too big to be a game log";
+    error = fill(tr("{1} is too big to be a game log"), {tombala::quoted(path)});
     return std::nullopt;
   }
   return writer;
@@ -315,8 +323,9 @@ GameLogWriter::~GameLogWriter() {
 
 bool GameLogWriter::cutTo(std::size_t length, std::string& error) {
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0 || ::fsync(fd_) != 0) {
-    error = "cannot cut the damaged line from the game log " + tombala::quoted(path_) + ": " +
-            systemReason(errno);
+    error =
+        fill(tr("cannot cut the damaged line from the game log {1}: "), {tombala::quoted(path_)}) +
+        systemReason(errno);
     return false;
   }
   return true;
@@ -332,13 +341,15 @@ bool GameLogWriter::writeAll(const std::string& text, std::string& error) {
     const ssize_t written = ::write(fd_, text.c_str() + done, text.size() - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      error = "cannot write the game log " + tombala::quoted(path_) + ": " + systemReason(errno);
+      error = fill(tr("cannot write the game log {1}: "), {tombala::quoted(path_)}) +
+              systemReason(errno);
       return false;
     }
     done += static_cast<std::size_t>(written);
   }
   if (::fsync(fd_) != 0) {
-    error = "cannot sync the game log " + tombala::quoted(path_) + ": " + systemReason(errno);
+    error =
+        fill(tr("cannot sync the game log {1}: "), {tombala::quoted(path_)}) + systemReason(errno);
     return false;
   }
   return true;

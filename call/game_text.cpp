@@ -7,6 +7,7 @@
 #include "card_list.h"
 #include "card_shape.h"
 #include "fail_fast.h"
+#include "messages.h"
 #include "wording.h"
 
 namespace tombala::call {
@@ -67,8 +68,10 @@ std::string boardText(const Game& game) {
 }
 
 std::string cardText(const Game& game, int index, const std::string& setCode) {
-  std::string text = "Card " + std::to_string(index + 1) + " (set " + setCode + "), " +
-                     (game.isInPlay(index) ? "in play" : "not in play") + "\n";
+  std::string text = fill(game.isInPlay(index) ? tr("Card {1} (set {2}), in play")
+                                               : tr("Card {1} (set {2}), not in play"),
+                          {std::to_string(index + 1), setCode}) +
+                     "\n";
   for (int row = 0; row < cardfile::ROWS; ++row) {
     std::string line;
     for (int column = 0; column < COLUMNS; ++column) {
@@ -76,12 +79,17 @@ std::string cardText(const Game& game, int index, const std::string& setCode) {
       line += number == 0 ? std::string(5, ' ') : field(number, game.isCalled(number));
     }
     const int needs = game.rowNeeds(index, row);
-    text += line + (needs == 0 ? "   row full\n" : "   needs " + std::to_string(needs) + "\n");
+    text += line + "   " +
+            (needs == 0 ? std::string(tr("row full"))
+                        : fill(tr("needs {1}"), {std::to_string(needs)})) +
+            "\n";
   }
   for (const Prize& prize : game.prizes()) {
     for (const int winner : prize.cards) {
       if (winner == index) {
-        text += "Won " + prizeName(prize.kind) + " on call " + std::to_string(prize.call) + "\n";
+        text +=
+            fill(tr("Won {1} on call {2}"), {prizeName(prize.kind), std::to_string(prize.call)}) +
+            "\n";
       }
     }
   }
@@ -91,9 +99,9 @@ std::string cardText(const Game& game, int index, const std::string& setCode) {
 std::string prizeName(PrizeKind kind) {
   switch (kind) {
     case PrizeKind::FIRST_CINKO:
-      return "First \u00e7inko";
+      return tr("First \u00e7inko");
     case PrizeKind::SECOND_CINKO:
-      return "Second \u00e7inko";
+      return tr("Second \u00e7inko");
     case PrizeKind::TOMBALA:
       return "Tombala";
   }
@@ -101,23 +109,40 @@ std::string prizeName(PrizeKind kind) {
 }
 
 std::string prizeLine(const Prize& prize, const std::string& setCode) {
-  std::string line = prizeName(prize.kind) + ":";
+  std::string cards;
   for (std::size_t i = 0; i < prize.cards.size(); ++i) {
-    line += (i == 0 ? " Card " : ", Card ") + std::to_string(prize.cards[i] + 1);
+    if (i > 0) cards += ", ";
+    cards += fill(tr("Card {1}"), {std::to_string(prize.cards[i] + 1)});
   }
-  return line + " (set " + setCode + ")";
+  return fill(tr("{1}: {2} (set {3})"), {prizeName(prize.kind), cards, setCode});
 }
 
 std::string overText(const Game& game) {
   expects(game.isOver(), "overText: the game is not over");
   const bool tombala = !game.prizes().empty() && game.prizes().back().kind == PrizeKind::TOMBALA;
-  return std::string(tombala ? "Tombala has fallen" : "Every number is called") +
-         ": the game is over after " + counted(game.callCount(), "call", "calls") + ".";
+  const std::string calls = trCounted(game.callCount(), "call", "calls");
+  return fill(tombala ? tr("Tombala has fallen: the game is over after {1}.")
+                      : tr("Every number is called: the game is over after {1}."),
+              {calls});
 }
 
 std::string cardsText(const std::vector<int>& cards) {
   expects(!cards.empty(), "cardsText: no cards");
-  return (cards.size() == 1 ? "Card " : "Cards ") + formatCardList(cards);
+  return fill(cards.size() == 1 ? tr("Card {1}") : tr("Cards {1}"), {formatCardList(cards)});
 }
+
+std::string playedText(const std::vector<int>& cards, int inPlay) {
+  return fill(cards.size() == 1 ? tr("{1} is in play now ({2} in play).")
+                                : tr("{1} are in play now ({2} in play)."),
+              {cardsText(cards), trCounted(inPlay, "card", "cards")});
+}
+
+std::string droppedText(const std::vector<int>& cards, int inPlay) {
+  return fill(cards.size() == 1 ? tr("{1} is out of play now ({2} in play).")
+                                : tr("{1} are out of play now ({2} in play)."),
+              {cardsText(cards), trCounted(inPlay, "card", "cards")});
+}
+
+std::string undoOrQuit() { return tr("Type undo to take the last call back, or quit."); }
 
 }  // namespace tombala::call

@@ -1,5 +1,6 @@
 // The game in words and plain text, shared by every view: the board of called numbers, a card
-// with its calls marked, the prize announcements and the shape of the large digits.
+// with its calls marked, the prize announcements and the shape of the large digits, in the
+// language set up by setUpMessages (support/messages.h).
 #pragma once
 
 #include <string>
@@ -36,5 +37,14 @@ std::string overText(const Game& game);
 
 // "Card 5" or "Cards 1-20,25": `cards` (indices from 0, ascending, each once, not empty).
 std::string cardsText(const std::vector<int>& cards);
+
+// "Cards 1-3 are in play now (40 cards in play)." and "Card 5 is out of play now (39 cards in
+// play).": the cards just put in or taken out of play, and how many are in play after it.
+// Preconditions as cardsText's.
+std::string playedText(const std::vector<int>& cards, int inPlay);
+std::string droppedText(const std::vector<int>& cards, int inPlay);
+
+// "Type undo to take the last call back, or quit.": what a game that is over still takes.
+std::string undoOrQuit();
 
 }  // namespace tombala::call

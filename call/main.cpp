@@ -6,19 +6,26 @@
 #include <string>
 
 #include "caller.h"
+#include "language.h"
+#include "messages.h"
 #include "stop_signal.h"
 #include "wording.h"
 
 namespace {
 
 using namespace tombala::call;
+using tombala::fill;
+using tombala::tr;
 
 int runProgram(int argc, char** argv) {
   CLI::App app{"Calls the 90 numbers of a Tombala game and checks the cards in play of CARDS."};
   CallRequest request;
+  // The messages of the command line itself already speak the environment's language.
+  request.language = tombala::setUpMessages(tombala::languageOfEnvironment());
   std::string seed;
   std::string play;
   std::string serve;
+  std::string language;
   app.add_option("CARDS", request.cards,
                  "card file written by tombala; every call is checked on its cards in play")
       ->type_name("");
@@ -44,6 +51,11 @@ int runProgram(int argc, char** argv) {
                      "serve the board and each player's card to browsers (ADDR 127.0.0.1 "
                      "by default, 0.0.0.0 for phones)")
           ->type_name("[ADDR:]PORT");
+  auto* languageOption =
+      app.add_option("--lang", language,
+                     "the language of the messages: en or tr (default from LANGUAGE, LC_ALL, "
+                     "LC_MESSAGES, LANG)")
+          ->type_name("en|tr");
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)
       ->excludes(manualOption)
@@ -62,10 +74,19 @@ int runProgram(int argc, char** argv) {
     return commandLineMistake(error.what());
   }
   for (const CLI::Option* option :
-       {seedOption, logOption, resumeOption, numbersOption, playOption, serveOption}) {
+       {seedOption, logOption, resumeOption, numbersOption, playOption, serveOption,
+        languageOption}) {
     if (option->count() > 0 && option->as<std::string>().empty()) {
-      return commandLineMistake(option->get_name() + " needs a value");
+      return commandLineMistake(fill(tr("{1} needs a value"), {option->get_name()}));
     }
+  }
+  if (languageOption->count() > 0) {
+    const std::optional<tombala::Language> named = tombala::languageNamed(language);
+    if (!named) {
+      return commandLineMistake(fill(tr("--lang: {1} is not a language of the program: en or tr"),
+                                     {tombala::quoted(language)}));
+    }
+    request.language = tombala::setUpMessages(*named);
   }
   if (playOption->count() > 0) request.play = play;
   if (serveOption->count() > 0) {
@@ -80,13 +101,14 @@ int runProgram(int argc, char** argv) {
     request.seed = tombala::parseWholeNumber(seed, 0, std::numeric_limits<std::uint64_t>::max(),
                                              tombala::LeadingZeros::ALLOWED);
     if (!request.seed) {
-      return commandLineMistake("--seed: " + tombala::quoted(seed) +
-                                " is not a whole number from 0 to 18446744073709551615");
+      return commandLineMistake(fill(tr("--seed: {1} is not a whole number from 0 to "
+                                        "18446744073709551615"),
+                                     {tombala::quoted(seed)}));
     }
   }
   if (numbersOption->count() > 0) {
     if (request.cards.empty()) {
-      return commandLineMistake("--numbers needs a card file to check the numbers against");
+      return commandLineMistake(tr("--numbers needs a card file to check the numbers against"));
     }
     return checkNumbers(request);
   }
@@ -102,7 +124,8 @@ int main(int argc, char** argv) {
     return runProgram(argc, argv);
   } catch (const std::exception& error) {
     // Only memory running out gets here: every input fault is reported where it is found.
-    std::cerr << "Error: unexpected failure: " << error.what() << "\n";
+    std::cerr << tombala::tr("Error: ") << tombala::tr("unexpected failure: ") << error.what()
+              << "\n";
     return 1;
   }
 }

@@ -9,6 +9,7 @@
 
 #include "command.h"
 #include "game_text.h"
+#include "messages.h"
 #include "stop_signal.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -36,8 +37,9 @@ std::string shellWord(const std::string& text) {
 }
 
 std::string resumeHint(const std::string& logPath) {
-  return "The game is saved in " + tombala::quoted(logPath) +
-         ". To go on with it: tombala-call --resume " + shellWord(logPath) + "\n";
+  return fill(tr("The game is saved in {1}. To go on with it: tombala-call --resume {2}"),
+              {tombala::quoted(logPath), shellWord(logPath)}) +
+         "\n";
 }
 
 void PlainView::flush() {
@@ -45,7 +47,7 @@ void PlainView::flush() {
   while (failure_.empty() && done < pending_.size()) {
     const ssize_t written = ::write(fd_, pending_.data() + done, pending_.size() - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) failure_ = "cannot write standard output: " + systemReason(errno);
+    if (written <= 0) failure_ = tr("cannot write standard output: ") + systemReason(errno);
     if (written > 0) done += static_cast<std::size_t>(written);
   }
   pending_.clear();
@@ -57,63 +59,69 @@ void PlainView::prizes(std::span<const Prize> prizes) {
 
 void PlainView::opened(const Game& game, const SessionInfo& info) {
   info_ = info;
-  say("Game log: " + tombala::quoted(info.logPath) + "\n");
+  say(fill(tr("Game log: {1}"), {tombala::quoted(info.logPath)}) + "\n");
   const int cards = game.cards().size();
   if (!info.resumed) {
     if (!info.cardFile.empty()) {
-      say(counted(cards, "card", "cards") + " (set " + info.setCode + ") from " +
-          tombala::quoted(info.cardFile) + ".\n");
+      say(fill(tr("{1} (set {2}) from {3}."),
+               {trCounted(cards, "card", "cards"), info.setCode, tombala::quoted(info.cardFile)}) +
+          "\n");
     }
     if (game.inPlayCount() != cards) {
-      say(counted(game.inPlayCount(), "card is", "cards are") + " in play.\n");
+      say(fill(tr("{1} in play."), {trCounted(game.inPlayCount(), "card is", "cards are")}) + "\n");
     }
-    say(info.manual ? "Type each number as it is drawn from the bag"
-                    : "Press Enter for each number");
-    say("; help lists the commands.\n");
+    say(info.manual ? tr("Type each number as it is drawn from the bag; help lists the commands.")
+                    : tr("Press Enter for each number; help lists the commands."));
+    say("\n");
     return;
   }
-  say("Resumed: " + std::to_string(game.callCount()) + " of 90 called");
-  if (game.callCount() > 0) say(", the last " + std::to_string(game.calls().back()));
+  std::string resumed = fill(tr("Resumed: {1} of 90 called"), {std::to_string(game.callCount())});
+  if (game.callCount() > 0) {
+    resumed += fill(tr(", the last {1}"), {std::to_string(game.calls().back())});
+  }
   if (game.inPlayCount() != cards) {
-    say("; " + counted(game.inPlayCount(), "card", "cards") + " of " + std::to_string(cards) +
-        " in play");
+    resumed += fill(tr("; {1} of {2} in play"),
+                    {trCounted(game.inPlayCount(), "card", "cards"), std::to_string(cards)});
   }
-  say(".\n");
+  say(resumed + ".\n");
   for (const Prize& prize : game.prizes()) {
-    say(prizeLine(prize, info_.setCode) + " (call " + std::to_string(prize.call) + ")\n");
+    say(fill(tr("{1} (call {2})"), {prizeLine(prize, info_.setCode), std::to_string(prize.call)}) +
+        "\n");
   }
-  if (game.isOver()) say(overText(game) + " Type undo to take the last call back, or quit.\n");
+  if (game.isOver()) say(overText(game) + " " + undoOrQuit() + "\n");
 }
 
 void PlainView::called(const Game& game, std::span<const Prize> given) {
-  say("Call " + std::to_string(game.callCount()) +
-      " of 90: " + std::to_string(game.calls().back()) + "\n");
+  say(fill(tr("Call {1} of 90: {2}"),
+           {std::to_string(game.callCount()), std::to_string(game.calls().back())}) +
+      "\n");
   prizes(given);
   if (game.isOver()) {
-    say(overText(game) + " The game log is " + tombala::quoted(info_.logPath) +
-        ". Type undo to take the last call back, or quit.\n");
+    say(overText(game) + " " + fill(tr("The game log is {1}."), {tombala::quoted(info_.logPath)}) +
+        " " + undoOrQuit() + "\n");
   }
 }
 
 void PlainView::undone(const Game& game, int call, int number, std::span<const Prize> takenBack,
                        std::span<const Prize> given) {
-  say("Took back call " + std::to_string(call) + ": " + std::to_string(number) + " (" +
-      std::to_string(game.callCount()) + " of 90 called).\n");
-  for (const Prize& prize : takenBack) say("Taken back: " + prizeLine(prize, info_.setCode) + "\n");
+  say(fill(tr("Took back call {1}: {2} ({3} of 90 called)."),
+           {std::to_string(call), std::to_string(number), std::to_string(game.callCount())}) +
+      "\n");
+  for (const Prize& prize : takenBack) {
+    say(fill(tr("Taken back: {1}"), {prizeLine(prize, info_.setCode)}) + "\n");
+  }
   prizes(given);
 }
 
 void PlainView::played(const Game& game, const std::vector<int>& cards,
                        std::span<const Prize> given) {
-  say(cardsText(cards) + (cards.size() == 1 ? " is" : " are") + " in play now (" +
-      counted(game.inPlayCount(), "card", "cards") + " in play).\n");
+  say(playedText(cards, game.inPlayCount()) + "\n");
   prizes(given);
-  if (game.isOver()) say(overText(game) + " Type undo to take the last call back, or quit.\n");
+  if (game.isOver()) say(overText(game) + " " + undoOrQuit() + "\n");
 }
 
 void PlainView::dropped(const Game& game, const std::vector<int>& cards) {
-  say(cardsText(cards) + (cards.size() == 1 ? " is" : " are") + " out of play now (" +
-      counted(game.inPlayCount(), "card", "cards") + " in play).\n");
+  say(droppedText(cards, game.inPlayCount()) + "\n");
 }
 
 void PlainView::cardShown(const Game& game, int index) {
@@ -121,7 +129,7 @@ void PlainView::cardShown(const Game& game, int index) {
 }
 
 void PlainView::boardShown(const Game& game) {
-  say(boardText(game) + std::to_string(game.callCount()) + " of 90 called\n");
+  say(boardText(game) + fill(tr("{1} of 90 called"), {std::to_string(game.callCount())}) + "\n");
 }
 
 void PlainView::helpShown(const Game& game) {
@@ -135,9 +143,9 @@ void PlainView::told(std::string_view message) {
 
 void PlainView::waiting(const Game& game) {
   if (prompts_) {
-    say(game.isOver()  ? "The game is over (undo, check N, quit): "
-        : info_.manual ? "Number drawn (help lists the commands): "
-                       : "Enter: next number (help lists the commands): ");
+    say(game.isOver()  ? tr("The game is over (undo, check N, quit): ")
+        : info_.manual ? tr("Number drawn (help lists the commands): ")
+                       : tr("Enter: next number (help lists the commands): "));
   }
   flush();
 }
@@ -148,7 +156,7 @@ void PlainView::closed(const Game& /*game*/, Ending ending) {
       say(resumeHint(info_.logPath));
       break;
     case Ending::INPUT_ENDED:
-      say("\nThe input has ended. " + resumeHint(info_.logPath));
+      say("\n" + std::string(tr("The input has ended.")) + " " + resumeHint(info_.logPath));
       break;
     case Ending::STOPPED:
       say("\n" + resumeHint(info_.logPath));

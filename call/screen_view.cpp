@@ -9,13 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
 
 #include "card_shape.h"
 #include "command.h"
 #include "game_text.h"
+#include "messages.h"
 #include "plain_view.h"
 #include "stop_signal.h"
 #include "text_convert.h"
@@ -99,7 +99,6 @@ std::unique_ptr<ScreenView> ScreenView::open() {
       cursorMove != reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
   del_curterm(cur_term);
   if (!addressable) return nullptr;
-  std::setlocale(LC_CTYPE, "");
   const bool blocks = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (newterm(nullptr, stdout, stdin) == nullptr) return nullptr;
   static const bool registered = std::atexit(leaveScreenAtExit) == 0;
@@ -148,20 +147,21 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
   info_ = info;
   newestPrize_ = game.prizes().empty() ? 0 : game.prizes().size() - 1;
   panel_ = Panel::MESSAGE;
-  panelLines_ = {info.resumed ? "Resumed from " + tombala::quoted(info.logPath) + "."
-                              : "Game log: " + tombala::quoted(info.logPath) + "."};
+  panelLines_ = {fill(info.resumed ? tr("Resumed from {1}.") : tr("Game log: {1}."),
+                      {tombala::quoted(info.logPath)})};
   if (!info.cardFile.empty()) {
-    panelLines_.emplace_back(counted(game.cards().size(), "card", "cards") + " (set " +
-                             info.setCode + ") from " + tombala::quoted(info.cardFile) + ", " +
-                             std::to_string(game.inPlayCount()) + " in play.");
+    panelLines_.push_back(
+        fill(tr("{1} (set {2}) from {3}, {4} in play."),
+             {trCounted(game.cards().size(), "card", "cards"), info.setCode,
+              tombala::quoted(info.cardFile), std::to_string(game.inPlayCount())}));
   }
   if (!info.pages.empty()) {
     panelLines_.emplace_back("The board: " + info.pages.front() +
                              "; each player's card: " + info.pages.front() + "card");
   }
   panelLines_.emplace_back(
-      info.manual ? "Type each number as it is drawn from the bag; help lists the commands."
-                  : "Press Enter for each number; help lists the commands.");
+      info.manual ? tr("Type each number as it is drawn from the bag; help lists the commands.")
+                  : tr("Press Enter for each number; help lists the commands."));
 }
 
 void ScreenView::called(const Game& game, std::span<const Prize> prizes) {
@@ -171,7 +171,7 @@ void ScreenView::called(const Game& game, std::span<const Prize> prizes) {
   if (game.isOver()) {
     panel_ = Panel::MESSAGE;
     panelLines_ = {overText(game),
-                   "undo takes the last call back; check N shows a card; quit ends the game."};
+                   tr("undo takes the last call back; check N shows a card; quit ends the game.")};
   }
 }
 
@@ -181,9 +181,10 @@ void ScreenView::undone(const Game& game, int call, int number, std::span<const 
   newPrizes(given);
   if (given.empty()) newestPrize_ = game.prizes().size();
   panel_ = Panel::MESSAGE;
-  panelLines_ = {"Took back call " + std::to_string(call) + ": " + std::to_string(number) + "."};
+  panelLines_ = {
+      fill(tr("Took back call {1}: {2}."), {std::to_string(call), std::to_string(number)})};
   for (const Prize& prize : takenBack)
-    panelLines_.emplace_back("Taken back: " + prizeLine(prize, info_.setCode));
+    panelLines_.push_back(fill(tr("Taken back: {1}"), {prizeLine(prize, info_.setCode)}));
 }
 
 void ScreenView::played(const Game& game, const std::vector<int>& cards,
@@ -191,16 +192,14 @@ void ScreenView::played(const Game& game, const std::vector<int>& cards,
   game_ = &game;
   newPrizes(prizes);
   panel_ = Panel::MESSAGE;
-  panelLines_ = {cardsText(cards) + (cards.size() == 1 ? " is" : " are") + " in play now (" +
-                 counted(game.inPlayCount(), "card", "cards") + " in play)."};
+  panelLines_ = {playedText(cards, game.inPlayCount())};
   for (const Prize& prize : prizes) panelLines_.emplace_back(prizeLine(prize, info_.setCode));
 }
 
 void ScreenView::dropped(const Game& game, const std::vector<int>& cards) {
   game_ = &game;
   panel_ = Panel::MESSAGE;
-  panelLines_ = {cardsText(cards) + (cards.size() == 1 ? " is" : " are") + " out of play now (" +
-                 counted(game.inPlayCount(), "card", "cards") + " in play)."};
+  panelLines_ = {droppedText(cards, game.inPlayCount())};
 }
 
 void ScreenView::cardShown(const Game& game, int index) {
@@ -212,14 +211,15 @@ void ScreenView::cardShown(const Game& game, int index) {
 void ScreenView::boardShown(const Game& game) {
   game_ = &game;
   panel_ = Panel::MESSAGE;
-  panelLines_ = {"The board is above: " + std::to_string(game.callCount()) + " of 90 called."};
+  panelLines_ = {
+      fill(tr("The board is above: {1} of 90 called."), {std::to_string(game.callCount())})};
 }
 
 void ScreenView::helpShown(const Game& game) {
   game_ = &game;
   panel_ = Panel::HELP;
   panelLines_ = helpLines(info_.manual, game.isOver());
-  panelLines_.emplace_back("(Enter closes this panel)");
+  panelLines_.emplace_back(tr("(Enter closes this panel)"));
 }
 
 void ScreenView::told(std::string_view message) {
@@ -235,14 +235,14 @@ void ScreenView::waiting(const Game& game) {
 void ScreenView::closed(const Game& /*game*/, Ending ending) {
   leave();
   std::string text;
-  if (ending == Ending::INPUT_ENDED) text = "The input has ended. ";
+  if (ending == Ending::INPUT_ENDED) text = std::string(tr("The input has ended.")) + " ";
   if (ending != Ending::FAILED) text += resumeHint(info_.logPath);
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      failure_ = "cannot write standard output: " + systemReason(errno);
+      failure_ = tr("cannot write standard output: ") + systemReason(errno);
       return;
     }
     done += static_cast<std::size_t>(written);
@@ -320,13 +320,14 @@ void ScreenView::draw() {
 
 void ScreenView::drawStatus(int width) {
   const Game& game = *game_;
-  std::string count = game.callCount() == 0 ? "No number called yet"
-                                            : "Call " + std::to_string(game.callCount()) +
-                                                  " of 90: " + std::to_string(game.calls().back());
+  std::string count = game.callCount() == 0
+                          ? std::string(tr("No number called yet"))
+                          : fill(tr("Call {1} of 90: {2}"), {std::to_string(game.callCount()),
+                                                             std::to_string(game.calls().back())});
   put(0, 0, count, A_BOLD, width);
   int column = columnsOf(count);
   if (game.callCount() > 1) {
-    std::string before = "   before:";
+    std::string before = std::string("   ") + tr("before:");
     const int from = std::max(0, game.callCount() - 6);
     for (int i = game.callCount() - 2; i >= from; --i) {
       before += " " + std::to_string(game.calls()[static_cast<std::size_t>(i)]);
@@ -335,14 +336,15 @@ void ScreenView::drawStatus(int width) {
     column += columnsOf(before);
   }
   if (game.isOver()) {
-    const std::string over = "   GAME OVER";
+    const std::string over = std::string("   ") + tr("GAME OVER");
     put(0, column, over, A_BOLD | (colours_ ? COLOR_PAIR(NEWEST_PRIZE) : A_REVERSE),
         width - column);
     column += columnsOf(over);
   }
   if (!info_.setCode.empty()) {
-    const std::string set = "set " + info_.setCode + ", " + std::to_string(game.inPlayCount()) +
-                            " of " + std::to_string(game.cards().size()) + " cards in play";
+    const std::string set = fill(
+        tr("set {1}, {2} of {3} cards in play"),
+        {info_.setCode, std::to_string(game.inPlayCount()), std::to_string(game.cards().size())});
     const int at = width - columnsOf(set) - 1;
     if (at > column + 2) put(0, at, set, A_NORMAL, width - at);
   }
@@ -408,14 +410,16 @@ void ScreenView::drawNumber(int number, int top, int left, int height, int width
 void ScreenView::drawPrizes(int top, int rows, int width) {
   const std::vector<Prize>& prizes = game_->prizes();
   if (prizes.empty()) {
-    put(top, 1, "No prize yet: first \u00e7inko, second \u00e7inko and Tombala are open.", A_DIM,
-        width - 2);
+    put(top, 1, tr("No prize yet: first \u00e7inko, second \u00e7inko and Tombala are open."),
+        A_DIM, width - 2);
     return;
   }
   for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < rows; ++i) {
     const bool newest = i >= newestPrize_;
-    std::string text = " " + prizeLine(prizes[i], info_.setCode) + ", call " +
-                       std::to_string(prizes[i].call) + (newest ? "  \u2190 new " : " ");
+    std::string text = " " +
+                       fill(tr("{1}, call {2}"),
+                            {prizeLine(prizes[i], info_.setCode), std::to_string(prizes[i].call)}) +
+                       (newest ? std::string("  \u2190 ") + tr("new") + " " : std::string(" "));
     const attr_t attributes = colours_ ? COLOR_PAIR(newest ? NEWEST_PRIZE : PRIZE) | A_BOLD
                                        : (newest ? A_REVERSE | A_BOLD : A_BOLD);
     const int across = columnsOf(text);
@@ -429,11 +433,13 @@ void ScreenView::drawPanel(int top, int rows, int width) {
   if (panel_ == Panel::CARD) {
     const Game& game = *game_;
     const int index = panelCard_;
-    std::string title = "Card " + std::to_string(index + 1) + " (set " + info_.setCode + "), " +
-                        (game.isInPlay(index) ? "in play" : "not in play");
+    std::string title = fill(game.isInPlay(index) ? tr("Card {1} (set {2}), in play")
+                                                  : tr("Card {1} (set {2}), not in play"),
+                             {std::to_string(index + 1), info_.setCode});
     for (const Prize& prize : game.prizes()) {
       if (std::find(prize.cards.begin(), prize.cards.end(), index) != prize.cards.end()) {
-        title += "; won " + prizeName(prize.kind) + " on call " + std::to_string(prize.call);
+        title +=
+            fill(tr("; won {1} on call {2}"), {prizeName(prize.kind), std::to_string(prize.call)});
       }
     }
     put(top, 1, title, A_BOLD, width - 2);
@@ -457,8 +463,8 @@ void ScreenView::drawPanel(int top, int rows, int width) {
       }
       const int needs = game.rowNeeds(index, row);
       put(top + 1 + row, 1 + BOARD_WIDTH + 2,
-          needs == 0 ? "row full" : "needs " + std::to_string(needs), A_NORMAL,
-          width - BOARD_WIDTH - 4);
+          needs == 0 ? std::string(tr("row full")) : fill(tr("needs {1}"), {std::to_string(needs)}),
+          A_NORMAL, width - BOARD_WIDTH - 4);
     }
     return;
   }
@@ -491,9 +497,9 @@ void ScreenView::drawPanel(int top, int rows, int width) {
 
 void ScreenView::drawInput(int row, int width) {
   const Game& game = *game_;
-  const std::string prompt = game.isOver()  ? "Game over (undo, check N, quit) > "
-                             : info_.manual ? "Number drawn (help lists the commands) > "
-                                            : "Enter: next number (help lists the commands) > ";
+  const std::string prompt = game.isOver()  ? tr("Game over (undo, check N, quit) > ")
+                             : info_.manual ? tr("Number drawn (help lists the commands) > ")
+                                            : tr("Enter: next number (help lists the commands) > ");
   move(row, 0);
   clrtoeol();
   const int room = width - 1 - columnsOf(prompt);

@@ -6,6 +6,7 @@
 #include "card_list.h"
 #include "command.h"
 #include "game_text.h"
+#include "messages.h"
 #include "wording.h"
 
 namespace tombala::call {
@@ -20,9 +21,11 @@ std::vector<Prize> without(const std::vector<Prize>& after, const std::vector<Pr
   return rest;
 }
 
-constexpr std::string_view OVER =
-    "The game is over: undo takes the last call back, check N shows a card, quit ends the "
-    "program.";
+std::string overHint() {
+  return tr(
+      "The game is over: undo takes the last call back, check N shows a card, quit ends "
+      "the program.");
+}
 
 }  // namespace
 
@@ -80,9 +83,9 @@ bool GameSession::log(const LogEvent& event) { return log_.write(event, error_);
 bool GameSession::execute(const InputLine& line) {
   if (line.kind == InputLine::Kind::TOO_LONG) {
     show([](GameView& view) {
-      view.told("That line is longer than " +
-                counted(static_cast<long long>(MAX_LINE_BYTES), "byte", "bytes") +
-                "; none of it is done. Type the command again.");
+      view.told(
+          fill(tr("That line is longer than {1}; none of it is done. Type the command again."),
+               {trCounted(static_cast<long long>(MAX_LINE_BYTES), "byte", "bytes")}));
     });
     return true;
   }
@@ -96,7 +99,8 @@ bool GameSession::execute(const InputLine& line) {
       if (over) break;
       if (game_.isCalled(command.number)) {
         show([&](GameView& view) {
-          view.told(std::to_string(command.number) + " is called already; type the number again.");
+          view.told(fill(tr("{1} is called already; type the number again."),
+                         {std::to_string(command.number)}));
         });
         return true;
       }
@@ -123,7 +127,7 @@ bool GameSession::execute(const InputLine& line) {
       show([&](GameView& view) { view.told(command.message); });
       return true;
   }
-  show([](GameView& view) { view.told(OVER); });
+  show([](GameView& view) { view.told(overHint()); });
   return true;
 }
 
@@ -136,7 +140,7 @@ bool GameSession::callNumber(int number) {
 
 bool GameSession::undo() {
   if (game_.callCount() == 0) {
-    show([](GameView& view) { view.told("There is no call to take back."); });
+    show([](GameView& view) { view.told(tr("There is no call to take back.")); });
     return true;
   }
   if (!log(LogEvent::undo())) return false;
@@ -154,13 +158,13 @@ bool GameSession::changePlay(bool play, const std::string& list) {
   const int count = game_.cards().size();
   if (count == 0) {
     show([](GameView& view) {
-      view.told("This game has no card file, so there are no cards to put in or out of play.");
+      view.told(tr("This game has no card file, so there are no cards to put in or out of play."));
     });
     return true;
   }
   const CardListRead read = parseCardList(list, count);
   if (!read.error.empty()) {
-    show([&](GameView& view) { view.told("Nothing changes: " + read.error + "."); });
+    show([&](GameView& view) { view.told(fill(tr("Nothing changes: {1}."), {read.error})); });
     return true;
   }
   std::vector<int> changed;
@@ -169,8 +173,10 @@ bool GameSession::changePlay(bool play, const std::string& list) {
   }
   if (changed.empty()) {
     show([&](GameView& view) {
-      view.told(cardsText(read.cards) + (read.cards.size() == 1 ? " is" : " are") +
-                (play ? " in play already." : " not in play."));
+      const bool one = read.cards.size() == 1;
+      view.told(fill(play ? (one ? tr("{1} is in play already.") : tr("{1} are in play already."))
+                          : (one ? tr("{1} is not in play.") : tr("{1} are not in play.")),
+                     {cardsText(read.cards)}));
     });
     return true;
   }
@@ -189,12 +195,12 @@ void GameSession::check(int card) {
   const int count = game_.cards().size();
   if (count == 0) {
     show([](GameView& view) {
-      view.told("This game has no card file, so there is no card to check.");
+      view.told(tr("This game has no card file, so there is no card to check."));
     });
   } else if (card > count) {
     show([&](GameView& view) {
-      view.told("There is no card " + std::to_string(card) + ": the card file holds " +
-                counted(count, "card", "cards") + ".");
+      view.told(fill(tr("There is no card {1}: the card file holds {2}."),
+                     {std::to_string(card), trCounted(count, "card", "cards")}));
     });
   } else {
     show([&](GameView& view) { view.cardShown(game_, card - 1); });

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "messages.h"
 #include "text_convert.h"
 #include "wording.h"
 
@@ -39,19 +40,20 @@ Broken firstBroken(const Card& card) {
       if (value == 0) continue;
       ++inRow;
       if (value < 1 || value > HIGHEST_NUMBER) {
-        return {r, std::to_string(value) + " is not a number from 1 to 90"};
+        return {r, fill(tr("{1} is not a number from 1 to 90"), {std::to_string(value)})};
       }
       if (columnOf(value) != c) {
-        return {r, std::to_string(value) + " is in column " + std::to_string(c) + ", but " +
-                       decadeText(columnOf(value)) + " belong in column " +
-                       std::to_string(columnOf(value))};
+        return {r, fill(tr("{1} is in column {2}, but {3} belong in column {4}"),
+                        {std::to_string(value), std::to_string(c), decadeText(columnOf(value)),
+                         std::to_string(columnOf(value))})};
       }
       bool& wasSeen = seen[static_cast<std::size_t>(value)];
-      if (wasSeen) return {r, std::to_string(value) + " is on the card twice"};
+      if (wasSeen) return {r, fill(tr("{1} is on the card twice"), {std::to_string(value)})};
       wasSeen = true;
     }
     if (inRow != NUMBERS_PER_ROW) {
-      return {r, "the row holds " + counted(inRow, "number", "numbers") + "; every row holds 5"};
+      return {r, fill(tr("the row holds {1}; every row holds 5"),
+                      {trCounted(inRow, "number", "numbers")})};
     }
   }
   for (int c = 0; c < COLUMNS; ++c) {
@@ -62,17 +64,19 @@ Broken firstBroken(const Card& card) {
       const int value = card[static_cast<std::size_t>(r)][column];
       if (value == 0) continue;
       if (++count > 2) {
-        return {r,
-                "column " + std::to_string(c) + " holds 3 numbers; every column holds one or two"};
+        return {r, fill(tr("column {1} holds 3 numbers; every column holds one or two"),
+                        {std::to_string(c)})};
       }
       if (above > value) {
-        return {r, "column " + std::to_string(c) + " holds " + std::to_string(above) + " above " +
-                       std::to_string(value) + "; the numbers of a column ascend downwards"};
+        return {r,
+                fill(tr("column {1} holds {2} above {3}; the numbers of a column ascend downwards"),
+                     {std::to_string(c), std::to_string(above), std::to_string(value)})};
       }
       above = value;
     }
     if (count == 0) {
-      return {0, "column " + std::to_string(c) + " holds no number; every column holds one or two"};
+      return {0, fill(tr("column {1} holds no number; every column holds one or two"),
+                      {std::to_string(c)})};
     }
   }
   return {};
@@ -129,40 +133,41 @@ bool CardReader::next(Card& card) {
       case Line::FAILED: {
         const int reason = errno;
         done_ = true;
-        error_ = name_ + ": " + (reason != 0 ? systemReason(reason) : "the file cannot be read");
+        error_ = name_ + ": " +
+                 (reason != 0 ? systemReason(reason) : std::string(tr("the file cannot be read")));
         return false;
       }
       case Line::END:
-        if (i > 0) return fail(firstLine, "the file ends inside a card");
+        if (i > 0) return fail(firstLine, tr("the file ends inside a card"));
         done_ = true;
-        if (lines_ == 0) error_ = name_ + " holds no cards";
+        if (lines_ == 0) error_ = fill(tr("{1} holds no cards"), {name_});
         return false;
       case Line::TOO_LONG:
-        return fail(lines_, i < ROWS ? "the line holds more than 36 characters; a grid line "
-                                       "holds 36"
-                                     : "the line is not empty; two empty lines end every card");
+        return fail(lines_, i < ROWS
+                                ? tr("the line holds more than 36 characters; a grid line holds 36")
+                                : tr("the line is not empty; two empty lines end every card"));
       case Line::TEXT:
         break;
     }
     const std::string_view text(line_.data(), length_);
     if (i >= ROWS) {
       if (!text.empty())
-        return fail(lines_, "the line is not empty; two empty lines end every card");
+        return fail(lines_, tr("the line is not empty; two empty lines end every card"));
       continue;
     }
     if (text.size() != GRID_LINE_WIDTH) {
-      return fail(lines_,
-                  "the line holds " +
-                      counted(static_cast<long long>(text.size()), "character", "characters") +
-                      "; a grid line holds 36");
+      return fail(
+          lines_,
+          fill(tr("the line holds {1}; a grid line holds 36"),
+               {trCounted(static_cast<long long>(text.size()), "character", "characters")}));
     }
     auto& row = card[static_cast<std::size_t>(i)];
     for (int c = 0; c < COLUMNS; ++c) {
       const int value =
           fieldValue(text.substr(static_cast<std::size_t>(c) * FIELD_WIDTH, FIELD_WIDTH));
       if (value < 0) {
-        return fail(lines_,
-                    "field " + std::to_string(c) + " is neither blank nor a right-adjusted number");
+        return fail(lines_, fill(tr("field {1} is neither blank nor a right-adjusted number"),
+                                 {std::to_string(c)}));
       }
       row[static_cast<std::size_t>(c)] = value;
     }

@@ -5,6 +5,7 @@
 
 #include "card_shape.h"
 #include "fail_fast.h"
+#include "messages.h"
 #include "strip.h"
 
 namespace tombala::sheet {
@@ -81,16 +82,17 @@ int pageCount(long long cards) {
 
 std::string footerText(int page, int pages, const std::string& setCode, long long first,
                        long long last) {
-  std::string text = "Page " + std::to_string(page) + " of " + std::to_string(pages) +
-                     "  \u00b7  Set " + setCode + "  \u00b7  ";
-  if (first == last) return text + "Card " + std::to_string(first);
-  return text + "Cards " + std::to_string(first) + "-" + std::to_string(last);
+  const std::string cards =
+      first == last ? fill(tr("Card {1}"), {std::to_string(first)})
+                    : fill(tr("Cards {1}-{2}"), {std::to_string(first), std::to_string(last)});
+  return fill(tr("Page {1} of {2}"), {std::to_string(page), std::to_string(pages)}) + "  \u00b7  " +
+         fill(tr("Set {1}"), {setCode}) + "  \u00b7  " + cards;
 }
 
 std::string cardLabel(long long number, bool strips) {
-  std::string label = "Card " + std::to_string(number);
-  if (strips) label += " \u00b7 Strip " + std::to_string(stripOf(number));
-  return label;
+  if (!strips) return fill(tr("Card {1}"), {std::to_string(number)});
+  return fill(tr("Card {1} \u00b7 Strip {2}"),
+              {std::to_string(number), std::to_string(stripOf(number))});
 }
 
 long long stripOf(long long number) { return (number - 1) / strips::CARDS_PER_STRIP + 1; }

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <string>
 
+#include "language.h"
+#include "messages.h"
 #include "output_file.h"
 #include "render.h"
 #include "sheet.h"
@@ -16,10 +18,21 @@ int runCommandLine(int argc, char** argv) {
   using tombala::sheet::Paper;
   tombala::sheet::SheetRequest request;
   request.creator = "tombala-sheet " TOMBALA_VERSION;
+  request.language = tombala::setUpMessages(tombala::languageOfEnvironment());
 
   CLI::App app("Turns a card file written by tombala into a PDF ready to print, cut and play.",
                "tombala-sheet");
   app.set_version_flag("--version", "tombala-sheet " TOMBALA_VERSION);
+  // First, so that the checks of the options after it already speak its language.
+  std::string language;
+  app.add_option("--lang", language,
+                 "The language of the labels and messages: en or tr (default: from "
+                 "LANGUAGE, LC_ALL, LC_MESSAGES, LANG)")
+      ->check(CLI::IsMember({"en", "tr"}))
+      ->option_text("en|tr")
+      ->each([&request](const std::string& name) {
+        request.language = tombala::setUpMessages(*tombala::languageNamed(name));
+      });
   app.add_option("CARDS", request.cards, "The card file, or - for standard input")->required();
   app.add_option("-o,--output", request.output,
                  "The PDF (default: CARDS with the extension .pdf; - for standard output)");
@@ -41,7 +54,8 @@ int runCommandLine(int argc, char** argv) {
     request.paper = paper == "letter" ? Paper::LETTER : Paper::A4;
     if (request.output.empty()) {
       if (request.cards == "-") {
-        throw CLI::ValidationError("--output", "is required when CARDS is - (standard input)");
+        throw CLI::ValidationError("--output",
+                                   tombala::tr("is required when CARDS is - (standard input)"));
       }
       request.output = tombala::sheet::defaultOutput(request.cards);
     }
@@ -51,8 +65,8 @@ int runCommandLine(int argc, char** argv) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
     // CLI11 quotes back what was typed as it is: escaped here, like every shown value.
-    std::cerr << "Error: " << tombala::printableText(error.what()) << "\n"
-              << "Run 'tombala-sheet --help' for the options." << std::endl;
+    std::cerr << tombala::tr("Error: ") << tombala::printableText(error.what()) << "\n"
+              << tombala::tr("Run 'tombala-sheet --help' for the options.") << std::endl;
     return 2;
   }
   return tombala::sheet::makeSheet(request, std::cin, STDOUT_FILENO, std::cerr);

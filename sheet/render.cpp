@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "messages.h"
 #include "text_convert.h"
 #include "wording.h"
 
@@ -22,12 +23,12 @@ constexpr double HEADER_SIZE = 7.5;
 constexpr double FOOTER_SIZE = 8;
 constexpr double MIN_TITLE_SIZE = 6;
 // The widest card label the title leaves room for: files of up to ten million cards.
-const char* const WIDEST_LABEL = "Card 88888888";
+std::string widestLabel() { return cardLabel(88888888); }
 
 // As wide as the widest strip label of a file of `cards` cards: "Card 888 · Strip 88" for 120.
 std::string widestStripLabel(long long cards) {
   const auto eights = [](long long n) { return std::string(std::to_string(n).size(), '8'); };
-  return "Card " + eights(cards) + " \u00b7 Strip " + eights(stripOf(cards));
+  return fill(tr("Card {1} \u00b7 Strip {2}"), {eights(cards), eights(stripOf(cards))});
 }
 constexpr double FRAME_WIDTH = 1.4;
 constexpr double CELL_LINE_WIDTH = 0.5;
@@ -50,8 +51,8 @@ void releaseFreeType(void* data) {
 }
 
 std::string fontError(const std::string& path, const std::string& why) {
-  return "cannot load the font " + tombala::quoted(path) + " (" + why +
-         "); it comes with the package " + FONT_PACKAGE;
+  return fill(tr("cannot load the font {1} ({2}); it comes with the package {3}"),
+              {tombala::quoted(path), why, FONT_PACKAGE});
 }
 
 double textWidth(cairo_t* context, const std::string& text) {
@@ -109,8 +110,10 @@ std::string codePoint(char32_t code) {
 std::string titleProblem(const std::string& title) {
   for (std::size_t at = 0; at < title.size();) {
     const Utf8Sequence sequence = firstUtf8Sequence(std::string_view(title).substr(at));
-    if (sequence.length == 0) return "is not valid UTF-8";
-    if (isControl(sequence.code)) return "holds the control character " + codePoint(sequence.code);
+    if (sequence.length == 0) return tr("is not valid UTF-8");
+    if (isControl(sequence.code)) {
+      return fill(tr("holds the control character {1}"), {codePoint(sequence.code)});
+    }
     at += sequence.length;
   }
   PangoFontMap* fontMap = pango_cairo_font_map_new();
@@ -132,8 +135,8 @@ std::string titleProblem(const std::string& title) {
                              static_cast<std::size_t>(run->glyphs->log_clusters[i]);
       const std::string character =
           title.substr(at, firstUtf8Sequence(std::string_view(title).substr(at)).length);
-      problem =
-          "holds " + codePoint(code) + " (" + character + "), which no installed font can draw";
+      problem = fill(tr("holds {1} ({2}), which no installed font can draw"),
+                     {codePoint(code), character});
     }
   } while (problem.empty() && pango_layout_iter_next_run(iter));
   pango_layout_iter_free(iter);
@@ -154,15 +157,15 @@ Font::Font(const std::string& path) {
     held->face = nullptr;
     releaseFreeType(held);
     throw SheetError(fontError(path, error == FT_Err_Cannot_Open_Resource
-                                         ? "no such file or no permission to read it"
-                                         : "not a font FreeType can read"));
+                                         ? tr("no such file or no permission to read it")
+                                         : tr("not a font FreeType can read")));
   }
   face_ = cairo_ft_font_face_create_for_ft_face(held->face, 0);
   if (cairo_font_face_set_user_data(face_, &FREE_TYPE_KEY, held, releaseFreeType) !=
       CAIRO_STATUS_SUCCESS) {
     cairo_font_face_destroy(face_);
     releaseFreeType(held);
-    throw SheetError("out of memory while loading the font " + tombala::quoted(path));
+    throw SheetError(fill(tr("out of memory while loading the font {1}"), {tombala::quoted(path)}));
   }
 }
 
@@ -218,8 +221,8 @@ void PageDrawer::fitTitle(const std::string& title) {
 
   setSize(HEADER_SIZE);
   const double room = layout_.grid(0).width -
-                      textWidth(context_, strips_ ? widestStripLabel(cards_) : WIDEST_LABEL) -
-                      textWidth(context_, "Set " + setCode_) - 2 * HEADER_GAP;
+                      textWidth(context_, strips_ ? widestStripLabel(cards_) : widestLabel()) -
+                      textWidth(context_, fill(tr("Set {1}"), {setCode_})) - 2 * HEADER_GAP;
   const double width = lineWidth(title_);
   if (width > room) {
     setTitleSize(title_, std::max(MIN_TITLE_SIZE, HEADER_SIZE * room / width));
@@ -270,7 +273,7 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   cairo_set_source_rgb(cr, 0, 0, 0);
   setSize(HEADER_SIZE);
   const std::string label = cardLabel(cardNumber, strips_);
-  const std::string code = "Set " + setCode_;
+  const std::string code = fill(tr("Set {1}"), {setCode_});
   const double labelWidth = textWidth(cr, label);
   const double codeWidth = textWidth(cr, code);
   cairo_move_to(cr, grid.x, baseline);

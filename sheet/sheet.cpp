@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "messages.h"
 #include "output_file.h"
 #include "strip.h"
 #include "text_convert.h"
@@ -30,8 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr double PREVIEW_DPI = 150;
-const std::string STANDARD_INPUT = "standard input";
-const std::string STANDARD_OUTPUT = "standard output";
+std::string standardInput() { return tr("standard input"); }
+std::string standardOutput() { return tr("standard output"); }
 // The last second a PDF date holds: 9999-12-31T23:59:59Z.
 constexpr std::uint64_t LAST_PDF_SECOND = 253402300799;
 
@@ -100,10 +101,10 @@ class CopyingReader : public std::streambuf {
 // "strip 3 (cards 13-18)", "strip 7 (card 37)": the strip whose cards `first` to `last` (from
 // 1) are meant.
 std::string stripName(long long first, long long last) {
-  const std::string cards = first == last
-                                ? "card " + std::to_string(first)
-                                : "cards " + std::to_string(first) + "-" + std::to_string(last);
-  return "strip " + std::to_string(stripOf(first)) + " (" + cards + ")";
+  const std::string strip = std::to_string(stripOf(first));
+  return first == last ? fill(tr("strip {1} (card {2})"), {strip, std::to_string(first)})
+                       : fill(tr("strip {1} (cards {2}-{3})"),
+                              {strip, std::to_string(first), std::to_string(last)});
 }
 
 // Keeps card number `number` (from 1) in `strip` and, when it completes one, checks that the
@@ -116,8 +117,9 @@ void checkStrip(const std::string& name, long long number, const cardfile::Card&
   const long long first = number - strips::CARDS_PER_STRIP + 1;
   const std::string fault = strips::stripFault(strip, first);
   if (!fault.empty()) {
-    throw SheetError(name + ": " + stripName(first, number) +
-                     " does not hold every number once: " + fault);
+    throw SheetError(
+        name + ": " +
+        fill(tr("{1} does not hold every number once: {2}"), {stripName(first, number), fault}));
   }
 }
 
@@ -134,7 +136,7 @@ struct CheckedCards {
 class CardInput {
  public:
   CardInput(const std::string& cards, std::istream& in)
-      : path_(cards), name_(cards == "-" ? STANDARD_INPUT : tombala::quoted(cards)) {
+      : path_(cards), name_(cards == "-" ? standardInput() : tombala::quoted(cards)) {
     if (cards == "-") {
       source_ = &in;
     } else {
@@ -145,7 +147,7 @@ class CardInput {
       once_.emplace(cards, std::ios::binary);
       if (!once_->is_open()) {
         const int openError = errno;
-        throw SheetError("cannot read " + name_ + ": " + systemReason(openError));
+        throw SheetError(fill(tr("cannot read {1}: "), {name_}) + systemReason(openError));
       }
       source_ = &*once_;
     }
@@ -153,7 +155,8 @@ class CardInput {
     fd_ = mkstemp(pattern.data());
     if (fd_ < 0) {
       const int error = errno;
-      throw SheetError("cannot keep " + name_ + " in a temporary file: " + systemReason(error));
+      throw SheetError(fill(tr("cannot keep {1} in a temporary file: "), {name_}) +
+                       systemReason(error));
     }
     unlink(pattern.c_str());
     copy_.attach(fd_, Flushing::WHEN_FULL);
@@ -178,7 +181,7 @@ class CardInput {
     } else {
       cards = &open();
     }
-    const std::string& shown = path_ == "-" ? STANDARD_INPUT : path_;
+    const std::string& shown = path_ == "-" ? standardInput() : path_;
     cardfile::CardReader checker(*cards, shown);
     cardfile::Card card{};
     strips::Strip strip{};
@@ -186,23 +189,25 @@ class CardInput {
       if (strips) checkStrip(printableText(shown), checker.cardCount(), card, strip);
     }
     if (copy_.error() != 0) {
-      throw SheetError("cannot keep " + name_ +
-                       " in a temporary file: " + systemReason(copy_.error()));
+      throw SheetError(fill(tr("cannot keep {1} in a temporary file: "), {name_}) +
+                       systemReason(copy_.error()));
     }
     if (copying && copying->sourceFailed()) {
-      throw SheetError("cannot read " + name_ + ": " + systemReason(copying->sourceError()));
+      throw SheetError(fill(tr("cannot read {1}: "), {name_}) +
+                       systemReason(copying->sourceError()));
     }
     if (!checker.error().empty()) throw SheetError(checker.error());
     const int count = checker.cardCount();
     if (strips && count % strips::CARDS_PER_STRIP != 0) {
       const int held = count % strips::CARDS_PER_STRIP;
-      throw SheetError(printableText(shown) + ": " + stripName(count - held + 1, count) +
-                       " ends after " + counted(held, "card", "cards") + "; a strip holds " +
-                       std::to_string(strips::CARDS_PER_STRIP));
+      throw SheetError(printableText(shown) + ": " +
+                       fill(tr("{1} ends after {2}; a strip holds {3}"),
+                            {stripName(count - held + 1, count), trCounted(held, "card", "cards"),
+                             std::to_string(strips::CARDS_PER_STRIP)}));
     }
     if (source_ != nullptr && !copy_.writeOut()) {
-      throw SheetError("cannot keep " + name_ +
-                       " in a temporary file: " + systemReason(copy_.error()));
+      throw SheetError(fill(tr("cannot keep {1} in a temporary file: "), {name_}) +
+                       systemReason(copy_.error()));
     }
     return {checker.cardCount(), checker.hash()};
   }
@@ -212,7 +217,7 @@ class CardInput {
     if (fd_ < 0) return open();
     if (lseek(fd_, 0, SEEK_SET) != 0) {
       const int error = errno;
-      throw SheetError("cannot read " + name_ + " again: " + systemReason(error));
+      throw SheetError(fill(tr("cannot read {1} again: "), {name_}) + systemReason(error));
     }
     reader_.emplace(fd_);
     stream_.emplace(&*reader_);
@@ -227,7 +232,7 @@ class CardInput {
     file_.emplace(path_, std::ios::binary);
     if (!file_->is_open()) {
       const int error = errno;
-      throw SheetError("cannot read " + name_ + ": " + systemReason(error));
+      throw SheetError(fill(tr("cannot read {1}: "), {name_}) + systemReason(error));
     }
     return *file_;
   }
@@ -248,10 +253,11 @@ class CardInput {
 class Destination {
  public:
   Destination(const std::string& path, int standardOut)
-      : name_(path == "-" ? STANDARD_OUTPUT : tombala::quoted(path)),
+      : name_(path == "-" ? standardOutput() : tombala::quoted(path)),
         file_(path == "-" ? "/dev/fd/" + std::to_string(standardOut) : path) {
     if (!file_.isOpen()) {
-      throw SheetError("cannot open " + name_ + " for writing: " + systemReason(file_.error()));
+      throw SheetError(fill(tr("cannot open {1} for writing: "), {name_}) +
+                       systemReason(file_.error()));
     }
     file_.setInterruptName(name_);
   }
@@ -264,12 +270,12 @@ class Destination {
   // system's reason when any of it failed, and then the name is left as it was.
   void finish() {
     if (!file_.finish())
-      throw SheetError("could not write " + name_ + ": " + systemReason(error()));
+      throw SheetError(fill(tr("could not write {1}: "), {name_}) + systemReason(error()));
   }
   // Puts the finished output in place.
   void commit() {
     if (!file_.commit())
-      throw SheetError("could not write " + name_ + ": " + systemReason(error()));
+      throw SheetError(fill(tr("could not write {1}: "), {name_}) + systemReason(error()));
   }
 
   static cairo_status_t cairoWrite(void* closure, const unsigned char* data, unsigned int length) {
@@ -290,9 +296,9 @@ std::string creationDate() {
     const std::optional<std::uint64_t> seconds =
         parseWholeNumber(epoch, 0, LAST_PDF_SECOND, LeadingZeros::ALLOWED);
     if (!seconds) {
-      throw SheetError("SOURCE_DATE_EPOCH must be a whole number of seconds since 1970 up to " +
-                       std::to_string(LAST_PDF_SECOND) + " (the end of the year 9999), not " +
-                       tombala::quoted(epoch));
+      throw SheetError(fill(tr("SOURCE_DATE_EPOCH must be a whole number of seconds since 1970 "
+                               "up to {1} (the end of the year 9999), not {2}"),
+                            {std::to_string(LAST_PDF_SECOND), tombala::quoted(epoch)}));
     }
     when = static_cast<std::time_t>(*seconds);
   }
@@ -312,20 +318,20 @@ std::string reachedName(const std::string& path, int outFd) {
 // each other, however the names are spelt.
 void checkOutputsApart(const SheetRequest& request, int outFd) {
   const auto shown = [](const std::string& path) {
-    return path == "-" ? STANDARD_OUTPUT : tombala::quoted(path);
+    return path == "-" ? standardOutput() : tombala::quoted(path);
   };
   const std::string pdf = reachedName(request.output, outFd);
   if (request.cards != "-" && sameFile(request.cards, pdf)) {
-    throw SheetError("the output " + shown(request.output) + " is the card file itself");
+    throw SheetError(fill(tr("the output {1} is the card file itself"), {shown(request.output)}));
   }
   if (request.preview.empty()) return;
   const std::string preview = reachedName(request.preview, outFd);
   if (request.cards != "-" && sameFile(request.cards, preview)) {
-    throw SheetError("the preview " + shown(request.preview) + " is the card file itself");
+    throw SheetError(fill(tr("the preview {1} is the card file itself"), {shown(request.preview)}));
   }
   if (sameFile(preview, pdf)) {
-    throw SheetError("the preview " + shown(request.preview) + " and the PDF " +
-                     shown(request.output) + " are the same file");
+    throw SheetError(fill(tr("the preview {1} and the PDF {2} are the same file"),
+                          {shown(request.preview), shown(request.output)}));
   }
 }
 
@@ -341,13 +347,14 @@ using ContextPtr = std::unique_ptr<cairo_t, CairoDeleter<cairo_t, cairo_destroy>
 void checkStatus(cairo_status_t status, const Destination& output) {
   if (status == CAIRO_STATUS_SUCCESS) return;
   if (status == CAIRO_STATUS_WRITE_ERROR) {
-    throw SheetError("could not write " + output.name() + ": " + systemReason(output.error()));
+    throw SheetError(fill(tr("could not write {1}: "), {output.name()}) +
+                     systemReason(output.error()));
   }
   throw SheetError(std::string("cairo failed: ") + cairo_status_to_string(status));
 }
 
 void run(const SheetRequest& request, std::istream& in, int outFd) {
-  if (!isValidUtf8(request.title)) throw SheetError("the title is not valid UTF-8");
+  if (!isValidUtf8(request.title)) throw SheetError(tr("the title is not valid UTF-8"));
   const std::string date = creationDate();
   const Font font(request.fontFile);
   checkOutputsApart(request, outFd);
@@ -366,7 +373,8 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
 
   SurfacePtr surface(cairo_pdf_surface_create_for_stream(&Destination::cairoWrite, &pdf,
                                                          layout.pageWidth(), layout.pageHeight()));
-  const std::string title = request.title.empty() ? "Tombala cards" : request.title;
+  const std::string title =
+      request.title.empty() ? std::string(tr("Tombala cards")) : request.title;
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR,
                                  request.creator.c_str());
@@ -392,7 +400,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
                         checked.count);
   }
 
-  const std::string name = input.path() == "-" ? STANDARD_INPUT : input.path();
+  const std::string name = input.path() == "-" ? standardInput() : input.path();
   cardfile::CardReader reader(input.rewind(), name);
   std::array<cardfile::Card, CARDS_PER_PAGE> onPage{};
   for (int page = 1; page <= pages; ++page) {
@@ -414,7 +422,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   }
   if (!reader.error().empty() || reader.cardCount() != checked.count ||
       reader.hash() != checked.hash) {
-    throw SheetError(printableText(name) + " changed while it was read");
+    throw SheetError(fill(tr("{1} changed while it was read"), {printableText(name)}));
   }
   context.reset();
   cairo_surface_finish(surface.get());
@@ -445,11 +453,11 @@ int makeSheet(const SheetRequest& request, std::istream& in, int outFd, std::ost
     run(request, in, outFd);
     return 0;
   } catch (const SheetError& error) {
-    err << "Error: " << error.what() << std::endl;
+    err << tr("Error: ") << error.what() << std::endl;
   } catch (const std::bad_alloc&) {
-    err << "Error: out of memory" << std::endl;
+    err << tr("Error: ") << tr("out of memory") << std::endl;
   } catch (const std::exception& error) {  // a system call inside the standard library
-    err << "Error: " << error.what() << std::endl;
+    err << tr("Error: ") << error.what() << std::endl;
   }
   return 1;
 }

@@ -12,6 +12,7 @@
 #include "bounded_draw.h"
 #include "card_text.h"
 #include "fail_fast.h"
+#include "messages.h"
 #include "text_convert.h"
 
 namespace tombala::strips {
@@ -273,14 +274,13 @@ std::string stripFault(std::span<const cardfile::Card> cards, long long firstCar
   for (int number = 1; number <= cardfile::HIGHEST_NUMBER; ++number) {
     std::uint64_t on = holders[static_cast<std::size_t>(number)];
     if (std::popcount(on) == 1) continue;
-    const std::string what = intToText(number) + " is on ";
-    if (on == 0) return what + "none of them";
-    std::string list = what + "cards ";
+    if (on == 0) return fill(tr("{1} is on none of them"), {intToText(number)});
+    std::string list;
     for (int left = std::popcount(on); on != 0; on &= on - 1, --left) {
       list += std::to_string(firstCard + std::countr_zero(on));
-      if (left > 1) list += left == 2 ? " and " : ", ";
+      if (left > 1) list += left == 2 ? tr(" and ") : ", ";
     }
-    return list;
+    return fill(tr("{1} is on cards {2}"), {intToText(number), list});
   }
   return "";
 }

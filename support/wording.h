@@ -31,6 +31,8 @@ enum class LeadingZeros { REFUSED, ALLOWED };
 
 // "1 card", "2 cards", "0 cards": `count` with the singular noun for exactly one and the
 // plural for every other count.
+// English only; a message of tombala-call or tombala-sheet counts with trCounted
+// (messages.h), which words the noun in the language set up.
 std::string counted(long long count, std::string_view singular, std::string_view plural);
 
 }  // namespace tombala

@@ -1,4 +1,5 @@
-// The table of the pages' words.
+// The table of the pages' words, in the Turkish of the caller's catalogue (po/tr.po): "Kart",
+// "takım", "Çekiliş K / 90".
 #include "page_texts.h"
 
 #include <array>
@@ -17,9 +18,9 @@ struct PageText {
 };
 
 constexpr std::array TEXTS{
-    PageText{"set", "Set {SET}", "Seri {SET}"},
+    PageText{"set", "Set {SET}", "Takım {SET}"},
     PageText{"card", "Card {N}", "Kart {N}", true},
-    PageText{"call-count", "Call {K} of 90", "Sayı {K} / 90", true},
+    PageText{"call-count", "Call {K} of 90", "Çekiliş {K} / 90", true},
     PageText{"none-yet", "None yet", "Henüz yok", true},
     PageText{"prizes", "Prizes", "İkramiyeler"},
     PageText{"join", "Your card on your phone:", "Kartınız telefonunuzda:"},
@@ -37,8 +38,8 @@ constexpr std::array TEXTS{
     PageText{"second-cinko", "Second çinko", "İkinci çinko", true},
     PageText{"tombala", "Tombala", "Tombala", true},
     PageText{"prize-board", "{PRIZE}: {CARDS} (set {SET}), call {K}",
-             "{PRIZE}: {CARDS} (seri {SET}), sayı {K}", true},
-    PageText{"prize-card", "{PRIZE} on call {K}", "{PRIZE}, sayı {K}", true},
+             "{PRIZE}: {CARDS} (takım {SET}), çekiliş {K}", true},
+    PageText{"prize-card", "{PRIZE} on call {K}", "{PRIZE}, çekiliş {K}", true},
     PageText{"your-card", "Your card", "Kartınız"},
     PageText{"ask", "The number printed on your card (“Card 17”):",
              "Kartınızda yazan numara (“Kart 17”):"},
@@ -47,7 +48,7 @@ constexpr std::array TEXTS{
     PageText{"no-card-text",
              "The cards of set {SET} do not include card {N}. Check the number printed above "
              "your card.",
-             "{SET} serisinin kartları arasında kart {N} yok. Kartınızın üstünde yazan numaraya "
+             "{SET} takımının kartları arasında kart {N} yok. Kartınızın üstünde yazan numaraya "
              "bakın."},
     PageText{"try-another", "Try another number", "Başka bir numara deneyin"},
     PageText{"the-board", "The board", "Tahta"},

@@ -177,6 +177,36 @@ TEST_F(CallTerminalTest, EachSizeShowsTheNumberLargeTheCallsBeforeAndTheMarkedBo
   }
 }
 
+// The screen in Turkish at 80 x 24, with only C.UTF-8 for a locale: the count, the calls before,
+// the prize banner, a card's panel and the prompt; the numbers and the board as in English.
+TEST_F(CallTerminalTest, TheScreenSpeaksTurkish) {
+  const Tmux tmux("cd " + folder.path().string() + " && LC_ALL=C.UTF-8 NO_COLOR=1 " +
+                      callProgram() + " --lang tr --seed 7 --log game.log " +
+                      dataFile("seed-1-40-cards.txt").string(),
+                  80, 24);
+  tmux.waitFor("Enter: s\u0131radaki say\u0131 (komutlar\u0131 help listeler) >");
+  std::string screen;
+  for (int i = 1; i <= 27; ++i) {
+    tmux.keys("Enter");
+    screen = tmux.waitFor("\u00c7ekili\u015f " + std::to_string(i) + " / 90");
+  }
+  const std::vector<std::string> rows = lines(screen);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().rfind("\u00c7ekili\u015f 27 / 90: 64   \u00f6ncekiler: 34 56 52 54 49", 0),
+            0U)
+      << screen;
+  EXPECT_GE(digitRows(screen), 5) << screen;
+  EXPECT_NE(screen.find("   4   14   24  [34]  44  [54] [64]  74   84"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("Birinci \u00e7inko: Kart 17 (tak\u0131m 229V77), 27. \u00e7ekili\u015f"),
+            std::string::npos)
+      << screen;
+  tmux.keys("'check 17' Enter");
+  const std::string checked = tmux.waitFor("Kart 17 (tak\u0131m 229V77), oyunda");
+  EXPECT_NE(checked.find("s\u0131ra tamam"), std::string::npos) << checked;
+  EXPECT_NE(checked.find("4 eksik"), std::string::npos) << checked;
+}
+
 TEST_F(CallTerminalTest, TheColoursMarkTheLatestCallApartAndAResizeRedraws) {
   const Tmux tmux(game(""), 80, 24);
   const std::string small = call(tmux, 2);

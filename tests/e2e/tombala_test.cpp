@@ -82,6 +82,21 @@ TEST_F(TombalaTest, WritesTheRequestedCardsAndNothingElse) {
   EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), 3), "");
 }
 
+// tombala speaks English only, whatever language the environment asks the other programs for;
+// a bad count is refused in the same words too.
+TEST_F(TombalaTest, TheDialogueStaysEnglishInATurkishEnvironment) {
+  ::tombala::testing::RunOptions turkish;
+  turkish.environment = {{"LANGUAGE", "tr"}, {"LC_ALL", "C.UTF-8"}, {"LANG", "tr_TR.UTF-8"}};
+  const ProgramRun written = run("2\ncards.txt\n", turkish);
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(written.out, std::string(GREETING_AND_QUESTION) + FILE_PROMPT);
+  EXPECT_EQ(checkCardFile(readFile(file("cards.txt")), 2), "");
+  const ProgramRun refused = run("3abc\n", turkish);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, run("3abc\n").err);
+  EXPECT_EQ(refused.err.rfind("Error: ", 0), 0U) << refused.err;
+}
+
 // The generator is seeded with the clock in whole seconds when the first card is drawn;
 // libfaketime sets that clock, so a run at second 0 or 1 writes the reference cards of
 // seed 0 or 1, and runs within one second write the same cards.

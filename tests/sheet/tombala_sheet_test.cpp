@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -278,6 +279,94 @@ TEST_F(TombalaSheetTest, TitleAndMetadata) {
   ASSERT_EQ(run({"cards.txt"}).status, 0);
   EXPECT_NE(tool("pdfinfo", {"cards.pdf"}).find("Title:           Tombala cards\n"),
             std::string::npos);
+}
+
+// The printed labels and the messages in English and in Turkish, from --lang or LANGUAGE, with
+// every locale variable empty and no Turkish locale generated; the numbers and their places
+// stay the same.
+TEST_F(TombalaSheetTest, LabelsAndMessagesSpeakTheLanguage) {
+  SKIP_WITHOUT_POPPLER();
+  copyReference("seed-1-40-cards.txt", "cards.txt");
+  const std::vector<std::pair<std::string, std::string>> none = {{"LANGUAGE", ""},
+                                                                 {"LC_ALL", ""},
+                                                                 {"LC_MESSAGES", ""},
+                                                                 {"LANG", ""},
+                                                                 {"SOURCE_DATE_EPOCH", EPOCH}};
+  auto turkishEnvironment = none;
+  turkishEnvironment[0].second = "tr";
+  const struct {
+    const char* why;
+    std::vector<std::string> language;
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::vector<std::string> labels;  // in the text of page 1
+    std::string lastFooter;           // the footer of page 4
+    std::string title;                // the PDF's title without --title
+    std::string missing;              // standard error for a card file that is not there
+  } cases[] = {
+      {"--lang en",
+       {"--lang", "en"},
+       turkishEnvironment,
+       {"Card 1", "Card 12", "Set 229V77", "Page 1 of 4", "Cards 1-12"},
+       "Page 4 of 4 \u00b7 Set 229V77 \u00b7 Cards 37-40",
+       "Tombala cards",
+       "Error: cannot read 'missing.txt': "},
+      {"--lang tr",
+       {"--lang", "tr"},
+       none,
+       {"Kart 1", "Kart 12", "Tak\u0131m 229V77", "Sayfa 1 / 4", "Kart 1-12"},
+       "Sayfa 4 / 4 \u00b7 Tak\u0131m 229V77 \u00b7 Kart 37-40",
+       "Tombala kartlar\u0131",
+       "Hata: 'missing.txt' okunam\u0131yor: "},
+      {"LANGUAGE=tr",
+       {},
+       turkishEnvironment,
+       {"Kart 1", "Kart 12", "Tak\u0131m 229V77", "Sayfa 1 / 4", "Kart 1-12"},
+       "Sayfa 4 / 4 \u00b7 Tak\u0131m 229V77 \u00b7 Kart 37-40",
+       "Tombala kartlar\u0131",
+       "Hata: 'missing.txt' okunam\u0131yor: "},
+  };
+  std::vector<std::vector<std::string>> numbersOfEach;
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.why);
+    std::vector<std::string> arguments = each.language;
+    arguments.insert(arguments.end(), {"cards.txt", "-o", "labels.pdf"});
+    const ProgramRun made = run(arguments, "", each.environment);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string first = tool("pdftotext", {"-f", "1", "-l", "1", "labels.pdf", "-"});
+    for (const std::string& label : each.labels) {
+      EXPECT_NE(first.find(label), std::string::npos) << label << "\n" << first;
+    }
+    const std::string last = tool("pdftotext", {"-f", "4", "-l", "4", "-raw", "labels.pdf", "-"});
+    EXPECT_NE(last.find(each.lastFooter), std::string::npos) << last;
+    EXPECT_NE(tool("pdfinfo", {"labels.pdf"}).find("Title:           " + each.title + "\n"),
+              std::string::npos);
+    // Every number of the cards where the English sheet has it: the words of the grids only.
+    std::vector<std::string> numbers;
+    for (const PdfPage& page : parseBoxes(tool("pdftotext", {"-bbox", "labels.pdf", "-"}))) {
+      for (const Word& word : page.words) {
+        // The grids' numbers are set at 14 points, the labels' at 8 or less.
+        if (word.text.find_first_not_of("0123456789") == std::string::npos &&
+            word.yMax - word.yMin > 10) {
+          numbers.push_back(word.text + "@" + std::to_string(std::lround(word.xMin)) + "," +
+                            std::to_string(std::lround(word.yMin)));
+        }
+      }
+    }
+    std::sort(numbers.begin(), numbers.end());  // pdftotext's reading order follows the labels
+    numbersOfEach.push_back(numbers);
+    std::vector<std::string> missing = each.language;
+    missing.emplace_back("missing.txt");
+    const ProgramRun failed = run(missing, "", each.environment);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err.rfind(each.missing, 0), 0U) << failed.err;
+  }
+  EXPECT_EQ(numbersOfEach[0].size(), 40U * 15U);
+  EXPECT_EQ(numbersOfEach[1], numbersOfEach[0]);
+  EXPECT_EQ(numbersOfEach[2], numbersOfEach[0]);
+
+  const ProgramRun refused = run({"--lang", "fr", "cards.txt"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("--lang"), std::string::npos) << refused.err;
 }
 
 TEST_F(TombalaSheetTest, SameInputAndEpochGiveIdenticalBytes) {

@@ -96,7 +96,7 @@ class Caller:
     def call_through(self, calls):
         while self.calls < calls:
             line = self.type("")[0]
-            while not line.startswith("Call "):
+            while not line.startswith(("Call ", "Çekiliş ")):
                 line = self.process.stdout.readline()
             self.calls += 1
 
@@ -288,9 +288,9 @@ def check_turkish(url, calls, name):
         wait_for_calls(tv, calls)
         check(tv.find_element(By.TAG_NAME, "html").get_attribute("lang") == "tr",
               f"{name}: the board is in Turkish")
-        check(tv.find_element(By.ID, "count").text == f"Sayı {calls} / 90",
-              f"{name}: Sayı {calls} / 90")
-        check(f"Birinci çinko: Kart {FIRST_CINKO_CARD} (seri {SET_CODE}), sayı 27" in
+        check(tv.find_element(By.ID, "count").text == f"Çekiliş {calls} / 90",
+              f"{name}: Çekiliş {calls} / 90")
+        check(f"Birinci çinko: Kart {FIRST_CINKO_CARD} (takım {SET_CODE}), çekiliş 27" in
               tv.find_element(By.ID, "prizes").text, f"{name}: the prize in Turkish")
         check(tv.find_element(By.ID, "sound").text == "Sesi aç", f"{name}: Sesi aç")
         tv.save_screenshot(os.path.join(SCREENS, "board-tr-1920x1080.png"))
@@ -307,7 +307,7 @@ def check_turkish(url, calls, name):
             expected.append(f"{index + 1}. sıra: " +
                             ("tamam" if missing == 0 else f"{missing} sayı kaldı"))
         check(needs == expected, f"{name}: what each row needs ({needs})")
-        check("Birinci çinko, sayı 27" in phone.find_element(By.ID, "won").text,
+        check("Birinci çinko, çekiliş 27" in phone.find_element(By.ID, "won").text,
               f"{name}: the card's prize in Turkish")
         phone.save_screenshot(os.path.join(SCREENS, "card-tr-390x844.png"))
         phone.get(url + "/card/41")
