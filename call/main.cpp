@@ -73,9 +73,8 @@ int runProgram(int argc, char** argv) {
     if (error.get_exit_code() == 0) return app.exit(error);
     return commandLineMistake(error.what());
   }
-  for (const CLI::Option* option :
-       {seedOption, logOption, resumeOption, numbersOption, playOption, serveOption,
-        languageOption}) {
+  for (const CLI::Option* option : {seedOption, logOption, resumeOption, numbersOption, playOption,
+                                    serveOption, languageOption}) {
     if (option->count() > 0 && option->as<std::string>().empty()) {
       return commandLineMistake(fill(tr("{1} needs a value"), {option->get_name()}));
     }
