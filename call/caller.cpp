@@ -23,7 +23,9 @@
 #include "plain_view.h"
 #include "screen_view.h"
 #include "session.h"
+#include "speech.h"
 #include "stop_signal.h"
+#include "web_view.h"
 #include "wording.h"
 
 namespace tombala::call {
@@ -58,8 +60,56 @@ std::optional<CardSet> loadCards(const std::string& path, std::string& setCode,
   return cards;
 }
 
-// Runs the game at the prompt over the views that fit standard output; returns the status.
-int play(Game game, const LogHeader& header, GameLogWriter log, const SessionInfo& info) {
+// The room's server for --serve, started and announced before the game, or nothing with
+// `error` set when it cannot listen. `history` is what a resumed game went through.
+std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
+                               const LogHeader& header, SessionInfo& info,
+                               const std::vector<LogEvent>* history,
+                               std::unique_ptr<speech::Speaker>& speaker, std::string& error) {
+  const Language language = request.language;
+  try {
+    speaker = std::make_unique<speech::Speaker>(language);
+  } catch (const std::runtime_error& failure) {
+    std::cerr << "Note: the numbers are not spoken: " << failure.what() << ".\n";
+  }
+  web::ServerOptions options;
+  options.address = request.serve->address;
+  options.port = request.serve->port;
+  options.game = gameName(info.logPath);
+  const std::vector<std::string> addresses = web::addressesToOpen(options.address, options.port);
+  const bool everywhere = options.address == "0.0.0.0" || options.address == "::";
+  if (everywhere) options.joinUrl = addresses.front() + "card";
+  std::unique_ptr<WebView> view;
+  try {
+    view = std::make_unique<WebView>(options, info.setCode, language, speaker.get());
+  } catch (const web::ServeError& failure) {
+    error = failure.what();
+    return nullptr;
+  }
+  if (history != nullptr) view->setHistory(game.cards(), header, *history);
+  std::cout << "The room's pages (the board at /, each player's card at /card):\n";
+  for (const std::string& address : addresses) std::cout << "  " << address << "\n";
+  std::cout << std::flush;
+  info.pages = addresses;
+  return view;
+}
+
+// Runs the game at the prompt over the views that fit standard output, and the room's
+// server for --serve; returns the status.
+int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
+         const CallRequest& request, const std::vector<LogEvent>* history = nullptr) {
+  std::unique_ptr<speech::Speaker> speaker;
+  std::unique_ptr<WebView> web;
+  if (request.serve) {
+    std::string problem;
+    std::error_code ignored;
+    web = serve(request, game, header, info, history, speaker, problem);
+    if (!web) {
+      // A new game that cannot be served leaves no log of a game that never began.
+      if (!info.resumed) std::filesystem::remove(info.logPath, ignored);
+      return fail(problem);
+    }
+  }
   catchStopSignals();
   Ending ending = Ending::QUIT;
   std::string error;
@@ -67,9 +117,10 @@ int play(Game game, const LogHeader& header, GameLogWriter log, const SessionInf
     std::unique_ptr<ScreenView> screen = ScreenView::open();
     PlainView plain(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1);
     FdLineSource lines(STDIN_FILENO);
-    GameView* view = screen ? static_cast<GameView*>(screen.get()) : &plain;
+    std::vector<GameView*> views{screen ? static_cast<GameView*>(screen.get()) : &plain};
+    if (web) views.push_back(web.get());
     LineSource* input = screen ? static_cast<LineSource*>(screen.get()) : &lines;
-    GameSession session(std::move(game), header, std::move(log), info, {view});
+    GameSession session(std::move(game), header, std::move(log), info, views);
     ending = session.run(*input);
     error = session.error();
   }
@@ -131,7 +182,7 @@ int newGame(const CallRequest& request) {
     game.emplace(std::move(cards));
   }
   return play(std::move(*game), header, std::move(*log),
-              {logPath, request.cards, header.setCode, request.manual, false});
+              {logPath, request.cards, header.setCode, request.manual, false, {}}, request);
 }
 
 int resumeGame(const CallRequest& request) {
@@ -171,8 +222,10 @@ int resumeGame(const CallRequest& request) {
               << "\n";
     if (!log->cutTo(loaded.goodLength, error)) return fail(error);
   }
-  return play(std::move(loaded.game), loaded.header, std::move(*log),
-              {logPath, cardFile, loaded.header.setCode, loaded.header.mode == Mode::MANUAL, true});
+  return play(
+      std::move(loaded.game), loaded.header, std::move(*log),
+      {logPath, cardFile, loaded.header.setCode, loaded.header.mode == Mode::MANUAL, true, {}},
+      request, &loaded.events);
 }
 
 int checkNumbers(const CallRequest& request) {

@@ -6,18 +6,20 @@
 #include <optional>
 #include <string>
 
+#include "address.h"
 #include "language.h"
 
 namespace tombala::call {
 
 struct CallRequest {
-  std::string cards;                  // the card file; empty for a game without cards
-  std::optional<std::uint64_t> seed;  // a fixed order; nothing for a random one
-  bool manual = false;                // numbers typed from a bag
-  std::string log;                    // the log to create; empty for the default name
-  std::string resume;                 // the log to go on with
-  std::string numbers;                // the calls to check, "15,73,51"
-  std::optional<std::string> play;    // the cards in play, "1-20,25"; nothing for all
+  std::string cards;                       // the card file; empty for a game without cards
+  std::optional<std::uint64_t> seed;       // a fixed order; nothing for a random one
+  bool manual = false;                     // numbers typed from a bag
+  std::string log;                         // the log to create; empty for the default name
+  std::string resume;                      // the log to go on with
+  std::string numbers;                     // the calls to check, "15,73,51"
+  std::optional<std::string> play;         // the cards in play, "1-20,25"; nothing for all
+  std::optional<web::ServeAddress> serve;  // serve the room's pages there; nothing: no server
   // The language of the messages, already set up (support/messages.h) when the request runs.
   Language language = Language::ENGLISH;
 };

@@ -11,11 +11,11 @@
 
 #include "card_file.h"
 #include "card_shape.h"
+#include "prize_kind.h"
 
 namespace tombala::call {
 
-// The prizes in the order they fall.
-enum class PrizeKind { FIRST_CINKO = 1, SECOND_CINKO = 2, TOMBALA = 3 };
+using tombala::PrizeKind;
 
 inline constexpr int PRIZE_COUNT = 3;
 

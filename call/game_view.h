@@ -18,6 +18,9 @@ struct SessionInfo {
   std::string setCode;   // empty without cards
   bool manual = false;   // the host types the numbers drawn from a bag
   bool resumed = false;  // the game was read back from its log
+  // With --serve, the addresses of the room's pages ("http://ADDR:PORT/"), printed before the
+  // game opens; the full screen shows them again, as it hides what was printed.
+  std::vector<std::string> pages;
 };
 
 // How a session ended.

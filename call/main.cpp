@@ -24,6 +24,7 @@ int runProgram(int argc, char** argv) {
   request.language = tombala::setUpMessages(tombala::languageOfEnvironment());
   std::string seed;
   std::string play;
+  std::string serve;
   std::string language;
   app.add_option("CARDS", request.cards,
                  "card file written by tombala; every call is checked on its cards in play")
@@ -45,6 +46,11 @@ int runProgram(int argc, char** argv) {
       app.add_option("--play", play,
                      "the cards in play by their numbers in the file, as 1-20,25 (default all)")
           ->type_name("LIST");
+  auto* serveOption =
+      app.add_option("--serve", serve,
+                     "serve the board and each player's card to browsers (ADDR 127.0.0.1 "
+                     "by default, 0.0.0.0 for phones)")
+          ->type_name("[ADDR:]PORT");
   auto* languageOption =
       app.add_option("--lang", language,
                      "the language of the messages: en or tr (default from LANGUAGE, LC_ALL, "
@@ -58,7 +64,8 @@ int runProgram(int argc, char** argv) {
   numbersOption->excludes(seedOption)
       ->excludes(manualOption)
       ->excludes(logOption)
-      ->excludes(resumeOption);
+      ->excludes(resumeOption)
+      ->excludes(serveOption);
   app.set_version_flag("--version", std::string("tombala-call ") + TOMBALA_VERSION);
   try {
     app.parse(argc, argv);
@@ -66,8 +73,8 @@ int runProgram(int argc, char** argv) {
     if (error.get_exit_code() == 0) return app.exit(error);
     return commandLineMistake(error.what());
   }
-  for (const CLI::Option* option :
-       {seedOption, logOption, resumeOption, numbersOption, playOption, languageOption}) {
+  for (const CLI::Option* option : {seedOption, logOption, resumeOption, numbersOption, playOption,
+                                    serveOption, languageOption}) {
     if (option->count() > 0 && option->as<std::string>().empty()) {
       return commandLineMistake(fill(tr("{1} needs a value"), {option->get_name()}));
     }
@@ -81,6 +88,14 @@ int runProgram(int argc, char** argv) {
     request.language = tombala::setUpMessages(*named);
   }
   if (playOption->count() > 0) request.play = play;
+  if (serveOption->count() > 0) {
+    request.serve = tombala::web::parseServeAddress(serve);
+    if (!request.serve) {
+      return commandLineMistake("--serve: " + tombala::quoted(serve) +
+                                " is not a port from 1 to 65535, or an address and port as "
+                                "0.0.0.0:8090 or [::]:8090");
+    }
+  }
   if (seedOption->count() > 0) {
     request.seed = tombala::parseWholeNumber(seed, 0, std::numeric_limits<std::uint64_t>::max(),
                                              tombala::LeadingZeros::ALLOWED);

@@ -155,6 +155,10 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
              {trCounted(game.cards().size(), "card", "cards"), info.setCode,
               tombala::quoted(info.cardFile), std::to_string(game.inPlayCount())}));
   }
+  if (!info.pages.empty()) {
+    panelLines_.emplace_back("The board: " + info.pages.front() +
+                             "; each player's card: " + info.pages.front() + "card");
+  }
   panelLines_.emplace_back(
       info.manual ? tr("Type each number as it is drawn from the bag; help lists the commands.")
                   : tr("Press Enter for each number; help lists the commands."));

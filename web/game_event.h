@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "prize_kind.h"
+
 namespace tombala::web {
 
 enum class EventType { CALL, UNDO, PRIZE, PLAY, DROP };
 
-// The prizes in the order they fall, numbered as speech::prizePhrase counts them.
-enum class PrizeKind { FIRST_CINKO = 1, SECOND_CINKO = 2, TOMBALA = 3 };
+using tombala::PrizeKind;
 
 // One event. Which fields count depends on `type`:
 // - CALL: `call` is its place K (1 for the first number called), `number` the number;

@@ -10,6 +10,7 @@
 
 #include "card_shape.h"
 #include "fail_fast.h"
+#include "page_texts.h"
 #include "web_assets.h"
 
 namespace tombala::web {
@@ -17,7 +18,20 @@ namespace {
 
 using Fill = std::vector<std::pair<std::string_view, std::string>>;
 
-std::string filled(std::string_view name, const Fill& fill) {
+// The value of `key` in `fill`; failFast when it has none.
+const std::string& valueOf(std::string_view key, const Fill& fill) {
+  for (const auto& [name, value] : fill) {
+    if (name == key) return value;
+  }
+  failFast("page template: no text for {{" + std::string(key) + "}}");
+}
+
+// Template `name` with each "{{NAME}}" replaced by its value in `fill`, and each "{{t:KEY}}" by
+// the page text KEY in `language`, whose "{NAME}" marks take their values from `fill` too.
+// LANG (the language's name) and TEXTS (the scripts' texts) are always there.
+std::string filled(std::string_view name, Fill fill, Language language) {
+  fill.emplace_back("LANG", std::string(languageName(language)));
+  fill.emplace_back("TEXTS", escapeHtml(scriptTextsJson(language)));
   const std::string_view text = webAsset(name).body;
   std::string out;
   out.reserve(text.size() + 1024);
@@ -32,14 +46,22 @@ std::string filled(std::string_view name, const Fill& fill) {
     expects(close != std::string_view::npos, "page template: an unclosed {{");
     out.append(text.substr(at, open - at));
     const std::string_view key = text.substr(open + 2, close - open - 2);
-    bool found = false;
-    for (const auto& [name2, value] : fill) {
-      if (name2 == key) {
-        out.append(value);
-        found = true;
+    if (key.starts_with("t:")) {
+      const std::string words = escapeHtml(pageText(language, key.substr(2)));
+      for (std::size_t from = 0; from < words.size();) {
+        const std::size_t mark = words.find('{', from);
+        const std::size_t end = words.find('}', mark);
+        if (mark == std::string::npos || end == std::string::npos) {
+          out.append(words, from);
+          break;
+        }
+        out.append(words, from, mark - from);
+        out.append(valueOf(std::string_view(words).substr(mark + 1, end - mark - 1), fill));
+        from = end + 1;
       }
+    } else {
+      out.append(valueOf(key, fill));
     }
-    expects(found, "page template: a {{NAME}} without its text");
     at = close + 2;
   }
   return out;
@@ -117,22 +139,25 @@ std::string qrSvg(std::string_view text) {
          R"(" fill="#fff"/><path fill="#000" d=")" + path + R"("/></svg>)";
 }
 
-std::string boardPage(std::string_view setCode, std::string_view joinUrl) {
-  return filled("board.html", {{"SET", escapeHtml(setCode)},
-                               {"QR", qrSvg(joinUrl)},
-                               {"JOIN", escapeHtml(joinUrl)},
-                               {"NUMBERS", boardGrid()}});
+std::string boardPage(std::string_view setCode, std::string_view joinUrl, Language language) {
+  return filled("board.html",
+                {{"SET", escapeHtml(setCode)},
+                 {"QR", qrSvg(joinUrl)},
+                 {"JOIN", escapeHtml(joinUrl)},
+                 {"NUMBERS", boardGrid()},
+                 {"K", "0"}},
+                language);
 }
 
-std::string askPage(std::string_view setCode) {
-  return filled("ask.html", {{"SET", escapeHtml(setCode)}});
+std::string askPage(std::string_view setCode, Language language) {
+  return filled("ask.html", {{"SET", escapeHtml(setCode)}}, language);
 }
 
 std::string cardPage(long long number, const std::optional<cardfile::Card>& card,
-                     std::string_view setCode) {
+                     std::string_view setCode, Language language) {
   const std::string label = std::to_string(number);
   if (!card) {
-    return filled("nocard.html", {{"CARD", label}, {"SET", escapeHtml(setCode)}});
+    return filled("nocard.html", {{"N", label}, {"SET", escapeHtml(setCode)}}, language);
   }
   std::string grid = R"(<table class="card" id="card">)";
   for (int row = 0; row < cardfile::ROWS; ++row) {
@@ -148,11 +173,13 @@ std::string cardPage(long long number, const std::optional<cardfile::Card>& card
     grid += "</tr>";
   }
   grid += "</table>";
-  return filled("card.html", {{"CARD", label}, {"SET", escapeHtml(setCode)}, {"GRID", grid}});
+  return filled("card.html",
+                {{"N", label}, {"SET", escapeHtml(setCode)}, {"GRID", grid}, {"K", "0"}}, language);
 }
 
-std::string errorPage(int status, std::string_view reason) {
-  return filled("error.html", {{"STATUS", std::to_string(status)}, {"REASON", escapeHtml(reason)}});
+std::string errorPage(int status, std::string_view reason, Language language) {
+  return filled("error.html", {{"STATUS", std::to_string(status)}, {"REASON", escapeHtml(reason)}},
+                language);
 }
 
 bool isPlainHost(std::string_view host) {

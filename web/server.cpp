@@ -252,7 +252,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     keepAlive_ = false;
     if (error == http::error::header_limit || (!error && size > server_.options.headerLimit)) {
       answer(431, "Request Header Fields Too Large", "text/html; charset=utf-8",
-             errorPage(431, "The request header is too large."), false);
+             errorPage(431, "The request header is too large.", server_.options.language), false);
       return;
     }
     if (error == http::error::end_of_stream || error == beast::error::timeout ||
@@ -263,7 +263,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     }
     if (error) {
       answer(400, "Bad Request", "text/html; charset=utf-8",
-             errorPage(400, "The request does not read as HTTP."), false);
+             errorPage(400, "The request does not read as HTTP.", server_.options.language), false);
       return;
     }
     const auto& request = parser_->get();
@@ -276,17 +276,21 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     switch (route.page) {
       case Page::NOT_ALLOWED:
         answer(405, "Method Not Allowed", "text/html; charset=utf-8",
-               errorPage(405, "Only GET and HEAD are served."), false, "Allow: GET, HEAD\r\n");
+               errorPage(405, "Only GET and HEAD are served.", server_.options.language), false,
+               "Allow: GET, HEAD\r\n");
         return;
       case Page::NOT_FOUND:
         notFound(head);
         return;
       case Page::BOARD:
         answer(200, "OK", "text/html; charset=utf-8",
-               boardPage(server_.setCode, server_.joinUrl(view(request[http::field::host]))), head);
+               boardPage(server_.setCode, server_.joinUrl(view(request[http::field::host])),
+                         server_.options.language),
+               head);
         return;
       case Page::CARD_ASK:
-        answer(200, "OK", "text/html; charset=utf-8", askPage(server_.setCode), head);
+        answer(200, "OK", "text/html; charset=utf-8",
+               askPage(server_.setCode, server_.options.language), head);
         return;
       case Page::CARD_GO:
         answer(303, "See Other", "text/html; charset=utf-8", "", head,
@@ -296,7 +300,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
         auto card = server_.cards ? server_.cards(route.number) : std::nullopt;
         const int status = card ? 200 : 404;
         answer(status, card ? "OK" : "Not Found", "text/html; charset=utf-8",
-               cardPage(route.number, card, server_.setCode), head);
+               cardPage(route.number, card, server_.setCode, server_.options.language), head);
         return;
       }
       case Page::ASSET: {
@@ -323,8 +327,8 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   }
 
   void notFound(bool head) {
-    answer(404, "Not Found", "text/html; charset=utf-8", errorPage(404, "There is no such page."),
-           head);
+    answer(404, "Not Found", "text/html; charset=utf-8",
+           errorPage(404, "There is no such page.", server_.options.language), head);
   }
 
   // `number` spoken, or the prize of `prize` when it is given: made on the voice thread.

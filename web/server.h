@@ -13,6 +13,7 @@
 
 #include "card_file.h"
 #include "game_event.h"
+#include "language.h"
 
 namespace tombala::speech {
 class Speaker;
@@ -31,6 +32,7 @@ struct ServerOptions {
   // for the next game, for example the time its log was begun; pages open from another game
   // reload themselves. It must reveal nothing (no seed, no path): every client sees it.
   std::string game;
+  Language language = Language::ENGLISH;            // of the pages' texts
   int maxConnections = 2000;                        // more at once get 503 and are closed
   std::chrono::milliseconds headerTimeout{10'000};  // to send a whole request header
   // A request header longer than this (its request line and empty last line included)

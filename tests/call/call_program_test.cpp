@@ -1,7 +1,10 @@
 // tombala-call run as a host runs it through a pipe: whole seeded games against the reference
 // orders and prizes, refused commands and numbers, the claim check, and games killed part way
 // and resumed from their log.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -380,6 +383,104 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
     EXPECT_FALSE(fs::exists(file("a.log")));
   }
   EXPECT_EQ(readFile(file("taken.log")), "keep me");
+}
+
+// A TCP socket bound to a free port of 127.0.0.1, listening when asked; closed on destruction.
+class BoundPort {
+ public:
+  explicit BoundPort(bool listening) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), size), 0);
+    if (listening) {
+      EXPECT_EQ(listen(fd_, 1), 0);
+    }
+    EXPECT_EQ(getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    port_ = ntohs(address.sin_port);
+  }
+  BoundPort(const BoundPort&) = delete;
+  BoundPort& operator=(const BoundPort&) = delete;
+  ~BoundPort() { close(fd_); }
+  std::string port() const { return std::to_string(port_); }
+
+ private:
+  int fd_ = socket(AF_INET, SOCK_STREAM, 0);
+  int port_ = 0;
+};
+
+// A port of 127.0.0.1 that nothing listens on when the call returns.
+std::string freePort() { return BoundPort(false).port(); }
+
+TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
+  const std::string seed0 = cards("seed-0-40-cards.txt");
+  // A port that another program holds.
+  const BoundPort holder(true);
+  const std::string taken = holder.port();
+  const std::string notAPort =
+      " is not a port from 1 to 65535, or an address and port as 0.0.0.0:8090 or [::]:8090\n"
+      "Run 'tombala-call --help' for the options.\n";
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string error;  // the start of standard error
+  } cases[] = {
+      {{"--serve", "0"}, 2, "Error: --serve: '0'" + notAPort},
+      {{"--serve", "65536"}, 2, "Error: --serve: '65536'" + notAPort},
+      {{"--serve", "http"}, 2, "Error: --serve: 'http'" + notAPort},
+      {{"--serve", "localhost:8090"}, 2, "Error: --serve: 'localhost:8090'" + notAPort},
+      {{"--serve", "::1:8090"}, 2, "Error: --serve: '::1:8090'" + notAPort},
+      {{"--serve", "127.0.0.1:"}, 2, "Error: --serve: '127.0.0.1:'" + notAPort},
+      {{"--serve", ""}, 2, "Error: --serve needs a value\n"},
+      {{"--serve", "8090", "--numbers", "1,2", seed0}, 2, "Error: --numbers excludes --serve"},
+      {{"--serve", taken, "--log", "a.log", seed0},
+       1,
+       "Error: cannot listen on 127.0.0.1:" + taken + ": Address already in use\n"},
+      // A documentation address (RFC 5737) that no interface of this machine has.
+      {{"--serve", "192.0.2.1:8090", "--log", "a.log", seed0},
+       1,
+       "Error: cannot listen on 192.0.2.1:8090: Cannot assign requested address\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[1]);
+    const CallRun result = run(c.arguments, "\n");
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err.substr(0, c.error.size()), c.error) << result.err;
+    EXPECT_EQ(result.out, "");  // nothing announced, no game begun
+    EXPECT_FALSE(fs::exists(file("a.log")));
+  }
+}
+
+TEST_F(CallProgramTest, ServeAnnouncesTheAddressesToOpenAndThenPlaysAsWithout) {
+  const std::string seed7 = cards("seed-1-40-cards.txt");
+  const std::string heading = "The room's pages (the board at /, each player's card at /card):";
+  const std::string port = freePort();
+  const CallRun local = run({"--serve", port, "--seed", "7", "--log", "a.log", seed7}, "\n");
+  EXPECT_EQ(local.status, 0) << local.err;
+  const std::vector<std::string> out = lines(local.out);
+  ASSERT_GE(out.size(), 3U);
+  EXPECT_EQ(out[0], heading);
+  EXPECT_EQ(out[1], "  http://127.0.0.1:" + port + "/");
+  const CallRun plain = run({"--seed", "7", "--log", "b.log", seed7}, "\n");
+  EXPECT_EQ(std::vector<std::string>(out.begin() + 2, out.end()),
+            lines(std::regex_replace(plain.out, std::regex("b\\.log"), "a.log")));
+
+  // On every interface: each address of the machine, the loopback one last.
+  const std::string other = freePort();
+  const CallRun everywhere = run({"--serve", "0.0.0.0:" + other, "--log", "c.log"}, "");
+  EXPECT_EQ(everywhere.status, 0) << everywhere.err;
+  const std::vector<std::string> announced = lines(everywhere.out);
+  ASSERT_GE(announced.size(), 2U);
+  EXPECT_EQ(announced[0], heading);
+  std::size_t addresses = 1;
+  while (addresses < announced.size() && announced[addresses].starts_with("  http://")) {
+    EXPECT_TRUE(
+        std::regex_match(announced[addresses], std::regex("  http://[0-9.]+:" + other + "/")))
+        << announced[addresses];
+    ++addresses;
+  }
+  EXPECT_EQ(announced[addresses - 1], "  http://127.0.0.1:" + other + "/");
 }
 
 // A card file of hand-made cards, as tombala writes them.

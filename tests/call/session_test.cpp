@@ -54,7 +54,7 @@ class SessionTest : public ::testing::Test {
     cards.add(testing::makeCard({ROW_0, ROW_1, ROW_2}));
     PlainView view(fd, false);
     GameSession session(Game(std::move(cards)), header, std::move(*log),
-                        {"game.log", "/cards.txt", "K7Q2XM", true, false}, {&view});
+                        {"game.log", "/cards.txt", "K7Q2XM", true, false, {}}, {&view});
     ScriptedLines input(std::move(lines));
     const Ending ending = session.run(input);
     sessionError = session.error();
@@ -184,7 +184,7 @@ TEST_F(SessionTest, EveryViewGetsTheSameStreamOfEvents) {
   RecordingView first;
   RecordingView second;
   GameSession session(Game(std::move(cards), std::vector<int>{}), header, std::move(*log),
-                      {"game.log", "/cards.txt", "K7Q2XM", true, false}, {&first, &second});
+                      {"game.log", "/cards.txt", "K7Q2XM", true, false, {}}, {&first, &second});
   const std::vector<std::string> lines = {"1",      "11",   "21", "31",     "41",
                                           "play 1", "undo", "41", "drop 1", "check 1",
                                           "board",  "help", "x",  "quit"};

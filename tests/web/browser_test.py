@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
-"""The room's pages in headless Chromium through WebDriver, against room_demo's seeded game
-(the seed 1 reference cards called in the order of seed 7): the board at 1920x1080 and
-1280x720 and a card at 390x844, opened after 30 calls, following new calls, catching up after
-the server restarts, and speaking a call once the sound is on.
+"""The room's pages in headless Chromium through WebDriver, on the seed 1 reference cards called
+in the order of seed 7: first against tombala-call --serve itself, driven through a pipe (the
+board at 1920x1080 and a card at 390x844 opened after 30 calls, following new calls, undo and
+drop, catching up once the caller is stopped and goes on with --resume), then against
+room_demo, a test-only server of the same game, for what the program cannot be told to do at
+will: the board at 1280x720, the sound, the pages in Turkish, the next game on the same page.
 
 The board's QR code is read back from its screenshot with zbarimg.
 
-Usage: browser_test.py ROOM_DEMO DATA_FOLDER SCREENSHOT_FOLDER. Exits 77 (skipped) when
-python3-selenium, chromium, chromium-driver or zbar-tools is not installed."""
+Usage: browser_test.py ROOM_DEMO TOMBALA_CALL DATA_FOLDER SCREENSHOT_FOLDER. Exits 77 (skipped)
+when python3-selenium, chromium, chromium-driver or zbar-tools is not installed."""
 
 import os
 import shutil
+import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 try:
@@ -23,7 +27,7 @@ except ImportError:
     print("python3-selenium is not installed")
     sys.exit(77)
 
-DEMO, DATA, SCREENS = sys.argv[1], sys.argv[2], sys.argv[3]
+DEMO, CALLER, DATA, SCREENS = sys.argv[1:5]
 CHROMIUM = shutil.which("chromium")
 DRIVER = shutil.which("chromedriver")
 ZBARIMG = shutil.which("zbarimg")
@@ -65,6 +69,41 @@ class Demo:
     def stop(self):
         self.process.stdin.close()
         self.process.wait(timeout=20)
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class Caller:
+    """tombala-call --serve on the seeded game, its commands typed through a pipe."""
+
+    def __init__(self, port, arguments):
+        self.process = subprocess.Popen(
+            [CALLER, "--serve", str(port)] + arguments,
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.announced = [self.process.stdout.readline() for _ in range(2)]
+        self.calls = 0
+
+    def type(self, line, answers=1):
+        """Types one command and reads the lines it answers with."""
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        return [self.process.stdout.readline() for _ in range(answers)]
+
+    def call_through(self, calls):
+        while self.calls < calls:
+            line = self.type("")[0]
+            while not line.startswith(("Call ", "Çekiliş ")):
+                line = self.process.stdout.readline()
+            self.calls += 1
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.stdout.read()
+        return self.process.wait(timeout=20)
 
 
 def browser(width, height, phone=False):
@@ -170,6 +209,129 @@ def check_card(driver, number, calls, name, playing=True, set_code=SET_CODE):
           (set_code is None or set_code in driver.page_source),
           f"{name}: Card {number} and the set code")
 
+
+def check_program():
+    """tombala-call --serve: the real caller's events on the real pages."""
+    global base
+    folder = tempfile.mkdtemp()
+    log = os.path.join(folder, "game.log")
+    cards = os.path.join(DATA, "seed-1-40-cards.txt")
+    port = free_port()
+    base = f"http://127.0.0.1:{port}"
+    caller = Caller(port, ["--seed", "7", "--log", log, cards])
+    check(caller.announced[1].strip() == base + "/",
+          f"tombala-call announces its address ({caller.announced})")
+    tv = browser(1920, 1080)
+    phone = browser(390, 844, phone=True)
+    try:
+        # Opened after 30 calls: both pages show all 30.
+        caller.call_through(30)
+        tv.get(base + "/")
+        check_board(tv, 30, "tombala-call: board 1920x1080")
+        tv.save_screenshot(os.path.join(SCREENS, "program-board-1920x1080.png"))
+        check_qr_code(os.path.join(SCREENS, "program-board-1920x1080.png"),
+                      "tombala-call: board 1920x1080")
+        phone.get(base + "/card/17")
+        check_card(phone, 17, 30, "tombala-call: card 17 at 390x844")
+        phone.save_screenshot(os.path.join(SCREENS, "program-card-390x844.png"))
+        caller.call_through(31)
+        check_board(tv, 31, "tombala-call: board after call 31")
+        check_card(phone, 17, 31, "tombala-call: card 17 after call 31")
+        caller.type("undo")
+        caller.calls -= 1
+        check_board(tv, 30, "tombala-call: board after an undo")
+        check_card(phone, 17, 30, "tombala-call: card 17 after an undo")
+        caller.type("drop 17")
+        check(wait_for(phone, "document.getElementById('state').textContent == 'Not in play'"),
+              "tombala-call: card 17 not in play once dropped")
+        caller.type("play 17")
+        check(wait_for(phone, "document.getElementById('state').textContent == 'In play'"),
+              "tombala-call: card 17 in play again")
+        caller.call_through(32)
+
+        # Stopped and resumed: the open pages catch up without a reload.
+        for driver in (tv, phone):
+            driver.execute_script("window.notReloaded = true")
+        check(caller.stop() == 0, "tombala-call ends at the end of its input")
+        check(wait_for(tv, "document.body.classList.contains('offline')"),
+              "tombala-call: the board shows that it lost the server")
+        caller = Caller(port, ["--resume", log])
+        caller.calls = 32
+        caller.call_through(34)
+        check_board(tv, 34, "tombala-call: board after --resume")
+        check_card(phone, 17, 34, "tombala-call: card 17 after --resume")
+        check(all(driver.execute_script("return window.notReloaded === true")
+                  for driver in (tv, phone)), "tombala-call: the pages were not reloaded")
+        # A browser opened now gets the same game, with the ids of the run before.
+        fresh = browser(390, 844, phone=True)
+        try:
+            fresh.get(base + "/card/17")
+            check_card(fresh, 17, 34, "tombala-call: card 17 opened after --resume")
+            check(fresh.execute_script("return document.body.dataset.lastId") ==
+                  phone.execute_script("return document.body.dataset.lastId"),
+                  "tombala-call: the resumed game's events keep their ids")
+        finally:
+            fresh.quit()
+    finally:
+        for driver in (tv, phone):
+            driver.quit()
+        caller.stop()
+        shutil.rmtree(folder)
+
+
+def check_turkish(url, calls, name):
+    """The pages of a game served in Turkish after `calls` calls, at `url`."""
+    tv = browser(1920, 1080)
+    phone = browser(390, 844, phone=True)
+    try:
+        tv.get(url + "/")
+        wait_for_calls(tv, calls)
+        check(tv.find_element(By.TAG_NAME, "html").get_attribute("lang") == "tr",
+              f"{name}: the board is in Turkish")
+        check(tv.find_element(By.ID, "count").text == f"Çekiliş {calls} / 90",
+              f"{name}: Çekiliş {calls} / 90")
+        check(f"Birinci çinko: Kart {FIRST_CINKO_CARD} (takım {SET_CODE}), çekiliş 27" in
+              tv.find_element(By.ID, "prizes").text, f"{name}: the prize in Turkish")
+        check(tv.find_element(By.ID, "sound").text == "Sesi aç", f"{name}: Sesi aç")
+        tv.save_screenshot(os.path.join(SCREENS, "board-tr-1920x1080.png"))
+        phone.get(url + "/card/17")
+        wait_for_calls(phone, calls)
+        check(phone.find_element(By.TAG_NAME, "h1").text == "Kart 17", f"{name}: Kart 17")
+        check(phone.find_element(By.ID, "state").text == "Oyunda", f"{name}: Oyunda")
+        needs = [item.text for item in phone.find_elements(By.CSS_SELECTOR, "#needs li")]
+        expected = []
+        for index, row in enumerate(phone.find_elements(By.CSS_SELECTOR, "#card tr")):
+            missing = len({int(cell.get_attribute("data-n"))
+                           for cell in row.find_elements(By.CSS_SELECTOR, "td[data-n]")}
+                          - set(ORDER[:calls]))
+            expected.append(f"{index + 1}. sıra: " +
+                            ("tamam" if missing == 0 else f"{missing} sayı kaldı"))
+        check(needs == expected, f"{name}: what each row needs ({needs})")
+        check("Birinci çinko, çekiliş 27" in phone.find_element(By.ID, "won").text,
+              f"{name}: the card's prize in Turkish")
+        phone.save_screenshot(os.path.join(SCREENS, "card-tr-390x844.png"))
+        phone.get(url + "/card/41")
+        check(phone.find_element(By.TAG_NAME, "h1").text == "Kart 41 yok", f"{name}: Kart 41 yok")
+    finally:
+        tv.quit()
+        phone.quit()
+
+
+check_program()
+
+# In Turkish: through tombala-call --lang tr where the program has it, and room_demo always.
+if "--lang" in subprocess.run([CALLER, "--help"], capture_output=True, text=True).stdout:
+    folder = tempfile.mkdtemp()
+    port = free_port()
+    caller = Caller(port, ["--lang", "tr", "--seed", "7", "--log", os.path.join(folder, "g.log"),
+                           os.path.join(DATA, "seed-1-40-cards.txt")])
+    caller.call_through(30)
+    check_turkish(f"http://127.0.0.1:{port}", 30, "tombala-call --lang tr")
+    caller.stop()
+    shutil.rmtree(folder)
+demo = Demo(0, 30, "tr")
+check_turkish(f"http://127.0.0.1:{demo.port}", 30, "room_demo in Turkish")
+demo.stop()
 
 demo = Demo(0, 30, "en")
 base = f"http://127.0.0.1:{demo.port}"

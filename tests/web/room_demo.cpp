@@ -5,8 +5,8 @@
 //   play N, drop N   put card N in play or take it out
 // It prints "port P" once listening and "events E" after each command; the end of the input
 // or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME]]] (PORT 0 picks a
-// free port; a language makes /say/ speak; CARDFILE names another reference card file than
-// seed-1-40-cards.txt; GAME is the game's name, "game 1" without it).
+// free port; a language makes /say/ speak and the pages use it; CARDFILE names another reference
+// card file than seed-1-40-cards.txt; GAME is the game's name, "game 1" without it).
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -26,11 +26,11 @@ int main(int argc, char** argv) {
   const tombala::testing::SyntheticGame game =
       argc > 4 ? tombala::testing::syntheticGame(argv[4]) : tombala::testing::syntheticGame();
   std::unique_ptr<tombala::speech::Speaker> speaker;
-  if (argc > 3 && std::string(argv[3]) != "-") {
-    speaker = std::make_unique<tombala::speech::Speaker>(
-        tombala::languageNamed(argv[3]).value_or(tombala::Language::ENGLISH));
-  }
   tombala::web::ServerOptions options;
+  if (argc > 3 && std::string(argv[3]) != "-") {
+    options.language = tombala::languageNamed(argv[3]).value_or(tombala::Language::ENGLISH);
+    speaker = std::make_unique<tombala::speech::Speaker>(options.language);
+  }
   options.port = static_cast<unsigned short>(std::stoi(argv[1]));
   options.game = argc > 5 ? argv[5] : "game 1";
   try {

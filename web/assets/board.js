@@ -16,7 +16,7 @@
     const calls = game.calls;
     const last = calls.length > 0 ? calls[calls.length - 1] : 0;
     latest.textContent = last > 0 ? String(last) : '\u2013';
-    count.textContent = 'Call ' + calls.length + ' of 90';
+    count.textContent = text('call-count', {K: calls.length});
     before.replaceChildren(...calls.slice(Math.max(0, calls.length - 6), -1).reverse()
         .map((number) => listItem(String(number))));
     const called = new Set(calls);
@@ -25,11 +25,11 @@
       cells[number].classList.toggle('latest', number === last);
     }
     if (game.prizes.length === 0) {
-      prizes.replaceChildren(listItem('None yet', 'none'));
+      prizes.replaceChildren(listItem(text('none-yet'), 'none'));
     } else {
       prizes.replaceChildren(...game.prizes.map((prize, index) => listItem(
-          PRIZE_NAMES[prize.kind] + ': ' + cardList(prize.cards) + ' (set ' + set + '), call ' +
-          prize.call, index === game.prizes.length - 1 ? 'newest' : '')));
+          text('prize-board', {PRIZE: text(prize.kind), CARDS: cardList(prize.cards), SET: set,
+            K: prize.call}), index === game.prizes.length - 1 ? 'newest' : '')));
     }
   }
 
@@ -58,7 +58,7 @@
   button.addEventListener('click', () => {
     sound.on = true;
     sound.from = game.lastId;
-    button.textContent = 'Sound is on';
+    button.textContent = text('sound-is-on');
     button.disabled = true;
   });
 

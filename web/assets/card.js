@@ -24,20 +24,20 @@
         cell.classList.toggle('latest', number === last);
         if (!called.has(number)) missing += 1;
       }
-      return listItem('Row ' + (index + 1) + ': ' + (missing === 0 ? 'full' : 'needs ' + missing),
-          missing === 0 ? 'full' : '');
+      return listItem(missing === 0 ? text('row-full', {R: index + 1}) :
+          text('row-needs', {R: index + 1, M: missing}), missing === 0 ? 'full' : '');
     });
     needs.replaceChildren(...lines);
     const playing = game.inPlay.has(card);
-    state.textContent = playing ? 'In play' : 'Not in play';
+    state.textContent = text(playing ? 'in-play' : 'not-in-play');
     state.className = playing ? 'state playing' : 'state out';
     latest.textContent = last > 0 ? String(last) : '\u2013';
     latest.classList.toggle('mine', rows.some((cells) =>
       cells.some((cell) => Number(cell.dataset.n) === last)));
-    count.textContent = 'Call ' + calls.length + ' of 90';
+    count.textContent = text('call-count', {K: calls.length});
     const mine = game.prizes.filter((prize) => prize.cards.includes(card));
-    won.replaceChildren(...(mine.length === 0 ? [listItem('None yet', 'none')] : mine.map(
-        (prize) => listItem(PRIZE_NAMES[prize.kind] + ' on call ' + prize.call, 'prize'))));
+    won.replaceChildren(...(mine.length === 0 ? [listItem(text('none-yet'), 'none')] : mine.map(
+        (prize) => listItem(text('prize-card', {PRIZE: text(prize.kind), K: prize.call}), 'prize'))));
   }
 
   followGame(draw);

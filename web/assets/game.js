@@ -2,11 +2,11 @@
 // same events, and redraws once a frame however many arrive.
 'use strict';
 
-const PRIZE_NAMES = {
-  'first-cinko': 'First \u00e7inko',
-  'second-cinko': 'Second \u00e7inko',
-  'tombala': 'Tombala',
-};
+// The page's words in the game's language, from the server: text('card', {N: 17}).
+const TEXTS = JSON.parse(document.body.dataset.texts);
+function text(key, values) {
+  return TEXTS[key].replace(/\{(\w+)\}/g, (mark, name) => String(values[name]));
+}
 
 const game = {
   calls: [],           // the numbers called, in order
@@ -89,5 +89,5 @@ function listItem(text, className) {
 }
 
 function cardList(cards) {
-  return cards.map((card) => 'Card ' + card).join(', ');
+  return cards.map((card) => text('card', {N: card})).join(', ');
 }

@@ -1,0 +1,80 @@
+// The room's screens as a third view of the game: every call, undo, prize, play and drop
+// posted to the web server, which serves the board, the card pages and the spoken numbers.
+// The terminal stays the only control; posting never waits for the network.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game_log.h"
+#include "game_view.h"
+#include "language.h"
+#include "server.h"
+
+namespace tombala::speech {
+class Speaker;
+}
+
+namespace tombala::call {
+
+class WebView : public GameView {
+ public:
+  // Starts serving at once (before the game opens, so that a port in use is an error before
+  // anything is shown): throws web::ServeError when it cannot listen. Cards are looked up in
+  // the game that opened() gives, so /card/N answers "no such card" until then and after
+  // closed(). `speaker` may be null (no voice); it must outlive the view.
+  WebView(web::ServerOptions options, std::string setCode, Language language,
+          speech::Speaker* speaker);
+  ~WebView() override;
+  WebView(const WebView&) = delete;
+  WebView& operator=(const WebView&) = delete;
+
+  // What a resumed game went through before this run, posted by opened() in order so that
+  // each event keeps the place (the id) it had in the run before: the log's header and
+  // events, replayed on a copy of `cards`.
+  void setHistory(const CardSet& cards, const LogHeader& header, std::vector<LogEvent> events);
+
+  unsigned short port() const { return server_.port(); }
+
+  void opened(const Game& game, const SessionInfo& info) override;
+  void called(const Game& game, std::span<const Prize> prizes) override;
+  void undone(const Game& game, int call, int number, std::span<const Prize> takenBack,
+              std::span<const Prize> given) override;
+  void played(const Game& game, const std::vector<int>& cards,
+              std::span<const Prize> prizes) override;
+  void dropped(const Game& game, const std::vector<int>& cards) override;
+  void cardShown(const Game& /*game*/, int /*index*/) override {}
+  void boardShown(const Game& /*game*/) override {}
+  void helpShown(const Game& /*game*/) override {}
+  void told(std::string_view /*message*/) override {}
+  void waiting(const Game& /*game*/) override {}
+  void closed(const Game& game, Ending ending) override;
+  std::string failure() const override { return {}; }
+
+ private:
+  std::optional<cardfile::Card> card(long long number);
+  void postPrizes(std::span<const Prize> prizes, int call);
+  void postCards(web::EventType type, const std::vector<int>& cards);
+  void postInPlay(const Game& game);
+  void replayHistory();
+
+  struct History {
+    CardSet cards;
+    LogHeader header;
+    std::vector<LogEvent> events;
+  };
+  std::optional<History> history_;
+  std::mutex cardsMutex_;
+  const Game* game_ = nullptr;  // under cardsMutex_: the game between opened() and closed()
+  web::Server server_;
+};
+
+// A name for the game of the log at `logPath` that stays the same when the game is resumed
+// and differs for the next game (from the log file's device and inode), revealing neither the
+// seed nor the path; empty when the log cannot be looked at.
+std::string gameName(const std::string& logPath);
+
+}  // namespace tombala::call

@@ -1,0 +1,122 @@
+// The web view: a game's steps as the room's screens get them from /events, cards numbered as
+// printed, and a resumed game's history posted again under the same ids.
+#include "web_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "call_test_data.h"
+#include "http_client.h"
+
+namespace tombala::testing {
+namespace {
+
+using call::CardSet;
+using call::Game;
+using call::LogEvent;
+using call::LogHeader;
+using call::Prize;
+using call::WebView;
+
+// Card 1 fills its first row with 1 11 21 31 41; card 2 holds none of these.
+CardSet twoCards() {
+  CardSet cards;
+  cards.add(makeCard({{1, 11, 21, 31, 41}, {45, 55, 65, 75, 85}, {3, 13, 23, 33, 58}}));
+  cards.add(makeCard({{2, 12, 22, 32, 42}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}}));
+  return cards;
+}
+
+// The game's steps: four calls with only card 2 in play, card 1 put in play, the call that
+// gives it the first çinko, card 1 dropped, that call taken back and called again.
+const std::vector<LogEvent> STEPS = {LogEvent::call(1),   LogEvent::call(11),  LogEvent::call(21),
+                                     LogEvent::call(31),  LogEvent::play({0}), LogEvent::call(41),
+                                     LogEvent::drop({0}), LogEvent::undo(),    LogEvent::call(41)};
+
+// The event lines of /events ("id: K" and "data: ...") through event `last`.
+std::vector<std::string> eventLines(unsigned short port, int last) {
+  Client client(port);
+  client.send(get("/events"));
+  const std::string stream = client.readUntil("id: " + std::to_string(last) + "\ndata: ");
+  std::string rest = client.readUntil("\n\n");
+  std::vector<std::string> lines;
+  std::size_t at = stream.find("\n\nid: ");
+  const std::string text = stream.substr(at == std::string::npos ? 0 : at + 2) + rest;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = text.find('\n', from);
+    const std::string line = text.substr(from, end - from);
+    if (!line.empty()) lines.push_back(line);
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  return lines;
+}
+
+web::ServerOptions freePort() {
+  web::ServerOptions options;
+  options.port = 0;
+  options.game = "test";
+  return options;
+}
+
+TEST(WebViewTest, PostsEachStepWithItsPrizesAndAResumedGameUnderTheSameIds) {
+  const std::vector<int> startInPlay = {1};
+  const std::vector<std::string> expected = {
+      "id: 1",  R"(data: {"type":"play","cards":[2]})",
+      "id: 2",  R"(data: {"type":"call","call":1,"number":1})",
+      "id: 3",  R"(data: {"type":"call","call":2,"number":11})",
+      "id: 4",  R"(data: {"type":"call","call":3,"number":21})",
+      "id: 5",  R"(data: {"type":"call","call":4,"number":31})",
+      "id: 6",  R"(data: {"type":"play","cards":[1]})",
+      "id: 7",  R"(data: {"type":"call","call":5,"number":41})",
+      "id: 8",  R"(data: {"type":"prize","kind":"first-cinko","call":5,"cards":[1]})",
+      "id: 9",  R"(data: {"type":"drop","cards":[1]})",
+      "id: 10", R"(data: {"type":"undo","call":5,"number":41})",
+      "id: 11", R"(data: {"type":"call","call":5,"number":41})",
+  };
+  // Live: the steps as the session shows them.
+  Game live(twoCards(), startInPlay);
+  {
+    WebView view(freePort(), "TEST22", Language::ENGLISH, nullptr);
+    view.opened(live, {});
+    for (const LogEvent& step : STEPS) {
+      switch (step.kind) {
+        case call::EventKind::CALL: {
+          const std::vector<Prize> prizes = live.call(step.number);
+          view.called(live, prizes);
+          break;
+        }
+        case call::EventKind::UNDO: {
+          const int number = live.calls().back();
+          const int count = live.callCount();
+          live.undo();
+          view.undone(live, count, number, {}, {});
+          break;
+        }
+        case call::EventKind::PLAY: {
+          const std::vector<Prize> prizes = live.play(step.cards);
+          view.played(live, step.cards, prizes);
+          break;
+        }
+        case call::EventKind::DROP:
+          live.drop(step.cards);
+          view.dropped(live, step.cards);
+          break;
+      }
+    }
+    EXPECT_EQ(eventLines(view.port(), 11), expected);
+    view.closed(live, call::Ending::QUIT);
+  }
+  // Resumed: the log's history, replayed on its own game, gives the same events.
+  LogHeader header;
+  header.inPlay = startInPlay;
+  WebView resumed(freePort(), "TEST22", Language::ENGLISH, nullptr);
+  resumed.setHistory(live.cards(), header, STEPS);
+  resumed.opened(live, {});
+  EXPECT_EQ(eventLines(resumed.port(), 11), expected);
+  resumed.closed(live, call::Ending::QUIT);
+}
+
+}  // namespace
+}  // namespace tombala::testing
