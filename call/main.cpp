@@ -23,7 +23,6 @@ int runCommandLine(int argc, char** argv) {
   tombala::setUpMessages(
       tombala::languageOfArguments(argc, argv).value_or(tombala::languageOfEnvironment()));
   CLI::App app{tr("Calls the 90 numbers of a Tombala game and checks the cards in play of CARDS.")};
-  tombala::translateHelp(app, std::string("tombala-call ") + TOMBALA_VERSION);
   CallRequest request;
   std::string seed;
   std::string play;
@@ -69,6 +68,8 @@ int runCommandLine(int argc, char** argv) {
       ->excludes(logOption)
       ->excludes(resumeOption)
       ->excludes(serveOption);
+  app.set_version_flag("--version", std::string("tombala-call ") + TOMBALA_VERSION);
+  tombala::translateHelp(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -25,7 +25,7 @@ int runCommandLine(int argc, char** argv) {
 
   CLI::App app(tr("Turns a card file written by tombala into a PDF ready to print, cut and play."),
                "tombala-sheet");
-  tombala::translateHelp(app, "tombala-sheet " TOMBALA_VERSION);
+  app.set_version_flag("--version", "tombala-sheet " TOMBALA_VERSION);
   std::string language;
   app.add_option("--lang", language,
                  tr("The language of the labels and messages: en or tr (default: from "
@@ -47,6 +47,7 @@ int runCommandLine(int argc, char** argv) {
   app.add_flag("--strips", request.strips,
                tr("Print every six cards as a strip (as tombala-strips writes them): checked to "
                   "hold 1 to 90 once, named in the headers, tinted in turn"));
+  tombala::translateHelp(app);
 
   try {
     app.parse(argc, argv);

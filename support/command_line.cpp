@@ -89,10 +89,14 @@ std::optional<Language> languageOfArguments(int argc, const char* const* argv) {
   return named;
 }
 
-void translateHelp(CLI::App& app, const std::string& version) {
-  app.option_defaults()->group(tr("Options"));
-  app.set_help_flag("-h,--help", tr("Print this help message and exit"));
-  app.set_version_flag("--version", version, tr("Display program version information and exit"));
+void translateHelp(CLI::App& app) {
+  for (CLI::Option* option : app.get_options()) {
+    if (option->get_group() == "Options") option->group(tr("Options"));
+  }
+  if (CLI::Option* help = app.get_help_ptr()) help->description(tr("Print this help message and exit"));
+  if (CLI::Option* version = app.get_version_ptr()) {
+    version->description(tr("Display program version information and exit"));
+  }
   const auto formatter = app.get_formatter();
   // TRANSLATORS: the words of --help, as in "Usage: tombala-call [OPTIONS] [CARDS]".
   formatter->label("Usage", tr("Usage"));

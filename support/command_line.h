@@ -15,11 +15,11 @@ namespace tombala {
 // when X is "en" or "tr" exactly (languageNamed); nothing otherwise, the parse then says why.
 std::optional<Language> languageOfArguments(int argc, const char* const* argv);
 
-// Gives `app` --help, --version (which prints `version`) and the group "Options" in the
-// language set up, with help labels ("Usage", "OPTIONS", "Positionals", "REQUIRED",
-// "Excludes", ...) through tr(). Call it before the options are added: they take the group's
-// name as they are made.
-void translateHelp(CLI::App& app, const std::string& version);
+// Puts `app`'s help in the language set up: the descriptions of --help and --version, the
+// group "Options" of every option in it, and the help labels ("Usage", "OPTIONS",
+// "Positionals", "REQUIRED", "Excludes", "Needs") through tr(). Call it once every option is
+// added; the options keep their order.
+void translateHelp(CLI::App& app);
 
 // The sentence after "Error: " for a mistake that parsing found, in the language set up, its
 // values made printable (printableText): for an argument too many, a pair that excludes each

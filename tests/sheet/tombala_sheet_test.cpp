@@ -899,6 +899,46 @@ TEST_F(TombalaSheetTest, PreviewTintsTheEmptyCellsAndNoOther) {
   cairo_surface_destroy(image);
 }
 
+// --help and the parser's mistakes in the language of LANGUAGE or --lang, in English as before.
+TEST_F(TombalaSheetTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
+  copyReference("seed-0-40-cards.txt", "cards");
+  const std::vector<std::pair<std::string, std::string>> turkish = {{"LANGUAGE", "tr"}};
+  const std::vector<std::pair<std::string, std::string>> english = {{"LANGUAGE", "en"}};
+  const std::string turkishHelp = run({"--help"}, "", turkish).out;
+  for (const char* part :
+       {"Kullanım: tombala-sheet [SEÇENEKLER] CARDS\n", "\nArgümanlar:\n",
+        "\nSeçenekler:\n", " GEREKLİ ", "Kâğıt boyutu: a4 (varsayılan) ya da letter\n"}) {
+    EXPECT_NE(turkishHelp.find(part), std::string::npos) << part << "\n" << turkishHelp;
+  }
+  EXPECT_EQ(run({"--lang", "tr", "--help"}).out, turkishHelp);
+  const std::string englishHelp = run({"--help"}, "", english).out;
+  for (const char* part : {"Usage: tombala-sheet [OPTIONS] CARDS\n", "\nPositionals:\n",
+                           "\nOptions:\n", " REQUIRED ", "The paper size: a4 (the default) or letter\n"}) {
+    EXPECT_NE(englishHelp.find(part), std::string::npos) << part << "\n" << englishHelp;
+  }
+
+  const std::string hint =
+      "\nSeçenekler için 'tombala-sheet --help' komutunu "
+      "çalıştırın.\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;  // the first line of standard error, without "\n"
+  } mistakes[] = {
+      {{}, "Hata: CARDS gerekli"},
+      {{"cards", "extra"}, "Hata: Beklenmeyen argüman: extra"},
+      {{"cards", "--paper", "a5"}, "Hata: --paper: a5 şunlardan biri değil: {a4,letter}"},
+      {{"cards", "--title"}, "Hata: --title bir değer ister"},
+      {{"-"}, "Hata: --output: CARDS - (standart girdi) olduğunda gereklidir"},
+  };
+  for (const auto& mistake : mistakes) {
+    SCOPED_TRACE(mistake.error);
+    const ProgramRun result = run(mistake.arguments, "", turkish);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, mistake.error + hint);
+  }
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards"});
+}
+
 TEST_F(TombalaSheetTest, CommandLine) {
   copyReference("seed-0-40-cards.txt", "cards");
   const struct {
