@@ -32,12 +32,14 @@ TEST_F(PageTextsTest, TheWordsAndTheLangAttributeFollowTheLanguageSetUp) {
     const char* noCard;      // the page of card 99, which the set does not have
     const char* notFound;    // the 404 page
     const char* scriptCard;  // the scripts' text of "card"
+    const char* offline;     // the banner of a page that has lost the server
   } cases[] = {
       {Language::ENGLISH, "<html lang=\"en\">", "Call 0 of 90", "<h1>Card 17</h1>",
-       "The cards of set K7Q2 do not include card 99.", "There is no such page.", "Card {N}"},
+       "The cards of set K7Q2 do not include card 99.", "There is no such page.", "Card {N}",
+       "data-reconnecting=\"Reconnecting\u2026\""},
       {Language::TURKISH, "<html lang=\"tr\">", "\u00c7ekili\u015f 0 / 90", "<h1>Kart 17</h1>",
        "K7Q2 tak\u0131m\u0131n\u0131n kartlar\u0131 aras\u0131nda kart 99 yok.",
-       "B\u00f6yle bir sayfa yok.", "Kart {N}"},
+       "B\u00f6yle bir sayfa yok.", "Kart {N}", "data-reconnecting=\"Yeniden ba\u011flan\u0131yor\u2026\""},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.lang);
@@ -45,6 +47,7 @@ TEST_F(PageTextsTest, TheWordsAndTheLangAttributeFollowTheLanguageSetUp) {
     const std::string board = boardPage("K7Q2", "http://192.168.1.5:8090/card");
     EXPECT_TRUE(holds(board, test.lang));
     EXPECT_TRUE(holds(board, test.callCount)) << board;
+    EXPECT_TRUE(holds(board, test.offline)) << board;
     const std::string page = cardPage(17, card, "K7Q2");
     EXPECT_TRUE(holds(page, test.lang));
     EXPECT_TRUE(holds(page, test.cardTitle)) << page;
