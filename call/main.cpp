@@ -31,8 +31,9 @@ int runCommandLine(int argc, char** argv) {
   app.add_option("CARDS", request.cards,
                  tr("card file written by tombala; every call is checked on its cards in play"))
       ->type_name("");
-  auto* seedOption = app.add_option("--seed", seed, tr("play the fixed order of seed N (0 to 2^64-1)"))
-                         ->type_name("N");
+  auto* seedOption =
+      app.add_option("--seed", seed, tr("play the fixed order of seed N (0 to 2^64-1)"))
+          ->type_name("N");
   auto* manualOption =
       app.add_flag("--manual", request.manual, tr("type each number as it is drawn from a bag"));
   auto* logOption = app.add_option("--log", request.log,
@@ -51,12 +52,12 @@ int runCommandLine(int argc, char** argv) {
   auto* serveOption =
       app.add_option("--serve", serve,
                      tr("serve the board and each player's card to browsers (ADDR 127.0.0.1 "
-                     "by default, 0.0.0.0 for phones)"))
+                        "by default, 0.0.0.0 for phones)"))
           ->type_name("[ADDR:]PORT");
   auto* languageOption =
       app.add_option("--lang", language,
                      tr("the language of the messages: en or tr (default from LANGUAGE, LC_ALL, "
-                     "LC_MESSAGES, LANG)"))
+                        "LC_MESSAGES, LANG)"))
           ->type_name("en|tr");
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)

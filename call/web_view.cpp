@@ -22,8 +22,9 @@ std::vector<int> printed(const std::vector<int>& cards) {
 }  // namespace
 
 WebView::WebView(web::ServerOptions options, std::string setCode, speech::Speaker* speaker)
-    : server_(std::move(options), [this](long long number) { return card(number); },
-              std::move(setCode), speaker) {}
+    : server_(
+          std::move(options), [this](long long number) { return card(number); }, std::move(setCode),
+          speaker) {}
 
 WebView::~WebView() = default;
 

@@ -15,8 +15,8 @@
 namespace {
 
 int runCommandLine(int argc, char** argv) {
-  using tombala::sheet::Paper;
   using tombala::tr;
+  using tombala::sheet::Paper;
   tombala::sheet::SheetRequest request;
   request.creator = "tombala-sheet " TOMBALA_VERSION;
   // The command line, --help among it, already speaks the language that --lang names.
@@ -54,8 +54,7 @@ int runCommandLine(int argc, char** argv) {
     request.paper = paper == "letter" ? Paper::LETTER : Paper::A4;
     if (request.output.empty()) {
       if (request.cards == "-") {
-        throw CLI::ValidationError("--output",
-                                   tr("is required when CARDS is - (standard input)"));
+        throw CLI::ValidationError("--output", tr("is required when CARDS is - (standard input)"));
       }
       request.output = tombala::sheet::defaultOutput(request.cards);
     }

@@ -79,9 +79,14 @@ std::string phrase(int prize, std::span<const int> cards, bool spoken) {
   std::string list = std::to_string(cards.front());
   for (std::size_t i = 1; i < cards.size(); ++i) {
     const std::string card = std::to_string(cards[i]);
-    // TRANSLATORS: the last two of a list of card numbers: {1} is "6" or "1, 2", {2} the last
-    // number, as "1, 2 and 3".
-    list = i + 1 == cards.size() ? fill(tr("{1} and {2}"), {list, card}) : list + ", " + card;
+    if (i + 1 == cards.size()) {
+      // TRANSLATORS: the last two of a list of card numbers: {1} is "6" or "1, 2", {2} the
+      // last number, as "1, 2 and 3".
+      list = fill(tr("{1} and {2}"), {list, card});
+    } else {
+      list += ", ";
+      list += card;
+    }
   }
   const auto count = static_cast<long long>(cards.size());
   // TRANSLATORS: a prize announced by the voice: {1} is the prize ("First çinko"), {2} the

@@ -16,7 +16,7 @@ bool isKind(const CLI::ParseError& error, CLI::ExitCodes kind) {
 
 // `text` split at the first `mark`: the parts before and after it, or nothing without it.
 std::optional<std::pair<std::string, std::string>> splitAt(std::string_view text,
-                                                            std::string_view mark) {
+                                                           std::string_view mark) {
   const std::size_t at = text.find(mark);
   if (at == std::string_view::npos) return std::nullopt;
   return std::pair{std::string(text.substr(0, at)), std::string(text.substr(at + mark.size()))};
@@ -67,8 +67,8 @@ std::optional<std::string> ourWords(const CLI::ParseError& error) {
     if (list == std::string::npos) return std::nullopt;
     // TRANSLATORS: {1} is an option, {2} the value given, {3} the values it takes, as
     // {a4,letter}.
-    return fill(tr("{1}: {2} not in {3}"), {parts->first, parts->second.substr(0, list),
-                                            parts->second.substr(list + 8)});
+    return fill(tr("{1}: {2} not in {3}"),
+                {parts->first, parts->second.substr(0, list), parts->second.substr(list + 8)});
   }
   return std::nullopt;
 }
@@ -93,7 +93,8 @@ void translateHelp(CLI::App& app) {
   for (CLI::Option* option : app.get_options()) {
     if (option->get_group() == "Options") option->group(tr("Options"));
   }
-  if (CLI::Option* help = app.get_help_ptr()) help->description(tr("Print this help message and exit"));
+  if (CLI::Option* help = app.get_help_ptr())
+    help->description(tr("Print this help message and exit"));
   if (CLI::Option* version = app.get_version_ptr()) {
     version->description(tr("Display program version information and exit"));
   }

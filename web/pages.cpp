@@ -141,12 +141,11 @@ std::string qrSvg(std::string_view text) {
 }
 
 std::string boardPage(std::string_view setCode, std::string_view joinUrl) {
-  return filled("board.html",
-                {{"SET", escapeHtml(setCode)},
-                 {"QR", qrSvg(joinUrl)},
-                 {"JOIN", escapeHtml(joinUrl)},
-                 {"NUMBERS", boardGrid()},
-                 {"K", "0"}});
+  return filled("board.html", {{"SET", escapeHtml(setCode)},
+                               {"QR", qrSvg(joinUrl)},
+                               {"JOIN", escapeHtml(joinUrl)},
+                               {"NUMBERS", boardGrid()},
+                               {"K", "0"}});
 }
 
 std::string askPage(std::string_view setCode) {
@@ -178,8 +177,7 @@ std::string cardPage(long long number, const std::optional<cardfile::Card>& card
 }
 
 std::string errorPage(int status, std::string_view reason) {
-  return filled("error.html",
-                {{"STATUS", std::to_string(status)}, {"REASON", escapeHtml(reason)}});
+  return filled("error.html", {{"STATUS", std::to_string(status)}, {"REASON", escapeHtml(reason)}});
 }
 
 bool isPlainHost(std::string_view host) {

@@ -19,7 +19,8 @@ std::string escapeHtml(std::string_view text);
 std::string qrSvg(std::string_view text);
 
 // Each page's words, its lang attribute and its scripts' words are in the language set up
-// (messages.h, page_texts.h). The board: `joinUrl` is the card page's address in the QR code and under it.
+// (messages.h, page_texts.h). The board: `joinUrl` is the card page's address in the QR code and
+// under it.
 std::string boardPage(std::string_view setCode, std::string_view joinUrl);
 // The form that asks for a card number.
 std::string askPage(std::string_view setCode);

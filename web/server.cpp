@@ -277,20 +277,17 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     switch (route.page) {
       case Page::NOT_ALLOWED:
         answer(405, "Method Not Allowed", "text/html; charset=utf-8",
-               errorPage(405, tr("Only GET and HEAD are served.")), false,
-               "Allow: GET, HEAD\r\n");
+               errorPage(405, tr("Only GET and HEAD are served.")), false, "Allow: GET, HEAD\r\n");
         return;
       case Page::NOT_FOUND:
         notFound(head);
         return;
       case Page::BOARD:
         answer(200, "OK", "text/html; charset=utf-8",
-               boardPage(server_.setCode, server_.joinUrl(view(request[http::field::host]))),
-               head);
+               boardPage(server_.setCode, server_.joinUrl(view(request[http::field::host]))), head);
         return;
       case Page::CARD_ASK:
-        answer(200, "OK", "text/html; charset=utf-8",
-               askPage(server_.setCode), head);
+        answer(200, "OK", "text/html; charset=utf-8", askPage(server_.setCode), head);
         return;
       case Page::CARD_GO:
         answer(303, "See Other", "text/html; charset=utf-8", "", head,
@@ -428,7 +425,8 @@ void Server::Impl::listen() {
   ErrorCode error;
   const auto ip = asio::ip::make_address(options.address, error);
   const std::string where = options.address + ":" + std::to_string(options.port);
-  if (error) throw ServeError(fill(tr("{1} is not an IP address"), {tombala::quoted(options.address)}));
+  if (error)
+    throw ServeError(fill(tr("{1} is not an IP address"), {tombala::quoted(options.address)}));
   const Tcp::endpoint endpoint(ip, options.port);
   const auto fail = [&](const ErrorCode& why) {
     // TRANSLATORS: {1} is the address and port, as 0.0.0.0:8090; {2} the system's reason.

@@ -267,8 +267,7 @@ TEST_F(CallLanguageTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
       EXPECT_NE(out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
     }
   }
-  EXPECT_NE(run({"--help"}, "", turkish).out.find(" [SEÇENEKLER] [CARDS]\n"),
-            std::string::npos);
+  EXPECT_NE(run({"--help"}, "", turkish).out.find(" [SEÇENEKLER] [CARDS]\n"), std::string::npos);
   EXPECT_NE(run({"--help"}, "").out.find(" [OPTIONS] [CARDS]\n"), std::string::npos);
 
   const std::string hint =
@@ -298,8 +297,8 @@ TEST_F(CallLanguageTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
   }
   // The English of the two that CLI11 worded poorly ("1 required N missing").
   EXPECT_EQ(run({"--seed"}, "").err.rfind("Error: --seed needs a value\n", 0), 0U);
-  EXPECT_EQ(run({"--seed=1", "--seed=2"}, "").err.rfind("Error: --seed may be given only once\n", 0),
-            0U);
+  EXPECT_EQ(
+      run({"--seed=1", "--seed=2"}, "").err.rfind("Error: --seed may be given only once\n", 0), 0U);
 }
 
 }  // namespace

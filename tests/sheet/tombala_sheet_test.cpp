@@ -906,14 +906,15 @@ TEST_F(TombalaSheetTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
   const std::vector<std::pair<std::string, std::string>> english = {{"LANGUAGE", "en"}};
   const std::string turkishHelp = run({"--help"}, "", turkish).out;
   for (const char* part :
-       {"Kullanım: tombala-sheet [SEÇENEKLER] CARDS\n", "\nArgümanlar:\n",
-        "\nSeçenekler:\n", " GEREKLİ ", "Kâğıt boyutu: a4 (varsayılan) ya da letter\n"}) {
+       {"Kullanım: tombala-sheet [SEÇENEKLER] CARDS\n", "\nArgümanlar:\n", "\nSeçenekler:\n",
+        " GEREKLİ ", "Kâğıt boyutu: a4 (varsayılan) ya da letter\n"}) {
     EXPECT_NE(turkishHelp.find(part), std::string::npos) << part << "\n" << turkishHelp;
   }
   EXPECT_EQ(run({"--lang", "tr", "--help"}).out, turkishHelp);
   const std::string englishHelp = run({"--help"}, "", english).out;
-  for (const char* part : {"Usage: tombala-sheet [OPTIONS] CARDS\n", "\nPositionals:\n",
-                           "\nOptions:\n", " REQUIRED ", "The paper size: a4 (the default) or letter\n"}) {
+  for (const char* part :
+       {"Usage: tombala-sheet [OPTIONS] CARDS\n", "\nPositionals:\n", "\nOptions:\n", " REQUIRED ",
+        "The paper size: a4 (the default) or letter\n"}) {
     EXPECT_NE(englishHelp.find(part), std::string::npos) << part << "\n" << englishHelp;
   }
 

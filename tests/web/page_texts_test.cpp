@@ -39,7 +39,8 @@ TEST_F(PageTextsTest, TheWordsAndTheLangAttributeFollowTheLanguageSetUp) {
        "data-reconnecting=\"Reconnecting\u2026\""},
       {Language::TURKISH, "<html lang=\"tr\">", "\u00c7ekili\u015f 0 / 90", "<h1>Kart 17</h1>",
        "K7Q2 tak\u0131m\u0131n\u0131n kartlar\u0131 aras\u0131nda kart 99 yok.",
-       "B\u00f6yle bir sayfa yok.", "Kart {N}", "data-reconnecting=\"Yeniden ba\u011flan\u0131yor\u2026\""},
+       "B\u00f6yle bir sayfa yok.", "Kart {N}",
+       "data-reconnecting=\"Yeniden ba\u011flan\u0131yor\u2026\""},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.lang);
