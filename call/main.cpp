@@ -83,13 +83,10 @@ int runCommandLine(int argc, char** argv) {
       return commandLineMistake(fill(tr("{1} needs a value"), {option->get_name()}));
     }
   }
-  if (languageOption->count() > 0) {
-    const std::optional<tombala::Language> named = tombala::languageNamed(language);
-    if (!named) {
-      return commandLineMistake(fill(tr("--lang: {1} is not a language of the program: en or tr"),
-                                     {tombala::quoted(language)}));
-    }
-    tombala::setUpMessages(*named);
+  // A language that --lang names is set up already (languageOfArguments); any other is refused.
+  if (languageOption->count() > 0 && !tombala::languageNamed(language)) {
+    return commandLineMistake(fill(tr("--lang: {1} is not a language of the program: en or tr"),
+                                   {tombala::quoted(language)}));
   }
   if (playOption->count() > 0) request.play = play;
   if (serveOption->count() > 0) {
