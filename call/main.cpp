@@ -75,7 +75,7 @@ int runCommandLine(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
-    return commandLineMistake(tombala::parseMistake(error));
+    return commandLineMistake(tombala::parseMistake(error, app));
   }
   for (const CLI::Option* option : {seedOption, logOption, resumeOption, numbersOption, playOption,
                                     serveOption, languageOption}) {

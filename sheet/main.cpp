@@ -63,7 +63,7 @@ int runCommandLine(int argc, char** argv) {
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    std::cerr << tr("Error: ") << tombala::parseMistake(error) << "\n"
+    std::cerr << tr("Error: ") << tombala::parseMistake(error, app) << "\n"
               << tr("Run 'tombala-sheet --help' for the options.") << std::endl;
     return 2;
   }

@@ -3,6 +3,7 @@
 #include "command_line.h"
 
 #include <string_view>
+#include <vector>
 
 #include "messages.h"
 #include "text_convert.h"
@@ -24,17 +25,19 @@ std::optional<std::pair<std::string, std::string>> splitAt(std::string_view text
 
 // The mistake in the catalogue's words, or nothing for a message CLI11 words differently
 // from the forms below (CLI11 2.1).
-std::optional<std::string> ourWords(const CLI::ParseError& error) {
+std::optional<std::string> ourWords(const CLI::ParseError& error, const CLI::App& app) {
   const std::string_view what = error.what();
   if (isKind(error, CLI::ExitCodes::ExtrasError)) {
-    // "The following argument was not expected: X", "... arguments were not expected: X Y"
-    const auto parts = splitAt(what, ": ");
-    if (!parts) return std::nullopt;
-    const long long count = what.starts_with("The following arguments") ? 2 : 1;
+    // CLI11 names them last first; the app keeps them in the order they were typed.
+    const std::vector<std::string> extras = app.remaining();
+    if (extras.empty()) return std::nullopt;
+    std::string typed = extras.front();
+    for (std::size_t i = 1; i < extras.size(); ++i) typed += " " + extras[i];
     // TRANSLATORS: {1} is what was typed on the command line and not expected there.
-    return fill(trForm(count, "The following argument was not expected: {1}",
+    return fill(trForm(static_cast<long long>(extras.size()),
+                       "The following argument was not expected: {1}",
                        "The following arguments were not expected: {1}"),
-                {parts->second});
+                {typed});
   }
   if (isKind(error, CLI::ExitCodes::ExcludesError)) {
     // "--seed excludes --manual"
@@ -112,8 +115,8 @@ void translateHelp(CLI::App& app) {
   formatter->label("Needs", tr("Needs"));
 }
 
-std::string parseMistake(const CLI::ParseError& error) {
-  return printableText(ourWords(error).value_or(error.what()));
+std::string parseMistake(const CLI::ParseError& error, const CLI::App& app) {
+  return printableText(ourWords(error, app).value_or(error.what()));
 }
 
 }  // namespace tombala

@@ -21,11 +21,11 @@ std::optional<Language> languageOfArguments(int argc, const char* const* argv);
 // added; the options keep their order.
 void translateHelp(CLI::App& app);
 
-// The sentence after "Error: " for a mistake that parsing found, in the language set up, its
-// values made printable (printableText): for an argument too many, a pair that excludes each
-// other, a missing value or positional, an option given twice and a value not in its list, a
-// message of the catalogue that names what was wrong; a ValidationError of our own checks as
-// given; any other as CLI11 words it.
-std::string parseMistake(const CLI::ParseError& error);
+// The sentence after "Error: " for a mistake that parsing `app` found, in the language set up,
+// its values made printable (printableText): for arguments too many (in the order typed), a
+// pair that excludes each other, a missing value or positional, an option given twice and a
+// value not in its list, a message of the catalogue that names what was wrong; a
+// ValidationError of our own checks as given; any other as CLI11 words it.
+std::string parseMistake(const CLI::ParseError& error, const CLI::App& app);
 
 }  // namespace tombala

@@ -242,12 +242,12 @@ TEST_F(CallLanguageTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
       {"LANGUAGE=tr",
        {"--help"},
        turkish,
-       {"Kullanım: ", "Argümanlar:", "Seçenekler:",
-        "  -h,--help                   Bu yardım iletisini yazdır ve çık",
-        "  --seed N Şunlarla kullanılamaz: --manual --resume --numbers",
-        "                              her sayıyı torbadan çekildikçe yaz"}},
-      {"--lang tr before --help", {"--lang", "tr", "--help"}, NO_LANGUAGE, {"Kullanım: "}},
-      {"--lang=tr after --help", {"--help", "--lang=tr"}, NO_LANGUAGE, {"Kullanım: "}},
+       {"Kullan\u0131m: ", "Arg\u00fcmanlar:", "Se\u00e7enekler:",
+        "  -h,--help                   Bu yard\u0131m iletisini yazd\u0131r ve \u00e7\u0131k",
+        "  --seed N \u015eunlarla kullan\u0131lamaz: --manual --resume --numbers",
+        "                              her say\u0131y\u0131 torbadan \u00e7ekildik\u00e7e yaz"}},
+      {"--lang tr before --help", {"--lang", "tr", "--help"}, NO_LANGUAGE, {"Kullan\u0131m: "}},
+      {"--lang=tr after --help", {"--help", "--lang=tr"}, NO_LANGUAGE, {"Kullan\u0131m: "}},
       {"LANGUAGE=en",
        {"--help"},
        with(NO_LANGUAGE, "LANGUAGE", "en"),
@@ -267,26 +267,27 @@ TEST_F(CallLanguageTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
       EXPECT_NE(out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
     }
   }
-  EXPECT_NE(run({"--help"}, "", turkish).out.find(" [SEÇENEKLER] [CARDS]\n"), std::string::npos);
+  EXPECT_NE(run({"--help"}, "", turkish).out.find(" [SE\u00c7ENEKLER] [CARDS]\n"),
+            std::string::npos);
   EXPECT_NE(run({"--help"}, "").out.find(" [OPTIONS] [CARDS]\n"), std::string::npos);
 
   const std::string hint =
-      "\nSeçenekler için 'tombala-call --help' komutunu "
-      "çalıştırın.\n";
+      "\nSe\u00e7enekler i\u00e7in 'tombala-call --help' komutunu "
+      "\u00e7al\u0131\u015ft\u0131r\u0131n.\n";
   const struct {
     std::vector<std::string> arguments;
     std::string error;  // the first line of standard error, without "\n"
   } mistakes[] = {
-      {{"--bogus"}, "Hata: Beklenmeyen argüman: --bogus"},
-      {{"a.txt", "b", "c"}, "Hata: Beklenmeyen argümanlar: c b"},
-      {{"--seed", "1", "--manual"}, "Hata: --seed ile --manual birlikte kullanılamaz"},
+      {{"--bogus"}, "Hata: Beklenmeyen arg\u00fcman: --bogus"},
+      {{"a.txt", "b", "c"}, "Hata: Beklenmeyen arg\u00fcmanlar: b c"},
+      {{"--seed", "1", "--manual"}, "Hata: --seed ile --manual birlikte kullan\u0131lamaz"},
       {{"--numbers", "1", "--serve", "8090", "a.txt"},
-       "Hata: --numbers ile --serve birlikte kullanılamaz"},
-      {{"--seed"}, "Hata: --seed bir değer ister"},
-      {{"--seed=1", "--seed=2"}, "Hata: --seed yalnızca bir kez verilebilir"},
+       "Hata: --numbers ile --serve birlikte kullan\u0131lamaz"},
+      {{"--seed"}, "Hata: --seed bir de\u011fer ister"},
+      {{"--seed=1", "--seed=2"}, "Hata: --seed yaln\u0131zca bir kez verilebilir"},
       {{"--serve", "x"},
-       "Hata: --serve: 'x', 1 ile 65535 arası bir port ya da 0.0.0.0:8090 veya [::]:8090 "
-       "gibi bir adres ve port değil"},
+       "Hata: --serve: 'x', 1 ile 65535 aras\u0131 bir port ya da 0.0.0.0:8090 veya [::]:8090 "
+       "gibi bir adres ve port de\u011fil"},
   };
   for (const auto& mistake : mistakes) {
     SCOPED_TRACE(mistake.error);

@@ -905,9 +905,9 @@ TEST_F(TombalaSheetTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
   const std::vector<std::pair<std::string, std::string>> turkish = {{"LANGUAGE", "tr"}};
   const std::vector<std::pair<std::string, std::string>> english = {{"LANGUAGE", "en"}};
   const std::string turkishHelp = run({"--help"}, "", turkish).out;
-  for (const char* part :
-       {"Kullanım: tombala-sheet [SEÇENEKLER] CARDS\n", "\nArgümanlar:\n", "\nSeçenekler:\n",
-        " GEREKLİ ", "Kâğıt boyutu: a4 (varsayılan) ya da letter\n"}) {
+  for (const char* part : {"Kullan\u0131m: tombala-sheet [SE\u00c7ENEKLER] CARDS\n",
+                           "\nArg\u00fcmanlar:\n", "\nSe\u00e7enekler:\n", " GEREKL\u0130 ",
+                           "K\u00e2\u011f\u0131t boyutu: a4 (varsay\u0131lan) ya da letter\n"}) {
     EXPECT_NE(turkishHelp.find(part), std::string::npos) << part << "\n" << turkishHelp;
   }
   EXPECT_EQ(run({"--lang", "tr", "--help"}).out, turkishHelp);
@@ -919,17 +919,17 @@ TEST_F(TombalaSheetTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
   }
 
   const std::string hint =
-      "\nSeçenekler için 'tombala-sheet --help' komutunu "
-      "çalıştırın.\n";
+      "\nSe\u00e7enekler i\u00e7in 'tombala-sheet --help' komutunu "
+      "\u00e7al\u0131\u015ft\u0131r\u0131n.\n";
   const struct {
     std::vector<std::string> arguments;
     std::string error;  // the first line of standard error, without "\n"
   } mistakes[] = {
       {{}, "Hata: CARDS gerekli"},
-      {{"cards", "extra"}, "Hata: Beklenmeyen argüman: extra"},
-      {{"cards", "--paper", "a5"}, "Hata: --paper: a5 şunlardan biri değil: {a4,letter}"},
-      {{"cards", "--title"}, "Hata: --title bir değer ister"},
-      {{"-"}, "Hata: --output: CARDS - (standart girdi) olduğunda gereklidir"},
+      {{"cards", "extra"}, "Hata: Beklenmeyen arg\u00fcman: extra"},
+      {{"cards", "--paper", "a5"}, "Hata: --paper: a5 \u015funlardan biri de\u011fil: {a4,letter}"},
+      {{"cards", "--title"}, "Hata: --title bir de\u011fer ister"},
+      {{"-"}, "Hata: --output: CARDS - (standart girdi) oldu\u011funda gereklidir"},
   };
   for (const auto& mistake : mistakes) {
     SCOPED_TRACE(mistake.error);
