@@ -37,10 +37,10 @@ struct ServerOptions {
   std::chrono::milliseconds headerTimeout{10'000};  // to send a whole request header
   // A request header longer than this (its request line and empty last line included)
   // gets 431.
-  std::size_t headerLimit = 8 * 1024;
+  std::size_t headerLimit = std::size_t{8} * 1024;
   // An event stream whose unsent events exceed this many bytes while its client does not
   // read is closed (the browser reconnects and catches up from Last-Event-ID).
-  std::size_t streamBacklog = 256 * 1024;
+  std::size_t streamBacklog = std::size_t{256} * 1024;
   std::chrono::milliseconds writeTimeout{30'000};  // for one write to reach the client
 };
 
