@@ -66,11 +66,10 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
                                const LogHeader& header, SessionInfo& info,
                                const std::vector<LogEvent>* history,
                                std::unique_ptr<speech::Speaker>& speaker, std::string& error) {
-  const Language language = request.language;
   try {
-    speaker = std::make_unique<speech::Speaker>(language);
+    speaker = std::make_unique<speech::Speaker>();
   } catch (const std::runtime_error& failure) {
-    std::cerr << "Note: the numbers are not spoken: " << failure.what() << ".\n";
+    std::cerr << fill(tr("Note: the numbers are not spoken: {1}."), {failure.what()}) << "\n";
   }
   web::ServerOptions options;
   options.address = request.serve->address;
@@ -81,13 +80,13 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   if (everywhere) options.joinUrl = addresses.front() + "card";
   std::unique_ptr<WebView> view;
   try {
-    view = std::make_unique<WebView>(options, info.setCode, language, speaker.get());
+    view = std::make_unique<WebView>(options, info.setCode, speaker.get());
   } catch (const web::ServeError& failure) {
     error = failure.what();
     return nullptr;
   }
   if (history != nullptr) view->setHistory(game.cards(), header, *history);
-  std::cout << "The room's pages (the board at /, each player's card at /card):\n";
+  std::cout << tr("The room's pages (the board at /, each player's card at /card):") << "\n";
   for (const std::string& address : addresses) std::cout << "  " << address << "\n";
   std::cout << std::flush;
   info.pages = addresses;

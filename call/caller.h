@@ -7,7 +7,6 @@
 #include <string>
 
 #include "address.h"
-#include "language.h"
 
 namespace tombala::call {
 
@@ -20,8 +19,6 @@ struct CallRequest {
   std::string numbers;                     // the calls to check, "15,73,51"
   std::optional<std::string> play;         // the cards in play, "1-20,25"; nothing for all
   std::optional<web::ServeAddress> serve;  // serve the room's pages there; nothing: no server
-  // The language of the messages, already set up (support/messages.h) when the request runs.
-  Language language = Language::ENGLISH;
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "caller.h"
+#include "command_line.h"
 #include "language.h"
 #include "messages.h"
-#include "stop_signal.h"
+#include "program_main.h"
 #include "wording.h"
 
 namespace {
@@ -17,44 +18,46 @@ using namespace tombala::call;
 using tombala::fill;
 using tombala::tr;
 
-int runProgram(int argc, char** argv) {
-  CLI::App app{"Calls the 90 numbers of a Tombala game and checks the cards in play of CARDS."};
+int runCommandLine(int argc, char** argv) {
+  // The command line, --help among it, already speaks the language that --lang names.
+  tombala::setUpMessages(
+      tombala::languageOfArguments(argc, argv).value_or(tombala::languageOfEnvironment()));
+  CLI::App app{tr("Calls the 90 numbers of a Tombala game and checks the cards in play of CARDS.")};
   CallRequest request;
-  // The messages of the command line itself already speak the environment's language.
-  request.language = tombala::setUpMessages(tombala::languageOfEnvironment());
   std::string seed;
   std::string play;
   std::string serve;
   std::string language;
   app.add_option("CARDS", request.cards,
-                 "card file written by tombala; every call is checked on its cards in play")
+                 tr("card file written by tombala; every call is checked on its cards in play"))
       ->type_name("");
-  auto* seedOption = app.add_option("--seed", seed, "play the fixed order of seed N (0 to 2^64-1)")
-                         ->type_name("N");
+  auto* seedOption =
+      app.add_option("--seed", seed, tr("play the fixed order of seed N (0 to 2^64-1)"))
+          ->type_name("N");
   auto* manualOption =
-      app.add_flag("--manual", request.manual, "type each number as it is drawn from a bag");
+      app.add_flag("--manual", request.manual, tr("type each number as it is drawn from a bag"));
   auto* logOption = app.add_option("--log", request.log,
-                                   "game log to create (default tombala-game-DATE-TIME.log)")
+                                   tr("game log to create (default tombala-game-DATE-TIME.log)"))
                         ->type_name("FILE");
   auto* resumeOption =
-      app.add_option("--resume", request.resume, "go on with the game saved in this log")
+      app.add_option("--resume", request.resume, tr("go on with the game saved in this log"))
           ->type_name("LOG");
   auto* numbersOption = app.add_option("--numbers", request.numbers,
-                                       "print the prizes that these calls give, and exit")
+                                       tr("print the prizes that these calls give, and exit"))
                             ->type_name("N,N,...");
   auto* playOption =
       app.add_option("--play", play,
-                     "the cards in play by their numbers in the file, as 1-20,25 (default all)")
+                     tr("the cards in play by their numbers in the file, as 1-20,25 (default all)"))
           ->type_name("LIST");
   auto* serveOption =
       app.add_option("--serve", serve,
-                     "serve the board and each player's card to browsers (ADDR 127.0.0.1 "
-                     "by default, 0.0.0.0 for phones)")
+                     tr("serve the board and each player's card to browsers (ADDR 127.0.0.1 "
+                        "by default, 0.0.0.0 for phones)"))
           ->type_name("[ADDR:]PORT");
   auto* languageOption =
       app.add_option("--lang", language,
-                     "the language of the messages: en or tr (default from LANGUAGE, LC_ALL, "
-                     "LC_MESSAGES, LANG)")
+                     tr("the language of the messages: en or tr (default from LANGUAGE, LC_ALL, "
+                        "LC_MESSAGES, LANG)"))
           ->type_name("en|tr");
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)
@@ -67,11 +70,12 @@ int runProgram(int argc, char** argv) {
       ->excludes(resumeOption)
       ->excludes(serveOption);
   app.set_version_flag("--version", std::string("tombala-call ") + TOMBALA_VERSION);
+  tombala::translateHelp(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error);
-    return commandLineMistake(error.what());
+    return commandLineMistake(tombala::parseMistake(error, app));
   }
   for (const CLI::Option* option : {seedOption, logOption, resumeOption, numbersOption, playOption,
                                     serveOption, languageOption}) {
@@ -79,21 +83,18 @@ int runProgram(int argc, char** argv) {
       return commandLineMistake(fill(tr("{1} needs a value"), {option->get_name()}));
     }
   }
-  if (languageOption->count() > 0) {
-    const std::optional<tombala::Language> named = tombala::languageNamed(language);
-    if (!named) {
-      return commandLineMistake(fill(tr("--lang: {1} is not a language of the program: en or tr"),
-                                     {tombala::quoted(language)}));
-    }
-    request.language = tombala::setUpMessages(*named);
+  // A language that --lang names is set up already (languageOfArguments); any other is refused.
+  if (languageOption->count() > 0 && !tombala::languageNamed(language)) {
+    return commandLineMistake(fill(tr("--lang: {1} is not a language of the program: en or tr"),
+                                   {tombala::quoted(language)}));
   }
   if (playOption->count() > 0) request.play = play;
   if (serveOption->count() > 0) {
     request.serve = tombala::web::parseServeAddress(serve);
     if (!request.serve) {
-      return commandLineMistake("--serve: " + tombala::quoted(serve) +
-                                " is not a port from 1 to 65535, or an address and port as "
-                                "0.0.0.0:8090 or [::]:8090");
+      return commandLineMistake(fill(tr("--serve: {1} is not a port from 1 to 65535, or an "
+                                        "address and port as 0.0.0.0:8090 or [::]:8090"),
+                                     {tombala::quoted(serve)}));
     }
   }
   if (seedOption->count() > 0) {
@@ -118,13 +119,7 @@ int runProgram(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ignoreOutputSignals();
-  try {
-    return runProgram(argc, argv);
-  } catch (const std::exception& error) {
-    // Only memory running out gets here: every input fault is reported where it is found.
-    std::cerr << tombala::tr("Error: ") << tombala::tr("unexpected failure: ") << error.what()
-              << "\n";
-    return 1;
-  }
+  // A closed standard output is a write error with its reason, not the end of a game.
+  return tombala::runProgram(argc, argv, runCommandLine,
+                             {.checkStandardOutput = false, .ignoreBrokenPipe = true});
 }

@@ -190,14 +190,14 @@ InputLine FdLineSource::next() {
     pollfd wanted{fd_, POLLIN, 0};
     const int ready = ::poll(&wanted, 1, 200);
     if (ready < 0 && errno != EINTR) {
-      return {InputLine::Kind::FAILED, "cannot read standard input: " + systemReason(errno)};
+      return {InputLine::Kind::FAILED, tr("cannot read standard input: ") + systemReason(errno)};
     }
     if (ready <= 0) continue;
     char chunk[4096];
     const ssize_t got = ::read(fd_, chunk, sizeof chunk);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got < 0) {
-      return {InputLine::Kind::FAILED, "cannot read standard input: " + systemReason(errno)};
+      return {InputLine::Kind::FAILED, tr("cannot read standard input: ") + systemReason(errno)};
     }
     if (got == 0) {
       ended_ = true;

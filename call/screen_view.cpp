@@ -156,8 +156,8 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
               tombala::quoted(info.cardFile), std::to_string(game.inPlayCount())}));
   }
   if (!info.pages.empty()) {
-    panelLines_.emplace_back("The board: " + info.pages.front() +
-                             "; each player's card: " + info.pages.front() + "card");
+    panelLines_.push_back(
+        fill(tr("The board: {1}; each player's card: {1}card"), {info.pages.front()}));
   }
   panelLines_.emplace_back(
       info.manual ? tr("Type each number as it is drawn from the bag; help lists the commands.")

@@ -16,11 +16,6 @@ extern "C" void noteStop(int signal) {
 
 }  // namespace
 
-void ignoreOutputSignals() {
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGPIPE, SIG_IGN);
-}
-
 void catchStopSignals() {
   struct sigaction action {};
   action.sa_handler = noteStop;

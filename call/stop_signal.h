@@ -4,10 +4,6 @@
 
 namespace tombala::call {
 
-// Ignores SIGXFSZ (a write beyond `ulimit -f` then fails with EFBIG, reported as any other
-// failure) and SIGPIPE (a closed standard output is a write error with its reason).
-void ignoreOutputSignals();
-
 // Catches SIGINT, SIGTERM and SIGHUP from now on: each is noted and interrupts a waiting read
 // (no SA_RESTART). Any later one that comes overrides nothing: the first is kept.
 void catchStopSignals();

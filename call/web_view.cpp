@@ -21,14 +21,10 @@ std::vector<int> printed(const std::vector<int>& cards) {
 
 }  // namespace
 
-WebView::WebView(web::ServerOptions options, std::string setCode, Language language,
-                 speech::Speaker* speaker)
+WebView::WebView(web::ServerOptions options, std::string setCode, speech::Speaker* speaker)
     : server_(
-          [&options, language] {
-            options.language = language;
-            return std::move(options);
-          }(),
-          [this](long long number) { return card(number); }, std::move(setCode), speaker) {}
+          std::move(options), [this](long long number) { return card(number); }, std::move(setCode),
+          speaker) {}
 
 WebView::~WebView() = default;
 

@@ -11,7 +11,6 @@
 
 #include "game_log.h"
 #include "game_view.h"
-#include "language.h"
 #include "server.h"
 
 namespace tombala::speech {
@@ -26,8 +25,7 @@ class WebView : public GameView {
   // anything is shown): throws web::ServeError when it cannot listen. Cards are looked up in
   // the game that opened() gives, so /card/N answers "no such card" until then and after
   // closed(). `speaker` may be null (no voice); it must outlive the view.
-  WebView(web::ServerOptions options, std::string setCode, Language language,
-          speech::Speaker* speaker);
+  WebView(web::ServerOptions options, std::string setCode, speech::Speaker* speaker);
   ~WebView() override;
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;

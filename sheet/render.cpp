@@ -150,7 +150,7 @@ Font::Font(const std::string& path) {
   auto* held = new FreeTypeFace;
   if (FT_Init_FreeType(&held->library) != 0) {
     releaseFreeType(held);
-    throw SheetError("FreeType cannot start");
+    throw SheetError(tr("FreeType cannot start"));
   }
   const FT_Error error = FT_New_Face(held->library, path.c_str(), 0, &held->face);
   if (error != 0) {

@@ -350,7 +350,7 @@ void checkStatus(cairo_status_t status, const Destination& output) {
     throw SheetError(fill(tr("could not write {1}: "), {output.name()}) +
                      systemReason(output.error()));
   }
-  throw SheetError(std::string("cairo failed: ") + cairo_status_to_string(status));
+  throw SheetError(tr("cairo failed: ") + std::string(cairo_status_to_string(status)));
 }
 
 void run(const SheetRequest& request, std::istream& in, int outFd) {

@@ -7,7 +7,6 @@
 #include <ostream>
 #include <string>
 
-#include "language.h"
 #include "layout.h"
 #include "render.h"
 
@@ -23,9 +22,6 @@ struct SheetRequest {
   std::string creator;  // the PDF's Creator, such as "tombala-sheet 1.0.0"
   // Every six cards are a strip: checked to hold 1 to 90 once, labelled and tinted by strip.
   bool strips = false;
-  // The language of the labels and the messages, already set up (support/messages.h) by the
-  // time makeSheet runs.
-  Language language = Language::ENGLISH;
 };
 
 // The output for a card file: its name with the extension replaced by ".pdf" ("cards.txt"

@@ -10,29 +10,11 @@
 #include <vector>
 
 #include "fail_fast.h"
+#include "messages.h"
+#include "wording.h"
 
 namespace tombala::speech {
 namespace {
-
-// The one table of prize words, in the order of the prizes: as written, and as the voice is
-// to say them (the English voice reads "çinko" as "sinko", so it is given "chinko").
-struct PrizeWords {
-  const char* name[3];
-  const char* spokenName[3];
-  const char* card;
-  const char* cards;
-  const char* conjunction;
-};
-constexpr PrizeWords TURKISH_WORDS = {{"Birinci çinko", "İkinci çinko", "Tombala"},
-                                      {"Birinci çinko", "İkinci çinko", "Tombala"},
-                                      "kart",
-                                      "kartlar",
-                                      "ve"};
-constexpr PrizeWords ENGLISH_WORDS = {{"First çinko", "Second çinko", "Tombala"},
-                                      {"First chinko", "Second chinko", "Tombala"},
-                                      "card",
-                                      "cards",
-                                      "and"};
 
 std::atomic<bool> speakerAlive{false};
 
@@ -75,32 +57,47 @@ std::string wavOf(const std::vector<short>& samples, int rate) {
 
 namespace {
 
-std::string phrase(Language language, int prize, std::span<const int> cards, bool spoken) {
+// The prize's name as written, or as the voice is to say it: the English voice reads "çinko"
+// as "sinko", so its spoken name spells the word as it sounds.
+const char* prizeName(int prize, bool spoken) {
+  switch (prize) {
+    case 1:
+      // TRANSLATORS: the first prize as the voice says it; English spells çinko "chinko" for
+      // its voice. Give the name as the prize is written in the language.
+      return spoken ? tr("First chinko") : tr("First çinko");
+    case 2:
+      // TRANSLATORS: the second prize as the voice says it; see "First chinko".
+      return spoken ? tr("Second chinko") : tr("Second çinko");
+    default:
+      return tr("Tombala");
+  }
+}
+
+std::string phrase(int prize, std::span<const int> cards, bool spoken) {
   expects(prize >= 1 && prize <= 3, "prizePhrase: the prize must be 1, 2 or 3");
   expects(!cards.empty(), "prizePhrase: a prize needs a winning card");
-  const PrizeWords& words = language == Language::TURKISH ? TURKISH_WORDS : ENGLISH_WORDS;
-  std::string text = spoken ? words.spokenName[prize - 1] : words.name[prize - 1];
-  text += ", ";
-  text += cards.size() == 1 ? words.card : words.cards;
-  for (std::size_t i = 0; i < cards.size(); ++i) {
-    if (i == 0) {
-      text += ' ';
-    } else if (i + 1 == cards.size()) {
-      text += ' ';
-      text += words.conjunction;
-      text += ' ';
+  std::string list = std::to_string(cards.front());
+  for (std::size_t i = 1; i < cards.size(); ++i) {
+    const std::string card = std::to_string(cards[i]);
+    if (i + 1 == cards.size()) {
+      // TRANSLATORS: the last two of a list of card numbers: {1} is "6" or "1, 2", {2} the
+      // last number, as "1, 2 and 3".
+      list = fill(tr("{1} and {2}"), {list, card});
     } else {
-      text += ", ";
+      list += ", ";
+      list += card;
     }
-    text += std::to_string(cards[i]);
   }
-  return text;
+  const auto count = static_cast<long long>(cards.size());
+  // TRANSLATORS: a prize announced by the voice: {1} is the prize ("First çinko"), {2} the
+  // winning cards' numbers ("17", "6 and 8").
+  return fill(trForm(count, "{1}, card {2}", "{1}, cards {2}"), {prizeName(prize, spoken), list});
 }
 
 }  // namespace
 
-std::string prizePhrase(Language language, int prize, std::span<const int> cards) {
-  return phrase(language, prize, cards, false);
+std::string prizePhrase(int prize, std::span<const int> cards) {
+  return phrase(prize, cards, false);
 }
 
 namespace {
@@ -120,15 +117,17 @@ int engineRate() {
 
 }  // namespace
 
-Speaker::Speaker(Language language) : language_(language) {
+Speaker::Speaker() : language_(messagesLanguage()) {
   expects(!speakerAlive.exchange(true), "Speaker: espeak-ng allows one Speaker at a time");
   sampleRate_ = engineRate();
   // espeak-ng names its voices as --lang names the languages.
-  const std::string voice(languageName(language));
+  const std::string voice(languageName(language_));
   if (sampleRate_ == 0 || espeak_SetVoiceByName(voice.c_str()) != EE_OK) {
     speakerAlive = false;
-    throw std::runtime_error("cannot start espeak-ng with its voice '" + voice +
-                             "' (the package espeak-ng-data holds the voices)");
+    throw std::runtime_error(
+        fill(tr("cannot start espeak-ng with its voice {1} (the package espeak-ng-data holds "
+                "the voices)"),
+             {tombala::quoted(voice)}));
   }
 }
 
@@ -140,7 +139,7 @@ Wav Speaker::number(int number) {
 }
 
 Wav Speaker::prize(int prize, std::span<const int> cards) {
-  return say(phrase(language_, prize, cards, true));
+  return say(phrase(prize, cards, true));
 }
 
 Wav Speaker::say(const std::string& text) {

@@ -12,17 +12,18 @@
 
 namespace tombala::speech {
 
-// The words that announce a prize: `prize` is its place among the prizes (1 the first çinko,
-// 2 the second çinko, 3 Tombala) and `cards` the winning cards as printed (1 the first card
-// of the file), for example "Birinci çinko, kart 17" or "Tombala, cards 6 and 8"; espeak-ng
-// reads the digits as words of the language. Preconditions (failFast otherwise): 1 <= prize
-// <= 3 and `cards` is not empty.
-std::string prizePhrase(Language language, int prize, std::span<const int> cards);
+// The words that announce a prize, in the language set up (messages.h): `prize` is its place
+// among the prizes (1 the first çinko, 2 the second çinko, 3 Tombala) and `cards` the winning
+// cards as printed (1 the first card of the file), for example "Birinci çinko, kart 17" or
+// "Tombala, cards 6 and 8"; espeak-ng reads the digits as words of the language.
+// Preconditions (failFast otherwise): 1 <= prize <= 3 and `cards` is not empty.
+std::string prizePhrase(int prize, std::span<const int> cards);
 
 // WAV bytes: RIFF, 16-bit little-endian mono PCM at espeak-ng's rate.
 using Wav = std::shared_ptr<const std::string>;
 
-// espeak-ng with the voice of one language (support's Language: "tr" or "en"). Every text is
+// espeak-ng with the voice of the language set up when it is made (messagesLanguage(): "tr" or
+// "en"), so that it says the catalogue's words in their own language. Every text is
 // synthesised on its first request and kept for the Speaker's life, so a text costs its synthesis
 // once. Safe to call from several threads: requests are served one at a time. espeak-ng keeps one
 // global state, so at most one Speaker lives at a time in a process (a second one is a bug:
@@ -30,8 +31,8 @@ using Wav = std::shared_ptr<const std::string>;
 class Speaker {
  public:
   // Starts espeak-ng with the voices of espeak-ng-data; throws std::runtime_error naming the
-  // language when espeak-ng or its voice cannot be loaded.
-  explicit Speaker(Language language);
+  // voice, in the language set up, when espeak-ng or its voice cannot be loaded.
+  Speaker();
   ~Speaker();
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
@@ -39,8 +40,8 @@ class Speaker {
   Language language() const { return language_; }
   // `number` spoken. Precondition: 1 <= number <= 90 (failFast otherwise).
   Wav number(int number);
-  // prizePhrase(language(), prize, cards) spoken (in English "çinko" as the Turkish word is
-  // said); its preconditions.
+  // prizePhrase(prize, cards) spoken (in English "çinko" spelt as the Turkish word is said);
+  // its preconditions.
   Wav prize(int prize, std::span<const int> cards);
   // Any UTF-8 text spoken; an empty text gives a WAV without samples.
   Wav say(const std::string& text);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "make_strips.h"
-#include "output_file.h"
+#include "program_main.h"
 #include "wording.h"
 
 namespace {
@@ -65,15 +65,4 @@ int runCommandLine(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  tombala::ignoreFileSizeSignal();
-  tombala::watchStandardOutput();
-  try {
-    return tombala::endWithStandardOutput(runCommandLine(argc, argv));
-  } catch (const std::exception& error) {  // from setting up the options: out of memory
-    std::cerr << "Error: " << error.what() << std::endl;
-  } catch (...) {
-    std::cerr << "Error: an unknown failure" << std::endl;
-  }
-  return 1;
-}
+int main(int argc, char** argv) { return tombala::runProgram(argc, argv, runCommandLine); }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
 #include <system_error>
@@ -14,6 +15,8 @@ namespace tombala {
 namespace {
 
 constexpr const char* CATALOGUE_DOMAIN = "tombala";
+
+std::atomic<Language> setUpLanguage{Language::ENGLISH};
 
 // The language of one locale or LANGUAGE entry ("tr_TR.UTF-8"), or nothing for another one.
 std::optional<Language> languageOfName(std::string_view name) {
@@ -67,14 +70,21 @@ Language setUpMessages(Language language, const std::filesystem::path& folder) {
   bind_textdomain_codeset(CATALOGUE_DOMAIN, "UTF-8");
   // Setting the domain again also makes gettext forget what it looked up before.
   textdomain(CATALOGUE_DOMAIN);
+  setUpLanguage = language;
   return language;
 }
 
+Language messagesLanguage() { return setUpLanguage; }
+
 const char* tr(const char* source) { return dgettext(CATALOGUE_DOMAIN, source); }
 
-std::string trCounted(long long count, const char* singular, const char* plural) {
+const char* trForm(long long count, const char* singular, const char* plural) {
   const auto form = static_cast<unsigned long>(count < 0 ? -count : count);
-  return std::to_string(count) + " " + dngettext(CATALOGUE_DOMAIN, singular, plural, form);
+  return dngettext(CATALOGUE_DOMAIN, singular, plural, form);
+}
+
+std::string trCounted(long long count, const char* singular, const char* plural) {
+  return std::to_string(count) + " " + trForm(count, singular, plural);
 }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {

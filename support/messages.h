@@ -30,13 +30,26 @@ std::filesystem::path cataloguesBesideProgram();
 // steered by the language alone, so a Turkish locale need not be generated; every other
 // category, the numbers (LC_NUMERIC) among them, stays in the C locale. English, and a
 // Turkish catalogue that is missing, give the source text. Also sets LANGUAGE to the
-// language's name for the process. May be called again to change the language.
+// language's name for the process. May be called again to change the language, but not while
+// another thread looks messages up.
 Language setUpMessages(Language language,
                        const std::filesystem::path& folder = cataloguesBesideProgram());
+
+// The language set up last, English before any setup: the one answer to "which language"
+// for whatever follows the messages' language (a page's lang attribute, the voice).
+Language messagesLanguage();
 
 // `source` in the language set up, or `source` itself before any setup (so a program that
 // never sets up, such as tombala, prints its text unchanged). Marked for xgettext.
 const char* tr(const char* source);
+
+// `source` itself, marked for xgettext: a message kept in a table and given to tr() where
+// it is used.
+constexpr const char* trLater(const char* source) { return source; }
+
+// The form of `singular` or `plural` that the language gives `count` (ngettext), where the
+// count is not written before the noun: "{1}, card {2}" or "{1}, cards {2}".
+const char* trForm(long long count, const char* singular, const char* plural);
 
 // "1 card", "3 cards", in Turkish "3 kart": `count`, a space and the noun in the form the
 // language gives that count (ngettext), as counted() words it in English.

@@ -1,76 +1,85 @@
-// The table of the pages' words, in the Turkish of the caller's catalogue (po/tr.po): "Kart",
-// "takım", "Çekiliş K / 90".
+// The table of the pages' words: each key's English text, the message that tr() looks up.
 #include "page_texts.h"
 
 #include <array>
 #include <nlohmann/json.hpp>
 
 #include "fail_fast.h"
+#include "messages.h"
 
 namespace tombala::web {
 namespace {
 
 struct PageText {
   std::string_view key;
-  std::string_view english;
-  std::string_view turkish;
+  const char* english;
   bool script = false;  // used by the scripts, so sent with every page
 };
 
+// The marks in braces are filled by the page: a translation keeps each of them.
 constexpr std::array TEXTS{
-    PageText{"set", "Set {SET}", "Takım {SET}"},
-    PageText{"card", "Card {N}", "Kart {N}", true},
-    PageText{"call-count", "Call {K} of 90", "Çekiliş {K} / 90", true},
-    PageText{"none-yet", "None yet", "Henüz yok", true},
-    PageText{"prizes", "Prizes", "İkramiyeler"},
-    PageText{"join", "Your card on your phone:", "Kartınız telefonunuzda:"},
-    PageText{"sound-on", "Sound on", "Sesi aç"},
-    PageText{"sound-is-on", "Sound is on", "Ses açık", true},
-    PageText{"waiting", "Waiting for the game…", "Oyun bekleniyor…"},
-    PageText{"latest", "Latest number", "Son sayı"},
-    PageText{"prizes-won", "Prizes won", "Kazanılan ikramiyeler"},
-    PageText{"another-card", "Another card", "Başka bir kart"},
-    PageText{"in-play", "In play", "Oyunda", true},
-    PageText{"not-in-play", "Not in play", "Oyunda değil", true},
-    PageText{"row-full", "Row {R}: full", "{R}. sıra: tamam", true},
-    PageText{"row-needs", "Row {R}: needs {M}", "{R}. sıra: {M} sayı kaldı", true},
-    PageText{"first-cinko", "First çinko", "Birinci çinko", true},
-    PageText{"second-cinko", "Second çinko", "İkinci çinko", true},
-    PageText{"tombala", "Tombala", "Tombala", true},
-    PageText{"prize-board", "{PRIZE}: {CARDS} (set {SET}), call {K}",
-             "{PRIZE}: {CARDS} (takım {SET}), çekiliş {K}", true},
-    PageText{"prize-card", "{PRIZE} on call {K}", "{PRIZE}, çekiliş {K}", true},
-    PageText{"your-card", "Your card", "Kartınız"},
-    PageText{"ask", "The number printed on your card (“Card 17”):",
-             "Kartınızda yazan numara (“Kart 17”):"},
-    PageText{"show-card", "Show my card", "Kartımı göster"},
-    PageText{"no-card", "No card {N}", "Kart {N} yok"},
+    // TRANSLATORS: a page's label of the cards' set; {SET} is its code, as "K7Q2".
+    PageText{"set", trLater("Set {SET}")},
+    // TRANSLATORS: a card's title on its page, as printed on the sheet; {N} is its number.
+    PageText{"card", trLater("Card {N}"), true},
+    // TRANSLATORS: how far the game is; {K} is the number of calls so far, 0 to 90.
+    PageText{"call-count", trLater("Call {K} of 90"), true},
+    PageText{"none-yet", trLater("None yet"), true},
+    PageText{"prizes", trLater("Prizes")},
+    // TRANSLATORS: beside the board's QR code and the card page's address.
+    PageText{"join", trLater("Your card on your phone:")},
+    // TRANSLATORS: the button that lets the board's page speak the numbers.
+    PageText{"sound-on", trLater("Sound on")},
+    PageText{"sound-is-on", trLater("Sound is on"), true},
+    // TRANSLATORS: shown at the top of a page while it has lost the server.
+    PageText{"reconnecting", trLater("Reconnecting…")},
+    PageText{"waiting", trLater("Waiting for the game…")},
+    PageText{"latest", trLater("Latest number")},
+    PageText{"prizes-won", trLater("Prizes won")},
+    PageText{"another-card", trLater("Another card")},
+    // TRANSLATORS: whether the card of the page takes part in the game.
+    PageText{"in-play", trLater("In play"), true},
+    PageText{"not-in-play", trLater("Not in play"), true},
+    // TRANSLATORS: {R} is a row of the card, 1 to 3, all of whose numbers are called.
+    PageText{"row-full", trLater("Row {R}: full"), true},
+    // TRANSLATORS: {R} is a row of the card, 1 to 3; {M} how many of its numbers are still
+    // to be called, 1 to 5.
+    PageText{"row-needs", trLater("Row {R}: needs {M}"), true},
+    PageText{"first-cinko", trLater("First çinko"), true},
+    PageText{"second-cinko", trLater("Second çinko"), true},
+    PageText{"tombala", trLater("Tombala"), true},
+    // TRANSLATORS: a prize on the board: {PRIZE} is its name ("First çinko"), {CARDS} the
+    // winning cards' numbers ("6, 8"), {SET} the set's code, {K} the call that gave it.
+    PageText{"prize-board", trLater("{PRIZE}: {CARDS} (set {SET}), call {K}"), true},
+    // TRANSLATORS: a prize on the winning card's page: {PRIZE} is its name ("First çinko"),
+    // {K} the call that gave it.
+    PageText{"prize-card", trLater("{PRIZE} on call {K}"), true},
+    PageText{"your-card", trLater("Your card")},
+    PageText{"ask", trLater("The number printed on your card (“Card 17”):")},
+    PageText{"show-card", trLater("Show my card")},
+    // TRANSLATORS: the title of the page of a card the set does not have; {N} its number.
+    PageText{"no-card", trLater("No card {N}")},
     PageText{"no-card-text",
-             "The cards of set {SET} do not include card {N}. Check the number printed above "
-             "your card.",
-             "{SET} takımının kartları arasında kart {N} yok. Kartınızın üstünde yazan numaraya "
-             "bakın."},
-    PageText{"try-another", "Try another number", "Başka bir numara deneyin"},
-    PageText{"the-board", "The board", "Tahta"},
+             // TRANSLATORS: {SET} is the set's code, {N} the number asked for.
+             trLater("The cards of set {SET} do not include card {N}. Check the number printed "
+                     "above your card.")},
+    PageText{"try-another", trLater("Try another number")},
+    PageText{"the-board", trLater("The board")},
 };
-
-std::string_view chosen(const PageText& text, Language language) {
-  return language == Language::TURKISH ? text.turkish : text.english;
-}
 
 }  // namespace
 
-std::string_view pageText(Language language, std::string_view key) {
+std::string_view pageText(std::string_view key) {
   for (const PageText& text : TEXTS) {
-    if (text.key == key) return chosen(text, language);
+    if (text.key == key) return tr(text.english);
   }
   failFast("page text: no text named " + std::string(key));
 }
 
-std::string scriptTextsJson(Language language) {
+std::string scriptTextsJson() {
   nlohmann::json texts = nlohmann::json::object();
   for (const PageText& text : TEXTS) {
-    if (text.script) texts[std::string(text.key)] = std::string(chosen(text, language));
+    if (text.script) texts[std::string(text.key)] = tr(text.english);
   }
   return texts.dump();
 }

@@ -10,6 +10,7 @@
 
 #include "card_shape.h"
 #include "fail_fast.h"
+#include "messages.h"
 #include "page_texts.h"
 #include "web_assets.h"
 
@@ -27,11 +28,11 @@ const std::string& valueOf(std::string_view key, const Fill& fill) {
 }
 
 // Template `name` with each "{{NAME}}" replaced by its value in `fill`, and each "{{t:KEY}}" by
-// the page text KEY in `language`, whose "{NAME}" marks take their values from `fill` too.
-// LANG (the language's name) and TEXTS (the scripts' texts) are always there.
-std::string filled(std::string_view name, Fill fill, Language language) {
-  fill.emplace_back("LANG", std::string(languageName(language)));
-  fill.emplace_back("TEXTS", escapeHtml(scriptTextsJson(language)));
+// the page text KEY, whose "{NAME}" marks take their values from `fill` too. LANG (the name of
+// the language set up) and TEXTS (the scripts' texts) are always there.
+std::string filled(std::string_view name, Fill fill) {
+  fill.emplace_back("LANG", std::string(languageName(messagesLanguage())));
+  fill.emplace_back("TEXTS", escapeHtml(scriptTextsJson()));
   const std::string_view text = webAsset(name).body;
   std::string out;
   out.reserve(text.size() + 1024);
@@ -47,7 +48,7 @@ std::string filled(std::string_view name, Fill fill, Language language) {
     out.append(text.substr(at, open - at));
     const std::string_view key = text.substr(open + 2, close - open - 2);
     if (key.starts_with("t:")) {
-      const std::string words = escapeHtml(pageText(language, key.substr(2)));
+      const std::string words = escapeHtml(pageText(key.substr(2)));
       for (std::size_t from = 0; from < words.size();) {
         const std::size_t mark = words.find('{', from);
         const std::size_t end = words.find('}', mark);
@@ -139,25 +140,23 @@ std::string qrSvg(std::string_view text) {
          R"(" fill="#fff"/><path fill="#000" d=")" + path + R"("/></svg>)";
 }
 
-std::string boardPage(std::string_view setCode, std::string_view joinUrl, Language language) {
-  return filled("board.html",
-                {{"SET", escapeHtml(setCode)},
-                 {"QR", qrSvg(joinUrl)},
-                 {"JOIN", escapeHtml(joinUrl)},
-                 {"NUMBERS", boardGrid()},
-                 {"K", "0"}},
-                language);
+std::string boardPage(std::string_view setCode, std::string_view joinUrl) {
+  return filled("board.html", {{"SET", escapeHtml(setCode)},
+                               {"QR", qrSvg(joinUrl)},
+                               {"JOIN", escapeHtml(joinUrl)},
+                               {"NUMBERS", boardGrid()},
+                               {"K", "0"}});
 }
 
-std::string askPage(std::string_view setCode, Language language) {
-  return filled("ask.html", {{"SET", escapeHtml(setCode)}}, language);
+std::string askPage(std::string_view setCode) {
+  return filled("ask.html", {{"SET", escapeHtml(setCode)}});
 }
 
 std::string cardPage(long long number, const std::optional<cardfile::Card>& card,
-                     std::string_view setCode, Language language) {
+                     std::string_view setCode) {
   const std::string label = std::to_string(number);
   if (!card) {
-    return filled("nocard.html", {{"N", label}, {"SET", escapeHtml(setCode)}}, language);
+    return filled("nocard.html", {{"N", label}, {"SET", escapeHtml(setCode)}});
   }
   std::string grid = R"(<table class="card" id="card">)";
   for (int row = 0; row < cardfile::ROWS; ++row) {
@@ -174,12 +173,11 @@ std::string cardPage(long long number, const std::optional<cardfile::Card>& card
   }
   grid += "</table>";
   return filled("card.html",
-                {{"N", label}, {"SET", escapeHtml(setCode)}, {"GRID", grid}, {"K", "0"}}, language);
+                {{"N", label}, {"SET", escapeHtml(setCode)}, {"GRID", grid}, {"K", "0"}});
 }
 
-std::string errorPage(int status, std::string_view reason, Language language) {
-  return filled("error.html", {{"STATUS", std::to_string(status)}, {"REASON", escapeHtml(reason)}},
-                language);
+std::string errorPage(int status, std::string_view reason) {
+  return filled("error.html", {{"STATUS", std::to_string(status)}, {"REASON", escapeHtml(reason)}});
 }
 
 bool isPlainHost(std::string_view host) {

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "card_file.h"
-#include "language.h"
 
 namespace tombala::web {
 
@@ -19,17 +18,18 @@ std::string escapeHtml(std::string_view text);
 // too long for a QR code.
 std::string qrSvg(std::string_view text);
 
-// Each page's words are in `language` (page_texts.h), which its scripts follow too.
-// The board: `joinUrl` is the card page's address in the QR code and under it.
-std::string boardPage(std::string_view setCode, std::string_view joinUrl, Language language);
+// Each page's words, its lang attribute and its scripts' words are in the language set up
+// (messages.h, page_texts.h). The board: `joinUrl` is the card page's address in the QR code and
+// under it.
+std::string boardPage(std::string_view setCode, std::string_view joinUrl);
 // The form that asks for a card number.
-std::string askPage(std::string_view setCode, Language language);
+std::string askPage(std::string_view setCode);
 // Card `number` as printed (grid, tinted empty cells, "Card N", the set code); the page's
 // script marks it from /events. Without a card, a page that says the set has no such card.
 std::string cardPage(long long number, const std::optional<cardfile::Card>& card,
-                     std::string_view setCode, Language language);
-// The page of a 404 or a 405; `reason` is given in English, as HTTP names it.
-std::string errorPage(int status, std::string_view reason, Language language);
+                     std::string_view setCode);
+// The page of an error status: `reason` is the sentence that says it, in the language set up.
+std::string errorPage(int status, std::string_view reason);
 
 // Whether `host` is a plain Host header value: a name or an IPv4 address ([A-Za-z0-9.-]),
 // or an IPv6 address in brackets, then optionally ":" and a port; at most 255 bytes.

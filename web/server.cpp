@@ -23,6 +23,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "messages.h"
 #include "pages.h"
 #include "router.h"
 #include "speech.h"
@@ -252,7 +253,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     keepAlive_ = false;
     if (error == http::error::header_limit || (!error && size > server_.options.headerLimit)) {
       answer(431, "Request Header Fields Too Large", "text/html; charset=utf-8",
-             errorPage(431, "The request header is too large.", server_.options.language), false);
+             errorPage(431, tr("The request header is too large.")), false);
       return;
     }
     if (error == http::error::end_of_stream || error == beast::error::timeout ||
@@ -263,7 +264,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     }
     if (error) {
       answer(400, "Bad Request", "text/html; charset=utf-8",
-             errorPage(400, "The request does not read as HTTP.", server_.options.language), false);
+             errorPage(400, tr("The request does not read as HTTP.")), false);
       return;
     }
     const auto& request = parser_->get();
@@ -276,21 +277,17 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     switch (route.page) {
       case Page::NOT_ALLOWED:
         answer(405, "Method Not Allowed", "text/html; charset=utf-8",
-               errorPage(405, "Only GET and HEAD are served.", server_.options.language), false,
-               "Allow: GET, HEAD\r\n");
+               errorPage(405, tr("Only GET and HEAD are served.")), false, "Allow: GET, HEAD\r\n");
         return;
       case Page::NOT_FOUND:
         notFound(head);
         return;
       case Page::BOARD:
         answer(200, "OK", "text/html; charset=utf-8",
-               boardPage(server_.setCode, server_.joinUrl(view(request[http::field::host])),
-                         server_.options.language),
-               head);
+               boardPage(server_.setCode, server_.joinUrl(view(request[http::field::host]))), head);
         return;
       case Page::CARD_ASK:
-        answer(200, "OK", "text/html; charset=utf-8",
-               askPage(server_.setCode, server_.options.language), head);
+        answer(200, "OK", "text/html; charset=utf-8", askPage(server_.setCode), head);
         return;
       case Page::CARD_GO:
         answer(303, "See Other", "text/html; charset=utf-8", "", head,
@@ -300,7 +297,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
         auto card = server_.cards ? server_.cards(route.number) : std::nullopt;
         const int status = card ? 200 : 404;
         answer(status, card ? "OK" : "Not Found", "text/html; charset=utf-8",
-               cardPage(route.number, card, server_.setCode, server_.options.language), head);
+               cardPage(route.number, card, server_.setCode), head);
         return;
       }
       case Page::ASSET: {
@@ -328,7 +325,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
 
   void notFound(bool head) {
     answer(404, "Not Found", "text/html; charset=utf-8",
-           errorPage(404, "There is no such page.", server_.options.language), head);
+           errorPage(404, tr("There is no such page.")), head);
   }
 
   // `number` spoken, or the prize of `prize` when it is given: made on the voice thread.
@@ -428,10 +425,12 @@ void Server::Impl::listen() {
   ErrorCode error;
   const auto ip = asio::ip::make_address(options.address, error);
   const std::string where = options.address + ":" + std::to_string(options.port);
-  if (error) throw ServeError(quoted(options.address) + " is not an IP address");
+  if (error)
+    throw ServeError(fill(tr("{1} is not an IP address"), {tombala::quoted(options.address)}));
   const Tcp::endpoint endpoint(ip, options.port);
   const auto fail = [&](const ErrorCode& why) {
-    throw ServeError("cannot listen on " + where + ": " + why.message());
+    // TRANSLATORS: {1} is the address and port, as 0.0.0.0:8090; {2} the system's reason.
+    throw ServeError(fill(tr("cannot listen on {1}: {2}"), {where, why.message()}));
   };
   acceptor.open(endpoint.protocol(), error);
   if (error) fail(error);

@@ -13,7 +13,6 @@
 
 #include "card_file.h"
 #include "game_event.h"
-#include "language.h"
 
 namespace tombala::speech {
 class Speaker;
@@ -32,7 +31,6 @@ struct ServerOptions {
   // for the next game, for example the time its log was begun; pages open from another game
   // reload themselves. It must reveal nothing (no seed, no path): every client sees it.
   std::string game;
-  Language language = Language::ENGLISH;            // of the pages' texts
   int maxConnections = 2000;                        // more at once get 503 and are closed
   std::chrono::milliseconds headerTimeout{10'000};  // to send a whole request header
   // A request header longer than this (its request line and empty last line included)
@@ -45,7 +43,7 @@ struct ServerOptions {
 };
 
 // A failure to start: the address does not parse, cannot be bound (a port in use) or listened
-// on. what() is a sentence for "Error: ...", for example
+// on. what() is a sentence for "Error: ..." in the language set up, for example
 // "cannot listen on 127.0.0.1:8090: Address already in use".
 class ServeError : public std::runtime_error {
  public:

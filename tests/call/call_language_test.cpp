@@ -229,5 +229,78 @@ TEST_F(CallLanguageTest, TheLogAndEveryNumberAreTheSameInBothLanguages) {
       << resumed.out;
 }
 
+// --help and the mistakes the command line's parser finds speak the language as well: the
+// labels and descriptions in Turkish, and in English as they always were.
+TEST_F(CallLanguageTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
+  const Environment turkish = with(NO_LANGUAGE, "LANGUAGE", "tr");
+  const struct {
+    const char* why;
+    std::vector<std::string> arguments;
+    Environment environment;
+    std::vector<std::string> lines;  // each the start of a line of the help
+  } helps[] = {
+      {"LANGUAGE=tr",
+       {"--help"},
+       turkish,
+       {"Kullan\u0131m: ", "Arg\u00fcmanlar:", "Se\u00e7enekler:",
+        "  -h,--help                   Bu yard\u0131m iletisini yazd\u0131r ve \u00e7\u0131k",
+        "  --seed N \u015eunlarla kullan\u0131lamaz: --manual --resume --numbers",
+        "                              her say\u0131y\u0131 torbadan \u00e7ekildik\u00e7e yaz"}},
+      {"--lang tr before --help", {"--lang", "tr", "--help"}, NO_LANGUAGE, {"Kullan\u0131m: "}},
+      {"--lang=tr after --help", {"--help", "--lang=tr"}, NO_LANGUAGE, {"Kullan\u0131m: "}},
+      {"LANGUAGE=en",
+       {"--help"},
+       with(NO_LANGUAGE, "LANGUAGE", "en"),
+       {"Calls the 90 numbers of a Tombala game and checks the cards in play of CARDS.",
+        "Positionals:", "Options:",
+        "  -h,--help                   Print this help message and exit",
+        "  --seed N Excludes: --manual --resume --numbers",
+        "                              type each number as it is drawn from a bag",
+        "  --version                   Display program version information and exit"}},
+  };
+  for (const auto& help : helps) {
+    SCOPED_TRACE(help.why);
+    const CallRun result = run(help.arguments, "", help.environment);
+    EXPECT_EQ(result.status, 0);
+    const std::string out = "\n" + result.out;
+    for (const std::string& line : help.lines) {
+      EXPECT_NE(out.find("\n" + line), std::string::npos) << line << "\n" << result.out;
+    }
+  }
+  EXPECT_NE(run({"--help"}, "", turkish).out.find(" [SE\u00c7ENEKLER] [CARDS]\n"),
+            std::string::npos);
+  EXPECT_NE(run({"--help"}, "").out.find(" [OPTIONS] [CARDS]\n"), std::string::npos);
+
+  const std::string hint =
+      "\nSe\u00e7enekler i\u00e7in 'tombala-call --help' komutunu "
+      "\u00e7al\u0131\u015ft\u0131r\u0131n.\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;  // the first line of standard error, without "\n"
+  } mistakes[] = {
+      {{"--bogus"}, "Hata: Beklenmeyen arg\u00fcman: --bogus"},
+      {{"a.txt", "b", "c"}, "Hata: Beklenmeyen arg\u00fcmanlar: b c"},
+      {{"--seed", "1", "--manual"}, "Hata: --seed ile --manual birlikte kullan\u0131lamaz"},
+      {{"--numbers", "1", "--serve", "8090", "a.txt"},
+       "Hata: --numbers ile --serve birlikte kullan\u0131lamaz"},
+      {{"--seed"}, "Hata: --seed bir de\u011fer ister"},
+      {{"--seed=1", "--seed=2"}, "Hata: --seed yaln\u0131zca bir kez verilebilir"},
+      {{"--serve", "x"},
+       "Hata: --serve: 'x', 1 ile 65535 aras\u0131 bir port ya da 0.0.0.0:8090 veya [::]:8090 "
+       "gibi bir adres ve port de\u011fil"},
+  };
+  for (const auto& mistake : mistakes) {
+    SCOPED_TRACE(mistake.error);
+    const CallRun result = run(mistake.arguments, "", turkish);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, mistake.error + hint);
+    EXPECT_EQ(result.out, "");
+  }
+  // The English of the two that CLI11 worded poorly ("1 required N missing").
+  EXPECT_EQ(run({"--seed"}, "").err.rfind("Error: --seed needs a value\n", 0), 0U);
+  EXPECT_EQ(
+      run({"--seed=1", "--seed=2"}, "").err.rfind("Error: --seed may be given only once\n", 0), 0U);
+}
+
 }  // namespace
 }  // namespace tombala::testing

@@ -78,7 +78,7 @@ TEST(WebViewTest, PostsEachStepWithItsPrizesAndAResumedGameUnderTheSameIds) {
   // Live: the steps as the session shows them.
   Game live(twoCards(), startInPlay);
   {
-    WebView view(freePort(), "TEST22", Language::ENGLISH, nullptr);
+    WebView view(freePort(), "TEST22", nullptr);
     view.opened(live, {});
     for (const LogEvent& step : STEPS) {
       switch (step.kind) {
@@ -111,7 +111,7 @@ TEST(WebViewTest, PostsEachStepWithItsPrizesAndAResumedGameUnderTheSameIds) {
   // Resumed: the log's history, replayed on its own game, gives the same events.
   LogHeader header;
   header.inPlay = startInPlay;
-  WebView resumed(freePort(), "TEST22", Language::ENGLISH, nullptr);
+  WebView resumed(freePort(), "TEST22", nullptr);
   resumed.setHistory(live.cards(), header, STEPS);
   resumed.opened(live, {});
   EXPECT_EQ(eventLines(resumed.port(), 11), expected);

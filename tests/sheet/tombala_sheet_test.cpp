@@ -899,6 +899,47 @@ TEST_F(TombalaSheetTest, PreviewTintsTheEmptyCellsAndNoOther) {
   cairo_surface_destroy(image);
 }
 
+// --help and the parser's mistakes in the language of LANGUAGE or --lang, in English as before.
+TEST_F(TombalaSheetTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
+  copyReference("seed-0-40-cards.txt", "cards");
+  const std::vector<std::pair<std::string, std::string>> turkish = {{"LANGUAGE", "tr"}};
+  const std::vector<std::pair<std::string, std::string>> english = {{"LANGUAGE", "en"}};
+  const std::string turkishHelp = run({"--help"}, "", turkish).out;
+  for (const char* part : {"Kullan\u0131m: tombala-sheet [SE\u00c7ENEKLER] CARDS\n",
+                           "\nArg\u00fcmanlar:\n", "\nSe\u00e7enekler:\n", " GEREKL\u0130 ",
+                           "K\u00e2\u011f\u0131t boyutu: a4 (varsay\u0131lan) ya da letter\n"}) {
+    EXPECT_NE(turkishHelp.find(part), std::string::npos) << part << "\n" << turkishHelp;
+  }
+  EXPECT_EQ(run({"--lang", "tr", "--help"}).out, turkishHelp);
+  const std::string englishHelp = run({"--help"}, "", english).out;
+  for (const char* part :
+       {"Usage: tombala-sheet [OPTIONS] CARDS\n", "\nPositionals:\n", "\nOptions:\n", " REQUIRED ",
+        "The paper size: a4 (the default) or letter\n"}) {
+    EXPECT_NE(englishHelp.find(part), std::string::npos) << part << "\n" << englishHelp;
+  }
+
+  const std::string hint =
+      "\nSe\u00e7enekler i\u00e7in 'tombala-sheet --help' komutunu "
+      "\u00e7al\u0131\u015ft\u0131r\u0131n.\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;  // the first line of standard error, without "\n"
+  } mistakes[] = {
+      {{}, "Hata: CARDS gerekli"},
+      {{"cards", "extra"}, "Hata: Beklenmeyen arg\u00fcman: extra"},
+      {{"cards", "--paper", "a5"}, "Hata: --paper: a5 \u015funlardan biri de\u011fil: {a4,letter}"},
+      {{"cards", "--title"}, "Hata: --title bir de\u011fer ister"},
+      {{"-"}, "Hata: --output: CARDS - (standart girdi) oldu\u011funda gereklidir"},
+  };
+  for (const auto& mistake : mistakes) {
+    SCOPED_TRACE(mistake.error);
+    const ProgramRun result = run(mistake.arguments, "", turkish);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, mistake.error + hint);
+  }
+  EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards"});
+}
+
 TEST_F(TombalaSheetTest, CommandLine) {
   copyReference("seed-0-40-cards.txt", "cards");
   const struct {

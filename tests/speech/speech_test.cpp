@@ -8,8 +8,17 @@
 #include <cstdint>
 #include <set>
 
+#include "messages.h"
+
 namespace tombala::speech {
 namespace {
+
+// The voice and the words follow the language set up, from the build's catalogues.
+class SpeechTest : public testing::Test {
+ protected:
+  static void speak(Language language) { setUpMessages(language, TOMBALA_CATALOGUES); }
+  void TearDown() override { speak(Language::ENGLISH); }
+};
 
 struct Samples {
   int rate = 0;
@@ -49,10 +58,12 @@ double rootMeanSquare(const std::vector<std::int16_t>& values) {
   return values.empty() ? 0 : std::sqrt(sum / static_cast<double>(values.size()));
 }
 
-TEST(SpeechTest, EveryNumberIsHeardInBothLanguagesAndEachSoundsItsOwn) {
+TEST_F(SpeechTest, EveryNumberIsHeardInBothLanguagesAndEachSoundsItsOwn) {
   for (const Language language : {Language::TURKISH, Language::ENGLISH}) {
     SCOPED_TRACE(language == Language::TURKISH ? "Turkish" : "English");
-    Speaker speaker(language);
+    speak(language);
+    Speaker speaker;
+    EXPECT_EQ(speaker.language(), language);
     std::set<std::string> heard;
     for (int number = 1; number <= 90; ++number) {
       SCOPED_TRACE(number);
@@ -74,17 +85,19 @@ TEST(SpeechTest, EveryNumberIsHeardInBothLanguagesAndEachSoundsItsOwn) {
   }
 }
 
-TEST(SpeechTest, TheTwoLanguagesSayANumberDifferently) {
+TEST_F(SpeechTest, TheTwoLanguagesSayANumberDifferently) {
   std::string turkish;
   {
-    Speaker speaker(Language::TURKISH);
+    speak(Language::TURKISH);
+    Speaker speaker;
     turkish = *speaker.number(17);
   }
-  Speaker speaker(Language::ENGLISH);
+  speak(Language::ENGLISH);
+  Speaker speaker;
   EXPECT_NE(*speaker.number(17), turkish);
 }
 
-TEST(SpeechTest, PrizePhrasesNameThePrizeAndTheCards) {
+TEST_F(SpeechTest, PrizePhrasesNameThePrizeAndTheCards) {
   const struct {
     Language language;
     int prize;
@@ -98,15 +111,18 @@ TEST(SpeechTest, PrizePhrasesNameThePrizeAndTheCards) {
       {Language::TURKISH, 3, {6, 8}, "Tombala, kartlar 6 ve 8"},
       {Language::ENGLISH, 3, {6, 8}, "Tombala, cards 6 and 8"},
       {Language::ENGLISH, 3, {1, 2, 3}, "Tombala, cards 1, 2 and 3"},
+      {Language::TURKISH, 3, {1, 2, 3}, "Tombala, kartlar 1, 2 ve 3"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.phrase);
-    EXPECT_EQ(prizePhrase(test.language, test.prize, test.cards), test.phrase);
+    speak(test.language);
+    EXPECT_EQ(prizePhrase(test.prize, test.cards), test.phrase);
   }
 }
 
-TEST(SpeechTest, APrizeIsSpokenLongerThanItsCardNumber) {
-  Speaker speaker(Language::TURKISH);
+TEST_F(SpeechTest, APrizeIsSpokenLongerThanItsCardNumber) {
+  speak(Language::TURKISH);
+  Speaker speaker;
   const int cards[] = {17};
   const Samples prize = samplesOf(*speaker.prize(1, cards));
   const Samples number = samplesOf(*speaker.number(17));

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "messages.h"
 #include "server.h"
 #include "speech.h"
 #include "synthetic_game.h"
@@ -28,8 +29,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<tombala::speech::Speaker> speaker;
   tombala::web::ServerOptions options;
   if (argc > 3 && std::string(argv[3]) != "-") {
-    options.language = tombala::languageNamed(argv[3]).value_or(tombala::Language::ENGLISH);
-    speaker = std::make_unique<tombala::speech::Speaker>(options.language);
+    tombala::setUpMessages(tombala::languageNamed(argv[3]).value_or(tombala::Language::ENGLISH),
+                           TOMBALA_CATALOGUES);
+    speaker = std::make_unique<tombala::speech::Speaker>();
   }
   options.port = static_cast<unsigned short>(std::stoi(argv[1]));
   options.game = argc > 5 ? argv[5] : "game 1";

@@ -347,7 +347,7 @@ TEST_F(ServerTest, TheBoardsQrCodeTakesAPlainHostAndNothingElse) {
 }
 
 TEST_F(ServerTest, SpeaksNumbersAndPrizes) {
-  speech::Speaker speaker(Language::ENGLISH);
+  speech::Speaker speaker;
   const auto server = start(fastOptions(), &speaker);
   for (std::size_t i = 0; i < reference.eventsThroughCall(27); ++i)
     server->post(reference.events[i]);
