@@ -96,8 +96,9 @@ void translateHelp(CLI::App& app) {
   for (CLI::Option* option : app.get_options()) {
     if (option->get_group() == "Options") option->group(tr("Options"));
   }
-  if (CLI::Option* help = app.get_help_ptr())
+  if (CLI::Option* help = app.get_help_ptr()) {
     help->description(tr("Print this help message and exit"));
+  }
   if (CLI::Option* version = app.get_version_ptr()) {
     version->description(tr("Display program version information and exit"));
   }
