@@ -1,5 +1,9 @@
 # Empties (-DACTION=empty) or removes (-DACTION=remove) the tests' scratch folder -DFOLDER=...,
-# first undoing any mount that a test killed part way left below it.
+# first ending the tmux servers and undoing the mounts that a test killed part way left below it.
+file(GLOB sockets "${FOLDER}/tmux-*")
+foreach(socket IN LISTS sockets)
+  execute_process(COMMAND tmux -S "${socket}" kill-server OUTPUT_QUIET ERROR_QUIET)
+endforeach()
 file(STRINGS /proc/self/mountinfo mounts)
 foreach(mount IN LISTS mounts)
   # The fifth field is the mount point.

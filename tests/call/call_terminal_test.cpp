@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -50,12 +51,14 @@ int digitRows(const std::string& screen) {
 }
 
 // A tmux server of the test's own, with one window of `width` x `height` running `command`
-// in a UTF-8 locale, which prints BEFORE first and EXIT=<status> when it ends.
+// in a UTF-8 locale, which prints BEFORE first and EXIT=<status> when it ends. Its socket is
+// in the scratch folder (TMPDIR), whose cleanup ends a server that a killed test left.
 class Tmux {
  public:
   Tmux(const std::string& command, int width, int height)
-      : socket_("tombala-call-test-" + std::to_string(getpid()) + "-" +
-                std::to_string(++servers_)) {
+      : socket_((std::filesystem::temp_directory_path() /
+                 ("tmux-" + std::to_string(getpid()) + "-" + std::to_string(++servers_)))
+                    .string()) {
     run("-f /dev/null new-session -d -s game -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " 'echo BEFORE; " + command + "; echo EXIT=$?; sleep 60'");
   }
@@ -70,7 +73,7 @@ class Tmux {
   // Sends `signal` to the caller, the one child of the pane's shell.
   void signal(int number) const {
     const std::string shell =
-        commandOutput("tmux -L " + socket_ + " display -p -t game '#{pane_pid}'");
+        commandOutput("tmux -S " + socket_ + " display -p -t game '#{pane_pid}'");
     const std::string pid = shell.substr(0, shell.find('\n'));
     std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
     long child = 0;
@@ -80,7 +83,7 @@ class Tmux {
 
   // The visible screen; with `attributes`, the terminal codes of bold, reverse and so on.
   std::string screen(bool attributes = false) const {
-    return commandOutput("tmux -L " + socket_ + " capture-pane -p " + (attributes ? "-e " : "") +
+    return commandOutput("tmux -S " + socket_ + " capture-pane -p " + (attributes ? "-e " : "") +
                          "-t game");
   }
 
@@ -101,7 +104,7 @@ class Tmux {
 
  private:
   void run(const std::string& arguments) const {
-    const std::string command = "tmux -L " + socket_ + " " + arguments + " >/dev/null 2>&1";
+    const std::string command = "tmux -S " + socket_ + " " + arguments + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 && arguments != "kill-server") {
       ADD_FAILURE() << "failed: " << command;
     }
