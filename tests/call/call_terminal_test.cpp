@@ -52,13 +52,11 @@ int digitRows(const std::string& screen) {
 
 // A tmux server of the test's own, with one window of `width` x `height` running `command`
 // in a UTF-8 locale, which prints BEFORE first and EXIT=<status> when it ends. Its socket is
-// in the scratch folder (TMPDIR), whose cleanup ends a server that a killed test left.
+// in the scratch folder (TMPDIR), whose cleanup ends a server that a killed test left, unless
+// that path is too long for a socket; then it is in tmux's own folder.
 class Tmux {
  public:
-  Tmux(const std::string& command, int width, int height)
-      : socket_((std::filesystem::temp_directory_path() /
-                 ("tmux-" + std::to_string(getpid()) + "-" + std::to_string(++servers_)))
-                    .string()) {
+  Tmux(const std::string& command, int width, int height) : socket_(socketOption(++servers_)) {
     run("-f /dev/null new-session -d -s game -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " 'echo BEFORE; " + command + "; echo EXIT=$?; sleep 60'");
   }
@@ -73,7 +71,7 @@ class Tmux {
   // Sends `signal` to the caller, the one child of the pane's shell.
   void signal(int number) const {
     const std::string shell =
-        commandOutput("tmux -S " + socket_ + " display -p -t game '#{pane_pid}'");
+        commandOutput("tmux " + socket_ + " display -p -t game '#{pane_pid}'");
     const std::string pid = shell.substr(0, shell.find('\n'));
     std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
     long child = 0;
@@ -83,7 +81,7 @@ class Tmux {
 
   // The visible screen; with `attributes`, the terminal codes of bold, reverse and so on.
   std::string screen(bool attributes = false) const {
-    return commandOutput("tmux -S " + socket_ + " capture-pane -p " + (attributes ? "-e " : "") +
+    return commandOutput("tmux " + socket_ + " capture-pane -p " + (attributes ? "-e " : "") +
                          "-t game");
   }
 
@@ -104,10 +102,17 @@ class Tmux {
 
  private:
   void run(const std::string& arguments) const {
-    const std::string command = "tmux -S " + socket_ + " " + arguments + " >/dev/null 2>&1";
+    const std::string command = "tmux " + socket_ + " " + arguments + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 && arguments != "kill-server") {
       ADD_FAILURE() << "failed: " << command;
     }
+  }
+
+  // tmux's option naming the socket of server `number` of this process.
+  static std::string socketOption(int number) {
+    const std::string name = "tmux-" + std::to_string(getpid()) + "-" + std::to_string(number);
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    return path.size() < 100 ? "-S " + path : "-L tombala-call-test-" + name;  // of 108 bytes
   }
 
   // Each window its own server: one being killed never takes the next one's socket.
