@@ -19,9 +19,7 @@ using tombala::fill;
 using tombala::tr;
 
 int runCommandLine(int argc, char** argv) {
-  // The command line, --help among it, already speaks the language that --lang names.
-  tombala::setUpMessages(
-      tombala::languageOfArguments(argc, argv).value_or(tombala::languageOfEnvironment()));
+  tombala::setUpMessagesForArguments(argc, argv);
   CLI::App app{tr("Calls the 90 numbers of a Tombala game and checks the cards in play of CARDS.")};
   CallRequest request;
   std::string seed;

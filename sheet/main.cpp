@@ -6,7 +6,6 @@
 #include <string>
 
 #include "command_line.h"
-#include "language.h"
 #include "messages.h"
 #include "program_main.h"
 #include "render.h"
@@ -19,9 +18,7 @@ int runCommandLine(int argc, char** argv) {
   using tombala::sheet::Paper;
   tombala::sheet::SheetRequest request;
   request.creator = "tombala-sheet " TOMBALA_VERSION;
-  // The command line, --help among it, already speaks the language that --lang names.
-  tombala::setUpMessages(
-      tombala::languageOfArguments(argc, argv).value_or(tombala::languageOfEnvironment()));
+  tombala::setUpMessagesForArguments(argc, argv);
 
   CLI::App app(tr("Turns a card file written by tombala into a PDF ready to print, cut and play."),
                "tombala-sheet");

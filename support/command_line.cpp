@@ -92,6 +92,10 @@ std::optional<Language> languageOfArguments(int argc, const char* const* argv) {
   return named;
 }
 
+Language setUpMessagesForArguments(int argc, const char* const* argv) {
+  return setUpMessages(languageOfArguments(argc, argv).value_or(languageOfEnvironment()));
+}
+
 void translateHelp(CLI::App& app) {
   for (CLI::Option* option : app.get_options()) {
     if (option->get_group() == "Options") option->group(tr("Options"));

@@ -15,6 +15,11 @@ namespace tombala {
 // when X is "en" or "tr" exactly (languageNamed); nothing otherwise, the parse then says why.
 std::optional<Language> languageOfArguments(int argc, const char* const* argv);
 
+// Sets the messages up (setUpMessages) in the language that the arguments name with --lang,
+// else in the environment's (languageOfEnvironment), before the command line is parsed, so
+// that all of it, --help among it, speaks that language; returns the language.
+Language setUpMessagesForArguments(int argc, const char* const* argv);
+
 // Puts `app`'s help in the language set up: the descriptions of --help and --version, the
 // group "Options" of every option in it, and the help labels ("Usage", "OPTIONS",
 // "Positionals", "REQUIRED", "Excludes", "Needs") through tr(). Call it once every option is
