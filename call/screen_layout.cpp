@@ -4,13 +4,11 @@
 
 #include <algorithm>
 
-#include "game_text.h"
-
 namespace tombala::call {
 namespace {
 
-// A two-digit number is seven cells across: three for each digit and one between them.
-constexpr int NUMBER_CELLS = 2 * DIGIT_COLUMNS + 1;
+// The cells across a two-digit number, the widest.
+constexpr int NUMBER_CELLS = cellsAcross(2);
 // The rows that the full screen keeps from the number: the count, the prizes, the smallest
 // panel and the input line; and the columns: the board with its leading space.
 constexpr int FULL_BANDS = 1 + PRIZE_ROWS + PANEL_MIN_ROWS + 1;

@@ -3,6 +3,8 @@
 // Pure arithmetic on the size, so that a table of sizes can check it without a terminal.
 #pragma once
 
+#include "game_text.h"
+
 namespace tombala::call {
 
 // A block of the screen: rows from `top`, columns from `left`; empty when height or width is 0.
@@ -14,6 +16,11 @@ struct Rectangle {
   bool empty() const { return height <= 0 || width <= 0; }
   friend bool operator==(const Rectangle&, const Rectangle&) = default;
 };
+
+// The large digits stand one cell apart: `digits` of them take cellsAcross(digits) cells, and
+// digit d (from 0) starts at cell d * DIGIT_PITCH.
+inline constexpr int DIGIT_PITCH = DIGIT_COLUMNS + 1;
+constexpr int cellsAcross(int digits) { return digits * DIGIT_PITCH - 1; }
 
 // The board of the 90 numbers: nine fields of five columns (a space, then " 15 " or "[15]"),
 // eleven rows.

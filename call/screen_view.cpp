@@ -446,15 +446,14 @@ void ScreenView::drawNumber(int number, const ScreenLayout& layout) {
   }
   const int cellWidth = layout.cellWidth;
   const int cellHeight = layout.cellHeight;
-  const int cells = (DIGIT_COLUMNS + 1) * across - 1;  // one cell between digits
-  const int x0 = box.left + (box.width - cells * cellWidth) / 2;
+  const int x0 = box.left + (box.width - cellsAcross(across) * cellWidth) / 2;
   std::string block;
   for (int i = 0; i < cellWidth; ++i) block += look_->block;
   for (std::size_t d = 0; d < digits.size(); ++d) {
     for (int row = 0; row < DIGIT_ROWS; ++row) {
       for (int cell = 0; cell < DIGIT_COLUMNS; ++cell) {
         if (!digitCell(digits[d] - '0', row, cell)) continue;
-        const int x = x0 + (static_cast<int>(d) * (DIGIT_COLUMNS + 1) + cell) * cellWidth;
+        const int x = x0 + (static_cast<int>(d) * DIGIT_PITCH + cell) * cellWidth;
         for (int y = 0; y < cellHeight; ++y)
           put(box.top + row * cellHeight + y, x, block, (*look_)[Role::DIGITS], cellWidth);
       }
