@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,21 +30,27 @@ using cardfile::HIGHEST_NUMBER;
 using cardfile::ROWS;
 
 // The colour pairs.
-constexpr short CALLED = 1;
-constexpr short LATEST = 2;
-constexpr short PRIZE = 3;
-constexpr short NEWEST_PRIZE = 4;
-constexpr short DIGITS = 5;
+constexpr short CALLED_PAIR = 1;
+constexpr short LATEST_PAIR = 2;
+constexpr short PRIZE_PAIR = 3;
+constexpr short NEWEST_PRIZE_PAIR = 4;
+constexpr short DIGITS_PAIR = 5;
 
-constexpr int BOARD_WIDTH = COLUMNS * 5;
-constexpr int BOARD_ROWS = 11;
-constexpr int PANEL_ROWS = 5;
-constexpr int PRIZE_ROWS = 3;
-// The full layout needs the board beside at least the smallest digits, and every band.
-constexpr int FULL_WIDTH = BOARD_WIDTH + 2 + 14;
-constexpr int FULL_HEIGHT = 1 + BOARD_ROWS + PRIZE_ROWS + PANEL_ROWS + 1;
+// The keys of the input line beside ncurses' own KEY_ codes.
+constexpr int control(char letter) { return letter & 0x1F; }
+constexpr int END_OF_INPUT_KEY = control('D');
+constexpr int ERASE_LINE_KEY = control('U');
+constexpr int BACKSPACE_KEY = control('H');
+constexpr int DELETE_KEY = 0x7F;
+constexpr int FIRST_TEXT_KEY = ' ';  // from here up to the last byte, a byte of the line
+constexpr int LAST_TEXT_KEY = 0xFF;
+// How long a wait for a key lasts before the stop signal is looked at again.
+constexpr int KEY_WAIT_MILLISECONDS = 200;
 
-// The screen that the exit handler leaves, if one is taken.
+constexpr int NUMBER_FIELD = 4;  // " 15 " or "[15]", on the board and on a card
+
+// Whether the terminal shows the full screen: set when it is taken, cleared by the first way
+// out of it (the view leaving, or the exit handler), so that it is left once.
 bool gScreenTaken = false;  // NOLINT(readability-identifier-naming)
 
 extern "C" void leaveScreenAtExit() {
@@ -84,7 +91,71 @@ std::string twoWide(int number) {
   return text.size() < 2 ? " " + text : text;
 }
 
+// The parts of the screen that have their own attributes.
+enum class Role : std::size_t {
+  TEXT,          // the calls before, the set, what a card's row needs, the typed line
+  COUNT,         // the call's count on the top line
+  GAME_OVER,     // the top line's mark of a game that is over
+  UNCALLED,      // a number not called yet, on the board or on a card
+  CALLED,        // a called number
+  LATEST,        // the latest call
+  DIGITS,        // the lit cells of the large digits
+  NUMBER_TEXT,   // the number written as text, when no digits fit
+  NO_PRIZE,      // the banner before the first prize
+  PRIZE,         // a prize of the banner
+  NEWEST_PRIZE,  // a prize that fell with the last event
+  CARD_TITLE,    // the title of the card in the panel
+  MESSAGE,       // a message in the panel
+  HELP,          // a line of the help in the panel
+  PROMPT,        // the input line's prompt
+  END
+};
+
 }  // namespace
+
+struct ScreenView::Look {
+  std::array<attr_t, static_cast<std::size_t>(Role::END)> roles{};
+  bool brackets = false;   // called numbers in brackets, where no colour marks them
+  std::string_view block;  // one column of a lit cell of the digits
+
+  attr_t operator[](Role role) const { return roles[static_cast<std::size_t>(role)]; }
+
+  // In colour, or in monochrome where brackets, bold and reverse video keep every mark apart;
+  // the digits in full blocks when the terminal shows UTF-8, else in reverse spaces.
+  static Look of(bool colours, bool blocks) {
+    struct Ink {
+      Role role;
+      attr_t colour;
+      attr_t monochrome;
+    };
+    const Ink inks[] = {
+        {Role::TEXT, A_NORMAL, A_NORMAL},
+        {Role::COUNT, A_BOLD, A_BOLD},
+        {Role::GAME_OVER, COLOR_PAIR(NEWEST_PRIZE_PAIR) | A_BOLD, A_REVERSE | A_BOLD},
+        {Role::UNCALLED, A_NORMAL, A_NORMAL},
+        {Role::CALLED, COLOR_PAIR(CALLED_PAIR) | A_BOLD, A_BOLD},
+        {Role::LATEST, COLOR_PAIR(LATEST_PAIR) | A_BOLD | A_UNDERLINE, A_REVERSE | A_BOLD},
+        {Role::DIGITS, COLOR_PAIR(DIGITS_PAIR) | A_BOLD, A_BOLD},
+        {Role::NUMBER_TEXT, A_BOLD, A_BOLD},
+        {Role::NO_PRIZE, A_DIM, A_DIM},
+        {Role::PRIZE, COLOR_PAIR(PRIZE_PAIR) | A_BOLD, A_BOLD},
+        {Role::NEWEST_PRIZE, COLOR_PAIR(NEWEST_PRIZE_PAIR) | A_BOLD, A_REVERSE | A_BOLD},
+        {Role::CARD_TITLE, A_BOLD, A_BOLD},
+        {Role::MESSAGE, A_BOLD, A_BOLD},
+        {Role::HELP, A_NORMAL, A_NORMAL},
+        {Role::PROMPT, A_BOLD, A_BOLD},
+    };
+    static_assert(std::size(inks) == static_cast<std::size_t>(Role::END));
+    Look look;
+    for (const Ink& ink : inks) {
+      look.roles[static_cast<std::size_t>(ink.role)] = colours ? ink.colour : ink.monochrome;
+    }
+    look.brackets = !colours;
+    look.block = blocks ? "\u2588" : " ";
+    if (!blocks) look.roles[static_cast<std::size_t>(Role::DIGITS)] = A_REVERSE;
+    return look;
+  }
+};
 
 std::unique_ptr<ScreenView> ScreenView::open() {
   if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) return nullptr;
@@ -108,28 +179,28 @@ std::unique_ptr<ScreenView> ScreenView::open() {
   bool colours = has_colors() && (noColor == nullptr || *noColor == '\0');
   if (colours && start_color() == OK) {
     use_default_colors();
-    init_pair(CALLED, COLOR_BLACK, COLOR_GREEN);
-    init_pair(LATEST, COLOR_BLACK, COLOR_YELLOW);
-    init_pair(PRIZE, COLOR_YELLOW, COLOR_BLUE);
-    init_pair(NEWEST_PRIZE, COLOR_BLACK, COLOR_YELLOW);
-    init_pair(DIGITS, COLOR_CYAN, -1);
+    init_pair(CALLED_PAIR, COLOR_BLACK, COLOR_GREEN);
+    init_pair(LATEST_PAIR, COLOR_BLACK, COLOR_YELLOW);
+    init_pair(PRIZE_PAIR, COLOR_YELLOW, COLOR_BLUE);
+    init_pair(NEWEST_PRIZE_PAIR, COLOR_BLACK, COLOR_YELLOW);
+    init_pair(DIGITS_PAIR, COLOR_CYAN, -1);
   } else {
     colours = false;
   }
   cbreak();
   noecho();
   keypad(stdscr, TRUE);
-  wtimeout(stdscr, 200);
-  return std::unique_ptr<ScreenView>(new ScreenView(colours, blocks));
+  wtimeout(stdscr, KEY_WAIT_MILLISECONDS);
+  return std::unique_ptr<ScreenView>(
+      new ScreenView(std::make_unique<const Look>(Look::of(colours, blocks))));
 }
 
-ScreenView::ScreenView(bool colours, bool blocks) : colours_(colours), blocks_(blocks) {}
+ScreenView::ScreenView(std::unique_ptr<const Look> look) : look_(std::move(look)) {}
 
 ScreenView::~ScreenView() { leave(); }
 
 void ScreenView::leave() {
-  if (!active_) return;
-  active_ = false;
+  if (!gScreenTaken) return;
   gScreenTaken = false;
   // An empty screen first, so that nothing of the game can reach the terminal's normal screen
   // (tmux carries lines across when a window has grown while the game ran).
@@ -270,61 +341,54 @@ InputLine ScreenView::next() {
       tooLong_ = false;
       return line;
     }
-    if (key == 4 && input_.empty()) return {InputLine::Kind::ENDED, {}};
-    if (key == KEY_BACKSPACE || key == 127 || key == 8) {
+    if (key == END_OF_INPUT_KEY && input_.empty()) return {InputLine::Kind::ENDED, {}};
+    if (key == KEY_BACKSPACE || key == DELETE_KEY || key == BACKSPACE_KEY) {
       // Back over one UTF-8 character: its continuation bytes, then its first.
       while (!input_.empty() && (static_cast<unsigned char>(input_.back()) & 0xC0U) == 0x80U) {
         input_.pop_back();
       }
       if (!input_.empty()) input_.pop_back();
       if (input_.size() <= MAX_LINE_BYTES) tooLong_ = false;
-    } else if (key == 21) {
+    } else if (key == ERASE_LINE_KEY) {
       input_.clear();
       tooLong_ = false;
-    } else if (key >= 32 && key < 256) {
+    } else if (key >= FIRST_TEXT_KEY && key <= LAST_TEXT_KEY) {
       if (input_.size() < MAX_LINE_BYTES) {
         input_ += static_cast<char>(key);
       } else {
         tooLong_ = true;
       }
     }
-    drawInput(LINES - 1, COLS);
+    const Rectangle line = screenLayout(COLS, LINES).input;
+    if (!line.empty()) drawInput(line.top, line.width);
     refresh();
   }
 }
 
 void ScreenView::draw() {
-  if (!active_ || game_ == nullptr) return;
+  if (!gScreenTaken || game_ == nullptr) return;
   erase();
-  const int height = LINES;
-  const int width = COLS;
+  const ScreenLayout layout = screenLayout(COLS, LINES);
   const int number = game_->callCount() > 0 ? game_->calls().back() : 0;
-  if (width >= FULL_WIDTH && height >= FULL_HEIGHT) {
-    drawStatus(width);
-    const int panelTop = height - 1 - PANEL_ROWS;
-    const int prizesTop = panelTop - PRIZE_ROWS;
-    const int boardLeft = width - BOARD_WIDTH - 1;
-    drawBoard(1, boardLeft);
-    if (number != 0) drawNumber(number, 1, 1, prizesTop - 1, boardLeft - 2);
-    drawPrizes(prizesTop, PRIZE_ROWS, width);
-    drawPanel(panelTop, PANEL_ROWS, width);
-  } else {
-    // Compact: the count, the number and one line of the panel above the input line.
-    drawStatus(width);
-    if (number != 0 && height >= 4) drawNumber(number, 1, 0, height - 3, width);
-    if (height >= 3) drawPanel(height - 2, 1, width);
-  }
-  drawInput(height - 1, width);
+  if (!layout.count.empty()) drawStatus(layout.count);
+  if (!layout.board.empty()) drawBoard(layout.board);
+  if (number != 0 && !layout.number.empty()) drawNumber(number, layout);
+  if (!layout.prizes.empty()) drawPrizes(layout.prizes);
+  if (!layout.panel.empty()) drawPanel(layout.panel);
+  if (!layout.input.empty()) drawInput(layout.input.top, layout.input.width);
   refresh();
 }
 
-void ScreenView::drawStatus(int width) {
+void ScreenView::drawStatus(const Rectangle& line) {
   const Game& game = *game_;
+  const Look& look = *look_;
+  const int row = line.top;
+  const int width = line.width;
   std::string count = game.callCount() == 0
                           ? std::string(tr("No number called yet"))
                           : fill(tr("Call {1} of 90: {2}"), {std::to_string(game.callCount()),
                                                              std::to_string(game.calls().back())});
-  put(0, 0, count, A_BOLD, width);
+  put(row, 0, count, look[Role::COUNT], width);
   int column = columnsOf(count);
   if (game.callCount() > 1) {
     std::string before = std::string("   ") + tr("before:");
@@ -332,13 +396,12 @@ void ScreenView::drawStatus(int width) {
     for (int i = game.callCount() - 2; i >= from; --i) {
       before += " " + std::to_string(game.calls()[static_cast<std::size_t>(i)]);
     }
-    put(0, column, before, A_NORMAL, width - column);
+    put(row, column, before, look[Role::TEXT], width - column);
     column += columnsOf(before);
   }
   if (game.isOver()) {
     const std::string over = std::string("   ") + tr("GAME OVER");
-    put(0, column, over, A_BOLD | (colours_ ? COLOR_PAIR(NEWEST_PRIZE) : A_REVERSE),
-        width - column);
+    put(row, column, over, look[Role::GAME_OVER], width - column);
     column += columnsOf(over);
   }
   if (!info_.setCode.empty()) {
@@ -346,90 +409,85 @@ void ScreenView::drawStatus(int width) {
         tr("set {1}, {2} of {3} cards in play"),
         {info_.setCode, std::to_string(game.inPlayCount()), std::to_string(game.cards().size())});
     const int at = width - columnsOf(set) - 1;
-    if (at > column + 2) put(0, at, set, A_NORMAL, width - at);
+    if (at > column + 2) put(row, at, set, look[Role::TEXT], width - at);
   }
 }
 
-void ScreenView::drawBoard(int top, int left) {
+void ScreenView::paintNumber(int row, int column, int number) {
   const Game& game = *game_;
-  const int latest = game.callCount() > 0 ? game.calls().back() : 0;
+  const bool called = game.isCalled(number);
+  const bool latest = called && number == game.calls().back();
+  const bool brackets = called && look_->brackets;
+  put(row, column, (brackets ? "[" : " ") + twoWide(number) + (brackets ? "]" : " "),
+      (*look_)[!called  ? Role::UNCALLED
+               : latest ? Role::LATEST
+                        : Role::CALLED],
+      NUMBER_FIELD);
+}
+
+void ScreenView::drawBoard(const Rectangle& board) {
   for (int line = 0; line < BOARD_ROWS; ++line) {
     for (int column = 0; column < COLUMNS; ++column) {
       const int number = column * 10 + line;
       if (number < 1 || number > HIGHEST_NUMBER || cardfile::columnOf(number) != column) continue;
-      const bool called = game.isCalled(number);
-      const int x = left + column * 5 + 1;
-      if (!called) {
-        put(top + line, x, " " + twoWide(number) + " ", A_NORMAL, 4);
-      } else if (colours_) {
-        put(top + line, x, " " + twoWide(number) + " ",
-            number == latest ? COLOR_PAIR(LATEST) | A_BOLD | A_UNDERLINE
-                             : COLOR_PAIR(CALLED) | A_BOLD,
-            4);
-      } else {
-        put(top + line, x, "[" + twoWide(number) + "]",
-            number == latest ? A_REVERSE | A_BOLD : A_BOLD, 4);
-      }
+      paintNumber(board.top + line, board.left + column * 5 + 1, number);
     }
   }
 }
 
-void ScreenView::drawNumber(int number, int top, int left, int height, int width) {
+void ScreenView::drawNumber(int number, const ScreenLayout& layout) {
   const std::string digits = std::to_string(number);
-  const int across = 4 * static_cast<int>(digits.size()) - 1;  // cells, one between digits
-  int scale = std::min(width / (2 * across), height / DIGIT_ROWS);
-  int cellWidth = 2 * scale;
-  int cellHeight = scale;
-  if (scale < 1) {
-    if (width >= across && height >= DIGIT_ROWS) {
-      cellWidth = 1;
-      cellHeight = 1;
-    } else {
-      // Too small for any digits: the number in bold text.
-      if (height >= 1) put(top, left + std::max(0, (width - across) / 2), digits, A_BOLD, width);
-      return;
-    }
+  const Rectangle& box = layout.number;
+  const int across = static_cast<int>(digits.size());
+  if (layout.cellWidth == 0) {
+    put(box.top, box.left + std::max(0, (box.width - across) / 2), digits,
+        (*look_)[Role::NUMBER_TEXT], box.width);
+    return;
   }
-  const int x0 = left + (width - across * cellWidth) / 2;
-  const int y0 = top + (height - DIGIT_ROWS * cellHeight) / 2;
+  const int cellWidth = layout.cellWidth;
+  const int cellHeight = layout.cellHeight;
+  const int x0 = box.left + (box.width - cellsAcross(across) * cellWidth) / 2;
   std::string block;
-  for (int i = 0; i < cellWidth; ++i) block += blocks_ ? "\u2588" : " ";
-  const attr_t lit = blocks_ ? (colours_ ? COLOR_PAIR(DIGITS) | A_BOLD : A_BOLD) : A_REVERSE;
+  for (int i = 0; i < cellWidth; ++i) block += look_->block;
   for (std::size_t d = 0; d < digits.size(); ++d) {
     for (int row = 0; row < DIGIT_ROWS; ++row) {
       for (int cell = 0; cell < DIGIT_COLUMNS; ++cell) {
         if (!digitCell(digits[d] - '0', row, cell)) continue;
-        const int x = x0 + (static_cast<int>(d) * 4 + cell) * cellWidth;
+        const int x = x0 + (static_cast<int>(d) * DIGIT_PITCH + cell) * cellWidth;
         for (int y = 0; y < cellHeight; ++y)
-          put(y0 + row * cellHeight + y, x, block, lit, cellWidth);
+          put(box.top + row * cellHeight + y, x, block, (*look_)[Role::DIGITS], cellWidth);
       }
     }
   }
 }
 
-void ScreenView::drawPrizes(int top, int rows, int width) {
+void ScreenView::drawPrizes(const Rectangle& banner) {
   const std::vector<Prize>& prizes = game_->prizes();
+  const int top = banner.top;
+  const int width = banner.width;
   if (prizes.empty()) {
     put(top, 1, tr("No prize yet: first \u00e7inko, second \u00e7inko and Tombala are open."),
-        A_DIM, width - 2);
+        (*look_)[Role::NO_PRIZE], width - 2);
     return;
   }
-  for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < rows; ++i) {
+  for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < banner.height; ++i) {
     const bool newest = i >= newestPrize_;
     std::string text = " " +
                        fill(tr("{1}, call {2}"),
                             {prizeLine(prizes[i], info_.setCode), std::to_string(prizes[i].call)}) +
                        (newest ? std::string("  \u2190 ") + tr("new") + " " : std::string(" "));
-    const attr_t attributes = colours_ ? COLOR_PAIR(newest ? NEWEST_PRIZE : PRIZE) | A_BOLD
-                                       : (newest ? A_REVERSE | A_BOLD : A_BOLD);
     const int across = columnsOf(text);
     if (across < width - 2) text += std::string(static_cast<std::size_t>(width - 2 - across), ' ');
-    put(top + static_cast<int>(i), 1, text, attributes, width - 2);
+    put(top + static_cast<int>(i), 1, text, (*look_)[newest ? Role::NEWEST_PRIZE : Role::PRIZE],
+        width - 2);
   }
 }
 
-void ScreenView::drawPanel(int top, int rows, int width) {
+void ScreenView::drawPanel(const Rectangle& panel) {
   if (panel_ == Panel::NONE) return;
+  const int top = panel.top;
+  const int rows = panel.height;
+  const int width = panel.width;
   if (panel_ == Panel::CARD) {
     const Game& game = *game_;
     const int index = panelCard_;
@@ -442,29 +500,16 @@ void ScreenView::drawPanel(int top, int rows, int width) {
             fill(tr("; won {1} on call {2}"), {prizeName(prize.kind), std::to_string(prize.call)});
       }
     }
-    put(top, 1, title, A_BOLD, width - 2);
-    const int latest = game.callCount() > 0 ? game.calls().back() : 0;
+    put(top, 1, title, (*look_)[Role::CARD_TITLE], width - 2);
     for (int row = 0; row < ROWS && row + 1 < rows; ++row) {
       for (int column = 0; column < COLUMNS; ++column) {
         const int number = game.cards().cell(index, row, column);
-        const int x = 1 + column * 5 + 1;
-        if (number == 0) continue;
-        if (!game.isCalled(number)) {
-          put(top + 1 + row, x, " " + twoWide(number) + " ", A_NORMAL, 4);
-        } else if (colours_) {
-          put(top + 1 + row, x, " " + twoWide(number) + " ",
-              number == latest ? COLOR_PAIR(LATEST) | A_BOLD | A_UNDERLINE
-                               : COLOR_PAIR(CALLED) | A_BOLD,
-              4);
-        } else {
-          put(top + 1 + row, x, "[" + twoWide(number) + "]",
-              number == latest ? A_REVERSE | A_BOLD : A_BOLD, 4);
-        }
+        if (number != 0) paintNumber(top + 1 + row, 1 + column * 5 + 1, number);
       }
       const int needs = game.rowNeeds(index, row);
       put(top + 1 + row, 1 + BOARD_WIDTH + 2,
           needs == 0 ? std::string(tr("row full")) : fill(tr("needs {1}"), {std::to_string(needs)}),
-          A_NORMAL, width - BOARD_WIDTH - 4);
+          (*look_)[Role::TEXT], width - BOARD_WIDTH - 4);
     }
     return;
   }
@@ -490,7 +535,8 @@ void ScreenView::drawPanel(int top, int rows, int width) {
     const int row = static_cast<int>(i) % rows;
     const int column = static_cast<int>(i) / rows;
     if (column >= across) break;
-    put(top + row, 1 + column * columnWidth, wrapped[i], panel_ == Panel::HELP ? A_NORMAL : A_BOLD,
+    put(top + row, 1 + column * columnWidth, wrapped[i],
+        (*look_)[panel_ == Panel::HELP ? Role::HELP : Role::MESSAGE],
         std::min(columnWidth, width - 2 - column * columnWidth));
   }
 }
@@ -504,13 +550,13 @@ void ScreenView::drawInput(int row, int width) {
   clrtoeol();
   const int room = width - 1 - columnsOf(prompt);
   if (room < 8) {
-    put(row, 0, "> " + printableText(input_), A_NORMAL, width - 1);
+    put(row, 0, "> " + printableText(input_), (*look_)[Role::TEXT], width - 1);
   } else {
-    put(row, 0, prompt, A_BOLD, width - 1);
+    put(row, 0, prompt, (*look_)[Role::PROMPT], width - 1);
     std::string shown = printableText(input_);
     const int length = columnsOf(shown);
     if (length > room) shown = shown.substr(shown.size() - static_cast<std::size_t>(room));
-    put(row, columnsOf(prompt), shown, A_NORMAL, room);
+    put(row, columnsOf(prompt), shown, (*look_)[Role::TEXT], room);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game_view.h"
+#include "screen_layout.h"
 
 namespace tombala::call {
 
@@ -46,22 +47,23 @@ class ScreenView : public GameView, public LineSource {
   InputLine next() override;
 
  private:
-  ScreenView(bool colours, bool blocks);
+  // What each part of the screen is drawn with, decided once when the screen opens.
+  struct Look;
+  explicit ScreenView(std::unique_ptr<const Look> look);
   void draw();
-  void drawStatus(int width);
-  void drawBoard(int top, int left);
-  void drawNumber(int number, int top, int left, int height, int width);
-  void drawPrizes(int top, int rows, int width);
-  void drawPanel(int top, int rows, int width);
+  void drawStatus(const Rectangle& line);
+  void drawBoard(const Rectangle& board);
+  void drawNumber(int number, const ScreenLayout& layout);
+  void drawPrizes(const Rectangle& banner);
+  void drawPanel(const Rectangle& panel);
   void drawInput(int row, int width);
+  void paintNumber(int row, int column, int number);
   void newPrizes(std::span<const Prize> prizes);
   void leave();
 
   enum class Panel { NONE, MESSAGE, CARD, HELP };
 
-  bool colours_;
-  bool blocks_;  // the terminal shows UTF-8: full blocks for the digits; else reverse spaces
-  bool active_ = true;
+  std::unique_ptr<const Look> look_;
   const Game* game_ = nullptr;
   SessionInfo info_;
   Panel panel_ = Panel::NONE;
