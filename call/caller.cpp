@@ -16,6 +16,7 @@
 #include "card_list.h"
 #include "card_source.h"
 #include "command.h"
+#include "fd_line_source.h"
 #include "game.h"
 #include "game_log.h"
 #include "game_text.h"
@@ -23,6 +24,7 @@
 #include "plain_view.h"
 #include "screen_view.h"
 #include "session.h"
+#include "shell_word.h"
 #include "speech.h"
 #include "stop_signal.h"
 #include "web_view.h"
@@ -249,60 +251,26 @@ int checkNumbers(const CallRequest& request) {
     numbers.push_back(read.number);
   }
   // The list's form is checked before the cards are read, its cards once their count is known.
-  std::vector<bool> inPlay;
+  CardList inPlay;
   if (request.play) {
-    const CardListRead list = parseCardList(*request.play, INT_MAX);
+    CardRangesRead list = parseCardRanges(*request.play, INT_MAX);
     if (!list.error.empty()) return commandLineMistake("--play: " + list.error);
-    inPlay.assign(static_cast<std::size_t>(list.cards.back()) + 1, false);
-    for (const int index : list.cards) inPlay[static_cast<std::size_t>(index)] = true;
+    inPlay = std::move(list.cards);
   }
   ClaimCheck claims(numbers);
   int index = 0;
   const CardFileSummary summary = readCardFile(request.cards, [&](const cardfile::Card& card) {
-    const auto at = static_cast<std::size_t>(index++);
-    claims.add(card, !request.play || (at < inPlay.size() && inPlay[at]));
+    const int at = index++;
+    claims.add(card, !request.play || inPlay.contains(at));
   });
   if (!summary.error.empty()) return fail(summary.error);
-  if (inPlay.size() > static_cast<std::size_t>(summary.cards)) {
+  if (request.play && inPlay.highest() >= summary.cards) {
     return commandLineMistake(
-        fill(tr("--play: there is no card {1}: the card file holds {2}"),
-             {std::to_string(inPlay.size()), trCounted(summary.cards, "card", "cards")}));
+        "--play: " + noSuchCard(static_cast<std::uint64_t>(inPlay.highest()) + 1, summary.cards));
   }
-  const std::vector<Prize> prizes = claims.prizes();
-  const std::string calls = trCounted(static_cast<long long>(numbers.size()), "call", "calls");
-  const std::string cards = trCounted(summary.cards, "card", "cards");
-  if (request.play) {
-    std::cout << fill(tr("Checking {1} on {2} of {3} (set {4})."),
-                      {calls, std::to_string(std::count(inPlay.begin(), inPlay.end(), true)), cards,
-                       summary.setCode});
-  } else {
-    std::cout << fill(tr("Checking {1} on {2} (set {3})."), {calls, cards, summary.setCode});
-  }
-  std::cout << "\n";
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    const int call = static_cast<int>(i) + 1;
-    std::cout << fill(tr("Call {1}: {2}"), {std::to_string(call), std::to_string(numbers[i])})
-              << "\n";
-    for (; next < prizes.size() && prizes[next].call == call; ++next) {
-      std::cout << prizeLine(prizes[next], summary.setCode) << "\n";
-      if (prizes[next].kind == PrizeKind::TOMBALA) {
-        std::cout << fill(tr("Tombala has fallen: the game is over after {1}."),
-                          {trCounted(call, "call", "calls")});
-        if (i + 1 < numbers.size()) {
-          const auto after = static_cast<long long>(numbers.size() - i - 1);
-          std::cout << " "
-                    << fill(after == 1 ? tr("The {1} after it is not checked.")
-                                       : tr("The {1} after it are not checked."),
-                            {trCounted(after, "number", "numbers")});
-        }
-        std::cout << "\n";
-        return std::cout.flush() ? 0
-                                 : fail(tr("cannot write standard output: ") + systemReason(errno));
-      }
-    }
-  }
-  std::cout << fill(tr("No Tombala after {1}."), {calls}) << "\n";
+  std::cout << claimReport(numbers, claims.prizes(), summary.cards,
+                           request.play ? std::optional<long long>(inPlay.size()) : std::nullopt,
+                           summary.setCode);
   return std::cout.flush() ? 0 : fail(tr("cannot write standard output: ") + systemReason(errno));
 }
 

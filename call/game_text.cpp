@@ -8,6 +8,7 @@
 #include "card_shape.h"
 #include "fail_fast.h"
 #include "messages.h"
+#include "shell_word.h"
 #include "wording.h"
 
 namespace tombala::call {
@@ -39,6 +40,18 @@ std::string field(int number, bool called) {
 
 void trimEnd(std::string& text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
+}
+
+long long countOf(const std::vector<int>& cards) {
+  expects(!cards.empty(), "game_text: a sentence about no cards");
+  return static_cast<long long>(cards.size());
+}
+
+// `pattern` (a sentence of trForm's for the count of `cards`) with the cards' list for {1}
+// and `second` for {2}.
+std::string cardsSentence(const char* pattern, const std::vector<int>& cards,
+                          std::string_view second) {
+  return fill(pattern, {formatCardList(cards), second});
 }
 
 }  // namespace
@@ -87,25 +100,13 @@ std::string cardText(const Game& game, int index, const std::string& setCode) {
   for (const Prize& prize : game.prizes()) {
     for (const int winner : prize.cards) {
       if (winner == index) {
-        text +=
-            fill(tr("Won {1} on call {2}"), {prizeName(prize.kind), std::to_string(prize.call)}) +
-            "\n";
+        text += fill(tr("Won {1} on call {2}"),
+                     {writtenPrizeName(prize.kind), std::to_string(prize.call)}) +
+                "\n";
       }
     }
   }
   return text;
-}
-
-std::string prizeName(PrizeKind kind) {
-  switch (kind) {
-    case PrizeKind::FIRST_CINKO:
-      return tr("First \u00e7inko");
-    case PrizeKind::SECOND_CINKO:
-      return tr("Second \u00e7inko");
-    case PrizeKind::TOMBALA:
-      return "Tombala";
-  }
-  return "Tombala";
 }
 
 std::string prizeLine(const Prize& prize, const std::string& setCode) {
@@ -114,7 +115,7 @@ std::string prizeLine(const Prize& prize, const std::string& setCode) {
     if (i > 0) cards += ", ";
     cards += fill(tr("Card {1}"), {std::to_string(prize.cards[i] + 1)});
   }
-  return fill(tr("{1}: {2} (set {3})"), {prizeName(prize.kind), cards, setCode});
+  return fill(tr("{1}: {2} (set {3})"), {writtenPrizeName(prize.kind), cards, setCode});
 }
 
 std::string overText(const Game& game) {
@@ -126,23 +127,115 @@ std::string overText(const Game& game) {
               {calls});
 }
 
-std::string cardsText(const std::vector<int>& cards) {
-  expects(!cards.empty(), "cardsText: no cards");
-  return fill(cards.size() == 1 ? tr("Card {1}") : tr("Cards {1}"), {formatCardList(cards)});
-}
-
 std::string playedText(const std::vector<int>& cards, int inPlay) {
-  return fill(cards.size() == 1 ? tr("{1} is in play now ({2} in play).")
-                                : tr("{1} are in play now ({2} in play)."),
-              {cardsText(cards), trCounted(inPlay, "card", "cards")});
+  return cardsSentence(trForm(countOf(cards), "Card {1} is in play now ({2} in play).",
+                              "Cards {1} are in play now ({2} in play)."),
+                       cards, trCounted(inPlay, "card", "cards"));
 }
 
 std::string droppedText(const std::vector<int>& cards, int inPlay) {
-  return fill(cards.size() == 1 ? tr("{1} is out of play now ({2} in play).")
-                                : tr("{1} are out of play now ({2} in play)."),
-              {cardsText(cards), trCounted(inPlay, "card", "cards")});
+  return cardsSentence(trForm(countOf(cards), "Card {1} is out of play now ({2} in play).",
+                              "Cards {1} are out of play now ({2} in play)."),
+                       cards, trCounted(inPlay, "card", "cards"));
+}
+
+std::string promptText(PromptView view, bool manual, bool over) {
+  if (view == PromptView::SCREEN) {
+    return over     ? tr("Game over (undo, check N, quit) > ")
+           : manual ? tr("Number drawn (help lists the commands) > ")
+                    : tr("Enter: next number (help lists the commands) > ");
+  }
+  return over     ? tr("The game is over (undo, check N, quit): ")
+         : manual ? tr("Number drawn (help lists the commands): ")
+                  : tr("Enter: next number (help lists the commands): ");
+}
+
+std::string startHint(bool manual) {
+  return manual ? tr("Type each number as it is drawn from the bag; help lists the commands.")
+                : tr("Press Enter for each number; help lists the commands.");
 }
 
 std::string undoOrQuit() { return tr("Type undo to take the last call back, or quit."); }
+
+std::string overPanelHint() {
+  return tr("undo takes the last call back; check N shows a card; quit ends the game.");
+}
+
+std::string resumeHint(const std::string& logPath) {
+  return fill(tr("The game is saved in {1}. To go on with it: tombala-call --resume {2}"),
+              {tombala::quoted(logPath), shellWord(logPath)}) +
+         "\n";
+}
+
+std::string overRefusal() {
+  return tr(
+      "The game is over: undo takes the last call back, check N shows a card, quit ends "
+      "the program.");
+}
+
+std::string lineTooLongText(std::size_t limit) {
+  return fill(tr("That line is longer than {1}; none of it is done. Type the command again."),
+              {trCounted(static_cast<long long>(limit), "byte", "bytes")});
+}
+
+std::string calledAlreadyText(int number) {
+  return fill(tr("{1} is called already; type the number again."), {std::to_string(number)});
+}
+
+std::string nothingToUndoText() { return tr("There is no call to take back."); }
+
+std::string noCardsToPlayText() {
+  return tr("This game has no card file, so there are no cards to put in or out of play.");
+}
+
+std::string noCardToCheckText() {
+  return tr("This game has no card file, so there is no card to check.");
+}
+
+std::string nothingChangesText(std::string_view why) {
+  return fill(tr("Nothing changes: {1}."), {why});
+}
+
+std::string unchangedText(bool play, const std::vector<int>& cards) {
+  const long long count = countOf(cards);
+  return cardsSentence(
+      play ? trForm(count, "Card {1} is in play already.", "Cards {1} are in play already.")
+           : trForm(count, "Card {1} is not in play.", "Cards {1} are not in play."),
+      cards, {});
+}
+
+std::string noSuchCardText(int card, int cardCount) {
+  return fill(tr("There is no card {1}: the card file holds {2}."),
+              {std::to_string(card), trCounted(cardCount, "card", "cards")});
+}
+
+std::string claimReport(std::span<const int> numbers, std::span<const Prize> prizes, int cardCount,
+                        std::optional<long long> inPlay, const std::string& setCode) {
+  const std::string calls = trCounted(static_cast<long long>(numbers.size()), "call", "calls");
+  const std::string cards = trCounted(cardCount, "card", "cards");
+  std::string text = inPlay ? fill(tr("Checking {1} on {2} of {3} (set {4})."),
+                                   {calls, std::to_string(*inPlay), cards, setCode})
+                            : fill(tr("Checking {1} on {2} (set {3})."), {calls, cards, setCode});
+  text += "\n";
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const int call = static_cast<int>(i) + 1;
+    text += fill(tr("Call {1}: {2}"), {std::to_string(call), std::to_string(numbers[i])}) + "\n";
+    for (; next < prizes.size() && prizes[next].call == call; ++next) {
+      text += prizeLine(prizes[next], setCode) + "\n";
+      if (prizes[next].kind != PrizeKind::TOMBALA) continue;
+      text += fill(tr("Tombala has fallen: the game is over after {1}."),
+                   {trCounted(call, "call", "calls")});
+      if (i + 1 < numbers.size()) {
+        const auto after = static_cast<long long>(numbers.size() - i - 1);
+        text += " " + fill(trForm(after, "The {1} after it is not checked.",
+                                  "The {1} after it are not checked."),
+                           {trCounted(after, "number", "numbers")});
+      }
+      return text + "\n";
+    }
+  }
+  return text + fill(tr("No Tombala after {1}."), {calls}) + "\n";
+}
 
 }  // namespace tombala::call

@@ -1,9 +1,15 @@
-// The game in words and plain text, shared by every view: the board of called numbers, a card
-// with its calls marked, the prize announcements and the shape of the large digits, in the
-// language set up by setUpMessages (support/messages.h).
+// The game in words and plain text, shared by every view and the session: the board of called
+// numbers, a card with its calls marked, the prize announcements, the prompts, hints and
+// refusals, the claim check's report and the shape of the large digits, in the language set
+// up by setUpMessages (support/messages.h). Pure functions of their arguments and the language.
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game.h"
 
@@ -28,23 +34,66 @@ std::string cardText(const Game& game, int index, const std::string& setCode);
 // "First çinko: Card 17 (set K7Q2XM)", "Second çinko: Card 3, Card 25 (set K7Q2XM)"; no newline.
 std::string prizeLine(const Prize& prize, const std::string& setCode);
 
-// "First çinko", "Second çinko" or "Tombala".
-std::string prizeName(PrizeKind kind);
-
 // "Tombala has fallen: the game is over after 73 calls." or, after all 90 numbers without a
 // Tombala, "Every number is called: the game is over after 90 calls." Precondition: over.
 std::string overText(const Game& game);
 
-// "Card 5" or "Cards 1-20,25": `cards` (indices from 0, ascending, each once, not empty).
-std::string cardsText(const std::vector<int>& cards);
+// Each sentence below that names a list of cards writes it as formatCardList does, after
+// "Card" for one card and "Cards" for more, the sentence in the form the language gives that
+// count; `cards` holds indices from 0, ascending, each once, not empty (a bug otherwise).
 
 // "Cards 1-3 are in play now (40 cards in play)." and "Card 5 is out of play now (39 cards in
 // play).": the cards just put in or taken out of play, and how many are in play after it.
-// Preconditions as cardsText's.
 std::string playedText(const std::vector<int>& cards, int inPlay);
 std::string droppedText(const std::vector<int>& cards, int inPlay);
 
-// "Type undo to take the last call back, or quit.": what a game that is over still takes.
+// The words of the prompt that asks for the next command, for the plain lines of a terminal
+// ("Enter: next number (help lists the commands): ") or the screen's input line ("... > "):
+// for a game that is over, a manual game, or a drawn one.
+enum class PromptView { PLAIN, SCREEN };
+std::string promptText(PromptView view, bool manual, bool over);
+
+// What a game just opened asks of the host: "Type each number as it is drawn from the bag;
+// help lists the commands." or "Press Enter for each number; help lists the commands."
+std::string startHint(bool manual);
+
+// What a game that is over still takes, as the plain lines say it after the game's end
+// ("Type undo to take the last call back, or quit.") and as the screen's panel does ("undo
+// takes the last call back; check N shows a card; quit ends the game.").
 std::string undoOrQuit();
+std::string overPanelHint();
+
+// What a resumable game's views say at the end, with its newline: "The game is saved in
+// 'game.log'. To go on with it: tombala-call --resume game.log", the name in the second
+// written by shellWord (shell_word.h), so that nothing reaches the terminal.
+std::string resumeHint(const std::string& logPath);
+
+// The session's refusals and notices, one line each without a newline:
+// a command that a game over cannot take ("The game is over: undo takes ...");
+std::string overRefusal();
+// a line of more than `limit` bytes;
+std::string lineTooLongText(std::size_t limit);
+// a number called before, in a manual game;
+std::string calledAlreadyText(int number);
+// undo before any call;
+std::string nothingToUndoText();
+// play or drop, and check, in a game without a card file;
+std::string noCardsToPlayText();
+std::string noCardToCheckText();
+// a list that play or drop cannot take, `why` as the list's reader words it ("Nothing
+// changes: there is no card 41: ...");
+std::string nothingChangesText(std::string_view why);
+// play of cards all in play already, or drop of cards none of which is in play;
+std::string unchangedText(bool play, const std::vector<int>& cards);
+// check of card `card` (from 1) beyond a file of `cardCount` cards.
+std::string noSuchCardText(int card, int cardCount);
+
+// The report of --numbers, line by line with its newlines: what is checked ("Checking 5 calls
+// on 40 cards (set K7Q2XM).", or "on 12 of 40 cards" with `inPlay`), each call ("Call 3: 45")
+// followed by the prizes it gave, and at the end either the Tombala's call and how many
+// numbers after it are not checked, or "No Tombala after 5 calls.". `prizes` are those the
+// calls `numbers` gave, in the order they fell.
+std::string claimReport(std::span<const int> numbers, std::span<const Prize> prizes, int cardCount,
+                        std::optional<long long> inPlay, const std::string& setCode);
 
 }  // namespace tombala::call

@@ -2,7 +2,6 @@
 // seen at once with its reason.
 #include "plain_view.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,37 +9,9 @@
 #include "command.h"
 #include "game_text.h"
 #include "messages.h"
-#include "stop_signal.h"
-#include "text_convert.h"
 #include "wording.h"
 
 namespace tombala::call {
-
-std::string shellWord(const std::string& text) {
-  const bool plain = !text.empty() && text.find_first_not_of(
-                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                          "0123456789-_./+=:,") == std::string::npos;
-  if (plain) return text;
-  std::string word;
-  if (printableText(text) == text) {
-    word = "'";
-    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-  }
-  // printableText writes the other bytes as \xNN, which $'...' reads back as those bytes.
-  std::string escaped;
-  for (const char c : text) {
-    if (c == '\\' || c == '\'') escaped += '\\';
-    escaped += c;
-  }
-  return "$'" + printableText(escaped) + "'";
-}
-
-std::string resumeHint(const std::string& logPath) {
-  return fill(tr("The game is saved in {1}. To go on with it: tombala-call --resume {2}"),
-              {tombala::quoted(logPath), shellWord(logPath)}) +
-         "\n";
-}
 
 void PlainView::flush() {
   std::size_t done = 0;
@@ -70,9 +41,7 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
     if (game.inPlayCount() != cards) {
       say(fill(tr("{1} in play."), {trCounted(game.inPlayCount(), "card is", "cards are")}) + "\n");
     }
-    say(info.manual ? tr("Type each number as it is drawn from the bag; help lists the commands.")
-                    : tr("Press Enter for each number; help lists the commands."));
-    say("\n");
+    say(startHint(info.manual) + "\n");
     return;
   }
   std::string resumed = fill(tr("Resumed: {1} of 90 called"), {std::to_string(game.callCount())});
@@ -143,9 +112,7 @@ void PlainView::told(std::string_view message) {
 
 void PlainView::waiting(const Game& game) {
   if (prompts_) {
-    say(game.isOver()  ? tr("The game is over (undo, check N, quit): ")
-        : info_.manual ? tr("Number drawn (help lists the commands): ")
-                       : tr("Enter: next number (help lists the commands): "));
+    say(promptText(PromptView::PLAIN, info_.manual, game.isOver()));
   }
   flush();
 }
@@ -165,51 +132,6 @@ void PlainView::closed(const Game& /*game*/, Ending ending) {
       break;
   }
   flush();
-}
-
-InputLine FdLineSource::next() {
-  for (;;) {
-    // A stop signal ends the game even with lines still waiting in the buffer.
-    if (stopSignal() != 0) return {InputLine::Kind::STOPPED, {}};
-    const std::size_t newline = buffer_.find('\n');
-    if (newline != std::string::npos) {
-      InputLine line{InputLine::Kind::LINE, buffer_.substr(0, newline)};
-      buffer_.erase(0, newline + 1);
-      if (line.text.size() > MAX_LINE_BYTES) return {InputLine::Kind::TOO_LONG, {}};
-      return line;
-    }
-    if (ended_) {
-      if (buffer_.empty()) return {InputLine::Kind::ENDED, {}};
-      InputLine line{
-          buffer_.size() > MAX_LINE_BYTES ? InputLine::Kind::TOO_LONG : InputLine::Kind::LINE,
-          std::move(buffer_)};
-      buffer_.clear();
-      if (line.kind == InputLine::Kind::TOO_LONG) line.text.clear();
-      return line;
-    }
-    pollfd wanted{fd_, POLLIN, 0};
-    const int ready = ::poll(&wanted, 1, 200);
-    if (ready < 0 && errno != EINTR) {
-      return {InputLine::Kind::FAILED, tr("cannot read standard input: ") + systemReason(errno)};
-    }
-    if (ready <= 0) continue;
-    char chunk[4096];
-    const ssize_t got = ::read(fd_, chunk, sizeof chunk);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (got < 0) {
-      return {InputLine::Kind::FAILED, tr("cannot read standard input: ") + systemReason(errno)};
-    }
-    if (got == 0) {
-      ended_ = true;
-      continue;
-    }
-    // A line beyond the limit is kept only as far as needed to know it is too long.
-    const std::size_t newlineAt = buffer_.size();
-    buffer_.append(chunk, static_cast<std::size_t>(got));
-    if (buffer_.find('\n', newlineAt) == std::string::npos && buffer_.size() > 2 * MAX_LINE_BYTES) {
-      buffer_.resize(MAX_LINE_BYTES + 1);
-    }
-  }
 }
 
 }  // namespace tombala::call

@@ -1,6 +1,6 @@
 // The plain lines a pipe (and a terminal without a full screen) gets: "Call K of 90: N" and
-// the prize lines, so that scripts can drive and read a whole game, and the reader of lines
-// from a file descriptor that goes with it.
+// the prize lines, so that scripts can drive and read a whole game (fd_line_source.h reads
+// their commands).
 #pragma once
 
 #include <string>
@@ -41,26 +41,5 @@ class PlainView : public GameView {
   std::string pending_;
   std::string failure_;
 };
-
-// Reads lines from `fd` (standard input), waking up while it waits to see a stop signal.
-class FdLineSource : public LineSource {
- public:
-  explicit FdLineSource(int fd) : fd_(fd) {}
-  InputLine next() override;
-
- private:
-  int fd_;
-  std::string buffer_;
-  bool ended_ = false;
-};
-
-// What a resumable game's views say at the end: "The game is saved in 'game.log'. To go on
-// with it: tombala-call --resume game.log", the name in the second written as one word of a
-// POSIX shell (bash's $'...' for control characters, so that nothing reaches the terminal).
-std::string resumeHint(const std::string& logPath);
-
-// Text that a POSIX shell (bash for $'...') reads back as the same single word, and that
-// holds nothing a terminal acts on.
-std::string shellWord(const std::string& text);
 
 }  // namespace tombala::call

@@ -17,7 +17,6 @@
 #include "command.h"
 #include "game_text.h"
 #include "messages.h"
-#include "plain_view.h"
 #include "stop_signal.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -230,9 +229,7 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
     panelLines_.push_back(
         fill(tr("The board: {1}; each player's card: {1}card"), {info.pages.front()}));
   }
-  panelLines_.emplace_back(
-      info.manual ? tr("Type each number as it is drawn from the bag; help lists the commands.")
-                  : tr("Press Enter for each number; help lists the commands."));
+  panelLines_.push_back(startHint(info.manual));
 }
 
 void ScreenView::called(const Game& game, std::span<const Prize> prizes) {
@@ -241,8 +238,7 @@ void ScreenView::called(const Game& game, std::span<const Prize> prizes) {
   panel_ = Panel::NONE;
   if (game.isOver()) {
     panel_ = Panel::MESSAGE;
-    panelLines_ = {overText(game),
-                   tr("undo takes the last call back; check N shows a card; quit ends the game.")};
+    panelLines_ = {overText(game), overPanelHint()};
   }
 }
 
@@ -496,8 +492,8 @@ void ScreenView::drawPanel(const Rectangle& panel) {
                              {std::to_string(index + 1), info_.setCode});
     for (const Prize& prize : game.prizes()) {
       if (std::find(prize.cards.begin(), prize.cards.end(), index) != prize.cards.end()) {
-        title +=
-            fill(tr("; won {1} on call {2}"), {prizeName(prize.kind), std::to_string(prize.call)});
+        title += fill(tr("; won {1} on call {2}"),
+                      {writtenPrizeName(prize.kind), std::to_string(prize.call)});
       }
     }
     put(top, 1, title, (*look_)[Role::CARD_TITLE], width - 2);
@@ -543,9 +539,7 @@ void ScreenView::drawPanel(const Rectangle& panel) {
 
 void ScreenView::drawInput(int row, int width) {
   const Game& game = *game_;
-  const std::string prompt = game.isOver()  ? tr("Game over (undo, check N, quit) > ")
-                             : info_.manual ? tr("Number drawn (help lists the commands) > ")
-                                            : tr("Enter: next number (help lists the commands) > ");
+  const std::string prompt = promptText(PromptView::SCREEN, info_.manual, game.isOver());
   move(row, 0);
   clrtoeol();
   const int room = width - 1 - columnsOf(prompt);

@@ -21,12 +21,6 @@ std::vector<Prize> without(const std::vector<Prize>& after, const std::vector<Pr
   return rest;
 }
 
-std::string overHint() {
-  return tr(
-      "The game is over: undo takes the last call back, check N shows a card, quit ends "
-      "the program.");
-}
-
 }  // namespace
 
 GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
@@ -82,11 +76,7 @@ bool GameSession::log(const LogEvent& event) { return log_.write(event, error_);
 
 bool GameSession::execute(const InputLine& line) {
   if (line.kind == InputLine::Kind::TOO_LONG) {
-    show([](GameView& view) {
-      view.told(
-          fill(tr("That line is longer than {1}; none of it is done. Type the command again."),
-               {trCounted(static_cast<long long>(MAX_LINE_BYTES), "byte", "bytes")}));
-    });
+    show([](GameView& view) { view.told(lineTooLongText(MAX_LINE_BYTES)); });
     return true;
   }
   const Command command = parseCommand(line.text, info_.manual);
@@ -98,10 +88,7 @@ bool GameSession::execute(const InputLine& line) {
     case CommandKind::NUMBER:
       if (over) break;
       if (game_.isCalled(command.number)) {
-        show([&](GameView& view) {
-          view.told(fill(tr("{1} is called already; type the number again."),
-                         {std::to_string(command.number)}));
-        });
+        show([&](GameView& view) { view.told(calledAlreadyText(command.number)); });
         return true;
       }
       return callNumber(command.number);
@@ -127,7 +114,7 @@ bool GameSession::execute(const InputLine& line) {
       show([&](GameView& view) { view.told(command.message); });
       return true;
   }
-  show([](GameView& view) { view.told(overHint()); });
+  show([](GameView& view) { view.told(overRefusal()); });
   return true;
 }
 
@@ -140,7 +127,7 @@ bool GameSession::callNumber(int number) {
 
 bool GameSession::undo() {
   if (game_.callCount() == 0) {
-    show([](GameView& view) { view.told(tr("There is no call to take back.")); });
+    show([](GameView& view) { view.told(nothingToUndoText()); });
     return true;
   }
   if (!log(LogEvent::undo())) return false;
@@ -157,14 +144,12 @@ bool GameSession::undo() {
 bool GameSession::changePlay(bool play, const std::string& list) {
   const int count = game_.cards().size();
   if (count == 0) {
-    show([](GameView& view) {
-      view.told(tr("This game has no card file, so there are no cards to put in or out of play."));
-    });
+    show([](GameView& view) { view.told(noCardsToPlayText()); });
     return true;
   }
   const CardListRead read = parseCardList(list, count);
   if (!read.error.empty()) {
-    show([&](GameView& view) { view.told(fill(tr("Nothing changes: {1}."), {read.error})); });
+    show([&](GameView& view) { view.told(nothingChangesText(read.error)); });
     return true;
   }
   std::vector<int> changed;
@@ -172,12 +157,7 @@ bool GameSession::changePlay(bool play, const std::string& list) {
     if (game_.isInPlay(index) != play) changed.push_back(index);
   }
   if (changed.empty()) {
-    show([&](GameView& view) {
-      const bool one = read.cards.size() == 1;
-      view.told(fill(play ? (one ? tr("{1} is in play already.") : tr("{1} are in play already."))
-                          : (one ? tr("{1} is not in play.") : tr("{1} are not in play.")),
-                     {cardsText(read.cards)}));
-    });
+    show([&](GameView& view) { view.told(unchangedText(play, read.cards)); });
     return true;
   }
   if (!log(play ? LogEvent::play(changed) : LogEvent::drop(changed))) return false;
@@ -194,14 +174,9 @@ bool GameSession::changePlay(bool play, const std::string& list) {
 void GameSession::check(int card) {
   const int count = game_.cards().size();
   if (count == 0) {
-    show([](GameView& view) {
-      view.told(tr("This game has no card file, so there is no card to check."));
-    });
+    show([](GameView& view) { view.told(noCardToCheckText()); });
   } else if (card > count) {
-    show([&](GameView& view) {
-      view.told(fill(tr("There is no card {1}: the card file holds {2}."),
-                     {std::to_string(card), trCounted(count, "card", "cards")}));
-    });
+    show([&](GameView& view) { view.told(noSuchCardText(card, count)); });
   } else {
     show([&](GameView& view) { view.cardShown(game_, card - 1); });
   }

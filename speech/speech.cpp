@@ -57,24 +57,24 @@ std::string wavOf(const std::vector<short>& samples, int rate) {
 
 namespace {
 
-// The prize's name as written, or as the voice is to say it: the English voice reads "çinko"
-// as "sinko", so its spoken name spells the word as it sounds.
-const char* prizeName(int prize, bool spoken) {
+// The prize's name as the voice is to say it: the English voice reads "çinko" as "sinko", so
+// its spoken name spells the word as it sounds; every other name is said as it is written.
+const char* spokenPrizeName(PrizeKind prize) {
   switch (prize) {
-    case 1:
+    case PrizeKind::FIRST_CINKO:
       // TRANSLATORS: the first prize as the voice says it; English spells çinko "chinko" for
       // its voice. Give the name as the prize is written in the language.
-      return spoken ? tr("First chinko") : tr("First çinko");
-    case 2:
+      return tr("First chinko");
+    case PrizeKind::SECOND_CINKO:
       // TRANSLATORS: the second prize as the voice says it; see "First chinko".
-      return spoken ? tr("Second chinko") : tr("Second çinko");
-    default:
-      return tr("Tombala");
+      return tr("Second chinko");
+    case PrizeKind::TOMBALA:
+      break;
   }
+  return writtenPrizeName(prize);
 }
 
-std::string phrase(int prize, std::span<const int> cards, bool spoken) {
-  expects(prize >= 1 && prize <= 3, "prizePhrase: the prize must be 1, 2 or 3");
+std::string phrase(PrizeKind prize, std::span<const int> cards, bool spoken) {
   expects(!cards.empty(), "prizePhrase: a prize needs a winning card");
   std::string list = std::to_string(cards.front());
   for (std::size_t i = 1; i < cards.size(); ++i) {
@@ -91,12 +91,13 @@ std::string phrase(int prize, std::span<const int> cards, bool spoken) {
   const auto count = static_cast<long long>(cards.size());
   // TRANSLATORS: a prize announced by the voice: {1} is the prize ("First çinko"), {2} the
   // winning cards' numbers ("17", "6 and 8").
-  return fill(trForm(count, "{1}, card {2}", "{1}, cards {2}"), {prizeName(prize, spoken), list});
+  return fill(trForm(count, "{1}, card {2}", "{1}, cards {2}"),
+              {spoken ? spokenPrizeName(prize) : writtenPrizeName(prize), list});
 }
 
 }  // namespace
 
-std::string prizePhrase(int prize, std::span<const int> cards) {
+std::string prizePhrase(PrizeKind prize, std::span<const int> cards) {
   return phrase(prize, cards, false);
 }
 
@@ -138,7 +139,7 @@ Wav Speaker::number(int number) {
   return say(std::to_string(number));
 }
 
-Wav Speaker::prize(int prize, std::span<const int> cards) {
+Wav Speaker::prize(PrizeKind prize, std::span<const int> cards) {
   return say(phrase(prize, cards, true));
 }
 

@@ -9,15 +9,16 @@
 #include <string>
 
 #include "language.h"
+#include "prize_kind.h"
 
 namespace tombala::speech {
 
-// The words that announce a prize, in the language set up (messages.h): `prize` is its place
-// among the prizes (1 the first çinko, 2 the second çinko, 3 Tombala) and `cards` the winning
-// cards as printed (1 the first card of the file), for example "Birinci çinko, kart 17" or
-// "Tombala, cards 6 and 8"; espeak-ng reads the digits as words of the language.
-// Preconditions (failFast otherwise): 1 <= prize <= 3 and `cards` is not empty.
-std::string prizePhrase(int prize, std::span<const int> cards);
+// The words that announce `prize`, in the language set up (messages.h), with its name as
+// written (writtenPrizeName) and `cards` the winning cards as printed (1 the first card of the
+// file), for example "Birinci çinko, kart 17" or "Tombala, cards 6 and 8"; espeak-ng reads the
+// digits as words of the language. Preconditions (failFast otherwise): `prize` is one of the
+// three and `cards` is not empty.
+std::string prizePhrase(PrizeKind prize, std::span<const int> cards);
 
 // WAV bytes: RIFF, 16-bit little-endian mono PCM at espeak-ng's rate.
 using Wav = std::shared_ptr<const std::string>;
@@ -42,7 +43,7 @@ class Speaker {
   Wav number(int number);
   // prizePhrase(prize, cards) spoken (in English "çinko" spelt as the Turkish word is said);
   // its preconditions.
-  Wav prize(int prize, std::span<const int> cards);
+  Wav prize(PrizeKind prize, std::span<const int> cards);
   // Any UTF-8 text spoken; an empty text gives a WAV without samples.
   Wav say(const std::string& text);
 

@@ -52,7 +52,9 @@ constexpr const char* trLater(const char* source) { return source; }
 const char* trForm(long long count, const char* singular, const char* plural);
 
 // "1 card", "3 cards", in Turkish "3 kart": `count`, a space and the noun in the form the
-// language gives that count (ngettext), as counted() words it in English.
+// language gives that count (ngettext). The one counted noun of every program: before any
+// setup (tombala never sets up) it is the English source, the singular for a count of 1 or
+// -1 and the plural for any other.
 std::string trCounted(long long count, const char* singular, const char* plural);
 
 // `pattern` with {1}, {2}, ... replaced by the values in that order, so that a translation

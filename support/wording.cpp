@@ -1,4 +1,4 @@
-// Shown names, system reasons, strict whole numbers and counted nouns.
+// Shown names, system reasons and strict whole numbers.
 #include "wording.h"
 
 #include <charconv>
@@ -31,10 +31,6 @@ std::optional<std::uint64_t> parseWholeNumber(std::string_view text, std::uint64
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   if (value < low || value > high) return std::nullopt;
   return value;
-}
-
-std::string counted(long long count, std::string_view singular, std::string_view plural) {
-  return std::to_string(count) + " " + std::string(count == 1 ? singular : plural);
 }
 
 }  // namespace tombala

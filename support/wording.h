@@ -1,5 +1,6 @@
-// How the programs word what they tell the user: names shown back, the system's reasons,
-// whole numbers read from text, and counted nouns. Every program words its messages here.
+// How the programs word what they tell the user: names shown back, the system's reasons and
+// whole numbers read from text. Every program words its messages here; a counted noun is
+// trCounted's (messages.h), in every program.
 #pragma once
 
 #include <cstdint>
@@ -28,11 +29,5 @@ enum class LeadingZeros { REFUSED, ALLOWED };
 [[nodiscard]] std::optional<std::uint64_t> parseWholeNumber(
     std::string_view text, std::uint64_t low, std::uint64_t high,
     LeadingZeros zeros = LeadingZeros::REFUSED);
-
-// "1 card", "2 cards", "0 cards": `count` with the singular noun for exactly one and the
-// plural for every other count.
-// English only; a message of tombala-call or tombala-sheet counts with trCounted
-// (messages.h), which words the noun in the language set up.
-std::string counted(long long count, std::string_view singular, std::string_view plural);
 
 }  // namespace tombala

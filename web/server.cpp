@@ -339,8 +339,8 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     if (prize != nullptr) event = *prize;
     asio::post(server_.voicePool, [self = shared_from_this(), voice, number,
                                    event = std::move(event), head]() mutable {
-      const speech::Wav wav = event ? voice->prize(static_cast<int>(event->prize), event->cards)
-                                    : voice->number(number);
+      const speech::Wav wav =
+          event ? voice->prize(event->prize, event->cards) : voice->number(number);
       asio::io_context& serving = self->server_.context;
       asio::post(serving, [self = std::move(self), wav, head] {
         self->answer(200, "OK", "audio/wav", *wav, head);
@@ -489,7 +489,7 @@ void Server::Impl::append(const GameEvent& event, const std::string& json) {
       if (event.type == EventType::CALL) {
         voice->number(event.number);
       } else if (!event.cards.empty()) {
-        voice->prize(static_cast<int>(event.prize), event.cards);
+        voice->prize(event.prize, event.cards);
       }
     });
   }

@@ -1,10 +1,15 @@
 // The game in plain text: the board and a card with brackets that never touch, the
-// announcement lines, and the digits' pattern.
+// announcement lines, the session's sentences and the claim check's report in both
+// languages, and the digits' pattern.
 #include "game_text.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "call_test_data.h"
+#include "card_list.h"
+#include "messages.h"
 
 namespace tombala::call {
 namespace {
@@ -53,8 +58,177 @@ TEST(GameTextTest, AnnouncesEveryWinningCardAsPrinted) {
   EXPECT_EQ(prizeLine({PrizeKind::SECOND_CINKO, 9, {2, 24}}, "K7Q2XM"),
             "Second \u00e7inko: Card 3, Card 25 (set K7Q2XM)");
   EXPECT_EQ(prizeLine({PrizeKind::TOMBALA, 60, {0}}, "222222"), "Tombala: Card 1 (set 222222)");
-  EXPECT_EQ(cardsText({0, 1, 2, 4}), "Cards 1-3,5");
-  EXPECT_EQ(cardsText({6}), "Card 7");
+  EXPECT_EQ(playedText({0, 1, 2, 4}, 40), "Cards 1-3,5 are in play now (40 cards in play).");
+  EXPECT_EQ(playedText({6}, 1), "Card 7 is in play now (1 card in play).");
+}
+
+// Each case is checked in English and in Turkish from the catalogue of the build tree.
+class GameTextLanguageTest : public ::testing::Test {
+ protected:
+  struct Case {
+    std::function<std::string()> text;
+    std::string english;
+    std::string turkish;
+  };
+  static void check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.english);
+      setUpMessages(Language::ENGLISH, TOMBALA_CATALOGUES);
+      EXPECT_EQ(c.text(), c.english);
+      setUpMessages(Language::TURKISH, TOMBALA_CATALOGUES);
+      EXPECT_EQ(c.text(), c.turkish);
+    }
+  }
+  void TearDown() override { setUpMessages(Language::ENGLISH, TOMBALA_CATALOGUES); }
+};
+
+TEST_F(GameTextLanguageTest, PromptsAndHintsOfBothViews) {
+  check({
+      {[] { return promptText(PromptView::PLAIN, false, false); },
+       "Enter: next number (help lists the commands): ",
+       "Enter: s\u0131radaki say\u0131 (komutlar\u0131 help listeler): "},
+      {[] { return promptText(PromptView::PLAIN, true, false); },
+       "Number drawn (help lists the commands): ",
+       "\u00c7ekilen say\u0131 (komutlar\u0131 help listeler): "},
+      {[] { return promptText(PromptView::PLAIN, true, true); },
+       "The game is over (undo, check N, quit): ", "Oyun bitti (undo, check N, quit): "},
+      {[] { return promptText(PromptView::SCREEN, false, false); },
+       "Enter: next number (help lists the commands) > ",
+       "Enter: s\u0131radaki say\u0131 (komutlar\u0131 help listeler) > "},
+      {[] { return promptText(PromptView::SCREEN, true, false); },
+       "Number drawn (help lists the commands) > ",
+       "\u00c7ekilen say\u0131 (komutlar\u0131 help listeler) > "},
+      {[] { return promptText(PromptView::SCREEN, false, true); },
+       "Game over (undo, check N, quit) > ", "Oyun bitti (undo, check N, quit) > "},
+      {[] { return startHint(true); },
+       "Type each number as it is drawn from the bag; help lists the commands.",
+       "Her say\u0131y\u0131 torbadan \u00e7ekildik\u00e7e yaz\u0131n; komutlar\u0131 help "
+       "listeler."},
+      {[] { return startHint(false); }, "Press Enter for each number; help lists the commands.",
+       "Her say\u0131 i\u00e7in Enter'a bas\u0131n; komutlar\u0131 help listeler."},
+      {[] { return undoOrQuit(); }, "Type undo to take the last call back, or quit.",
+       "Son \u00e7ekili\u015fi geri almak i\u00e7in undo, \u00e7\u0131kmak i\u00e7in quit "
+       "yaz\u0131n."},
+      {[] { return overPanelHint(); },
+       "undo takes the last call back; check N shows a card; quit ends the game.",
+       "undo son \u00e7ekili\u015fi geri al\u0131r; check N bir kart\u0131 g\u00f6sterir; quit "
+       "oyunu bitirir."},
+      {[] { return resumeHint("my game.log"); },
+       "The game is saved in 'my game.log'. To go on with it: tombala-call --resume 'my "
+       "game.log'\n",
+       "Oyun 'my game.log' dosyas\u0131na kaydedildi. Devam etmek i\u00e7in: tombala-call "
+       "--resume 'my game.log'\n"},
+  });
+}
+
+TEST_F(GameTextLanguageTest, RefusalsAndNoticesOfTheSession) {
+  check({
+      {[] { return overRefusal(); },
+       "The game is over: undo takes the last call back, check N shows a card, quit ends the "
+       "program.",
+       "Oyun bitti: undo son \u00e7ekili\u015fi geri al\u0131r, check N bir kart\u0131 "
+       "g\u00f6sterir, quit program\u0131 kapat\u0131r."},
+      {[] { return lineTooLongText(4096); },
+       "That line is longer than 4096 bytes; none of it is done. Type the command again.",
+       "Bu sat\u0131r 4096 bayt s\u0131n\u0131r\u0131ndan uzun; hi\u00e7bir \u015fey "
+       "yap\u0131lmad\u0131. Komutu yeniden yaz\u0131n."},
+      {[] { return calledAlreadyText(45); }, "45 is called already; type the number again.",
+       "45 zaten \u00e7ekildi; say\u0131y\u0131 yeniden yaz\u0131n."},
+      {[] { return nothingToUndoText(); }, "There is no call to take back.",
+       "Geri al\u0131nacak \u00e7ekili\u015f yok."},
+      {[] { return noCardsToPlayText(); },
+       "This game has no card file, so there are no cards to put in or out of play.",
+       "Bu oyunun kart dosyas\u0131 yok, bu y\u00fczden oyuna al\u0131nacak ya da oyundan "
+       "\u00e7\u0131kar\u0131lacak kart yok."},
+      {[] { return noCardToCheckText(); },
+       "This game has no card file, so there is no card to check.",
+       "Bu oyunun kart dosyas\u0131 yok, bu y\u00fczden g\u00f6sterilecek kart yok."},
+      {[] { return nothingChangesText(noSuchCard(41, 40)); },
+       "Nothing changes: there is no card 41: the card file holds 40 cards.",
+       "Hi\u00e7bir \u015fey de\u011fi\u015fmedi: 41 numaral\u0131 kart yok: kart "
+       "dosyas\u0131nda 40 kart var."},
+      {[] { return noSuchCardText(41, 1); }, "There is no card 41: the card file holds 1 card.",
+       "41 numaral\u0131 kart yok: kart dosyas\u0131nda 1 kart var."},
+      {[] { return unchangedText(true, {4}); }, "Card 5 is in play already.",
+       "Kart 5 zaten oyunda."},
+      {[] {
+         return unchangedText(true, {0, 1, 2});
+       },
+       "Cards 1-3 are in play already.", "Kart 1-3 zaten oyunda."},
+      {[] { return unchangedText(false, {6}); }, "Card 7 is not in play.",
+       "Kart 7 oyunda de\u011fil."},
+      {[] {
+         return unchangedText(false, {0, 1, 2, 4});
+       },
+       "Cards 1-3,5 are not in play.", "Kart 1-3,5 oyunda de\u011fil."},
+      {[] { return playedText({6}, 1); }, "Card 7 is in play now (1 card in play).",
+       "Kart 7 art\u0131k oyunda (oyunda 1 kart)."},
+      {[] {
+         return playedText({0, 1}, 40);
+       },
+       "Cards 1,2 are in play now (40 cards in play).",
+       "Kart 1,2 art\u0131k oyunda (oyunda 40 kart)."},
+      {[] { return droppedText({4}, 39); }, "Card 5 is out of play now (39 cards in play).",
+       "Kart 5 art\u0131k oyun d\u0131\u015f\u0131 (oyunda 39 kart)."},
+      {[] {
+         return droppedText({0, 1, 2}, 0);
+       },
+       "Cards 1-3 are out of play now (0 cards in play).",
+       "Kart 1-3 art\u0131k oyun d\u0131\u015f\u0131 (oyunda 0 kart)."},
+  });
+}
+
+// --numbers: the calls checked, on all the cards or those in play, to the Tombala or the end.
+TEST_F(GameTextLanguageTest, TheClaimCheckReportsEachCallToTheTombala) {
+  const std::vector<int> three = {15, 73, 51};
+  check({
+      {[&] {
+         return claimReport(three, std::vector<Prize>{{PrizeKind::FIRST_CINKO, 2, {16}}}, 40,
+                            std::nullopt, "229V77");
+       },
+       "Checking 3 calls on 40 cards (set 229V77).\nCall 1: 15\nCall 2: 73\nFirst \u00e7inko: "
+       "Card 17 (set 229V77)\nCall 3: 51\nNo Tombala after 3 calls.\n",
+       "40 kart \u00fczerinde 3 \u00e7ekili\u015f denetleniyor (tak\u0131m 229V77).\n"
+       "\u00c7ekili\u015f 1: 15\n\u00c7ekili\u015f 2: 73\nBirinci \u00e7inko: Kart 17 "
+       "(tak\u0131m 229V77)\n\u00c7ekili\u015f 3: 51\n3 \u00e7ekili\u015f sonunda Tombala "
+       "\u00e7\u0131kmad\u0131.\n"},
+      {[&] {
+         return claimReport(three, std::vector<Prize>{{PrizeKind::TOMBALA, 2, {5, 7}}}, 40, 12,
+                            "229V77");
+       },
+       "Checking 3 calls on 12 of 40 cards (set 229V77).\nCall 1: 15\nCall 2: 73\nTombala: "
+       "Card 6, Card 8 (set 229V77)\nTombala has fallen: the game is over after 2 calls. The 1 "
+       "number after it is not checked.\n",
+       "40 kart i\u00e7inden oyundaki 12 kart \u00fczerinde 3 \u00e7ekili\u015f denetleniyor "
+       "(tak\u0131m 229V77).\n\u00c7ekili\u015f 1: 15\n\u00c7ekili\u015f 2: 73\nTombala: Kart "
+       "6, Kart 8 (tak\u0131m 229V77)\nTombala \u00e7\u0131kt\u0131: oyun 2 \u00e7ekili\u015f "
+       "sonunda bitti. Ondan sonraki 1 say\u0131 denetlenmedi.\n"},
+      {[] {
+         return claimReport(std::vector<int>{15, 73, 51, 8},
+                            std::vector<Prize>{{PrizeKind::TOMBALA, 1, {0}}}, 1, std::nullopt,
+                            "229V77");
+       },
+       "Checking 4 calls on 1 card (set 229V77).\nCall 1: 15\nTombala: Card 1 (set 229V77)\n"
+       "Tombala has fallen: the game is over after 1 call. The 3 numbers after it are not "
+       "checked.\n",
+       "1 kart \u00fczerinde 4 \u00e7ekili\u015f denetleniyor (tak\u0131m 229V77).\n"
+       "\u00c7ekili\u015f 1: 15\nTombala: Kart 1 (tak\u0131m 229V77)\nTombala "
+       "\u00e7\u0131kt\u0131: oyun 1 \u00e7ekili\u015f sonunda bitti. Ondan sonraki 3 "
+       "say\u0131 denetlenmedi.\n"},
+      {[] {
+         return claimReport(
+             std::vector<int>{15, 73},
+             std::vector<Prize>{{PrizeKind::SECOND_CINKO, 2, {3}}, {PrizeKind::TOMBALA, 2, {3}}},
+             40, std::nullopt, "229V77");
+       },
+       "Checking 2 calls on 40 cards (set 229V77).\nCall 1: 15\nCall 2: 73\nSecond \u00e7inko: "
+       "Card 4 (set 229V77)\nTombala: Card 4 (set 229V77)\nTombala has fallen: the game is over "
+       "after 2 calls.\n",
+       "40 kart \u00fczerinde 2 \u00e7ekili\u015f denetleniyor (tak\u0131m 229V77).\n"
+       "\u00c7ekili\u015f 1: 15\n\u00c7ekili\u015f 2: 73\n\u0130kinci \u00e7inko: Kart 4 "
+       "(tak\u0131m 229V77)\nTombala: Kart 4 (tak\u0131m 229V77)\nTombala \u00e7\u0131kt\u0131: "
+       "oyun 2 \u00e7ekili\u015f sonunda bitti.\n"},
+  });
 }
 
 TEST(GameTextTest, DigitsAreFiveByThreeBlocks) {

@@ -100,18 +100,18 @@ TEST_F(SpeechTest, TheTwoLanguagesSayANumberDifferently) {
 TEST_F(SpeechTest, PrizePhrasesNameThePrizeAndTheCards) {
   const struct {
     Language language;
-    int prize;
+    PrizeKind prize;
     std::vector<int> cards;
     const char* phrase;
   } cases[] = {
-      {Language::TURKISH, 1, {17}, "Birinci çinko, kart 17"},
-      {Language::ENGLISH, 1, {17}, "First çinko, card 17"},
-      {Language::TURKISH, 2, {38}, "İkinci çinko, kart 38"},
-      {Language::ENGLISH, 2, {38}, "Second çinko, card 38"},
-      {Language::TURKISH, 3, {6, 8}, "Tombala, kartlar 6 ve 8"},
-      {Language::ENGLISH, 3, {6, 8}, "Tombala, cards 6 and 8"},
-      {Language::ENGLISH, 3, {1, 2, 3}, "Tombala, cards 1, 2 and 3"},
-      {Language::TURKISH, 3, {1, 2, 3}, "Tombala, kartlar 1, 2 ve 3"},
+      {Language::TURKISH, PrizeKind::FIRST_CINKO, {17}, "Birinci çinko, kart 17"},
+      {Language::ENGLISH, PrizeKind::FIRST_CINKO, {17}, "First çinko, card 17"},
+      {Language::TURKISH, PrizeKind::SECOND_CINKO, {38}, "İkinci çinko, kart 38"},
+      {Language::ENGLISH, PrizeKind::SECOND_CINKO, {38}, "Second çinko, card 38"},
+      {Language::TURKISH, PrizeKind::TOMBALA, {6, 8}, "Tombala, kartlar 6 ve 8"},
+      {Language::ENGLISH, PrizeKind::TOMBALA, {6, 8}, "Tombala, cards 6 and 8"},
+      {Language::ENGLISH, PrizeKind::TOMBALA, {1, 2, 3}, "Tombala, cards 1, 2 and 3"},
+      {Language::TURKISH, PrizeKind::TOMBALA, {1, 2, 3}, "Tombala, kartlar 1, 2 ve 3"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.phrase);
@@ -124,7 +124,7 @@ TEST_F(SpeechTest, APrizeIsSpokenLongerThanItsCardNumber) {
   speak(Language::TURKISH);
   Speaker speaker;
   const int cards[] = {17};
-  const Samples prize = samplesOf(*speaker.prize(1, cards));
+  const Samples prize = samplesOf(*speaker.prize(PrizeKind::FIRST_CINKO, cards));
   const Samples number = samplesOf(*speaker.number(17));
   EXPECT_GT(rootMeanSquare(prize.values), 500);
   EXPECT_GT(prize.values.size(), number.values.size() * 2);

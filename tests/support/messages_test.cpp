@@ -1,5 +1,6 @@
 // The language's setup: the environment read as gettext reads it, the catalogue found and
-// used, the C locale kept for numbers, and the placeholders of a translated pattern.
+// used, the C locale kept for numbers, counted nouns and the placeholders of a translated
+// pattern.
 #include "messages.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,24 @@ TEST(MessagesTest, TheEnvironmentNamesTheLanguageAsGettextReadsIt) {
     SCOPED_TRACE(shown);
     const EnvironmentOf environment(each.set);
     EXPECT_EQ(languageOfEnvironment(), each.expected);
+  }
+}
+
+// As tombala words its counts: it never sets the messages up, and the English is the source's.
+TEST(MessagesTest, ACountedNounInEnglishTakesTheSingularForOneAlone) {
+  const struct {
+    long long count;
+    const char* singular;
+    const char* plural;
+    const char* expected;
+  } cases[] = {
+      {1, "card", "cards", "1 card"},    {2, "card", "cards", "2 cards"},
+      {0, "call", "calls", "0 calls"},   {-1, "card", "cards", "-1 card"},
+      {-2, "card", "cards", "-2 cards"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    EXPECT_EQ(trCounted(c.count, c.singular, c.plural), c.expected);
   }
 }
 

@@ -1,4 +1,4 @@
-// Quoting of shown names, system reasons, the strict whole-number reader and counted nouns.
+// Quoting of shown names, system reasons and the strict whole-number reader.
 #include "wording.h"
 
 #include <gtest/gtest.h>
@@ -58,13 +58,6 @@ TEST(WordingTest, ParseWholeNumberTakesOnlyPlainDigitsInRange) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parseWholeNumber(c.text, c.low, c.high, c.zeros), c.value);
   }
-}
-
-TEST(WordingTest, CountedTakesTheSingularForOneAlone) {
-  EXPECT_EQ(counted(1, "card", "cards"), "1 card");
-  EXPECT_EQ(counted(2, "card", "cards"), "2 cards");
-  EXPECT_EQ(counted(0, "call", "calls"), "0 calls");
-  EXPECT_EQ(counted(-1, "card", "cards"), "-1 cards");
 }
 
 TEST(WordingDeathTest, ParseWholeNumberWithLowAboveHighIsABug) {

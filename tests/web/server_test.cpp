@@ -361,7 +361,7 @@ TEST_F(ServerTest, SpeaksNumbersAndPrizes) {
   const std::string prize = testing::exchange(server->port(), testing::get("/say/prize/29.wav"));
   EXPECT_EQ(testing::statusOf(prize), 200);
   const int cards[] = {17};
-  EXPECT_EQ(testing::bodyOf(prize), *speaker.prize(1, cards));
+  EXPECT_EQ(testing::bodyOf(prize), *speaker.prize(PrizeKind::FIRST_CINKO, cards));
   EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), testing::get("/say/prize/28.wav"))),
             404);
 }
