@@ -7,6 +7,7 @@
 #include "card.h"
 #include "output_file.h"
 #include "prompt.h"
+#include "standard_descriptors.h"
 #include "wording.h"
 
 namespace {
@@ -76,6 +77,7 @@ int run() {
 }  // namespace
 
 int main() {
+  tombala::holdStandardDescriptors();
   tombala::ignoreFileSizeSignal();
   tombala::watchStandardOutput();
   return tombala::endWithStandardOutput(run());

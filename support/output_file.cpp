@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fail_fast.h"
+#include "standard_descriptors.h"
 #include "wording.h"
 
 namespace tombala {
@@ -280,7 +281,7 @@ bool OutputFile::commit() {
 
 void OutputFile::openDescriptor(int descriptor) {
   const int flags = fcntl(descriptor, F_GETFL);
-  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+  if (flags < 0 || closedAtStart(descriptor) || (flags & O_ACCMODE) == O_RDONLY) {
     fail(EBADF);
     return;
   }

@@ -83,7 +83,9 @@ class DescriptorBuffer : public std::streambuf {
 //   the stream writes, for a reader that waits for each line.
 // It fails, with isOpen() false and error() the errno a plain open for writing would
 // give, when the name is a folder, its folder does not exist, the file may not be
-// written, and so on; a descriptor that is not open for writing gives EBADF.
+// written, and so on; a descriptor that is not open for writing gives EBADF, as does a
+// standard descriptor that the process was started without (closedAtStart,
+// standard_descriptors.h).
 //
 // While a temporary file exists, SIGINT, SIGTERM and SIGHUP (unless the process ignores
 // them) remove it, write the interrupt message, and end the process by the same signal,
