@@ -590,6 +590,29 @@ TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
   EXPECT_EQ(log.substr(log.find("calls\n")), "calls\ncall 15\ncall 73\n");
 }
 
+// SIGTERM and SIGHUP end the game in order (the log synced, the hint given) and then the
+// process itself by that signal, as its parent's waitpid sees it: not an exit with 128 + n.
+TEST_F(CallProgramTest, SigtermAndSighupEndTheCallerByThatSignal) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove(file("game.log"));
+    RunningCall game({"--seed", "7", "--log", "game.log", cards("seed-0-40-cards.txt")},
+                     folder.path());
+    game.type("\n");
+    // The first call is in the log once the game has begun, its signals caught.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (lines(readFile(file("game.log"))).size() < 7 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int waitStatus = game.kill(signal);
+    EXPECT_TRUE(WIFSIGNALED(waitStatus)) << "wait status " << waitStatus;
+    EXPECT_EQ(WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0, signal);
+    const std::string log = readFile(file("game.log"));
+    EXPECT_EQ(log.substr(log.find("calls\n")), "calls\ncall 15\n");
+  }
+}
+
 // A standard stream the caller was started without never becomes the game log's descriptor:
 // the log holds the header and the events alone, whatever the game then says, and resumes.
 TEST_F(CallProgramTest, ClosedStandardStreamsNeverReachTheLog) {
