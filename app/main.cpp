@@ -57,7 +57,7 @@ int run() {
     return failRun("the output file name " + tombala::quoted(fileName) + " contains a NUL byte.");
   }
 
-  tombala::OutputFile out(fileName);
+  tombala::OutputFile out(fileName, tombala::Unreplaceable::WRITE_IN_PLACE);
   if (!out.isOpen()) {
     return failRun("cannot open " + tombala::quoted(fileName) +
                    " for writing: " + systemReason(out.error()));
