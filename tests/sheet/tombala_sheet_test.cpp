@@ -772,6 +772,12 @@ TEST_F(TombalaSheetTest, TitlesThatCannotBePrintedAreRefused) {
       // Unassigned and private-use characters: no font has a glyph for them.
       {"unassigned \u0378", "holds U+0378 (\u0378), which no installed font can draw"},
       {"private \U0010FFFD", "holds U+10FFFD (\U0010FFFD), which no installed font can draw"},
+      // After a run in another font, or in the other direction, or both: every run is looked
+      // at, and the character is named where it stands in the title.
+      {"\u4e2d \u0378", "holds U+0378 (\u0378), which no installed font can draw"},
+      {"\u05d7\u05d2 \u0378", "holds U+0378 (\u0378), which no installed font can draw"},
+      {"Y\u0131lba\u015f\u0131 \u4e2d \u05d7\u05d2 \u0378 \u4e2d",
+       "holds U+0378 (\u0378), which no installed font can draw"},
       {"\xc4", "is not valid UTF-8"},
   };
   for (const auto& c : cases) {
