@@ -548,7 +548,8 @@ TEST_F(TombalaSheetTest, APdfItsFolderCannotReplaceSafelyIsRefusedAndKept) {
     ASSERT_GE(result.err.size(), before.size() + after.size());
     EXPECT_EQ(result.err.substr(result.err.size() - after.size()), after);
     if (std::string(c.language) == "en") {
-      EXPECT_EQ(result.err, before + "Permission denied" + after);
+      EXPECT_EQ(result.err.substr(before.size(), result.err.size() - before.size() - after.size()),
+                "Permission denied");
     }
     EXPECT_EQ(readFile(file("locked/keep.pdf")), "an earlier PDF\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(file("locked")), {}), 1);
