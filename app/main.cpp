@@ -7,6 +7,7 @@
 #include "card.h"
 #include "output_file.h"
 #include "prompt.h"
+#include "standard_descriptors.h"
 #include "wording.h"
 
 namespace {
@@ -56,7 +57,7 @@ int run() {
     return failRun("the output file name " + tombala::quoted(fileName) + " contains a NUL byte.");
   }
 
-  tombala::OutputFile out(fileName);
+  tombala::OutputFile out(fileName, tombala::Unreplaceable::WRITE_IN_PLACE);
   if (!out.isOpen()) {
     return failRun("cannot open " + tombala::quoted(fileName) +
                    " for writing: " + systemReason(out.error()));
@@ -76,6 +77,7 @@ int run() {
 }  // namespace
 
 int main() {
+  tombala::holdStandardDescriptors();
   tombala::ignoreFileSizeSignal();
   tombala::watchStandardOutput();
   return tombala::endWithStandardOutput(run());

@@ -254,7 +254,9 @@ class Destination {
  public:
   Destination(const std::string& path, int standardOut)
       : name_(path == "-" ? standardOutput() : tombala::quoted(path)),
-        file_(path == "-" ? "/dev/fd/" + std::to_string(standardOut) : path) {
+        file_(path == "-" ? "/dev/fd/" + std::to_string(standardOut) : path,
+              Unreplaceable::REFUSE) {
+    if (file_.refusedUnsafe()) throw SheetError(file_.unsafeRefusal(name_));
     if (!file_.isOpen()) {
       throw SheetError(fill(tr("cannot open {1} for writing: "), {name_}) +
                        systemReason(file_.error()));

@@ -32,7 +32,8 @@ std::string defaultOutput(const std::string& cards);
 // returns 1; names in messages are quoted and escaped (tombala::quoted). A run that fails
 // changes no file on disk: outputs that reach the card file or each other (sameFile in
 // support/output_file.h) are refused before anything is read; each output is an OutputFile,
-// opened before anything is drawn, written under a temporary name beside it, and the PDF and
+// opened before anything is drawn (an earlier regular file that no temporary file can replace
+// is refused, Unreplaceable::REFUSE), written under a temporary name beside it, and the PDF and
 // the preview are renamed over their names together once both are complete; temporary files
 // are removed on failure and on SIGINT, SIGTERM and SIGHUP. "-" and names of open
 // descriptors are written in place through the descriptor, as are outputs that are not

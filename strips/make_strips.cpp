@@ -52,7 +52,11 @@ int makeStrips(const StripsRequest& request, int outFd, std::ostream& err) {
       return 1;
     }
     const std::string shown = quoted(request.output);
-    OutputFile file(request.output);
+    OutputFile file(request.output, Unreplaceable::REFUSE);
+    if (file.refusedUnsafe()) {
+      err << "Error: " << file.unsafeRefusal(shown) << std::endl;
+      return 1;
+    }
     if (!file.isOpen()) {
       err << "Error: cannot open " << shown << " for writing: " << systemReason(file.error())
           << std::endl;

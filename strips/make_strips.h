@@ -30,7 +30,9 @@ std::mt19937_64 engineFromDevice();
 // Writes request.strips strips, a strip after a strip, each drawn by drawStrip from one engine
 // (seeded with request.seed, else engineFromDevice()), and returns 0; or writes
 // "Error: <what>" and a newline to `err` and returns 1. A file is an OutputFile
-// (support/output_file.h): on a failure the name keeps what it held before. Zero strips make
+// (support/output_file.h): on a failure the name keeps what it held before, and an earlier
+// regular file that no temporary file can replace is refused (Unreplaceable::REFUSE), never
+// written in place. Zero strips make
 // an empty file. Precondition: request.strips <= MOST_STRIPS.
 int makeStrips(const StripsRequest& request, int outFd, std::ostream& err);
 

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "fail_fast.h"
+#include "messages.h"
+#include "standard_descriptors.h"
 #include "wording.h"
 
 namespace tombala {
@@ -183,7 +185,8 @@ bool DescriptorBuffer::drain() {
   return error_ == 0;
 }
 
-OutputFile::OutputFile(const std::string& name) : target_(linkTarget(name)), stream_(&buffer_) {
+OutputFile::OutputFile(const std::string& name, Unreplaceable unreplaceable)
+    : target_(linkTarget(name)), unreplaceable_(unreplaceable), stream_(&buffer_) {
   ignoreFileSizeSignal();
   struct stat status {};
   if (const int descriptor = descriptorNamed(target_); descriptor >= 0) {
@@ -200,8 +203,10 @@ OutputFile::OutputFile(const std::string& name) : target_(linkTarget(name)), str
     // A file the process may not write is refused, even where its folder would let a
     // new file take its place.
     fail(errno);
-  } else if (!S_ISREG(status.st_mode) || stickyFolderForbidsReplacing(target_, status)) {
+  } else if (!S_ISREG(status.st_mode)) {
     openDirect();  // a folder fails here with EISDIR
+  } else if (stickyFolderForbidsReplacing(target_, status)) {
+    openUnreplaceable(EPERM);  // what the rename over it would fail with
   } else {
     const OldFile old{status.st_mode & PERMISSION_BITS, status.st_uid, status.st_gid};
     openTemporary(&old);
@@ -224,6 +229,13 @@ std::string OutputFile::whatFailureLeaves() const {
       break;
   }
   return "";
+}
+
+std::string OutputFile::unsafeRefusal(const std::string& shownName) const {
+  // TRANSLATORS: {1} is the output file's name, {2} the system's reason ("Permission denied").
+  return fill(tr("cannot replace {1} safely: its folder does not let a temporary file take its "
+                 "place ({2}); {1} is left as it was."),
+              {shownName, systemReason(error())});
 }
 
 int OutputFile::error() const { return error_ != 0 ? error_ : buffer_.error(); }
@@ -280,7 +292,7 @@ bool OutputFile::commit() {
 
 void OutputFile::openDescriptor(int descriptor) {
   const int flags = fcntl(descriptor, F_GETFL);
-  if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+  if (flags < 0 || closedAtStart(descriptor) || (flags & O_ACCMODE) == O_RDONLY) {
     fail(EBADF);
     return;
   }
@@ -329,9 +341,15 @@ void OutputFile::openTemporary(const OldFile* old) {
     }
   }
   if (fd_ < 0) {
-    // A folder that takes no new file still lets a writable file be written in place.
+    // A folder that takes no new file may still let a writable file be written in place.
     if (failure == EACCES || failure == EPERM || failure == EROFS) {
-      openDirect();
+      if (old != nullptr) {
+        openUnreplaceable(failure);
+      } else if (unreplaceable_ == Unreplaceable::WRITE_IN_PLACE) {
+        openDirect();  // fails as well, unless the name has appeared since
+      } else {
+        fail(failure);
+      }
     } else {
       fail(failure);
     }
@@ -353,6 +371,15 @@ void OutputFile::openTemporary(const OldFile* old) {
   }
   kind_ = old != nullptr ? OutputKind::REPLACEMENT : OutputKind::NEW_FILE;
   buffer_.attach(fd_, Flushing::WHEN_FULL);
+}
+
+void OutputFile::openUnreplaceable(int refusal) {
+  if (unreplaceable_ == Unreplaceable::WRITE_IN_PLACE) {
+    openDirect();
+    return;
+  }
+  refusedUnsafe_ = true;
+  fail(refusal);
 }
 
 void OutputFile::fail(int error) {

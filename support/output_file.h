@@ -15,14 +15,26 @@ enum class OutputKind {
   NEW_FILE,
   // A regular file of that name existed: a temporary file replaces it on commit.
   REPLACEMENT,
-  // Not a regular file (a FIFO, a character device such as /dev/null), or a regular file
-  // whose folder takes no new file or does not let it be renamed over: opened with
-  // O_TRUNC and written in place, so a failure leaves what was written so far.
+  // Not a regular file (a FIFO, a character device such as /dev/null), or, under
+  // Unreplaceable::WRITE_IN_PLACE, a regular file that cannot be replaced (see there):
+  // opened with O_TRUNC and written in place, so a failure leaves what was written so far.
   DIRECT,
   // A name of a descriptor the process already has open (/dev/stdout, /dev/stderr,
   // /dev/fd/N, /proc/self/fd/N): written in place through that descriptor, at its offset
   // and with its flags (O_APPEND stays appending), never truncated, replaced or closed.
   OPEN_DESCRIPTOR,
+};
+
+// What opening does with an existing regular file that no temporary file can replace: one
+// whose folder takes no new file (no write permission, a read-only or immutable folder), or
+// whose folder has its sticky bit set and does not let this process rename over it.
+enum class Unreplaceable {
+  // Opens it with O_TRUNC and writes it in place (OutputKind::DIRECT), as tombala's manual
+  // promises: a failed or interrupted run leaves it cut where the writing stopped.
+  WRITE_IN_PLACE,
+  // Leaves it untouched and fails to open: isOpen() false, refusedUnsafe() true, error() the
+  // reason the temporary file was refused (EACCES, EPERM, EROFS).
+  REFUSE,
 };
 
 // How often a DescriptorBuffer writes what it holds.
@@ -79,11 +91,14 @@ class DescriptorBuffer : public std::streambuf {
 //   gives it. The base name is shortened in the temporary name when it would otherwise be
 //   longer than 255 bytes. The temporary file is written through a buffer (nobody reads
 //   it before commit), so a flush of the stream costs no write call.
+//   A regular file that no temporary file can replace is handled as `unreplaceable` says.
 // - for anything else, see OutputKind::DIRECT and OPEN_DESCRIPTOR, where every flush of
 //   the stream writes, for a reader that waits for each line.
 // It fails, with isOpen() false and error() the errno a plain open for writing would
 // give, when the name is a folder, its folder does not exist, the file may not be
-// written, and so on; a descriptor that is not open for writing gives EBADF.
+// written, and so on; a descriptor that is not open for writing gives EBADF, as does a
+// standard descriptor that the process was started without (closedAtStart,
+// standard_descriptors.h).
 //
 // While a temporary file exists, SIGINT, SIGTERM and SIGHUP (unless the process ignores
 // them) remove it, write the interrupt message, and end the process by the same signal,
@@ -97,7 +112,7 @@ class OutputFile {
  public:
   static constexpr int MAX_PENDING = 4;
 
-  explicit OutputFile(const std::string& name);
+  OutputFile(const std::string& name, Unreplaceable unreplaceable);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // Closes the file; removes the temporary file unless commit() succeeded.
@@ -105,11 +120,19 @@ class OutputFile {
 
   bool isOpen() const { return fd_ >= 0; }
   OutputKind kind() const { return kind_; }
+  // Whether opening failed because Unreplaceable::REFUSE kept an existing regular file from
+  // being written in place; the file is then exactly as it was.
+  bool refusedUnsafe() const { return refusedUnsafe_; }
 
   // What a failure leaves at the name, as the end of a sentence: "the old file is left as it
   // was." (REPLACEMENT), "no file was created." (NEW_FILE), or empty where the file is written
   // in place (DIRECT, OPEN_DESCRIPTOR) and keeps what was written so far.
   std::string whatFailureLeaves() const;
+
+  // The message of an open that refusedUnsafe(), after "Error: ", in the language set up
+  // (tr, messages.h): "cannot replace NAME safely: its folder does not let a temporary file
+  // take its place (<reason>); NAME is left as it was.", NAME being `shownName` as it is.
+  std::string unsafeRefusal(const std::string& shownName) const;
 
   // errno of the first failure of opening, writing or committing; 0 while none failed
   // or when the system gave no reason.
@@ -143,6 +166,7 @@ class OutputFile {
   void openDescriptor(int descriptor);
   void openDirect();
   void openTemporary(const OldFile* old);
+  void openUnreplaceable(int refusal);
   void fail(int error);
   void removeTemporary();
 
@@ -154,6 +178,8 @@ class OutputFile {
   int error_ = 0;
   int slot_ = -1;  // the signal handler's record of the temporary file, while it exists
   bool finished_ = false;
+  Unreplaceable unreplaceable_;
+  bool refusedUnsafe_ = false;
   DescriptorBuffer buffer_;
   std::ostream stream_;
 };

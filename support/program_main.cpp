@@ -7,10 +7,12 @@
 
 #include "messages.h"
 #include "output_file.h"
+#include "standard_descriptors.h"
 
 namespace tombala {
 
 int runProgram(int argc, char** argv, ProgramBody body, ProgramGuards guards) {
+  holdStandardDescriptors();
   ignoreFileSizeSignal();
   if (guards.ignoreBrokenPipe) std::signal(SIGPIPE, SIG_IGN);
   if (guards.checkStandardOutput) watchStandardOutput();

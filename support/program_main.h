@@ -20,7 +20,8 @@ struct ProgramGuards {
 // The whole of a program's main(): ignores SIGXFSZ (and SIGPIPE where asked), runs `body` and
 // returns its status. An exception out of the body (memory running out: every input fault is
 // reported where it is found) writes "Error: unexpected failure: ..." in the language set up
-// to standard error and gives status 1.
+// to standard error and gives status 1. Before all of it, holds descriptors 0, 1 and 2 open
+// (holdStandardDescriptors, standard_descriptors.h).
 int runProgram(int argc, char** argv, ProgramBody body, ProgramGuards guards = {});
 
 }  // namespace tombala

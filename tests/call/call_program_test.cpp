@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -587,6 +588,71 @@ TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
   first.kill(SIGKILL);
   const std::string log = readFile(file("game.log"));
   EXPECT_EQ(log.substr(log.find("calls\n")), "calls\ncall 15\ncall 73\n");
+}
+
+// SIGTERM and SIGHUP end the game in order (the log synced, the hint given) and then the
+// process itself by that signal, as its parent's waitpid sees it: not an exit with 128 + n.
+TEST_F(CallProgramTest, SigtermAndSighupEndTheCallerByThatSignal) {
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    fs::remove(file("game.log"));
+    RunningCall game({"--seed", "7", "--log", "game.log", cards("seed-0-40-cards.txt")},
+                     folder.path());
+    game.type("\n");
+    // The first call is in the log once the game has begun, its signals caught.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (lines(readFile(file("game.log"))).size() < 7 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    const int waitStatus = game.kill(signal);
+    EXPECT_TRUE(WIFSIGNALED(waitStatus)) << "wait status " << waitStatus;
+    EXPECT_EQ(WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : 0, signal);
+    const std::string log = readFile(file("game.log"));
+    EXPECT_EQ(log.substr(log.find("calls\n")), "calls\ncall 15\n");
+  }
+}
+
+// A standard stream the caller was started without never becomes the game log's descriptor:
+// the log holds the header and the events alone, whatever the game then says, and resumes.
+TEST_F(CallProgramTest, ClosedStandardStreamsNeverReachTheLog) {
+  const std::string cardFile = cards("seed-0-40-cards.txt");
+  RunOptions noOutput;
+  noOutput.closeOutput = true;
+  const CallRun started =
+      runCall({"--seed", "7", "--log", "new.log", cardFile}, "\n\n", folder.path(), noOutput);
+  EXPECT_EQ(started.status, 1);
+  const std::string header = readFile(file("new.log"));
+  EXPECT_EQ(lines(header).size(), 6U) << header;
+  EXPECT_EQ(header.substr(header.find("calls\n")), "calls\n");
+  const CallRun resumedNew = run({"--resume", "new.log"}, "\nquit\n");
+  EXPECT_EQ(resumedNew.status, 0) << resumedNew.err;
+  EXPECT_NE(resumedNew.out.find("Call 1 of 90: 15\n"), std::string::npos) << resumedNew.out;
+
+  // A good log resumed without standard output, and resumed without standard error onto a
+  // port that another program holds, stays as it was.
+  ASSERT_EQ(run({"--seed", "7", "--log", "game.log", cardFile}, "\n\nquit\n").status, 0);
+  const std::string saved = readFile(file("game.log"));
+  const BoundPort holder(true);
+  RunOptions noError;
+  noError.closeError = true;
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    const RunOptions& options;
+  } cases[] = {
+      {"without standard output", {"--resume", "game.log"}, noOutput},
+      {"without standard error", {"--resume", "game.log", "--serve", holder.port()}, noError},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CallRun resumed = runCall(c.arguments, "\n\n", folder.path(), c.options);
+    EXPECT_EQ(resumed.status, 1);
+    EXPECT_EQ(readFile(file("game.log")), saved);
+  }
+  const CallRun again = run({"--resume", "game.log"}, "\nquit\n");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("Call 3 of 90: 51\n"), std::string::npos) << again.out;
 }
 
 // The uninterrupted game of seed 7 on one reference file, then the same game killed after

@@ -72,12 +72,13 @@ void RunningCall::type(const std::string& text) {
   }
 }
 
-void RunningCall::kill(int signal) {
-  if (pid_ <= 0) return;
+int RunningCall::kill(int signal) {
+  if (pid_ <= 0) return 0;
   ::kill(pid_, signal);
   int waitStatus = 0;
   waitpid(pid_, &waitStatus, 0);
   pid_ = -1;
+  return waitStatus;
 }
 
 }  // namespace tombala::testing

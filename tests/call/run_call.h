@@ -33,7 +33,8 @@ class RunningCall {
   ~RunningCall();  // kills the program if it still runs
 
   void type(const std::string& text);  // writes to its standard input
-  void kill(int signal);               // sends `signal` and waits for the program to end
+  // Sends `signal`, waits for the program to end and returns its wait status (waitpid).
+  int kill(int signal);
 
  private:
   pid_t pid_ = -1;

@@ -1,7 +1,7 @@
 // What tombala and tombala-sheet do to the files around them when their outputs are hostile
 // (one file by two names, a link, a missing folder, a descriptor appended to, a full disk),
-// how every message shows a name that holds an escape byte, and a standard output that
-// cannot be written.
+// how every message shows a name that holds an escape byte, a standard output that cannot be
+// written, and standard streams that every program was started without.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -349,6 +349,105 @@ TEST_F(ProgramsTest, StandardOutputThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Error: cannot write standard output: No space left on device\n");
   }
+}
+
+// A standard stream the program was started without fails as the closed descriptor would,
+// however the program reaches it, and no file the program opens takes its place.
+TEST_F(ProgramsTest, ClosedStandardStreamsFailAsClosedDescriptors) {
+  const auto notSaved = [](const std::string& log) {
+    return "; the game stops here, and every call announced so far is saved.\nThe game is saved "
+           "in '" +
+           log + "'. To go on with it: tombala-call --resume " + log + "\n";
+  };
+  const auto game = [](const std::string& log) {
+    return std::vector<std::string>{"--seed", "7", "--log", log, "cards.txt"};
+  };
+  enum class Closed { INPUT, OUTPUT };
+  const struct {
+    const char* what;
+    const char* program;
+    std::vector<std::string> arguments;
+    std::string input;
+    Closed closed;
+    int status;
+    std::string err;
+  } cases[] = {
+      // tombala's closed standard input is in tombala_test.cpp.
+      {"tombala's prompts",
+       TOMBALA_PROGRAM,
+       {},
+       "2 t.txt\n",
+       Closed::OUTPUT,
+       1,
+       "Error: cannot write standard output: Bad file descriptor\n"},
+      {"tombala-call's commands", TOMBALA_CALL_PROGRAM, game("in.log"), "", Closed::INPUT, 1,
+       "Error: cannot read standard input: Bad file descriptor" + notSaved("in.log")},
+      {"tombala-call's lines", TOMBALA_CALL_PROGRAM, game("out.log"), "\n\n", Closed::OUTPUT, 1,
+       "Error: cannot write standard output: Bad file descriptor" + notSaved("out.log")},
+      {"tombala-sheet's cards",
+       TOMBALA_SHEET_PROGRAM,
+       {"-", "-o", "s.pdf"},
+       "",
+       Closed::INPUT,
+       1,
+       "Error: cannot read standard input: Bad file descriptor\n"},
+      {"tombala-sheet's PDF",
+       TOMBALA_SHEET_PROGRAM,
+       {"cards.txt", "-o", "-"},
+       "",
+       Closed::OUTPUT,
+       1,
+       "Error: cannot open standard output for writing: Bad file descriptor\n"},
+      {"tombala-sheet --help",
+       TOMBALA_SHEET_PROGRAM,
+       {"--help"},
+       "",
+       Closed::OUTPUT,
+       1,
+       "Error: cannot write standard output: Bad file descriptor\n"},
+      {"tombala-strips' cards",
+       TOMBALA_STRIPS_PROGRAM,
+       {"1"},
+       "",
+       Closed::OUTPUT,
+       1,
+       "Error: could not write the cards to standard output: Bad file descriptor\n"},
+      {"tombala-strips -o /dev/stdout",
+       TOMBALA_STRIPS_PROGRAM,
+       {"-o", "/dev/stdout", "1"},
+       "",
+       Closed::OUTPUT,
+       1,
+       "Error: cannot open '/dev/stdout' for writing: Bad file descriptor\n"},
+      // Descriptor 0 holds something in its place, which a name of it must not reach either.
+      {"tombala-strips -o /dev/stdin",
+       TOMBALA_STRIPS_PROGRAM,
+       {"-o", "/dev/stdin", "1"},
+       "",
+       Closed::INPUT,
+       1,
+       "Error: cannot open '/dev/stdin' for writing: Bad file descriptor\n"},
+      // A file is written as always: it never gets the closed stream's number.
+      {"tombala-strips -o s.txt",
+       TOMBALA_STRIPS_PROGRAM,
+       {"-o", "s.txt", "1"},
+       "",
+       Closed::OUTPUT,
+       0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.closeInput = c.closed == Closed::INPUT;
+    options.closeOutput = c.closed == Closed::OUTPUT;
+    const ProgramRun result =
+        ::tombala::testing::runProgram(c.program, c.arguments, c.input, folder(), options);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+  }
+  EXPECT_EQ(readFile(file("s.txt")).size(), 6U * 113U);  // one strip of six cards
+  EXPECT_FALSE(fs::exists(file("s.pdf")));
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ ProgramRun runProgram(const std::filesystem::path& program,
       _exit(127);
     }
     if (options.closeInput) close(0);
+    if (options.closeOutput) close(1);
+    if (options.closeError) close(2);
     // A console starts programs with these at their defaults, whatever the test runner set.
     for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) std::signal(signalNumber, SIG_DFL);
     for (const int signalNumber : options.ignoredSignals) std::signal(signalNumber, SIG_IGN);

@@ -31,6 +31,10 @@ struct RunOptions {
   std::optional<std::filesystem::path> inputPath;
   // Starts the program with standard input closed.
   bool closeInput = false;
+  // Starts the program with standard output, or standard error, closed (a shell's >&- and
+  // 2>&-); `out` or `err` is then empty.
+  bool closeOutput = false;
+  bool closeError = false;
   // A limit on the size of the files the program writes (RLIMIT_FSIZE), in bytes.
   std::optional<long> fileSizeLimit;
   // Called with the program's process id once it has started, before it is waited for.

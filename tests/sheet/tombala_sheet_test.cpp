@@ -502,6 +502,62 @@ TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
 
 // Terminated while it writes, the program removes its temporary PDF and preview: no half file
 // is left, the earlier ones stay, and it says so for each.
+// A PDF that the user may write in a folder that takes no new file (root may create files in
+// any folder, so as root the program runs as the nobody user) is refused and left as it was,
+// in each language.
+TEST_F(TombalaSheetTest, APdfItsFolderCannotReplaceSafelyIsRefusedAndKept) {
+  copyReference("seed-0-40-cards.txt", "cards.txt");
+  fs::create_directory(file("locked"));
+  writeFile("locked/keep.pdf", "an earlier PDF\n");
+  fs::permissions(file("locked/keep.pdf"), fs::perms::all);
+  fs::permissions(file(""), fs::perms::all);
+  fs::permissions(file("cards.txt"), fs::perms::all);
+  fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  constexpr int NOBODY = 65534;
+  RunOptions asUser;
+  asUser.userId = geteuid() == 0 ? NOBODY : -1;
+  // The system's reason between the two parts is in the C library's words for the language.
+  const struct {
+    const char* language;
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"en",
+       "Error: cannot replace 'locked/keep.pdf' safely: its folder does not let a temporary file "
+       "take its place (",
+       "); 'locked/keep.pdf' is left as it was.\n"},
+      {"tr",
+       "Hata: 'locked/keep.pdf' g\u00fcvenle de\u011fi\u015ftirilemiyor: klas\u00f6r\u00fc, "
+       "yerine ge\u00e7ecek ge\u00e7ici bir dosyaya izin vermiyor (",
+       "); 'locked/keep.pdf' oldu\u011fu gibi b\u0131rak\u0131ld\u0131.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    const ProgramRun result = ::tombala::testing::runProgram(
+        TOMBALA_SHEET_PROGRAM,
+        {"--lang", c.language, "cards.txt", "-o", "locked/keep.pdf", "--preview", "page.png"}, "",
+        file(""), asUser);
+    if (asUser.userId >= 0 && result.status == 127) {
+      GTEST_SKIP() << "nobody may not start the program here";
+    }
+    EXPECT_EQ(result.status, 1);
+    const std::string before = c.before;
+    const std::string after = c.after;
+    EXPECT_EQ(result.err.substr(0, before.size()), before);
+    ASSERT_GE(result.err.size(), before.size() + after.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - after.size()), after);
+    if (std::string(c.language) == "en") {
+      EXPECT_EQ(result.err.substr(before.size(), result.err.size() - before.size() - after.size()),
+                "Permission denied");
+    }
+    EXPECT_EQ(readFile(file("locked/keep.pdf")), "an earlier PDF\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file("locked")), {}), 1);
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.txt", "locked"}));
+  }
+  fs::permissions(file("locked"), fs::perms::owner_all);
+}
+
 TEST_F(TombalaSheetTest, TerminatedRunLeavesNoHalfPdf) {
   std::string cards;
   const std::string reference = readFile(dataFile("seed-0-40-cards.txt"));
@@ -717,6 +773,12 @@ TEST_F(TombalaSheetTest, TitlesThatCannotBePrintedAreRefused) {
       // Unassigned and private-use characters: no font has a glyph for them.
       {"unassigned \u0378", "holds U+0378 (\u0378), which no installed font can draw"},
       {"private \U0010FFFD", "holds U+10FFFD (\U0010FFFD), which no installed font can draw"},
+      // After a run in another font, or in the other direction, or both: every run is looked
+      // at, and the character is named where it stands in the title.
+      {"\u4e2d \u0378", "holds U+0378 (\u0378), which no installed font can draw"},
+      {"\u05d7\u05d2 \u0378", "holds U+0378 (\u0378), which no installed font can draw"},
+      {"Y\u0131lba\u015f\u0131 \u4e2d \u05d7\u05d2 \u0378 \u4e2d",
+       "holds U+0378 (\u0378), which no installed font can draw"},
       {"\xc4", "is not valid UTF-8"},
   };
   for (const auto& c : cases) {

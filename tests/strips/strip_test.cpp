@@ -357,6 +357,60 @@ TEST_F(StripStatisticsTest, EveryRowLayoutThatFitsACardsColumnsIsEquallyLikely) 
   EXPECT_LT(chiSquare(seen, expected), chiSquareBound(LAYOUTS_PER_CARD - 1));
 }
 
+// The row layouts of a card whose two-number columns are `set`, by the card rules alone: every
+// choice of five of the nine columns for each of the three rows, kept when each column of `set`
+// is reached by two rows and every other column by one; each as its layoutCode, sorted.
+std::vector<int> layoutsByRowsOfFive(unsigned set) {
+  std::vector<unsigned> fives;
+  for (unsigned row = 0; row < (1U << COLUMNS); ++row) {
+    if (__builtin_popcount(row) == 5) fives.push_back(row);
+  }
+  std::vector<int> codes;
+  for (const unsigned top : fives) {
+    for (const unsigned middle : fives) {
+      for (const unsigned bottom : fives) {
+        Card card{};
+        bool fits = true;
+        for (std::size_t c = 0; c < COLUMNS && fits; ++c) {
+          const std::array<unsigned, ROWS> rows{top, middle, bottom};
+          int held = 0;
+          for (std::size_t r = 0; r < ROWS; ++r) {
+            const bool here = (rows[r] >> c & 1U) != 0;
+            card[r][c] = here ? 1 : 0;
+            held += here ? 1 : 0;
+          }
+          fits = held == ((set >> c & 1U) != 0 ? 2 : 1);
+        }
+        if (fits) codes.push_back(layoutCode(card));
+      }
+    }
+  }
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+TEST_F(StripStatisticsTest, EveryRowLayoutIsDrawnAsOftenAsItsShare) {
+  // Counted from the rules, not from the sampler's table: 1,710 layouts, the same codes for
+  // any columns. Each must fall to 1 / 1,710 of the cards within six standard deviations of a
+  // binomial count, as the two-number columns do: a layout never drawn is far outside.
+  const std::vector<int> codes = layoutsByRowsOfFive(0x3FU);
+  ASSERT_EQ(codes.size(), 1710U);
+  EXPECT_EQ(layoutsByRowsOfFive(0x1F8U), codes);
+  std::vector<int> seen(codes.size());
+  for (const Strip& strip : strips()) {
+    for (const Card& card : strip) {
+      const auto at = std::lower_bound(codes.begin(), codes.end(), layoutCode(card));
+      ASSERT_TRUE(at != codes.end() && *at == layoutCode(card)) << "a layout no rule allows";
+      ++seen[static_cast<std::size_t>(at - codes.begin())];
+    }
+  }
+  const double cards = static_cast<double>(strips().size()) * CARDS_PER_STRIP;
+  const double p = 1.0 / static_cast<double>(codes.size());
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    EXPECT_NEAR(seen[i], cards * p, 6 * std::sqrt(cards * p * (1 - p))) << "layout " << codes[i];
+  }
+}
+
 TEST_F(StripStatisticsTest, EveryNumberFallsToEachOfTheSixCardsEvenly) {
   std::vector<double> seen(static_cast<std::size_t>(cardfile::HIGHEST_NUMBER) * CARDS_PER_STRIP);
   for (const Strip& strip : strips()) {

@@ -3,7 +3,9 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -46,7 +48,7 @@ using OutputFileDeathTest = OutputFileTest;
 TEST_F(OutputFileTest, OnlyACommitReplacesTheOldFile) {
   writeFile("cards.txt", "old\n");
   {
-    OutputFile out(path("cards.txt"));
+    OutputFile out(path("cards.txt"), Unreplaceable::REFUSE);
     ASSERT_TRUE(out.isOpen());
     EXPECT_EQ(out.kind(), OutputKind::REPLACEMENT);
     out.stream() << "new\n" << std::flush;
@@ -62,7 +64,7 @@ TEST_F(OutputFileTest, OnlyACommitReplacesTheOldFile) {
   EXPECT_EQ(readFile(path("cards.txt")), "old\n");
   EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
 
-  OutputFile out(path("cards.txt"));
+  OutputFile out(path("cards.txt"), Unreplaceable::REFUSE);
   out.stream() << "new\n";
   EXPECT_TRUE(out.commit());
   EXPECT_EQ(out.error(), 0);
@@ -91,7 +93,7 @@ TEST_F(OutputFileTest, OpeningFollowsWhatTheNameIs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OutputFile out(c.name);
+    OutputFile out(c.name, Unreplaceable::REFUSE);
     EXPECT_EQ(out.isOpen(), c.open);
     EXPECT_EQ(out.error(), c.error);
     if (c.open) {
@@ -132,7 +134,7 @@ TEST_F(OutputFileTest, NamesOfOpenDescriptorsAreWrittenInPlaceThroughThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OutputFile out(c.name);
+    OutputFile out(c.name, Unreplaceable::REFUSE);
     ASSERT_TRUE(out.isOpen()) << out.error();
     EXPECT_EQ(out.kind(), OutputKind::OPEN_DESCRIPTOR);
     out.stream() << c.line << std::flush;
@@ -143,13 +145,85 @@ TEST_F(OutputFileTest, NamesOfOpenDescriptorsAreWrittenInPlaceThroughThem) {
   EXPECT_EQ(names().size(), 2U);  // keep.log and link: no temporary file was made
 
   // A descriptor that is not open, or open for reading only.
-  const OutputFile closed("/dev/fd/" + std::to_string(log + 100));
+  const OutputFile closed("/dev/fd/" + std::to_string(log + 100), Unreplaceable::REFUSE);
   EXPECT_FALSE(closed.isOpen());
   EXPECT_EQ(closed.error(), EBADF);
   const Descriptor reading{open(path("keep.log").c_str(), O_RDONLY)};
-  const OutputFile readOnly("/dev/fd/" + std::to_string(reading.fd));
+  const OutputFile readOnly("/dev/fd/" + std::to_string(reading.fd), Unreplaceable::REFUSE);
   EXPECT_FALSE(readOnly.isOpen());
   EXPECT_EQ(readOnly.error(), EBADF);
+}
+
+// Runs `body` in a child process, as the nobody user when the test runs as root (root may
+// create files in any folder), and returns its status: 0 when the body returns the empty text;
+// else the body's text is written to standard error and the status is 1. 127: the child
+// could not become nobody.
+template <typename Body>
+int statusOfUnprivileged(Body body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    constexpr uid_t NOBODY = 65534;
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
+      _exit(127);
+    }
+    const std::string failure = body();
+    if (!failure.empty()) {
+      [[maybe_unused]] const ssize_t ignored =
+          write(STDERR_FILENO, (failure + "\n").data(), failure.size() + 1);
+    }
+    _exit(failure.empty() ? 0 : 1);
+  }
+  int waitStatus = 0;
+  if (child < 0 || waitpid(child, &waitStatus, 0) != child || !WIFEXITED(waitStatus)) return -1;
+  return WEXITSTATUS(waitStatus);
+}
+
+// A folder that takes no new file around a file that may be written: no temporary file can
+// replace it, and the caller's choice says whether it is written in place or left alone.
+TEST_F(OutputFileTest, AFileNoTemporaryFileCanReplaceIsWrittenInPlaceOnlyWhereAsked) {
+  fs::create_directory(path("locked"));
+  writeFile("locked/cards.txt", "old\n");
+  fs::permissions(path("locked/cards.txt"), fs::perms::all);
+  fs::permissions(path(""), fs::perms::all);  // reachable for nobody
+  fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::owner_exec |
+                                      fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  const std::string name = path("locked/cards.txt");
+  const int refused = statusOfUnprivileged([&]() -> std::string {
+    OutputFile out(name, Unreplaceable::REFUSE);
+    if (out.isOpen() || !out.refusedUnsafe() || out.error() != EACCES) {
+      return "refused: open " + std::to_string(out.isOpen()) + ", error " +
+             std::to_string(out.error());
+    }
+    return "";
+  });
+  if (refused == 127) GTEST_SKIP() << "the test cannot become the nobody user here";
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(readFile(name), "old\n");
+
+  const int inPlace = statusOfUnprivileged([&]() -> std::string {
+    OutputFile out(name, Unreplaceable::WRITE_IN_PLACE);
+    if (!out.isOpen() || out.refusedUnsafe() || out.kind() != OutputKind::DIRECT) {
+      return "in place: open " + std::to_string(out.isOpen()) + ", error " +
+             std::to_string(out.error());
+    }
+    out.stream() << "new\n";
+    return out.commit() ? "" : "in place: commit failed";
+  });
+  EXPECT_EQ(inPlace, 0);
+  EXPECT_EQ(readFile(name), "new\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(path("locked")), {}), 1);
+
+  // A new name there fails as a plain open would, whatever the choice.
+  for (const Unreplaceable choice : {Unreplaceable::REFUSE, Unreplaceable::WRITE_IN_PLACE}) {
+    const int created = statusOfUnprivileged([&]() -> std::string {
+      const OutputFile out(path("locked/new.txt"), choice);
+      return !out.isOpen() && !out.refusedUnsafe() && out.error() == EACCES ? "" : "new name";
+    });
+    EXPECT_EQ(created, 0);
+  }
+  fs::permissions(path("locked"), fs::perms::owner_all);
 }
 
 TEST_F(OutputFileTest, DescriptorNames) {
@@ -211,8 +285,8 @@ TEST_F(OutputFileTest, SameFileComparesWhatTheNamesReach) {
 TEST_F(OutputFileTest, FinishedFilesArePutInPlaceTogether) {
   writeFile("cards.pdf", "old pdf\n");
   {
-    OutputFile pdf(path("cards.pdf"));
-    OutputFile png(path("page.png"));
+    OutputFile pdf(path("cards.pdf"), Unreplaceable::REFUSE);
+    OutputFile png(path("page.png"), Unreplaceable::REFUSE);
     ASSERT_TRUE(pdf.isOpen() && png.isOpen());
     pdf.stream() << "new pdf\n";
     png.stream() << "new png\n";
@@ -228,8 +302,8 @@ TEST_F(OutputFileTest, FinishedFilesArePutInPlaceTogether) {
 
   // One output that cannot be finished leaves the other's name as it was, too.
   {
-    OutputFile pdf(path("cards.pdf"));
-    OutputFile full("/dev/full");
+    OutputFile pdf(path("cards.pdf"), Unreplaceable::REFUSE);
+    OutputFile full("/dev/full", Unreplaceable::REFUSE);
     pdf.stream() << "newer pdf\n";
     full.stream() << "png\n";
     ASSERT_TRUE(pdf.finish());
@@ -242,7 +316,7 @@ TEST_F(OutputFileTest, FinishedFilesArePutInPlaceTogether) {
 
 TEST_F(OutputFileTest, FailedCommitRemovesTheTemporaryFile) {
   writeFile("cards.txt", "old\n");
-  OutputFile out(path("cards.txt"));
+  OutputFile out(path("cards.txt"), Unreplaceable::REFUSE);
   ASSERT_TRUE(out.isOpen());
   fs::remove(path("cards.txt"));
   fs::create_directory(path("cards.txt"));  // a file cannot be renamed over a folder
@@ -256,9 +330,10 @@ TEST_F(OutputFileDeathTest, MoreTemporaryFilesThanMaxPendingIsABug) {
   std::vector<std::unique_ptr<OutputFile>> open;
   open.reserve(OutputFile::MAX_PENDING);
   for (int i = 0; i < OutputFile::MAX_PENDING; ++i) {
-    open.push_back(std::make_unique<OutputFile>(path("out" + std::to_string(i))));
+    open.push_back(
+        std::make_unique<OutputFile>(path("out" + std::to_string(i)), Unreplaceable::REFUSE));
   }
-  EXPECT_EXIT(OutputFile one(path("one-more")), ::testing::ExitedWithCode(1),
+  EXPECT_EXIT(OutputFile one(path("one-more"), Unreplaceable::REFUSE), ::testing::ExitedWithCode(1),
               "more temporary files at once than MAX_PENDING");
 }
 
@@ -266,7 +341,7 @@ TEST_F(OutputFileDeathTest, BugEndingTheProcessRemovesTheTemporaryFile) {
   writeFile("cards.txt", "old\n");
   EXPECT_EXIT(
       {
-        OutputFile out(path("cards.txt"));
+        OutputFile out(path("cards.txt"), Unreplaceable::REFUSE);
         out.stream() << "new\n" << std::flush;
         failFast("a bug part way");
       },
