@@ -24,7 +24,7 @@ std::string logText(const std::vector<LogEvent>& events, const LogHeader& header
 }
 
 // Three cards for every game that names a card file, none for one that does not.
-std::optional<CardSet> threeCards(const LogHeader& header, std::string& /*error*/) {
+Result<CardSet> threeCards(const LogHeader& header) {
   CardSet cards;
   if (header.cardFile.empty()) return cards;
   cards.add(testing::makeCard({{1, 11, 21, 31, 41}, {45, 55, 65, 75, 85}, {3, 13, 23, 33, 58}}));
@@ -33,7 +33,9 @@ std::optional<CardSet> threeCards(const LogHeader& header, std::string& /*error*
   return cards;
 }
 
-GameLogLoad load(const std::string& text) { return loadGameLog(text, "game.log", threeCards); }
+Result<LoadedGame> load(const std::string& text) {
+  return loadGameLog(text, "game.log", threeCards);
+}
 
 // Seed 7 calls 15, 73, 51, 30 first.
 const std::vector<LogEvent> EVENTS = {
@@ -55,20 +57,20 @@ TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
             : std::vector<LogEvent>{LogEvent::call(order[0]), LogEvent::call(order[1]),
                                     LogEvent::undo(), LogEvent::call(order[1])};
     const std::string text = logText(events, header);
-    const GameLogLoad read = load(text);
-    ASSERT_TRUE(read.loaded) << read.error;
-    EXPECT_EQ(read.loaded->header, header);
-    EXPECT_EQ(read.loaded->events, events);
-    EXPECT_EQ(read.loaded->goodLength, text.size());
-    EXPECT_EQ(read.loaded->dropped, "");
-    EXPECT_EQ(read.loaded->game.callCount(), header.mode == Mode::MANUAL ? 1 : 2);
-    EXPECT_EQ(read.loaded->game.inPlayCount(), header.inPlay ? 2 : header.cardFile.empty() ? 0 : 3);
+    const Result<LoadedGame> read = load(text);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->header, header);
+    EXPECT_EQ(read->events, events);
+    EXPECT_EQ(read->goodLength, text.size());
+    EXPECT_EQ(read->dropped, "");
+    EXPECT_EQ(read->game.callCount(), header.mode == Mode::MANUAL ? 1 : 2);
+    EXPECT_EQ(read->game.inPlayCount(), header.inPlay ? 2 : header.cardFile.empty() ? 0 : 3);
   }
-  const GameLogLoad read = load(logText(EVENTS));
-  ASSERT_TRUE(read.loaded) << read.error;
-  EXPECT_EQ(read.loaded->game.calls(), (std::vector<int>{15, 73, 51}));
-  EXPECT_EQ(read.loaded->game.inPlayCount(), 1);
-  EXPECT_FALSE(read.loaded->game.isInPlay(1));
+  const Result<LoadedGame> read = load(logText(EVENTS));
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->game.calls(), (std::vector<int>{15, 73, 51}));
+  EXPECT_EQ(read->game.inPlayCount(), 1);
+  EXPECT_FALSE(read->game.isInPlay(1));
 }
 
 TEST(GameLogTest, LogsOfEarlierVersionsResume) {
@@ -76,11 +78,11 @@ TEST(GameLogTest, LogsOfEarlierVersionsResume) {
   const std::string text =
       "# tombala-call game log\nversion 1.0.0\ncards /tmp/cards.txt\nset K7Q2XM\nmode seed "
       "7\ncalls\ncall 15\ncall 73\nundo\n";
-  const GameLogLoad read = load(text);
-  ASSERT_TRUE(read.loaded) << read.error;
-  EXPECT_EQ(read.loaded->header, SEEDED);
-  EXPECT_EQ(read.loaded->game.calls(), (std::vector<int>{15}));
-  EXPECT_EQ(read.loaded->game.inPlayCount(), 3);
+  const Result<LoadedGame> read = load(text);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->header, SEEDED);
+  EXPECT_EQ(read->game.calls(), (std::vector<int>{15}));
+  EXPECT_EQ(read->game.inPlayCount(), 3);
 }
 
 TEST(GameLogTest, DropsOnlyALastLineWithoutItsNewline) {
@@ -100,11 +102,11 @@ TEST(GameLogTest, DropsOnlyALastLineWithoutItsNewline) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tail);
-    const GameLogLoad read = load(good + c.tail);
-    ASSERT_TRUE(read.loaded) << read.error;
-    EXPECT_EQ(read.loaded->events, EVENTS);
-    EXPECT_EQ(read.loaded->goodLength, good.size());
-    EXPECT_EQ(read.loaded->dropped, c.dropped);
+    const Result<LoadedGame> read = load(good + c.tail);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->events, EVENTS);
+    EXPECT_EQ(read->goodLength, good.size());
+    EXPECT_EQ(read->dropped, c.dropped);
   }
 }
 
@@ -145,9 +147,9 @@ TEST(GameLogTest, RefusesAnythingElseDamagedWithItsLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const GameLogLoad read = load(c.text);
-    EXPECT_FALSE(read.loaded);
-    EXPECT_EQ(read.error.substr(0, std::string(c.error).size()), c.error) << read.error;
+    const Result<LoadedGame> read = load(c.text);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error().substr(0, std::string(c.error).size()), c.error) << read.error();
   }
 }
 
@@ -157,58 +159,62 @@ TEST(GameLogTest, AfterTheEndOnlyUndoFollows) {
   const LogHeader none{"1.0.0", "", "", Mode::SEED, 7, std::nullopt};
   events.push_back(LogEvent::undo());
   events.push_back(LogEvent::call(callOrder(7)[89]));
-  const GameLogLoad read = load(logText(events, none));
-  ASSERT_TRUE(read.loaded) << read.error;
-  EXPECT_TRUE(read.loaded->game.isOver());
-  const GameLogLoad more = load(logText(events, none) + "call 1\n");
-  EXPECT_EQ(more.error, "game.log:99: the log goes on after the game was over");
+  const Result<LoadedGame> read = load(logText(events, none));
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_TRUE(read->game.isOver());
+  const Result<LoadedGame> more = load(logText(events, none) + "call 1\n");
+  EXPECT_EQ(more.error(), "game.log:99: the log goes on after the game was over");
 }
 
 TEST(GameLogTest, GivesTheCardLoadersError) {
-  const GameLogLoad read =
-      loadGameLog(logText({}), "game.log", [](const LogHeader&, std::string& error) {
-        error = "the card file is gone";
-        return std::optional<CardSet>();
-      });
-  EXPECT_EQ(read.error, "the card file is gone");
+  const Result<LoadedGame> read = loadGameLog(
+      logText({}), "game.log",
+      [](const LogHeader&) -> Result<CardSet> { return Failure{"the card file is gone"}; });
+  EXPECT_EQ(read.error(), "the card file is gone");
 }
 
 TEST(GameLogWriterTest, WritesEveryEventAndNeverReplacesAFile) {
   const testing::ScratchDir folder;
   const std::string path = folder / "game.log";
-  std::string error;
   {
-    auto writer = GameLogWriter::create(path, SEEDED, error);
-    ASSERT_TRUE(writer) << error;
-    for (const LogEvent& event : EVENTS) ASSERT_TRUE(writer->write(event, error)) << error;
+    Result<GameLogWriter> writer = GameLogWriter::create(path, SEEDED);
+    ASSERT_TRUE(writer) << writer.error();
+    for (const LogEvent& event : EVENTS) {
+      const Result<Done> written = writer->write(event);
+      ASSERT_TRUE(written) << written.error();
+    }
   }
   EXPECT_EQ(testing::readFile(path), logText(EVENTS));
-  EXPECT_FALSE(GameLogWriter::create(path, SEEDED, error));
-  EXPECT_EQ(error, "cannot create the game log '" + path + "': File exists");
+  const Result<GameLogWriter> again = GameLogWriter::create(path, SEEDED);
+  EXPECT_FALSE(again);
+  EXPECT_EQ(again.error(), "cannot create the game log '" + path + "': File exists");
   EXPECT_EQ(testing::readFile(path), logText(EVENTS));
-  EXPECT_FALSE(GameLogWriter::create((folder / "missing/game.log").string(), SEEDED, error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos);
+  const Result<GameLogWriter> missing =
+      GameLogWriter::create((folder / "missing/game.log").string(), SEEDED);
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos);
 }
 
 TEST(GameLogWriterTest, OpensOneCallerAtATimeAndAppends) {
   const testing::ScratchDir folder;
   const std::string path = folder / "game.log";
   const std::string good = logText({LogEvent::call(15), LogEvent::call(73)});
-  std::string error;
-  auto first = GameLogWriter::create(path, SEEDED, error);
-  ASSERT_TRUE(first && first->write(LogEvent::call(15), error) &&
-              first->write(LogEvent::call(73), error));
-  std::string text;
-  EXPECT_FALSE(GameLogWriter::open(path, text, error));
-  EXPECT_EQ(error, "the game log '" + path +
-                       "' is in use by another tombala-call; end that one first (quit or Ctrl-C)");
+  std::optional<Result<GameLogWriter>> first(GameLogWriter::create(path, SEEDED));
+  ASSERT_TRUE(*first && (*first)->write(LogEvent::call(15)) && (*first)->write(LogEvent::call(73)));
+  const Result<OpenedLog> inUse = GameLogWriter::open(path);
+  EXPECT_FALSE(inUse);
+  EXPECT_EQ(inUse.error(), "the game log '" + path +
+                               "' is in use by another tombala-call; end that one first (quit or "
+                               "Ctrl-C)");
   first.reset();
   std::ofstream(path, std::ios::app) << "cal";
-  auto writer = GameLogWriter::open(path, text, error);
-  ASSERT_TRUE(writer) << error;
-  EXPECT_EQ(text, good + "cal");
-  ASSERT_TRUE(writer->cutTo(good.size(), error)) << error;
-  ASSERT_TRUE(writer->write(LogEvent::call(51), error)) << error;
+  Result<OpenedLog> opened = GameLogWriter::open(path);
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(opened->text, good + "cal");
+  const Result<Done> cut = opened->log.cutTo(good.size());
+  ASSERT_TRUE(cut) << cut.error();
+  const Result<Done> written = opened->log.write(LogEvent::call(51));
+  ASSERT_TRUE(written) << written.error();
   EXPECT_EQ(testing::readFile(path),
             logText({LogEvent::call(15), LogEvent::call(73), LogEvent::call(51)}));
   // A folder, a device and a missing file are named as what they are.
@@ -217,8 +223,9 @@ TEST(GameLogWriterTest, OpensOneCallerAtATimeAndAppends) {
                                             "' is a folder, not a game log"},
         {"/dev/null", "' is not a regular file, so not a game log"},
         {(folder / "none.log").string(), "No such file or directory"}}) {
-    EXPECT_FALSE(GameLogWriter::open(name, text, error));
-    EXPECT_NE(error.find(message), std::string::npos) << error;
+    const Result<OpenedLog> refused = GameLogWriter::open(name);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error().find(message), std::string::npos) << refused.error();
   }
 }
 
