@@ -70,7 +70,7 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   web::ServerOptions options;
   options.address = request.serve->address;
   options.port = request.serve->port;
-  options.game = gameName(info.logPath);
+  options.game = gameName(header);
   const std::vector<std::string> addresses = web::addressesToOpen(options.address, options.port);
   const bool everywhere = options.address == "0.0.0.0" || options.address == "::";
   if (everywhere) options.joinUrl = addresses.front() + "card";
@@ -144,6 +144,7 @@ int newGame(const CallRequest& request) {
   header.version = TOMBALA_VERSION;
   header.mode = request.manual ? Mode::MANUAL : request.seed ? Mode::SEED : Mode::RANDOM;
   header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
+  header.game = newGameName();
   if (request.play && request.cards.empty()) {
     return commandLineMistake(tr("--play needs a card file to name the cards of"));
   }

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <utility>
 
 #include "card_list.h"
@@ -71,11 +73,39 @@ std::optional<LogEvent> parseEvent(std::string_view line, int cardCount) {
   return std::nullopt;
 }
 
+// A game's name written the one way newGameName writes it.
+bool isGameName(std::string_view text) {
+  return text.size() == GAME_NAME_DIGITS &&
+         text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 std::string lineNote(std::string_view line) {
   return tombala::quoted(line.substr(0, 40)) + (line.size() > 40 ? "..." : "");
 }
 
 }  // namespace
+
+std::string newGameName() {
+  std::array<unsigned char, GAME_NAME_DIGITS / 2> bits{};
+  std::size_t done = 0;
+  while (done < bits.size()) {
+    const ssize_t got = ::getrandom(bits.data() + done, bits.size() - done, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  if (done < bits.size()) {
+    std::random_device device;
+    for (unsigned char& byte : bits) byte = static_cast<unsigned char>(device() & 0xFFU);
+  }
+  constexpr std::string_view DIGITS = "0123456789abcdef";
+  std::string name;
+  for (const unsigned char byte : bits) {
+    name += DIGITS[byte >> 4U];
+    name += DIGITS[byte & 0xFU];
+  }
+  return name;
+}
 
 std::string formatHeader(const LogHeader& header) {
   std::string text(TITLE);
@@ -83,6 +113,7 @@ std::string formatHeader(const LogHeader& header) {
   text += "cards " + (header.cardFile.empty() ? std::string("none") : header.cardFile) + "\n";
   text += "set " + (header.setCode.empty() ? std::string("none") : header.setCode) + "\n";
   text += "mode " + modeText(header) + "\n";
+  if (!header.game.empty()) text += "game " + header.game + "\n";
   if (header.inPlay) text += "play " + formatCardList(*header.inPlay) + "\n";
   text += std::string(EVENTS_START) + "\n";
   return text;
@@ -125,7 +156,8 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     return std::nullopt;
   };
 
-  // The header: five lines in a fixed order, an optional list of the cards in play, "calls".
+  // The header: five lines in a fixed order, the game's name and the list of the cards in
+  // play where there are, "calls".
   const std::array<std::string_view, 4> keys = {"", "version", "cards", "set"};
   for (const std::string_view key : keys) {
     if (auto problem = nextLine()) return fail(*problem);
@@ -155,6 +187,14 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     header.seed = *value;
   }
   if (auto problem = nextLine()) return fail(*problem);
+  if (const auto game = valueOf(line, "game")) {
+    if (!isGameName(*game)) {
+      return fail(fill(tr("the game's name {1} is not {2} hexadecimal digits"),
+                       {tombala::quoted(*game), std::to_string(GAME_NAME_DIGITS)}));
+    }
+    header.game = *game;
+    if (auto problem = nextLine()) return fail(*problem);
+  }
   const int playLine = lineNumber;
   const std::optional<std::string_view> playList = valueOf(line, "play");
   if (playList) {

@@ -1,6 +1,7 @@
-// The game log: a header naming the card file, its set code, the mode and the cards in play
-// at the start, then one line per call, undo, play or drop, each written and synced before it
-// is announced, so that a crash loses nothing announced and --resume can replay the game.
+// The game log: a header naming the card file, its set code, the mode, the game's name and
+// the cards in play at the start, then one line per call, undo, play or drop, each written and
+// synced before it is announced, so that a crash loses nothing announced and --resume can
+// replay the game.
 #pragma once
 
 #include <cstddef>
@@ -27,8 +28,18 @@ struct LogHeader {
   // The cards in play at the start (indices from 0, ascending, each once), or nothing when
   // every card of the file is; logs written before cards could be left out have no such line.
   std::optional<std::vector<int>> inPlay;
+  // The game's name on the room's event stream: GAME_NAME_DIGITS lowercase hexadecimal digits
+  // drawn by newGameName when the log was made; empty in a log of a version before it.
+  std::string game{};
   bool operator==(const LogHeader&) const = default;
 };
+
+inline constexpr std::size_t GAME_NAME_DIGITS = 32;
+
+// A name for a new game: 128 bits from the system's random source (getrandom) as
+// GAME_NAME_DIGITS lowercase hexadecimal digits, which says nothing of the game, the seed or
+// the log. Should the system refuse its randomness, std::random_device draws it.
+std::string newGameName();
 
 // The header's text, ending with the line that opens the events. Precondition: the names
 // hold no newline (the caller refuses such names as user input).
@@ -51,7 +62,7 @@ using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 
 // Reads a whole log and replays it on the cards that `loadCards` gives, through
 // Game::apply and startGame. Every header line must be present and written the one way the
-// writer writes it (the cards in play may be absent, as in logs of
+// writer writes it (the game's name and the cards in play may be absent, as in logs of
 // earlier versions); then every event must be too, and together they must make a possible
 // game: each call a number 1..90 not called at that point (in a seeded or random game, the
 // next number of the order), each undo after a call, each play or drop naming cards of the

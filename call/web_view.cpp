@@ -2,10 +2,6 @@
 // an event of its own after the call, undo or play that gave it.
 #include "web_view.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
-
 #include "card_shape.h"
 #include "session.h"
 
@@ -111,13 +107,8 @@ void WebView::closed(const Game& /*game*/, Ending /*ending*/) {
   game_ = nullptr;
 }
 
-std::string gameName(const std::string& logPath) {
-  struct stat status {};
-  if (::stat(logPath.c_str(), &status) != 0) return {};
-  char text[64];
-  std::snprintf(text, sizeof text, "%llx-%llx", static_cast<unsigned long long>(status.st_dev),
-                static_cast<unsigned long long>(status.st_ino));
-  return text;
+std::string gameName(const LogHeader& header) {
+  return header.game.empty() ? newGameName() : header.game;
 }
 
 }  // namespace tombala::call

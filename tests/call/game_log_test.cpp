@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 
 #include "call_test_data.h"
 #include "shuffle.h"
@@ -45,8 +47,10 @@ const std::vector<LogEvent> EVENTS = {
 TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
   LogHeader partly = SEEDED;
   partly.inPlay = std::vector<int>{0, 2};
+  LogHeader named = partly;
+  named.game = "0123456789abcdef0123456789abcdef";
   for (const LogHeader& header :
-       {SEEDED, partly, LogHeader{"1.0.0", "", "", Mode::MANUAL, 0, std::nullopt},
+       {SEEDED, partly, named, LogHeader{"1.0.0", "", "", Mode::MANUAL, 0, std::nullopt},
         LogHeader{"1.0.0", "/a b/c.txt", "222222", Mode::RANDOM, 18446744073709551615U,
                   std::nullopt}}) {
     SCOPED_TRACE(formatHeader(header));
@@ -66,6 +70,10 @@ TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
     EXPECT_EQ(read->game.callCount(), header.mode == Mode::MANUAL ? 1 : 2);
     EXPECT_EQ(read->game.inPlayCount(), header.inPlay ? 2 : header.cardFile.empty() ? 0 : 3);
   }
+  // The game's name has a line of its own after the mode, where this version writes it.
+  EXPECT_EQ(formatHeader(named),
+            "# tombala-call game log\nversion 1.0.0\ncards /tmp/cards.txt\nset K7Q2XM\nmode seed "
+            "7\ngame 0123456789abcdef0123456789abcdef\nplay 1,3\ncalls\n");
   const Result<LoadedGame> read = load(logText(EVENTS));
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(read->game.calls(), (std::vector<int>{15, 73, 51}));
@@ -142,6 +150,15 @@ TEST(GameLogTest, RefusesAnythingElseDamagedWithItsLine) {
       {header + "play 4\n", "game.log:7: damaged line 'play 4'"},
       {header + "play 1,2,3\n", "game.log:7: damaged line 'play 1,2,3'"},  // not "1-3"
       {header + "drop 01\n", "game.log:7: damaged line"},
+      // The game's name: 32 lowercase hexadecimal digits, after the mode and before the cards.
+      {"# tombala-call game log\nversion 1\ncards none\nset none\nmode manual\ngame 0123\ncalls\n",
+       "game.log:6: the game's name '0123' is not 32 hexadecimal digits"},
+      {"# tombala-call game log\nversion 1\ncards none\nset none\nmode manual\ngame "
+       "0123456789ABCDEF0123456789abcdef\ncalls\n",
+       "game.log:6: the game's name '0123456789ABCDEF0123456789abcdef' is not 32"},
+      {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nplay 1\ngame "
+       "0123456789abcdef0123456789abcdef\ncalls\n",
+       "game.log:7: expected the line 'calls' that ends the header"},
       {logText({}, {"1", "", "", Mode::MANUAL, 0, std::nullopt}) + "call 5\ncall 5\n",
        "game.log:8: 5 is called twice"},
   };
@@ -151,6 +168,16 @@ TEST(GameLogTest, RefusesAnythingElseDamagedWithItsLine) {
     EXPECT_FALSE(read);
     EXPECT_EQ(read.error().substr(0, std::string(c.error).size()), c.error) << read.error();
   }
+}
+
+TEST(GameLogTest, EveryNewGameNameIsItsOwn) {
+  std::set<std::string> names;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = newGameName();
+    EXPECT_TRUE(std::regex_match(name, std::regex("[0-9a-f]{32}"))) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 100U);
 }
 
 TEST(GameLogTest, AfterTheEndOnlyUndoFollows) {
