@@ -272,7 +272,12 @@ Result<GameLogWriter> GameLogWriter::create(const std::string& path, const LogHe
                         {tombala::quoted(path)})};
   }
   std::string error;
-  if (!writer.writeAll(formatHeader(header), error)) return Failure{error};
+  if (!writer.writeAll(formatHeader(header), error)) {
+    // The file is this writer's own (made here, and locked): a game that never began leaves
+    // no log behind, so that the same --log works again.
+    ::unlink(path.c_str());
+    return Failure{error};
+  }
   // The new name itself survives a power cut only once its folder is synced.
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";

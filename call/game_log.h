@@ -81,7 +81,9 @@ struct OpenedLog;
 class GameLogWriter {
  public:
   // Creates `path`, which must not exist yet, writes `header` and syncs the file and its
-  // folder. Fails with "cannot create ...: <reason>" and the like.
+  // folder. Fails with "cannot create ...: <reason>" and the like; a file it made but could
+  // not write the header into (a full disk, ulimit -f) is removed again, so that nothing is
+  // left of a game that never began.
   static Result<GameLogWriter> create(const std::string& path, const LogHeader& header);
   // Opens the existing log `path` to go on with it, locks it and reads it whole. Refused: a
   // log in use by another tombala-call, a folder, anything but a regular file, a file over

@@ -741,6 +741,19 @@ TEST_F(CallProgramTest, OutputFailuresEndTheGameWithStatusOne) {
             std::string::npos)
       << big.err;
   EXPECT_LE(readFile(file("big.log")).size(), 400U);
+
+  // A header that cannot be written whole (its 114 bytes beyond a limit that leaves room for
+  // the message) leaves no log of a game that never began, so the same --log works again
+  // once there is room.
+  limited.fileSizeLimit = 100;
+  const CallRun none = runCall({"--seed", "7", "--log", "none.log"}, "\n", folder.path(), limited);
+  EXPECT_EQ(none.signal, 0);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "Error: cannot write the game log 'none.log': File too large\n");
+  EXPECT_FALSE(fs::exists(file("none.log")));
+  const CallRun again = run({"--seed", "7", "--log", "none.log"}, "\n");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("Call 1 of 90: 15\n"), std::string::npos) << again.out;
 }
 
 }  // namespace
