@@ -598,6 +598,35 @@ TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
   EXPECT_EQ(log.substr(log.find("calls\n")), "calls\ncall 15\ncall 73\n");
 }
 
+// A resumed game holds its log as the game that made it did: a second --resume is refused
+// before it announces anything, and the holder's log is untouched and goes on.
+TEST_F(CallProgramTest, ASecondResumeOfALogThatAResumeHoldsIsRefused) {
+  ASSERT_EQ(run({"--seed", "7", "--log", "game.log"}, "\n").status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto waitForLines = [&](std::size_t count) {
+    while (lines(readFile(file("game.log"))).size() < count &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  RunningCall holder({"--resume", "game.log"}, folder.path());
+  holder.type("\n");
+  waitForLines(9);  // the header's 7 lines, call 15, and the holder's call 73
+  const std::string held = readFile(file("game.log"));
+  const CallRun second = run({"--resume", "game.log"}, "\n\n");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err,
+            "Error: the game log 'game.log' is in use by another tombala-call; end that one "
+            "first (quit or Ctrl-C)\n");
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(readFile(file("game.log")), held);
+  holder.type("\n");
+  waitForLines(10);
+  holder.kill(SIGKILL);
+  EXPECT_EQ(readFile(file("game.log")), held + "call 51\n");
+  EXPECT_EQ(held.substr(held.find("calls\n")), "calls\ncall 15\ncall 73\n");
+}
+
 // The game's name, which the room's pages follow, is drawn for each new log and kept in its
 // header: a log removed and made again at the same path (often on the same inode) names
 // another game, and a resume, which serves the header's name, leaves it as it is.
