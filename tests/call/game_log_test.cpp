@@ -170,6 +170,147 @@ TEST(GameLogTest, RefusesAnythingElseDamagedWithItsLine) {
   }
 }
 
+// One event and what it must change, written by hand.
+struct Step {
+  LogEvent event;
+  EventChange change;
+};
+
+using Prizes = std::vector<Prize>;
+using Steps = std::vector<Step>;
+
+Step call(int count, int number, Prizes given = {}) {
+  return {LogEvent::call(number), {EventKind::CALL, count, number, std::move(given), {}, {}}};
+}
+Step undo(int count, int number, Prizes takenBack, Prizes given = {}) {
+  return {LogEvent::undo(),
+          {EventKind::UNDO, count, number, std::move(given), std::move(takenBack), {}}};
+}
+Step play(std::vector<int> named, std::vector<int> joined, Prizes given = {}) {
+  return {LogEvent::play(std::move(named)),
+          {EventKind::PLAY, 0, 0, std::move(given), {}, std::move(joined)}};
+}
+Step drop(std::vector<int> cards) {
+  return {LogEvent::drop(cards), {EventKind::DROP, 0, 0, {}, {}, cards}};
+}
+// Calls that give nothing, the first of them call `first`.
+Steps quiet(int first, const std::vector<int>& numbers) {
+  Steps steps;
+  for (const int number : numbers) steps.push_back(call(first++, number));
+  return steps;
+}
+Steps operator+(Steps left, const Steps& right) {
+  left.insert(left.end(), right.begin(), right.end());
+  return left;
+}
+
+std::vector<int> inPlayOf(const Game& game) {
+  std::vector<int> cards;
+  for (int index = 0; index < game.cards().size(); ++index) {
+    if (game.isInPlay(index)) cards.push_back(index);
+  }
+  return cards;
+}
+
+// The same events applied as they are played, and replayed from the log they were written
+// to, make the same game and the same changes, those written here by hand. On threeCards:
+// card 0's rows are 1 11 21 31 41, 45 55 65 75 85, 3 13 23 33 58; card 1's first row is
+// 2 12 22 32 42.
+TEST(GameLogTest, AReplayedGameIsTheGameThatWasPlayed) {
+  const Prize first0{PrizeKind::FIRST_CINKO, 5, {0}};
+  const struct {
+    const char* name;
+    std::optional<std::vector<int>> inPlay;
+    Steps steps;
+    std::vector<int> calls;
+    Prizes prizes;
+    std::vector<int> inPlayAtEnd;
+  } cases[] = {
+      {"calls give the first cinko",
+       std::nullopt,
+       quiet(1, {1, 11, 21, 31}) + Steps{call(5, 41, {first0})},
+       {1, 11, 21, 31, 41},
+       {first0},
+       {0, 1, 2}},
+      {"undo after Tombala takes it back, and the call gives it again",
+       std::vector<int>{0},
+       quiet(1, {1, 11, 21, 31}) + Steps{call(5, 41, {first0})} + quiet(6, {45, 55, 65, 75}) +
+           Steps{call(10, 85, {{PrizeKind::SECOND_CINKO, 10, {0}}})} + quiet(11, {3, 13, 23, 33}) +
+           Steps{call(15, 58, {{PrizeKind::TOMBALA, 15, {0}}}),
+                 undo(15, 58, {{PrizeKind::TOMBALA, 15, {0}}}),
+                 call(15, 58, {{PrizeKind::TOMBALA, 15, {0}}})},
+       {1, 11, 21, 31, 41, 45, 55, 65, 75, 85, 3, 13, 23, 33, 58},
+       {first0, {PrizeKind::SECOND_CINKO, 10, {0}}, {PrizeKind::TOMBALA, 15, {0}}},
+       {0}},
+      {"a card played late wins at once; undo behind the play and the drop takes it back",
+       std::vector<int>{1},
+       quiet(1, {1, 11, 21, 31, 41}) + Steps{play({0}, {0}, {first0}), drop({0}), call(6, 45),
+                                             undo(6, 45, {}), undo(5, 41, {first0})},
+       {1, 11, 21, 31},
+       {},
+       {1}},
+      {"undo behind a play gives the prize to the card played",
+       std::vector<int>{0},
+       quiet(1, {2, 12, 22, 32, 42, 1, 11, 21, 31}) +
+           Steps{call(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}}}), play({1}, {1}),
+                 undo(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}}},
+                      {{PrizeKind::FIRST_CINKO, 9, {1}}})},
+       {2, 12, 22, 32, 42, 1, 11, 21, 31},
+       {{PrizeKind::FIRST_CINKO, 9, {1}}},
+       {0, 1}},
+      {"a late card with two full rows wins both cinkos at once",
+       std::vector<int>{1},
+       quiet(1, {1, 11, 21, 31, 41, 45, 55, 65, 75, 85}) +
+           Steps{play({0, 1}, {0},
+                      {{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}}),
+                 drop({1})},
+       {1, 11, 21, 31, 41, 45, 55, 65, 75, 85},
+       {{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}},
+       {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogHeader header{"1.0.0", "/tmp/cards.txt", "K7Q2XM", Mode::MANUAL, 0, c.inPlay};
+    std::vector<LogEvent> events;
+    std::vector<EventChange> expected;
+    for (const Step& step : c.steps) {
+      events.push_back(step.event);
+      expected.push_back(step.change);
+    }
+    // Played: each event written to the log, then applied.
+    const testing::ScratchDir folder;
+    const std::string path = folder / "game.log";
+    Game live = startGame(*threeCards(header), header.inPlay);
+    std::vector<EventChange> changes;
+    {
+      Result<GameLogWriter> log = GameLogWriter::create(path, header);
+      ASSERT_TRUE(log) << log.error();
+      for (const LogEvent& event : events) {
+        ASSERT_TRUE(log->write(event));
+        changes.push_back(live.apply(event));
+      }
+    }
+    EXPECT_EQ(changes, expected);
+    EXPECT_EQ(live.calls(), c.calls);
+    EXPECT_EQ(live.prizes(), c.prizes);
+    EXPECT_EQ(inPlayOf(live), c.inPlayAtEnd);
+    // Replayed from the log, as --resume reads it, and event by event as the web view shows
+    // a resumed game's history.
+    const Result<OpenedLog> opened = GameLogWriter::open(path);
+    ASSERT_TRUE(opened) << opened.error();
+    const Result<LoadedGame> loaded = load(opened->text);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->events, events);
+    EXPECT_EQ(loaded->game.calls(), c.calls);
+    EXPECT_EQ(loaded->game.prizes(), c.prizes);
+    EXPECT_EQ(inPlayOf(loaded->game), c.inPlayAtEnd);
+    Game shown = startGame(*threeCards(header), loaded->header.inPlay);
+    std::vector<EventChange> replayed;
+    for (const LogEvent& event : loaded->events) replayed.push_back(shown.apply(event));
+    EXPECT_EQ(replayed, expected);
+  }
+}
+
 TEST(GameLogTest, EveryNewGameNameIsItsOwn) {
   std::set<std::string> names;
   for (int i = 0; i < 100; ++i) {
