@@ -48,17 +48,13 @@ std::string defaultLogName() {
   return text;
 }
 
-// The cards of `path` with their set code, or nothing with `error` set.
-std::optional<CardSet> loadCards(const std::string& path, std::string& setCode,
-                                 std::string& error) {
+// The cards of `path`, their set code in `setCode`.
+Result<CardSet> loadCards(const std::string& path, std::string& setCode) {
   CardSet cards;
-  const CardFileSummary summary =
+  const Result<CardFileSummary> summary =
       readCardFile(path, [&cards](const cardfile::Card& card) { cards.add(card); });
-  if (!summary.error.empty()) {
-    error = summary.error;
-    return std::nullopt;
-  }
-  setCode = summary.setCode;
+  if (!summary) return Failure{summary.error()};
+  setCode = summary->setCode;
   return cards;
 }
 
@@ -76,7 +72,7 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   web::ServerOptions options;
   options.address = request.serve->address;
   options.port = request.serve->port;
-  options.game = gameName(info.logPath);
+  options.game = gameName(header);
   const std::vector<std::string> addresses = web::addressesToOpen(options.address, options.port);
   const bool everywhere = options.address == "0.0.0.0" || options.address == "::";
   if (everywhere) options.joinUrl = addresses.front() + "card";
@@ -150,14 +146,14 @@ int newGame(const CallRequest& request) {
   header.version = TOMBALA_VERSION;
   header.mode = request.manual ? Mode::MANUAL : request.seed ? Mode::SEED : Mode::RANDOM;
   header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
+  header.game = newGameName();
   if (request.play && request.cards.empty()) {
     return commandLineMistake(tr("--play needs a card file to name the cards of"));
   }
   CardSet cards;
   if (!request.cards.empty()) {
-    std::string error;
-    std::optional<CardSet> read = loadCards(request.cards, header.setCode, error);
-    if (!read) return fail(error);
+    Result<CardSet> read = loadCards(request.cards, header.setCode);
+    if (!read) return fail(read.error());
     cards = std::move(*read);
     // The file that was read, whatever links and ".." led to it, for --resume to read again.
     std::error_code failure;
@@ -173,55 +169,45 @@ int newGame(const CallRequest& request) {
     }
   }
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
-  std::string error;
-  std::optional<GameLogWriter> log = GameLogWriter::create(logPath, header, error);
-  if (!log) return fail(error);
-  std::optional<Game> game;
-  if (header.inPlay) {
-    game.emplace(std::move(cards), *header.inPlay);
-  } else {
-    game.emplace(std::move(cards));
-  }
-  return play(std::move(*game), header, std::move(*log),
+  Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
+  if (!log) return fail(log.error());
+  return play(startGame(std::move(cards), header.inPlay), header, std::move(*log),
               {logPath, request.cards, header.setCode, request.manual, false, {}}, request);
 }
 
 int resumeGame(const CallRequest& request) {
   const std::string& logPath = request.resume;
-  std::string text;
-  std::string error;
-  std::optional<GameLogWriter> log = GameLogWriter::open(logPath, text, error);
-  if (!log) return fail(error);
+  Result<OpenedLog> opened = GameLogWriter::open(logPath);
+  if (!opened) return fail(opened.error());
+  GameLogWriter* log = &opened->log;
   std::string cardFile;
-  const CardLoader loader = [&](const LogHeader& header,
-                                std::string& problem) -> std::optional<CardSet> {
+  const CardLoader loader = [&](const LogHeader& header) -> Result<CardSet> {
     if (header.cardFile.empty()) {
       if (request.cards.empty()) return CardSet{};
-      problem = fill(tr("the game in {1} was started without a card file; resume it without one"),
-                     {tombala::quoted(logPath)});
-      return std::nullopt;
+      return Failure{
+          fill(tr("the game in {1} was started without a card file; resume it without one"),
+               {tombala::quoted(logPath)})};
     }
     cardFile = request.cards.empty() ? header.cardFile : request.cards;
     std::string setCode;
-    std::optional<CardSet> cards = loadCards(cardFile, setCode, problem);
+    Result<CardSet> cards = loadCards(cardFile, setCode);
     if (cards && setCode != header.setCode) {
-      problem = fill(tr("the card file {1} is set {2}, but the game in {3} was played with set "
-                        "{4} ({5}); give that card file: tombala-call --resume {6} CARDS"),
-                     {tombala::quoted(cardFile), setCode, tombala::quoted(logPath), header.setCode,
-                      tombala::quoted(header.cardFile), shellWord(logPath)});
-      return std::nullopt;
+      return Failure{fill(tr("the card file {1} is set {2}, but the game in {3} was played with "
+                             "set {4} ({5}); give that card file: tombala-call --resume {6} CARDS"),
+                          {tombala::quoted(cardFile), setCode, tombala::quoted(logPath),
+                           header.setCode, tombala::quoted(header.cardFile), shellWord(logPath)})};
     }
     return cards;
   };
-  GameLogLoad load = loadGameLog(text, logPath, loader);
-  if (!load.loaded) return fail(load.error);
-  LoadedGame& loaded = *load.loaded;
+  Result<LoadedGame> load = loadGameLog(opened->text, logPath, loader);
+  if (!load) return fail(load.error());
+  LoadedGame& loaded = *load;
   if (!loaded.dropped.empty()) {
     std::cerr << fill(tr("Note: the last line of {1} ({2}) is dropped; the game goes on from the "
                          "line before it."),
                       {tombala::quoted(logPath), loaded.dropped})
               << "\n";
-    if (!log->cutTo(loaded.goodLength, error)) return fail(error);
+    if (const Result<Done> cut = log->cutTo(loaded.goodLength); !cut) return fail(cut.error());
   }
   return play(
       std::move(loaded.game), loaded.header, std::move(*log),
@@ -259,11 +245,12 @@ int checkNumbers(const CallRequest& request) {
   }
   ClaimCheck claims(numbers);
   int index = 0;
-  const CardFileSummary summary = readCardFile(request.cards, [&](const cardfile::Card& card) {
+  const Result<CardFileSummary> read = readCardFile(request.cards, [&](const cardfile::Card& card) {
     const int at = index++;
     claims.add(card, !request.play || inPlay.contains(at));
   });
-  if (!summary.error.empty()) return fail(summary.error);
+  if (!read) return fail(read.error());
+  const CardFileSummary& summary = *read;
   if (request.play && inPlay.highest() >= summary.cards) {
     return commandLineMistake(
         "--play: " + noSuchCard(static_cast<std::uint64_t>(inPlay.highest()) + 1, summary.cards));

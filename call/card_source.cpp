@@ -9,22 +9,18 @@
 
 namespace tombala::call {
 
-CardFileSummary readCardFile(const std::string& path,
-                             const std::function<void(const cardfile::Card&)>& take) {
-  CardFileSummary summary;
+Result<CardFileSummary> readCardFile(const std::string& path,
+                                     const std::function<void(const cardfile::Card&)>& take) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    summary.error =
-        fill(tr("cannot open the card file {1}: "), {tombala::quoted(path)}) + systemReason(errno);
-    return summary;
+    return Failure{fill(tr("cannot open the card file {1}: "), {tombala::quoted(path)}) +
+                   systemReason(errno)};
   }
   cardfile::CardReader reader(in, path);
   cardfile::Card card{};
   while (reader.next(card)) take(card);
-  summary.cards = reader.cardCount();
-  summary.error = reader.error();
-  if (summary.error.empty()) summary.setCode = cardfile::setCode(reader.hash());
-  return summary;
+  if (!reader.error().empty()) return Failure{reader.error()};
+  return CardFileSummary{reader.cardCount(), cardfile::setCode(reader.hash())};
 }
 
 }  // namespace tombala::call

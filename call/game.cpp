@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "fail_fast.h"
 
@@ -14,6 +15,15 @@ using cardfile::COLUMNS;
 using cardfile::HIGHEST_NUMBER;
 using cardfile::NUMBERS_PER_ROW;
 using cardfile::ROWS;
+
+// The prizes in `after` that are not in `before`.
+std::vector<Prize> without(const std::vector<Prize>& after, const std::vector<Prize>& before) {
+  std::vector<Prize> rest;
+  for (const Prize& prize : after) {
+    if (std::find(before.begin(), before.end(), prize) == before.end()) rest.push_back(prize);
+  }
+  return rest;
+}
 
 void expectNumber(int number, const char* where) {
   if (number < 1 || number > HIGHEST_NUMBER) {
@@ -132,6 +142,48 @@ void Game::drop(std::span<const int> cards) {
   applyDrop(cards);
 }
 
+EventChange Game::apply(const LogEvent& event) {
+  EventChange change;
+  change.kind = event.kind;
+  // The cards of a play or a drop whose state it changes, ascending and each once.
+  auto changing = [&](bool play) {
+    expectCards(event.cards, "Game::apply");
+    std::vector<int> cards;
+    for (const int index : event.cards) {
+      if (inPlay_[static_cast<std::size_t>(index)] != play) cards.push_back(index);
+    }
+    std::sort(cards.begin(), cards.end());
+    cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
+    return cards;
+  };
+  switch (event.kind) {
+    case EventKind::CALL:
+      change.given = call(event.number);
+      change.call = callCount();
+      change.number = event.number;
+      break;
+    case EventKind::UNDO: {
+      if (calls_.empty()) failFast("Game::apply: no call to take back");
+      change.call = callCount();
+      change.number = calls_.back();
+      const std::vector<Prize> before = prizes_;
+      undo();
+      change.takenBack = without(before, prizes_);
+      change.given = without(prizes_, before);
+      break;
+    }
+    case EventKind::PLAY:
+      change.cards = changing(true);
+      change.given = play(event.cards);
+      break;
+    case EventKind::DROP:
+      change.cards = changing(false);
+      drop(event.cards);
+      break;
+  }
+  return change;
+}
+
 std::vector<Prize> Game::applyCall(int number) {
   called_[static_cast<std::size_t>(number)] = true;
   calls_.push_back(number);
@@ -219,6 +271,10 @@ void Game::undo() {
       applyDrop(step.cards);
     }
   }
+}
+
+Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay) {
+  return inPlay ? Game(std::move(cards), *inPlay) : Game(std::move(cards));
 }
 
 ClaimCheck::ClaimCheck(std::span<const int> calls) {

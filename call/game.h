@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,35 @@ struct Prize {
                            // card put in play late wins at the call count of that moment
   std::vector<int> cards;  // the winning cards by index in the file (0 first), ascending
   bool operator==(const Prize&) const = default;
+};
+
+// One step of a game as its log keeps it and as it is applied: a call, the undo of the last
+// call, cards put in play, cards taken out of play.
+enum class EventKind { CALL, UNDO, PLAY, DROP };
+
+struct LogEvent {
+  EventKind kind = EventKind::CALL;
+  int number = 0;          // CALL: 1..90
+  std::vector<int> cards;  // PLAY, DROP: indices from 0, ascending, each once, at least one
+  bool operator==(const LogEvent&) const = default;
+
+  static LogEvent call(int number) { return {EventKind::CALL, number, {}}; }
+  static LogEvent undo() { return {EventKind::UNDO, 0, {}}; }
+  static LogEvent play(std::vector<int> cards) { return {EventKind::PLAY, 0, std::move(cards)}; }
+  static LogEvent drop(std::vector<int> cards) { return {EventKind::DROP, 0, std::move(cards)}; }
+};
+
+// What one event changed in a game, as the views are told it.
+struct EventChange {
+  EventKind kind = EventKind::CALL;
+  int call = 0;    // CALL: the call it made (1 the first); UNDO: the call taken back
+  int number = 0;  // CALL: the number called; UNDO: the number taken back
+  // CALL and PLAY: the prizes it gave; UNDO: those that the replay of the plays and drops
+  // since the call gave without it (in the order they fell).
+  std::vector<Prize> given;
+  std::vector<Prize> takenBack;  // UNDO: the prizes that fell with the call, or because of it
+  std::vector<int> cards;        // PLAY: the cards that joined, DROP: those that left (ascending)
+  bool operator==(const EventChange&) const = default;
 };
 
 // Cards in file order, held as their 15 numbers (15 bytes a card) in blocks of 64 KiB, so that
@@ -80,6 +110,10 @@ class Game {
   std::vector<Prize> play(std::span<const int> cards);
   // Takes `cards` out of play; they keep what they won. Precondition: valid indices.
   void drop(std::span<const int> cards);
+  // Applies `event` as call, undo, play or drop do, with their preconditions, and says what
+  // it changed: the one way a played, replayed or shown event reaches a game. Cards named by
+  // a play that are in play already, or by a drop that are not, are no part of the change.
+  EventChange apply(const LogEvent& event);
 
   const CardSet& cards() const { return cards_; }
   int callCount() const { return static_cast<int>(calls_.size()); }
@@ -121,6 +155,10 @@ class Game {
   std::vector<Prize> prizes_;
   std::vector<Step> steps_;
 };
+
+// The game that a log's header starts on `cards`: those of `inPlay` in play (indices from 0,
+// each below cards.size(); a bug otherwise), or every card when it holds nothing.
+Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay);
 
 // Checks a claim afterwards: the prizes that a list of calls gives on cards read one at a
 // time, keeping per prize only the earliest call and its cards, so memory does not grow with

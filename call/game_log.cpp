@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <utility>
 
 #include "card_list.h"
@@ -71,11 +73,39 @@ std::optional<LogEvent> parseEvent(std::string_view line, int cardCount) {
   return std::nullopt;
 }
 
+// A game's name written the one way newGameName writes it.
+bool isGameName(std::string_view text) {
+  return text.size() == GAME_NAME_DIGITS &&
+         text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 std::string lineNote(std::string_view line) {
   return tombala::quoted(line.substr(0, 40)) + (line.size() > 40 ? "..." : "");
 }
 
 }  // namespace
+
+std::string newGameName() {
+  std::array<unsigned char, GAME_NAME_DIGITS / 2> bits{};
+  std::size_t done = 0;
+  while (done < bits.size()) {
+    const ssize_t got = ::getrandom(bits.data() + done, bits.size() - done, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  if (done < bits.size()) {
+    std::random_device device;
+    for (unsigned char& byte : bits) byte = static_cast<unsigned char>(device() & 0xFFU);
+  }
+  constexpr std::string_view DIGITS = "0123456789abcdef";
+  std::string name;
+  for (const unsigned char byte : bits) {
+    name += DIGITS[byte >> 4U];
+    name += DIGITS[byte & 0xFU];
+  }
+  return name;
+}
 
 std::string formatHeader(const LogHeader& header) {
   std::string text(TITLE);
@@ -83,6 +113,7 @@ std::string formatHeader(const LogHeader& header) {
   text += "cards " + (header.cardFile.empty() ? std::string("none") : header.cardFile) + "\n";
   text += "set " + (header.setCode.empty() ? std::string("none") : header.setCode) + "\n";
   text += "mode " + modeText(header) + "\n";
+  if (!header.game.empty()) text += "game " + header.game + "\n";
   if (header.inPlay) text += "play " + formatCardList(*header.inPlay) + "\n";
   text += std::string(EVENTS_START) + "\n";
   return text;
@@ -102,15 +133,14 @@ std::string formatEvent(const LogEvent& event) {
   return "undo\n";
 }
 
-GameLogLoad loadGameLog(std::string_view text, const std::string& name,
-                        const CardLoader& loadCards) {
+Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
+                               const CardLoader& loadCards) {
   LoadedGame loaded;
   LogHeader& header = loaded.header;
   int lineNumber = 0;
   std::size_t offset = 0;
   auto fail = [&](const std::string& what) {
-    return GameLogLoad{std::nullopt,
-                       printableText(name) + ":" + std::to_string(lineNumber) + ": " + what};
+    return Failure{printableText(name) + ":" + std::to_string(lineNumber) + ": " + what};
   };
   // The next line of the header, or nothing at the end of the text.
   std::string_view line;
@@ -126,7 +156,8 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
     return std::nullopt;
   };
 
-  // The header: five lines in a fixed order, an optional list of the cards in play, "calls".
+  // The header: five lines in a fixed order, the game's name and the list of the cards in
+  // play where there are, "calls".
   const std::array<std::string_view, 4> keys = {"", "version", "cards", "set"};
   for (const std::string_view key : keys) {
     if (auto problem = nextLine()) return fail(*problem);
@@ -156,6 +187,14 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
     header.seed = *value;
   }
   if (auto problem = nextLine()) return fail(*problem);
+  if (const auto game = valueOf(line, "game")) {
+    if (!isGameName(*game)) {
+      return fail(fill(tr("the game's name {1} is not {2} hexadecimal digits"),
+                       {tombala::quoted(*game), std::to_string(GAME_NAME_DIGITS)}));
+    }
+    header.game = *game;
+    if (auto problem = nextLine()) return fail(*problem);
+  }
   const int playLine = lineNumber;
   const std::optional<std::string_view> playList = valueOf(line, "play");
   if (playList) {
@@ -164,9 +203,8 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
   if (line != EVENTS_START) return fail(tr("expected the line 'calls' that ends the header"));
   const int callsLine = lineNumber;
 
-  std::string cardError;
-  std::optional<CardSet> cards = loadCards(header, cardError);
-  if (!cards) return {std::nullopt, cardError};
+  Result<CardSet> cards = loadCards(header);
+  if (!cards) return Failure{cards.error()};
   const int cardCount = cards->size();
   if (playList) {
     lineNumber = playLine;
@@ -178,7 +216,7 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
     }
     lineNumber = callsLine;
   }
-  loaded.game = header.inPlay ? Game(std::move(*cards), *header.inPlay) : Game(std::move(*cards));
+  loaded.game = startGame(std::move(*cards), header.inPlay);
   Game& game = loaded.game;
 
   // The events, each replayed on the game once it is known to be possible.
@@ -200,53 +238,46 @@ GameLogLoad loadGameLog(std::string_view text, const std::string& name,
     if (game.isOver() && event->kind != EventKind::UNDO) {
       return fail(tr("the log goes on after the game was over"));
     }
-    switch (event->kind) {
-      case EventKind::CALL: {
-        const auto calls = static_cast<std::size_t>(game.callCount());
-        if (game.isCalled(event->number)) {
-          return fail(fill(tr("{1} is called twice"), {std::to_string(event->number)}));
-        }
-        if (drawn && order[calls] != event->number) {
-          return fail(fill(tr("call {1} of this game is {2}, not {3}"),
-                           {std::to_string(calls + 1), std::to_string(order[calls]),
-                            std::to_string(event->number)}));
-        }
-        game.call(event->number);
-        break;
+    if (event->kind == EventKind::CALL) {
+      const auto calls = static_cast<std::size_t>(game.callCount());
+      if (game.isCalled(event->number)) {
+        return fail(fill(tr("{1} is called twice"), {std::to_string(event->number)}));
       }
-      case EventKind::UNDO:
-        if (game.callCount() == 0) return fail(tr("undo with no call to take back"));
-        game.undo();
-        break;
-      case EventKind::PLAY:
-        game.play(event->cards);
-        break;
-      case EventKind::DROP:
-        game.drop(event->cards);
-        break;
+      if (drawn && order[calls] != event->number) {
+        return fail(fill(tr("call {1} of this game is {2}, not {3}"),
+                         {std::to_string(calls + 1), std::to_string(order[calls]),
+                          std::to_string(event->number)}));
+      }
     }
+    if (event->kind == EventKind::UNDO && game.callCount() == 0) {
+      return fail(tr("undo with no call to take back"));
+    }
+    game.apply(*event);
     loaded.events.push_back(std::move(*event));
     offset = end + 1;
     loaded.goodLength = offset;
   }
-  return {std::move(loaded), {}};
+  return loaded;
 }
 
-std::optional<GameLogWriter> GameLogWriter::create(const std::string& path, const LogHeader& header,
-                                                   std::string& error) {
+Result<GameLogWriter> GameLogWriter::create(const std::string& path, const LogHeader& header) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error =
-        fill(tr("cannot create the game log {1}: "), {tombala::quoted(path)}) + systemReason(errno);
-    return std::nullopt;
+    return Failure{fill(tr("cannot create the game log {1}: "), {tombala::quoted(path)}) +
+                   systemReason(errno)};
   }
   GameLogWriter writer(fd, path);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = fill(tr("the game log {1} was taken by another tombala-call as it was made"),
-                 {tombala::quoted(path)});
-    return std::nullopt;
+    return Failure{fill(tr("the game log {1} was taken by another tombala-call as it was made"),
+                        {tombala::quoted(path)})};
   }
-  if (!writer.writeAll(formatHeader(header), error)) return std::nullopt;
+  std::string error;
+  if (!writer.writeAll(formatHeader(header), error)) {
+    // The file is this writer's own (made here, and locked): a game that never began leaves
+    // no log behind, so that the same --log works again.
+    ::unlink(path.c_str());
+    return Failure{error};
+  }
   // The new name itself survives a power cut only once its folder is synced.
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
   if (folder.empty()) folder = ".";
@@ -258,51 +289,48 @@ std::optional<GameLogWriter> GameLogWriter::create(const std::string& path, cons
   return writer;
 }
 
-std::optional<GameLogWriter> GameLogWriter::open(const std::string& path, std::string& text,
-                                                 std::string& error) {
+Result<OpenedLog> GameLogWriter::open(const std::string& path) {
   // Non-blocking, so that a FIFO is refused instead of waited on.
   const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = errno == EISDIR ? fill(tr("{1} is a folder, not a game log"), {tombala::quoted(path)})
-                            : fill(tr("cannot open the game log {1}: "), {tombala::quoted(path)}) +
-                                  systemReason(errno);
-    return std::nullopt;
+    return Failure{errno == EISDIR
+                       ? fill(tr("{1} is a folder, not a game log"), {tombala::quoted(path)})
+                       : fill(tr("cannot open the game log {1}: "), {tombala::quoted(path)}) +
+                             systemReason(errno)};
   }
-  GameLogWriter writer(fd, path);
+  OpenedLog opened{GameLogWriter(fd, path), {}};
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    error = fill(tr("{1} is not a regular file, so not a game log"), {tombala::quoted(path)});
-    return std::nullopt;
+    return Failure{
+        fill(tr("{1} is not a regular file, so not a game log"), {tombala::quoted(path)})};
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    error = errno == EWOULDBLOCK
-                ? fill(tr("the game log {1} is in use by another tombala-call; end that one first "
-                          "(quit or Ctrl-C)"),
-                       {tombala::quoted(path)})
-                : fill(tr("cannot lock the game log {1}: "), {tombala::quoted(path)}) +
-                      systemReason(errno);
-    return std::nullopt;
+    return Failure{errno == EWOULDBLOCK
+                       ? fill(tr("the game log {1} is in use by another tombala-call; end that one "
+                                 "first (quit or Ctrl-C)"),
+                              {tombala::quoted(path)})
+                       : fill(tr("cannot lock the game log {1}: "), {tombala::quoted(path)}) +
+                             systemReason(errno)};
   }
   ::fcntl(fd, F_SETFL, O_APPEND);
+  std::string& text = opened.text;
   text.assign(MAX_LOG_BYTES + 1, '\0');
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t got = ::read(fd, text.data() + done, text.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error =
-          fill(tr("cannot read the game log {1}: "), {tombala::quoted(path)}) + systemReason(errno);
-      return std::nullopt;
+      return Failure{fill(tr("cannot read the game log {1}: "), {tombala::quoted(path)}) +
+                     systemReason(errno)};
     }
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
   }
   text.resize(done);
   if (done > MAX_LOG_BYTES) {
-    error = fill(tr("{1} is too big to be a game log"), {tombala::quoted(path)});
-    return std::nullopt;
+    return Failure{fill(tr("{1} is too big to be a game log"), {tombala::quoted(path)})};
   }
-  return writer;
+  return opened;
 }
 
 GameLogWriter::GameLogWriter(GameLogWriter&& other) noexcept
@@ -321,18 +349,19 @@ GameLogWriter::~GameLogWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool GameLogWriter::cutTo(std::size_t length, std::string& error) {
+Result<Done> GameLogWriter::cutTo(std::size_t length) {
   if (::ftruncate(fd_, static_cast<off_t>(length)) != 0 || ::fsync(fd_) != 0) {
-    error =
+    return Failure{
         fill(tr("cannot cut the damaged line from the game log {1}: "), {tombala::quoted(path_)}) +
-        systemReason(errno);
-    return false;
+        systemReason(errno)};
   }
-  return true;
+  return Done{};
 }
 
-bool GameLogWriter::write(const LogEvent& event, std::string& error) {
-  return writeAll(formatEvent(event), error);
+Result<Done> GameLogWriter::write(const LogEvent& event) {
+  std::string error;
+  if (!writeAll(formatEvent(event), error)) return Failure{error};
+  return Done{};
 }
 
 bool GameLogWriter::writeAll(const std::string& text, std::string& error) {

@@ -1,6 +1,7 @@
-// The game log: a header naming the card file, its set code, the mode and the cards in play
-// at the start, then one line per call, undo, play or drop, each written and synced before it
-// is announced, so that a crash loses nothing announced and --resume can replay the game.
+// The game log: a header naming the card file, its set code, the mode, the game's name and
+// the cards in play at the start, then one line per call, undo, play or drop, each written and
+// synced before it is announced, so that a crash loses nothing announced and --resume can
+// replay the game.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "game.h"
+#include "result.h"
 
 namespace tombala::call {
 
@@ -26,22 +28,18 @@ struct LogHeader {
   // The cards in play at the start (indices from 0, ascending, each once), or nothing when
   // every card of the file is; logs written before cards could be left out have no such line.
   std::optional<std::vector<int>> inPlay;
+  // The game's name on the room's event stream: GAME_NAME_DIGITS lowercase hexadecimal digits
+  // drawn by newGameName when the log was made; empty in a log of a version before it.
+  std::string game{};
   bool operator==(const LogHeader&) const = default;
 };
 
-enum class EventKind { CALL, UNDO, PLAY, DROP };
+inline constexpr std::size_t GAME_NAME_DIGITS = 32;
 
-struct LogEvent {
-  EventKind kind = EventKind::CALL;
-  int number = 0;          // CALL: 1..90
-  std::vector<int> cards;  // PLAY, DROP: indices from 0, ascending, each once, at least one
-  bool operator==(const LogEvent&) const = default;
-
-  static LogEvent call(int number) { return {EventKind::CALL, number, {}}; }
-  static LogEvent undo() { return {EventKind::UNDO, 0, {}}; }
-  static LogEvent play(std::vector<int> cards) { return {EventKind::PLAY, 0, std::move(cards)}; }
-  static LogEvent drop(std::vector<int> cards) { return {EventKind::DROP, 0, std::move(cards)}; }
-};
+// A name for a new game: 128 bits from the system's random source (getrandom) as
+// GAME_NAME_DIGITS lowercase hexadecimal digits, which says nothing of the game, the seed or
+// the log. Should the system refuse its randomness, std::random_device draws it.
+std::string newGameName();
 
 // The header's text, ending with the line that opens the events. Precondition: the names
 // hold no newline (the caller refuses such names as user input).
@@ -58,26 +56,24 @@ struct LoadedGame {
   std::string dropped;         // when the last line was cut: what it was; else empty
 };
 
-struct GameLogLoad {
-  std::optional<LoadedGame> loaded;
-  std::string error;  // empty on success; otherwise the message, without "Error: "
-};
-
 // Gives the cards of the game that `header` describes (an empty set when it names no card
-// file), or nothing with `error` set.
-using CardLoader =
-    std::function<std::optional<CardSet>(const LogHeader& header, std::string& error)>;
+// file), or why it cannot.
+using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 
-// Reads a whole log and replays it on the cards that `loadCards` gives. Every header line must
-// be present and written the one way the writer writes it; then every event must be too, and
-// together they must make a possible game: each call a number 1..90 not called at that point
-// (in a seeded or random game, the next number of the order), each undo after a call, each
-// play or drop naming cards of the file, and after the game is over only undo. Only a last
-// line without its newline is a cut write: it is left out and described in `dropped`.
-// Anything else wrong gives "<name>:<line>: <what>", the name made safe by printableText; an
-// error of `loadCards` is given as is.
-[[nodiscard]] GameLogLoad loadGameLog(std::string_view text, const std::string& name,
-                                      const CardLoader& loadCards);
+// Reads a whole log and replays it on the cards that `loadCards` gives, through
+// Game::apply and startGame. Every header line must be present and written the one way the
+// writer writes it (the game's name and the cards in play may be absent, as in logs of
+// earlier versions); then every event must be too, and together they must make a possible
+// game: each call a number 1..90 not called at that point (in a seeded or random game, the
+// next number of the order), each undo after a call, each play or drop naming cards of the
+// file, and after the game is over only undo. Only a last line without its newline is a cut
+// write: it is left out and described in `dropped`. Anything else wrong fails with
+// "<name>:<line>: <what>", the name made safe by printableText; a failure of `loadCards` is
+// given as is.
+Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
+                               const CardLoader& loadCards);
+
+struct OpenedLog;
 
 // Appends a game's events to its log file, which it holds open, locked (flock) against any
 // other tombala-call, and written with O_APPEND; closed and unlocked on destruction. Every
@@ -85,15 +81,14 @@ using CardLoader =
 class GameLogWriter {
  public:
   // Creates `path`, which must not exist yet, writes `header` and syncs the file and its
-  // folder. Failure: no writer and `error` set ("cannot create ...: <reason>").
-  [[nodiscard]] static std::optional<GameLogWriter> create(const std::string& path,
-                                                           const LogHeader& header,
-                                                           std::string& error);
-  // Opens the existing log `path` to go on with it, locks it and reads it whole into `text`.
-  // Refused with `error` set: a log in use by another tombala-call, a folder, anything but a
-  // regular file, a file over 16 MiB, and whatever the system refuses.
-  [[nodiscard]] static std::optional<GameLogWriter> open(const std::string& path, std::string& text,
-                                                         std::string& error);
+  // folder. Fails with "cannot create ...: <reason>" and the like; a file it made but could
+  // not write the header into (a full disk, ulimit -f) is removed again, so that nothing is
+  // left of a game that never began.
+  static Result<GameLogWriter> create(const std::string& path, const LogHeader& header);
+  // Opens the existing log `path` to go on with it, locks it and reads it whole. Refused: a
+  // log in use by another tombala-call, a folder, anything but a regular file, a file over
+  // 16 MiB, and whatever the system refuses.
+  static Result<OpenedLog> open(const std::string& path);
 
   GameLogWriter(GameLogWriter&& other) noexcept;
   GameLogWriter& operator=(GameLogWriter&& other) noexcept;
@@ -101,11 +96,11 @@ class GameLogWriter {
   GameLogWriter& operator=(const GameLogWriter&) = delete;
   ~GameLogWriter();
 
-  // Cuts the log back to `length` bytes (dropping a cut last line) and syncs it; false with
-  // `error` set when the system refuses.
-  [[nodiscard]] bool cutTo(std::size_t length, std::string& error);
-  // Writes and syncs one event's line; false with `error` set when the system refuses.
-  [[nodiscard]] bool write(const LogEvent& event, std::string& error);
+  // Cuts the log back to `length` bytes (dropping a cut last line) and syncs it; fails when
+  // the system refuses.
+  Result<Done> cutTo(std::size_t length);
+  // Writes and syncs one event's line; fails when the system refuses.
+  Result<Done> write(const LogEvent& event);
   const std::string& path() const { return path_; }
 
  private:
@@ -114,6 +109,12 @@ class GameLogWriter {
 
   int fd_ = -1;
   std::string path_;
+};
+
+// A log opened to go on with: the writer that holds it, and its whole text.
+struct OpenedLog {
+  GameLogWriter log;
+  std::string text;
 };
 
 }  // namespace tombala::call

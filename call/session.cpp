@@ -1,8 +1,6 @@
 // The caller's loop over the commands of one game.
 #include "session.h"
 
-#include <algorithm>
-
 #include "card_list.h"
 #include "command.h"
 #include "game_text.h"
@@ -10,18 +8,23 @@
 #include "wording.h"
 
 namespace tombala::call {
-namespace {
 
-// The prizes in `after` that are not in `before`.
-std::vector<Prize> without(const std::vector<Prize>& after, const std::vector<Prize>& before) {
-  std::vector<Prize> rest;
-  for (const Prize& prize : after) {
-    if (std::find(before.begin(), before.end(), prize) == before.end()) rest.push_back(prize);
+void showChange(GameView& view, const Game& game, const EventChange& change) {
+  switch (change.kind) {
+    case EventKind::CALL:
+      view.called(game, change.given);
+      break;
+    case EventKind::UNDO:
+      view.undone(game, change.call, change.number, change.takenBack, change.given);
+      break;
+    case EventKind::PLAY:
+      view.played(game, change.cards, change.given);
+      break;
+    case EventKind::DROP:
+      view.dropped(game, change.cards);
+      break;
   }
-  return rest;
 }
-
-}  // namespace
 
 GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
                          std::vector<GameView*> views)
@@ -72,7 +75,16 @@ bool GameSession::viewsFailed() {
   return false;
 }
 
-bool GameSession::log(const LogEvent& event) { return log_.write(event, error_); }
+bool GameSession::apply(const LogEvent& event) {
+  const Result<Done> written = log_.write(event);
+  if (!written) {
+    error_ = written.error();
+    return false;
+  }
+  const EventChange change = game_.apply(event);
+  show([&](GameView& view) { showChange(view, game_, change); });
+  return true;
+}
 
 bool GameSession::execute(const InputLine& line) {
   if (line.kind == InputLine::Kind::TOO_LONG) {
@@ -118,27 +130,14 @@ bool GameSession::execute(const InputLine& line) {
   return true;
 }
 
-bool GameSession::callNumber(int number) {
-  if (!log(LogEvent::call(number))) return false;
-  const std::vector<Prize> prizes = game_.call(number);
-  show([&](GameView& view) { view.called(game_, prizes); });
-  return true;
-}
+bool GameSession::callNumber(int number) { return apply(LogEvent::call(number)); }
 
 bool GameSession::undo() {
   if (game_.callCount() == 0) {
     show([](GameView& view) { view.told(nothingToUndoText()); });
     return true;
   }
-  if (!log(LogEvent::undo())) return false;
-  const std::vector<Prize> before = game_.prizes();
-  const int call = game_.callCount();
-  const int number = game_.calls().back();
-  game_.undo();
-  const std::vector<Prize> takenBack = without(before, game_.prizes());
-  const std::vector<Prize> given = without(game_.prizes(), before);
-  show([&](GameView& view) { view.undone(game_, call, number, takenBack, given); });
-  return true;
+  return apply(LogEvent::undo());
 }
 
 bool GameSession::changePlay(bool play, const std::string& list) {
@@ -160,15 +159,7 @@ bool GameSession::changePlay(bool play, const std::string& list) {
     show([&](GameView& view) { view.told(unchangedText(play, read.cards)); });
     return true;
   }
-  if (!log(play ? LogEvent::play(changed) : LogEvent::drop(changed))) return false;
-  if (play) {
-    const std::vector<Prize> prizes = game_.play(changed);
-    show([&](GameView& view) { view.played(game_, changed, prizes); });
-  } else {
-    game_.drop(changed);
-    show([&](GameView& view) { view.dropped(game_, changed); });
-  }
-  return true;
+  return apply(play ? LogEvent::play(changed) : LogEvent::drop(changed));
 }
 
 void GameSession::check(int card) {

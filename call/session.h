@@ -12,6 +12,10 @@
 
 namespace tombala::call {
 
+// Tells `view` what one event changed in `game`, through the one of its calls that fits the
+// event's kind: the way the session shows an event, and the web view a resumed game's history.
+void showChange(GameView& view, const Game& game, const EventChange& change);
+
 class GameSession {
  public:
   // `views` must outlive the session. `header` is that of the log `log` goes on with; the
@@ -32,7 +36,8 @@ class GameSession {
   Ending loop(LineSource& input);
   // Each returns false when the game must end with FAILED.
   bool execute(const InputLine& line);
-  bool log(const LogEvent& event);
+  // Writes `event` to the log, applies it to the game and shows the change.
+  bool apply(const LogEvent& event);
   bool callNumber(int number);
   bool undo();
   bool changePlay(bool play, const std::string& list);

@@ -2,12 +2,8 @@
 // an event of its own after the call, undo or play that gave it.
 #include "web_view.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cstdio>
-
 #include "card_shape.h"
+#include "session.h"
 
 namespace tombala::call {
 namespace {
@@ -68,45 +64,9 @@ void WebView::postInPlay(const Game& game) {
 // The run before, event by event on a game of its own, as the session showed it then.
 void WebView::replayHistory() {
   History& history = *history_;
-  std::optional<Game> game;
-  if (history.header.inPlay) {
-    game.emplace(std::move(history.cards), *history.header.inPlay);
-  } else {
-    game.emplace(std::move(history.cards));
-  }
-  postInPlay(*game);
-  for (const LogEvent& event : history.events) {
-    switch (event.kind) {
-      case EventKind::CALL: {
-        const std::vector<Prize> prizes = game->call(event.number);
-        called(*game, prizes);
-        break;
-      }
-      case EventKind::UNDO: {
-        const std::vector<Prize> before = game->prizes();
-        const int call = game->callCount();
-        const int number = game->calls().back();
-        game->undo();
-        std::vector<Prize> given;
-        for (const Prize& prize : game->prizes()) {
-          if (std::find(before.begin(), before.end(), prize) == before.end()) {
-            given.push_back(prize);
-          }
-        }
-        undone(*game, call, number, {}, given);
-        break;
-      }
-      case EventKind::PLAY: {
-        const std::vector<Prize> prizes = game->play(event.cards);
-        played(*game, event.cards, prizes);
-        break;
-      }
-      case EventKind::DROP:
-        game->drop(event.cards);
-        dropped(*game, event.cards);
-        break;
-    }
-  }
+  Game game = startGame(std::move(history.cards), history.header.inPlay);
+  postInPlay(game);
+  for (const LogEvent& event : history.events) showChange(*this, game, game.apply(event));
   history_.reset();
 }
 
@@ -147,13 +107,8 @@ void WebView::closed(const Game& /*game*/, Ending /*ending*/) {
   game_ = nullptr;
 }
 
-std::string gameName(const std::string& logPath) {
-  struct stat status {};
-  if (::stat(logPath.c_str(), &status) != 0) return {};
-  char text[64];
-  std::snprintf(text, sizeof text, "%llx-%llx", static_cast<unsigned long long>(status.st_dev),
-                static_cast<unsigned long long>(status.st_ino));
-  return text;
+std::string gameName(const LogHeader& header) {
+  return header.game.empty() ? newGameName() : header.game;
 }
 
 }  // namespace tombala::call

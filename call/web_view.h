@@ -70,9 +70,9 @@ class WebView : public GameView {
   web::Server server_;
 };
 
-// A name for the game of the log at `logPath` that stays the same when the game is resumed
-// and differs for the next game (from the log file's device and inode), revealing neither the
-// seed nor the path; empty when the log cannot be looked at.
-std::string gameName(const std::string& logPath);
+// The game's name on the event stream: the one its log's header keeps, so that it stays the
+// same when the game is resumed and differs for every new log; for a log of an earlier
+// version, which keeps none, a new one (newGameName) at each resume.
+std::string gameName(const LogHeader& header);
 
 }  // namespace tombala::call

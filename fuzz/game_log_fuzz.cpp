@@ -28,7 +28,7 @@ tombala::cardfile::Card card(int offset) {
   return made;
 }
 
-std::optional<CardSet> threeCards(const LogHeader& header, std::string& /*error*/) {
+Result<CardSet> threeCards(const LogHeader& header) {
   CardSet cards;
   if (header.cardFile.empty()) return cards;
   for (const int offset : {0, 1, 2}) cards.add(card(offset));
@@ -39,12 +39,12 @@ std::optional<CardSet> threeCards(const LogHeader& header, std::string& /*error*
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const GameLogLoad read = loadGameLog(text, "fuzz.log", threeCards);
-  if (!read.loaded) {
-    if (read.error.rfind("fuzz.log:", 0) != 0) std::abort();
+  const Result<LoadedGame> read = loadGameLog(text, "fuzz.log", threeCards);
+  if (!read) {
+    if (read.error().rfind("fuzz.log:", 0) != 0) std::abort();
     return 0;
   }
-  const LoadedGame& loaded = *read.loaded;
+  const LoadedGame& loaded = *read;
   std::string written = formatHeader(loaded.header);
   int calls = 0;
   for (const LogEvent& event : loaded.events) {

@@ -202,8 +202,9 @@ TEST_F(CallLanguageTest, TheLanguageComesFromLangElseFromTheEnvironment) {
             "\u00e7al\u0131\u015ft\u0131r\u0131n.\n");
 }
 
-// Only the words change: the game log is the same bytes, a log written in one language resumes
-// in the other, and every number shown is the same in the same order.
+// Only the words change: the game log is the same bytes but for the game's own name, a log
+// written in one language resumes in the other, and every number shown is the same in the same
+// order.
 TEST_F(CallLanguageTest, TheLogAndEveryNumberAreTheSameInBothLanguages) {
   const std::string input = "undo\nplay 1-3\ndrop 2\ncheck 17\nboard\n" + std::string(90, '\n');
   const CallRun english =
@@ -216,7 +217,9 @@ TEST_F(CallLanguageTest, TheLogAndEveryNumberAreTheSameInBothLanguages) {
   EXPECT_EQ(numbersIn(english.out), numbersIn(turkish.out));
   EXPECT_EQ(numberLines(english.out).size(), 11U) << english.out;
   EXPECT_EQ(numberLines(english.out), numberLines(turkish.out));
-  EXPECT_EQ(readFile(folder / "en.log"), readFile(folder / "tr.log"));
+  const std::regex name("\ngame [0-9a-f]{32}\n");
+  EXPECT_EQ(std::regex_replace(readFile(folder / "en.log"), name, "\n"),
+            std::regex_replace(readFile(folder / "tr.log"), name, "\n"));
 
   const CallRun englishClaims = run({"--lang", "en", "--numbers", seven(), cards()}, "");
   const CallRun turkishClaims = run({"--lang", "tr", "--numbers", seven(), cards()}, "");

@@ -57,6 +57,11 @@ std::string cardList(const std::vector<int>& cards) {
   return text;
 }
 
+// A log without the line of its game's name, which every new log draws anew.
+std::string unnamed(const std::string& log) {
+  return std::regex_replace(log, std::regex("\ngame [0-9a-f]{32}\n"), "\n");
+}
+
 // The line that follows `line` in `output`, or "(none)".
 std::string lineAfter(const std::vector<std::string>& output, const std::string& line) {
   for (std::size_t i = 0; i + 1 < output.size(); ++i) {
@@ -103,9 +108,10 @@ TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
     EXPECT_EQ(lines(result.out).back(), saved);
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
     const std::vector<std::string> logLines = lines(readFile(file(log)));
-    ASSERT_EQ(logLines.size(), 96U);
+    ASSERT_EQ(logLines.size(), 97U);
     EXPECT_EQ(logLines[4], "mode seed " + std::to_string(seed));
-    EXPECT_EQ(logLines[95], "call " + std::to_string(order[89]));
+    EXPECT_TRUE(std::regex_match(logLines[5], std::regex("game [0-9a-f]{32}"))) << logLines[5];
+    EXPECT_EQ(logLines[96], "call " + std::to_string(order[89]));
   }
 }
 
@@ -192,7 +198,7 @@ TEST_F(CallProgramTest, RefusesBadCommandsAndLosesNothing) {
   };
   EXPECT_EQ(lines(result.out), expected);
   const std::vector<std::string> log = lines(readFile(file("game.log")));
-  EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.end()),
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 7, log.end()),
             (std::vector<std::string>{"call 15", "call 73", "undo", "undo", "call 15"}));
 }
 
@@ -217,7 +223,7 @@ TEST_F(CallProgramTest, ManualGameRefusesBadNumbersAndAsksAgain) {
   EXPECT_NE(out.find("[73]"), std::string::npos);
   const std::vector<std::string> log = lines(readFile(file("game.log")));
   EXPECT_EQ(log[4], "mode manual");
-  EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.end()),
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 7, log.end()),
             (std::vector<std::string>{"call 15", "call 73", "undo", "call 73"}));
 }
 
@@ -229,7 +235,7 @@ TEST_F(CallProgramTest, RandomGameStoresItsSeedAndDefaultLogName) {
                                 std::regex("^Game log: '(tombala-game-[0-9]{4}-[0-9]{2}-[0-9]{2}-"
                                            "[0-9]{6}\\.log)'\n")));
   const std::vector<std::string> log = lines(readFile(file(match[1])));
-  ASSERT_EQ(log.size(), 8U);
+  ASSERT_EQ(log.size(), 9U);
   EXPECT_TRUE(std::regex_match(log[4], std::regex("mode random [0-9]+"))) << log[4];
   EXPECT_EQ(log[2], "cards none");
 }
@@ -282,8 +288,8 @@ TEST_F(CallProgramTest, EveryEventIsSyncedBeforeItIsAnnounced) {
   ASSERT_EQ(whole.status, 0) << whole.err;
   const std::string log = readFile(file("game.log"));
   const std::vector<std::string> logLines = lines(log);
-  ASSERT_EQ(logLines.size(), 11U);
-  EXPECT_EQ(std::vector<std::string>(logLines.begin() + 6, logLines.end()),
+  ASSERT_EQ(logLines.size(), 12U);
+  EXPECT_EQ(std::vector<std::string>(logLines.begin() + 7, logLines.end()),
             (std::vector<std::string>{"call 15", "call 73", "call 51", "undo", "call 51"}));
   // "PATH SIZE" per sync: the log must be synced at the end of each event's line.
   const std::vector<std::string> syncs = lines(readFile(record));
@@ -292,11 +298,11 @@ TEST_F(CallProgramTest, EveryEventIsSyncedBeforeItIsAnnounced) {
   std::size_t syncOfThirdCall = 0;
   for (std::size_t line = 0; line < logLines.size(); ++line) {
     end += logLines[line].size() + 1;
-    if (line < 6) continue;
+    if (line < 7) continue;
     SCOPED_TRACE(logLines[line]);
     const auto synced = std::find(syncs.begin(), syncs.end(), logPath + std::to_string(end));
     EXPECT_NE(synced, syncs.end()) << ::testing::PrintToString(syncs);
-    if (line == 8 && synced != syncs.end()) {
+    if (line == 9 && synced != syncs.end()) {
       syncOfThirdCall = static_cast<std::size_t>(synced - syncs.begin()) + 1;
     }
   }
@@ -312,7 +318,8 @@ TEST_F(CallProgramTest, EveryEventIsSyncedBeforeItIsAnnounced) {
   EXPECT_NE(failed.out.find("Call 2 of 90: 73\n"), std::string::npos) << failed.out;
   EXPECT_EQ(failed.out.find("Call 3 of 90"), std::string::npos) << failed.out;
   const std::string announced = log.substr(0, log.find("call 51\n"));
-  EXPECT_EQ(readFile(file("game.log")).substr(0, announced.size()), announced);
+  EXPECT_EQ(unnamed(readFile(file("game.log"))).substr(0, unnamed(announced).size()),
+            unnamed(announced));
 }
 
 TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
@@ -522,7 +529,9 @@ TEST_F(CallProgramTest, PrizesGoOnlyToCardsInPlayAndReplayOnResume) {
   }
   EXPECT_EQ(first.out.find("Call 5 of 90: 41\nFirst"), std::string::npos);
   const std::string log = readFile(file("game.log"));
-  EXPECT_NE(log.find("mode manual\nplay 2\ncalls\ncall 1\n"), std::string::npos) << log;
+  EXPECT_TRUE(std::regex_search(
+      log, std::regex("\nmode manual\ngame [0-9a-f]{32}\nplay 2\ncalls\ncall 1\n")))
+      << log;
   EXPECT_NE(log.find("call 41\nplay 1\ndrop 1\ncall 45\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\ncards " + fs::canonical(file("two.txt")).string() + "\n"),
             std::string::npos);
@@ -570,7 +579,7 @@ TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
   RunningCall first({"--seed", "7", "--log", "game.log"}, folder.path());
   first.type("\n");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (lines(readFile(file("game.log"))).size() < 7 &&
+  while (lines(readFile(file("game.log"))).size() < 8 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -581,7 +590,7 @@ TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
             "first (quit or Ctrl-C)\n");
   EXPECT_EQ(second.out, "");
   first.type("\n");
-  while (lines(readFile(file("game.log"))).size() < 8 &&
+  while (lines(readFile(file("game.log"))).size() < 9 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -601,7 +610,7 @@ TEST_F(CallProgramTest, SigtermAndSighupEndTheCallerByThatSignal) {
     game.type("\n");
     // The first call is in the log once the game has begun, its signals caught.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (lines(readFile(file("game.log"))).size() < 7 &&
+    while (lines(readFile(file("game.log"))).size() < 8 &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -623,7 +632,7 @@ TEST_F(CallProgramTest, ClosedStandardStreamsNeverReachTheLog) {
       runCall({"--seed", "7", "--log", "new.log", cardFile}, "\n\n", folder.path(), noOutput);
   EXPECT_EQ(started.status, 1);
   const std::string header = readFile(file("new.log"));
-  EXPECT_EQ(lines(header).size(), 6U) << header;
+  EXPECT_EQ(lines(header).size(), 7U) << header;
   EXPECT_EQ(header.substr(header.find("calls\n")), "calls\n");
   const CallRun resumedNew = run({"--resume", "new.log"}, "\nquit\n");
   EXPECT_EQ(resumedNew.status, 0) << resumedNew.err;
@@ -655,6 +664,51 @@ TEST_F(CallProgramTest, ClosedStandardStreamsNeverReachTheLog) {
   EXPECT_NE(again.out.find("Call 3 of 90: 51\n"), std::string::npos) << again.out;
 }
 
+// A resumed game holds its log as the game that made it did: a second --resume is refused
+// before it announces anything, and the holder's log is untouched and goes on.
+TEST_F(CallProgramTest, ASecondResumeOfALogThatAResumeHoldsIsRefused) {
+  ASSERT_EQ(run({"--seed", "7", "--log", "game.log"}, "\n").status, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto waitForLines = [&](std::size_t count) {
+    while (lines(readFile(file("game.log"))).size() < count &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  RunningCall holder({"--resume", "game.log"}, folder.path());
+  holder.type("\n");
+  waitForLines(9);  // the header's 7 lines, call 15, and the holder's call 73
+  const std::string held = readFile(file("game.log"));
+  const CallRun second = run({"--resume", "game.log"}, "\n\n");
+  EXPECT_EQ(second.status, 1);
+  EXPECT_EQ(second.err,
+            "Error: the game log 'game.log' is in use by another tombala-call; end that one "
+            "first (quit or Ctrl-C)\n");
+  EXPECT_EQ(second.out, "");
+  EXPECT_EQ(readFile(file("game.log")), held);
+  holder.type("\n");
+  waitForLines(10);
+  holder.kill(SIGKILL);
+  EXPECT_EQ(readFile(file("game.log")), held + "call 51\n");
+  EXPECT_EQ(held.substr(held.find("calls\n")), "calls\ncall 15\ncall 73\n");
+}
+
+// The game's name, which the room's pages follow, is drawn for each new log and kept in its
+// header: a log removed and made again at the same path (often on the same inode) names
+// another game, and a resume, which serves the header's name, leaves it as it is.
+TEST_F(CallProgramTest, EveryNewLogNamesANewGameAndAResumeKeepsTheName) {
+  const auto nameLine = [&] { return lines(readFile(file("game.log"))).at(5); };
+  ASSERT_EQ(run({"--seed", "7", "--log", "game.log"}, "\n").status, 0);
+  const std::string first = nameLine();
+  EXPECT_TRUE(std::regex_match(first, std::regex("game [0-9a-f]{32}"))) << first;
+  ASSERT_EQ(run({"--resume", "game.log"}, "\n").status, 0);
+  EXPECT_EQ(nameLine(), first);
+  fs::remove(file("game.log"));
+  ASSERT_EQ(run({"--seed", "7", "--log", "game.log"}, "\n").status, 0);
+  EXPECT_TRUE(std::regex_match(nameLine(), std::regex("game [0-9a-f]{32}"))) << nameLine();
+  EXPECT_NE(nameLine(), first);
+}
+
 // The uninterrupted game of seed 7 on one reference file, then the same game killed after
 // `calls` calls and resumed: the logs must be the same, and so must everything said after.
 TEST_F(CallProgramTest, GameKilledPartWayResumesToTheSameEnd) {
@@ -674,17 +728,17 @@ TEST_F(CallProgramTest, GameKilledPartWayResumesToTheSameEnd) {
       RunningCall game({"--seed", "7", "--log", "game.log", cardFile}, cut.path());
       game.type(repeat("\n", calls));
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (lines(readFile(cut / "game.log")).size() < static_cast<std::size_t>(calls) + 6 &&
+      while (lines(readFile(cut / "game.log")).size() < static_cast<std::size_t>(calls) + 7 &&
              std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       game.kill(SIGKILL);
     }
-    ASSERT_EQ(lines(readFile(cut / "game.log")).size(), static_cast<std::size_t>(6 + calls));
+    ASSERT_EQ(lines(readFile(cut / "game.log")).size(), static_cast<std::size_t>(7 + calls));
     const CallRun resumed = runCall({"--resume", "game.log"}, repeat("\n", 90), cut.path());
     EXPECT_EQ(resumed.status, 0);
     EXPECT_EQ(resumed.err, "");
-    EXPECT_EQ(readFile(cut / "game.log"), readFile(whole / "game.log"));
+    EXPECT_EQ(unnamed(readFile(cut / "game.log")), unnamed(readFile(whole / "game.log")));
     const std::string next = "Call " + std::to_string(calls + 1) + " of 90: ";
     const std::size_t from = uninterrupted.out.find(next);
     const std::size_t at = resumed.out.find(next);
@@ -705,7 +759,7 @@ TEST_F(CallProgramTest, ResumeDropsOnlyACutLastLineAndRefusesOtherDamage) {
   CallRun resumed = run({"--resume", "game.log"}, "\nquit\n");
   EXPECT_EQ(resumed.status, 0);
   EXPECT_EQ(resumed.err,
-            "Note: the last line of 'game.log' (line 10 'call 3' was cut off) is dropped; the "
+            "Note: the last line of 'game.log' (line 11 'call 3' was cut off) is dropped; the "
             "game goes on from the line before it.\n");
   EXPECT_NE(resumed.out.find("Call 4 of 90: 30\n"), std::string::npos) << resumed.out;
   EXPECT_EQ(readFile(file("game.log")), saved + "call 30\n");
@@ -722,9 +776,9 @@ TEST_F(CallProgramTest, ResumeDropsOnlyACutLastLineAndRefusesOtherDamage) {
     const char* error;
   } damaged[] = {
       {std::string(saved).replace(saved.find("call 73"), 7, "call 7x"),
-       "Error: game.log:8: damaged line 'call 7x'; the log cannot be trusted\n"},
+       "Error: game.log:9: damaged line 'call 7x'; the log cannot be trusted\n"},
       {saved + "call 30 \n",
-       "Error: game.log:10: damaged line 'call 30 '; the log cannot be trusted\n"},
+       "Error: game.log:11: damaged line 'call 30 '; the log cannot be trusted\n"},
   };
   for (const auto& c : damaged) {
     std::ofstream(file("game.log"), std::ios::trunc) << c.text;
@@ -782,6 +836,19 @@ TEST_F(CallProgramTest, OutputFailuresEndTheGameWithStatusOne) {
             std::string::npos)
       << big.err;
   EXPECT_LE(readFile(file("big.log")).size(), 400U);
+
+  // A header that cannot be written whole (its 114 bytes beyond a limit that leaves room for
+  // the message) leaves no log of a game that never began, so the same --log works again
+  // once there is room.
+  limited.fileSizeLimit = 100;
+  const CallRun none = runCall({"--seed", "7", "--log", "none.log"}, "\n", folder.path(), limited);
+  EXPECT_EQ(none.signal, 0);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "Error: cannot write the game log 'none.log': File too large\n");
+  EXPECT_FALSE(fs::exists(file("none.log")));
+  const CallRun again = run({"--seed", "7", "--log", "none.log"}, "\n");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("Call 1 of 90: 15\n"), std::string::npos) << again.out;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 
 #include "call_test_data.h"
 #include "shuffle.h"
@@ -24,7 +26,7 @@ std::string logText(const std::vector<LogEvent>& events, const LogHeader& header
 }
 
 // Three cards for every game that names a card file, none for one that does not.
-std::optional<CardSet> threeCards(const LogHeader& header, std::string& /*error*/) {
+Result<CardSet> threeCards(const LogHeader& header) {
   CardSet cards;
   if (header.cardFile.empty()) return cards;
   cards.add(testing::makeCard({{1, 11, 21, 31, 41}, {45, 55, 65, 75, 85}, {3, 13, 23, 33, 58}}));
@@ -33,7 +35,9 @@ std::optional<CardSet> threeCards(const LogHeader& header, std::string& /*error*
   return cards;
 }
 
-GameLogLoad load(const std::string& text) { return loadGameLog(text, "game.log", threeCards); }
+Result<LoadedGame> load(const std::string& text) {
+  return loadGameLog(text, "game.log", threeCards);
+}
 
 // Seed 7 calls 15, 73, 51, 30 first.
 const std::vector<LogEvent> EVENTS = {
@@ -43,8 +47,10 @@ const std::vector<LogEvent> EVENTS = {
 TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
   LogHeader partly = SEEDED;
   partly.inPlay = std::vector<int>{0, 2};
+  LogHeader named = partly;
+  named.game = "0123456789abcdef0123456789abcdef";
   for (const LogHeader& header :
-       {SEEDED, partly, LogHeader{"1.0.0", "", "", Mode::MANUAL, 0, std::nullopt},
+       {SEEDED, partly, named, LogHeader{"1.0.0", "", "", Mode::MANUAL, 0, std::nullopt},
         LogHeader{"1.0.0", "/a b/c.txt", "222222", Mode::RANDOM, 18446744073709551615U,
                   std::nullopt}}) {
     SCOPED_TRACE(formatHeader(header));
@@ -55,20 +61,24 @@ TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
             : std::vector<LogEvent>{LogEvent::call(order[0]), LogEvent::call(order[1]),
                                     LogEvent::undo(), LogEvent::call(order[1])};
     const std::string text = logText(events, header);
-    const GameLogLoad read = load(text);
-    ASSERT_TRUE(read.loaded) << read.error;
-    EXPECT_EQ(read.loaded->header, header);
-    EXPECT_EQ(read.loaded->events, events);
-    EXPECT_EQ(read.loaded->goodLength, text.size());
-    EXPECT_EQ(read.loaded->dropped, "");
-    EXPECT_EQ(read.loaded->game.callCount(), header.mode == Mode::MANUAL ? 1 : 2);
-    EXPECT_EQ(read.loaded->game.inPlayCount(), header.inPlay ? 2 : header.cardFile.empty() ? 0 : 3);
+    const Result<LoadedGame> read = load(text);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->header, header);
+    EXPECT_EQ(read->events, events);
+    EXPECT_EQ(read->goodLength, text.size());
+    EXPECT_EQ(read->dropped, "");
+    EXPECT_EQ(read->game.callCount(), header.mode == Mode::MANUAL ? 1 : 2);
+    EXPECT_EQ(read->game.inPlayCount(), header.inPlay ? 2 : header.cardFile.empty() ? 0 : 3);
   }
-  const GameLogLoad read = load(logText(EVENTS));
-  ASSERT_TRUE(read.loaded) << read.error;
-  EXPECT_EQ(read.loaded->game.calls(), (std::vector<int>{15, 73, 51}));
-  EXPECT_EQ(read.loaded->game.inPlayCount(), 1);
-  EXPECT_FALSE(read.loaded->game.isInPlay(1));
+  // The game's name has a line of its own after the mode, where this version writes it.
+  EXPECT_EQ(formatHeader(named),
+            "# tombala-call game log\nversion 1.0.0\ncards /tmp/cards.txt\nset K7Q2XM\nmode seed "
+            "7\ngame 0123456789abcdef0123456789abcdef\nplay 1,3\ncalls\n");
+  const Result<LoadedGame> read = load(logText(EVENTS));
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->game.calls(), (std::vector<int>{15, 73, 51}));
+  EXPECT_EQ(read->game.inPlayCount(), 1);
+  EXPECT_FALSE(read->game.isInPlay(1));
 }
 
 TEST(GameLogTest, LogsOfEarlierVersionsResume) {
@@ -76,11 +86,11 @@ TEST(GameLogTest, LogsOfEarlierVersionsResume) {
   const std::string text =
       "# tombala-call game log\nversion 1.0.0\ncards /tmp/cards.txt\nset K7Q2XM\nmode seed "
       "7\ncalls\ncall 15\ncall 73\nundo\n";
-  const GameLogLoad read = load(text);
-  ASSERT_TRUE(read.loaded) << read.error;
-  EXPECT_EQ(read.loaded->header, SEEDED);
-  EXPECT_EQ(read.loaded->game.calls(), (std::vector<int>{15}));
-  EXPECT_EQ(read.loaded->game.inPlayCount(), 3);
+  const Result<LoadedGame> read = load(text);
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->header, SEEDED);
+  EXPECT_EQ(read->game.calls(), (std::vector<int>{15}));
+  EXPECT_EQ(read->game.inPlayCount(), 3);
 }
 
 TEST(GameLogTest, DropsOnlyALastLineWithoutItsNewline) {
@@ -100,11 +110,11 @@ TEST(GameLogTest, DropsOnlyALastLineWithoutItsNewline) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tail);
-    const GameLogLoad read = load(good + c.tail);
-    ASSERT_TRUE(read.loaded) << read.error;
-    EXPECT_EQ(read.loaded->events, EVENTS);
-    EXPECT_EQ(read.loaded->goodLength, good.size());
-    EXPECT_EQ(read.loaded->dropped, c.dropped);
+    const Result<LoadedGame> read = load(good + c.tail);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->events, EVENTS);
+    EXPECT_EQ(read->goodLength, good.size());
+    EXPECT_EQ(read->dropped, c.dropped);
   }
 }
 
@@ -140,15 +150,175 @@ TEST(GameLogTest, RefusesAnythingElseDamagedWithItsLine) {
       {header + "play 4\n", "game.log:7: damaged line 'play 4'"},
       {header + "play 1,2,3\n", "game.log:7: damaged line 'play 1,2,3'"},  // not "1-3"
       {header + "drop 01\n", "game.log:7: damaged line"},
+      // The game's name: 32 lowercase hexadecimal digits, after the mode and before the cards.
+      {"# tombala-call game log\nversion 1\ncards none\nset none\nmode manual\ngame 0123\ncalls\n",
+       "game.log:6: the game's name '0123' is not 32 hexadecimal digits"},
+      {"# tombala-call game log\nversion 1\ncards none\nset none\nmode manual\ngame "
+       "0123456789ABCDEF0123456789abcdef\ncalls\n",
+       "game.log:6: the game's name '0123456789ABCDEF0123456789abcdef' is not 32"},
+      {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nplay 1\ngame "
+       "0123456789abcdef0123456789abcdef\ncalls\n",
+       "game.log:7: expected the line 'calls' that ends the header"},
       {logText({}, {"1", "", "", Mode::MANUAL, 0, std::nullopt}) + "call 5\ncall 5\n",
        "game.log:8: 5 is called twice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const GameLogLoad read = load(c.text);
-    EXPECT_FALSE(read.loaded);
-    EXPECT_EQ(read.error.substr(0, std::string(c.error).size()), c.error) << read.error;
+    const Result<LoadedGame> read = load(c.text);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error().substr(0, std::string(c.error).size()), c.error) << read.error();
   }
+}
+
+// One event and what it must change, written by hand.
+struct Step {
+  LogEvent event;
+  EventChange change;
+};
+
+using Prizes = std::vector<Prize>;
+using Steps = std::vector<Step>;
+
+Step call(int count, int number, Prizes given = {}) {
+  return {LogEvent::call(number), {EventKind::CALL, count, number, std::move(given), {}, {}}};
+}
+Step undo(int count, int number, Prizes takenBack, Prizes given = {}) {
+  return {LogEvent::undo(),
+          {EventKind::UNDO, count, number, std::move(given), std::move(takenBack), {}}};
+}
+Step play(std::vector<int> named, std::vector<int> joined, Prizes given = {}) {
+  return {LogEvent::play(std::move(named)),
+          {EventKind::PLAY, 0, 0, std::move(given), {}, std::move(joined)}};
+}
+Step drop(std::vector<int> cards) {
+  return {LogEvent::drop(cards), {EventKind::DROP, 0, 0, {}, {}, cards}};
+}
+// Calls that give nothing, the first of them call `first`.
+Steps quiet(int first, const std::vector<int>& numbers) {
+  Steps steps;
+  for (const int number : numbers) steps.push_back(call(first++, number));
+  return steps;
+}
+Steps operator+(Steps left, const Steps& right) {
+  left.insert(left.end(), right.begin(), right.end());
+  return left;
+}
+
+std::vector<int> inPlayOf(const Game& game) {
+  std::vector<int> cards;
+  for (int index = 0; index < game.cards().size(); ++index) {
+    if (game.isInPlay(index)) cards.push_back(index);
+  }
+  return cards;
+}
+
+// The same events applied as they are played, and replayed from the log they were written
+// to, make the same game and the same changes, those written here by hand. On threeCards:
+// card 0's rows are 1 11 21 31 41, 45 55 65 75 85, 3 13 23 33 58; card 1's first row is
+// 2 12 22 32 42.
+TEST(GameLogTest, AReplayedGameIsTheGameThatWasPlayed) {
+  const Prize first0{PrizeKind::FIRST_CINKO, 5, {0}};
+  const struct {
+    const char* name;
+    std::optional<std::vector<int>> inPlay;
+    Steps steps;
+    std::vector<int> calls;
+    Prizes prizes;
+    std::vector<int> inPlayAtEnd;
+  } cases[] = {
+      {"calls give the first cinko",
+       std::nullopt,
+       quiet(1, {1, 11, 21, 31}) + Steps{call(5, 41, {first0})},
+       {1, 11, 21, 31, 41},
+       {first0},
+       {0, 1, 2}},
+      {"undo after Tombala takes it back, and the call gives it again",
+       std::vector<int>{0},
+       quiet(1, {1, 11, 21, 31}) + Steps{call(5, 41, {first0})} + quiet(6, {45, 55, 65, 75}) +
+           Steps{call(10, 85, {{PrizeKind::SECOND_CINKO, 10, {0}}})} + quiet(11, {3, 13, 23, 33}) +
+           Steps{call(15, 58, {{PrizeKind::TOMBALA, 15, {0}}}),
+                 undo(15, 58, {{PrizeKind::TOMBALA, 15, {0}}}),
+                 call(15, 58, {{PrizeKind::TOMBALA, 15, {0}}})},
+       {1, 11, 21, 31, 41, 45, 55, 65, 75, 85, 3, 13, 23, 33, 58},
+       {first0, {PrizeKind::SECOND_CINKO, 10, {0}}, {PrizeKind::TOMBALA, 15, {0}}},
+       {0}},
+      {"a card played late wins at once; undo behind the play and the drop takes it back",
+       std::vector<int>{1},
+       quiet(1, {1, 11, 21, 31, 41}) + Steps{play({0}, {0}, {first0}), drop({0}), call(6, 45),
+                                             undo(6, 45, {}), undo(5, 41, {first0})},
+       {1, 11, 21, 31},
+       {},
+       {1}},
+      {"undo behind a play gives the prize to the card played",
+       std::vector<int>{0},
+       quiet(1, {2, 12, 22, 32, 42, 1, 11, 21, 31}) +
+           Steps{call(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}}}), play({1}, {1}),
+                 undo(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}}},
+                      {{PrizeKind::FIRST_CINKO, 9, {1}}})},
+       {2, 12, 22, 32, 42, 1, 11, 21, 31},
+       {{PrizeKind::FIRST_CINKO, 9, {1}}},
+       {0, 1}},
+      {"a late card with two full rows wins both cinkos at once",
+       std::vector<int>{1},
+       quiet(1, {1, 11, 21, 31, 41, 45, 55, 65, 75, 85}) +
+           Steps{play({0, 1}, {0},
+                      {{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}}),
+                 drop({1})},
+       {1, 11, 21, 31, 41, 45, 55, 65, 75, 85},
+       {{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}},
+       {0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogHeader header{"1.0.0", "/tmp/cards.txt", "K7Q2XM", Mode::MANUAL, 0, c.inPlay};
+    std::vector<LogEvent> events;
+    std::vector<EventChange> expected;
+    for (const Step& step : c.steps) {
+      events.push_back(step.event);
+      expected.push_back(step.change);
+    }
+    // Played: each event written to the log, then applied.
+    const testing::ScratchDir folder;
+    const std::string path = folder / "game.log";
+    Game live = startGame(*threeCards(header), header.inPlay);
+    std::vector<EventChange> changes;
+    {
+      Result<GameLogWriter> log = GameLogWriter::create(path, header);
+      ASSERT_TRUE(log) << log.error();
+      for (const LogEvent& event : events) {
+        ASSERT_TRUE(log->write(event));
+        changes.push_back(live.apply(event));
+      }
+    }
+    EXPECT_EQ(changes, expected);
+    EXPECT_EQ(live.calls(), c.calls);
+    EXPECT_EQ(live.prizes(), c.prizes);
+    EXPECT_EQ(inPlayOf(live), c.inPlayAtEnd);
+    // Replayed from the log, as --resume reads it, and event by event as the web view shows
+    // a resumed game's history.
+    const Result<OpenedLog> opened = GameLogWriter::open(path);
+    ASSERT_TRUE(opened) << opened.error();
+    const Result<LoadedGame> loaded = load(opened->text);
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->events, events);
+    EXPECT_EQ(loaded->game.calls(), c.calls);
+    EXPECT_EQ(loaded->game.prizes(), c.prizes);
+    EXPECT_EQ(inPlayOf(loaded->game), c.inPlayAtEnd);
+    Game shown = startGame(*threeCards(header), loaded->header.inPlay);
+    std::vector<EventChange> replayed;
+    for (const LogEvent& event : loaded->events) replayed.push_back(shown.apply(event));
+    EXPECT_EQ(replayed, expected);
+  }
+}
+
+TEST(GameLogTest, EveryNewGameNameIsItsOwn) {
+  std::set<std::string> names;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = newGameName();
+    EXPECT_TRUE(std::regex_match(name, std::regex("[0-9a-f]{32}"))) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 100U);
 }
 
 TEST(GameLogTest, AfterTheEndOnlyUndoFollows) {
@@ -157,58 +327,62 @@ TEST(GameLogTest, AfterTheEndOnlyUndoFollows) {
   const LogHeader none{"1.0.0", "", "", Mode::SEED, 7, std::nullopt};
   events.push_back(LogEvent::undo());
   events.push_back(LogEvent::call(callOrder(7)[89]));
-  const GameLogLoad read = load(logText(events, none));
-  ASSERT_TRUE(read.loaded) << read.error;
-  EXPECT_TRUE(read.loaded->game.isOver());
-  const GameLogLoad more = load(logText(events, none) + "call 1\n");
-  EXPECT_EQ(more.error, "game.log:99: the log goes on after the game was over");
+  const Result<LoadedGame> read = load(logText(events, none));
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_TRUE(read->game.isOver());
+  const Result<LoadedGame> more = load(logText(events, none) + "call 1\n");
+  EXPECT_EQ(more.error(), "game.log:99: the log goes on after the game was over");
 }
 
 TEST(GameLogTest, GivesTheCardLoadersError) {
-  const GameLogLoad read =
-      loadGameLog(logText({}), "game.log", [](const LogHeader&, std::string& error) {
-        error = "the card file is gone";
-        return std::optional<CardSet>();
-      });
-  EXPECT_EQ(read.error, "the card file is gone");
+  const Result<LoadedGame> read = loadGameLog(
+      logText({}), "game.log",
+      [](const LogHeader&) -> Result<CardSet> { return Failure{"the card file is gone"}; });
+  EXPECT_EQ(read.error(), "the card file is gone");
 }
 
 TEST(GameLogWriterTest, WritesEveryEventAndNeverReplacesAFile) {
   const testing::ScratchDir folder;
   const std::string path = folder / "game.log";
-  std::string error;
   {
-    auto writer = GameLogWriter::create(path, SEEDED, error);
-    ASSERT_TRUE(writer) << error;
-    for (const LogEvent& event : EVENTS) ASSERT_TRUE(writer->write(event, error)) << error;
+    Result<GameLogWriter> writer = GameLogWriter::create(path, SEEDED);
+    ASSERT_TRUE(writer) << writer.error();
+    for (const LogEvent& event : EVENTS) {
+      const Result<Done> written = writer->write(event);
+      ASSERT_TRUE(written) << written.error();
+    }
   }
   EXPECT_EQ(testing::readFile(path), logText(EVENTS));
-  EXPECT_FALSE(GameLogWriter::create(path, SEEDED, error));
-  EXPECT_EQ(error, "cannot create the game log '" + path + "': File exists");
+  const Result<GameLogWriter> again = GameLogWriter::create(path, SEEDED);
+  EXPECT_FALSE(again);
+  EXPECT_EQ(again.error(), "cannot create the game log '" + path + "': File exists");
   EXPECT_EQ(testing::readFile(path), logText(EVENTS));
-  EXPECT_FALSE(GameLogWriter::create((folder / "missing/game.log").string(), SEEDED, error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos);
+  const Result<GameLogWriter> missing =
+      GameLogWriter::create((folder / "missing/game.log").string(), SEEDED);
+  EXPECT_FALSE(missing);
+  EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos);
 }
 
 TEST(GameLogWriterTest, OpensOneCallerAtATimeAndAppends) {
   const testing::ScratchDir folder;
   const std::string path = folder / "game.log";
   const std::string good = logText({LogEvent::call(15), LogEvent::call(73)});
-  std::string error;
-  auto first = GameLogWriter::create(path, SEEDED, error);
-  ASSERT_TRUE(first && first->write(LogEvent::call(15), error) &&
-              first->write(LogEvent::call(73), error));
-  std::string text;
-  EXPECT_FALSE(GameLogWriter::open(path, text, error));
-  EXPECT_EQ(error, "the game log '" + path +
-                       "' is in use by another tombala-call; end that one first (quit or Ctrl-C)");
+  std::optional<Result<GameLogWriter>> first(GameLogWriter::create(path, SEEDED));
+  ASSERT_TRUE(*first && (*first)->write(LogEvent::call(15)) && (*first)->write(LogEvent::call(73)));
+  const Result<OpenedLog> inUse = GameLogWriter::open(path);
+  EXPECT_FALSE(inUse);
+  EXPECT_EQ(inUse.error(), "the game log '" + path +
+                               "' is in use by another tombala-call; end that one first (quit or "
+                               "Ctrl-C)");
   first.reset();
   std::ofstream(path, std::ios::app) << "cal";
-  auto writer = GameLogWriter::open(path, text, error);
-  ASSERT_TRUE(writer) << error;
-  EXPECT_EQ(text, good + "cal");
-  ASSERT_TRUE(writer->cutTo(good.size(), error)) << error;
-  ASSERT_TRUE(writer->write(LogEvent::call(51), error)) << error;
+  Result<OpenedLog> opened = GameLogWriter::open(path);
+  ASSERT_TRUE(opened) << opened.error();
+  EXPECT_EQ(opened->text, good + "cal");
+  const Result<Done> cut = opened->log.cutTo(good.size());
+  ASSERT_TRUE(cut) << cut.error();
+  const Result<Done> written = opened->log.write(LogEvent::call(51));
+  ASSERT_TRUE(written) << written.error();
   EXPECT_EQ(testing::readFile(path),
             logText({LogEvent::call(15), LogEvent::call(73), LogEvent::call(51)}));
   // A folder, a device and a missing file are named as what they are.
@@ -217,8 +391,9 @@ TEST(GameLogWriterTest, OpensOneCallerAtATimeAndAppends) {
                                             "' is a folder, not a game log"},
         {"/dev/null", "' is not a regular file, so not a game log"},
         {(folder / "none.log").string(), "No such file or directory"}}) {
-    EXPECT_FALSE(GameLogWriter::open(name, text, error));
-    EXPECT_NE(error.find(message), std::string::npos) << error;
+    const Result<OpenedLog> refused = GameLogWriter::open(name);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.error().find(message), std::string::npos) << refused.error();
   }
 }
 

@@ -187,11 +187,11 @@ TEST(GameDeathTest, CallingANumberTwiceIsABug) {
 
 std::vector<cardfile::Card> referenceCards(const std::string& name) {
   std::vector<cardfile::Card> cards;
-  const CardFileSummary summary =
+  const Result<CardFileSummary> summary =
       readCardFile(testing::dataFile(name).string(),
                    [&cards](const cardfile::Card& card) { cards.push_back(card); });
-  EXPECT_EQ(summary.error, "");
-  EXPECT_EQ(summary.cards, 40);
+  EXPECT_EQ(summary.error(), "");
+  EXPECT_EQ(summary ? summary->cards : 0, 40);
   return cards;
 }
 

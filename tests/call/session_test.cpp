@@ -44,10 +44,8 @@ class SessionTest : public ::testing::Test {
   // A manual game on one card, shown by a plain view into out.txt (or `output`).
   Ending play(std::deque<InputLine> lines, const std::string& output = "") {
     const LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt};
-    std::string error;
-    std::optional<GameLogWriter> log =
-        GameLogWriter::create((folder / "game.log").string(), header, error);
-    EXPECT_TRUE(log) << error;
+    Result<GameLogWriter> log = GameLogWriter::create((folder / "game.log").string(), header);
+    EXPECT_TRUE(log) << log.error();
     const int fd = ::open(output.empty() ? (folder / "out.txt").c_str() : output.c_str(),
                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
     CardSet cards;
@@ -175,10 +173,8 @@ class RecordingView : public GameView {
 
 TEST_F(SessionTest, EveryViewGetsTheSameStreamOfEvents) {
   const LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt};
-  std::string error;
-  std::optional<GameLogWriter> log =
-      GameLogWriter::create((folder / "game.log").string(), header, error);
-  ASSERT_TRUE(log) << error;
+  Result<GameLogWriter> log = GameLogWriter::create((folder / "game.log").string(), header);
+  ASSERT_TRUE(log) << log.error();
   CardSet cards;
   cards.add(testing::makeCard({ROW_0, ROW_1, ROW_2}));
   RecordingView first;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,18 @@ TEST(WebViewTest, PostsEachStepWithItsPrizesAndAResumedGameUnderTheSameIds) {
   resumed.opened(live, {});
   EXPECT_EQ(eventLines(resumed.port(), 11), expected);
   resumed.closed(live, call::Ending::QUIT);
+}
+
+// The name a page follows: the log's own, so that a resumed game keeps it; a log of an earlier
+// version, which keeps none, gets a new one at each resume.
+TEST(WebViewTest, TheGameIsNamedByItsLogOrAnewForALogOfAnEarlierVersion) {
+  LogHeader header;
+  header.game = "0123456789abcdef0123456789abcdef";
+  EXPECT_EQ(call::gameName(header), "0123456789abcdef0123456789abcdef");
+  const LogHeader earlier;
+  const std::string first = call::gameName(earlier);
+  EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{32}"))) << first;
+  EXPECT_NE(call::gameName(earlier), first);
 }
 
 }  // namespace
