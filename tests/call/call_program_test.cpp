@@ -111,7 +111,8 @@ TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
 TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck) {
   const std::vector<int> order = referenceCallOrders().at(7);
   std::string numbers;
-  for (const int number : order) numbers += (numbers.empty() ? "" : ",") + std::to_string(number);
+  for (const int number : order)
+    numbers.append(numbers.empty() ? "" : ",").append(std::to_string(number));
   for (const std::string name : {"seed-0-40-cards.txt", "seed-1-40-cards.txt"}) {
     SCOPED_TRACE(name);
     const CallRun game =
