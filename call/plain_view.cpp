@@ -13,6 +13,7 @@
 #include "stop_signal.h"
 #include "text_convert.h"
 #include "wording.h"
+#include "write_everything.h"
 
 namespace tombala::call {
 
@@ -23,7 +24,7 @@ std::string shellWord(const std::string& text) {
   if (plain) return text;
   std::string word;
   if (printableText(text) == text) {
-    word = "'";
+    word.assign(1, '\'');
     for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return word + "'";
   }
@@ -43,12 +44,10 @@ std::string resumeHint(const std::string& logPath) {
 }
 
 void PlainView::flush() {
-  std::size_t done = 0;
-  while (failure_.empty() && done < pending_.size()) {
-    const ssize_t written = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) failure_ = tr("cannot write standard output: ") + systemReason(errno);
-    if (written > 0) done += static_cast<std::size_t>(written);
+  if (failure_.empty()) {
+    if (const int error = writeEverything(fd_, pending_); error != 0) {
+      failure_ = tr("cannot write standard output: ") + systemReason(error);
+    }
   }
   pending_.clear();
 }
@@ -156,10 +155,13 @@ void PlainView::closed(const Game& /*game*/, Ending ending) {
       say(resumeHint(info_.logPath));
       break;
     case Ending::INPUT_ENDED:
-      say("\n" + std::string(tr("The input has ended.")) + " " + resumeHint(info_.logPath));
+      say(std::string("\n")
+              .append(tr("The input has ended."))
+              .append(" ")
+              .append(resumeHint(info_.logPath)));
       break;
     case Ending::STOPPED:
-      say("\n" + resumeHint(info_.logPath));
+      say(std::string("\n").append(resumeHint(info_.logPath)));
       break;
     case Ending::FAILED:
       break;

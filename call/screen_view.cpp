@@ -20,6 +20,7 @@
 #include "stop_signal.h"
 #include "text_convert.h"
 #include "wording.h"
+#include "write_everything.h"
 
 namespace tombala::call {
 namespace {
@@ -237,15 +238,8 @@ void ScreenView::closed(const Game& /*game*/, Ending ending) {
   std::string text;
   if (ending == Ending::INPUT_ENDED) text = std::string(tr("The input has ended.")) + " ";
   if (ending != Ending::FAILED) text += resumeHint(info_.logPath);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      failure_ = tr("cannot write standard output: ") + systemReason(errno);
-      return;
-    }
-    done += static_cast<std::size_t>(written);
+  if (const int error = writeEverything(STDOUT_FILENO, text); error != 0) {
+    failure_ = tr("cannot write standard output: ") + systemReason(error);
   }
 }
 
@@ -330,7 +324,7 @@ void ScreenView::drawStatus(int width) {
     std::string before = std::string("   ") + tr("before:");
     const int from = std::max(0, game.callCount() - 6);
     for (int i = game.callCount() - 2; i >= from; --i) {
-      before += " " + std::to_string(game.calls()[static_cast<std::size_t>(i)]);
+      before.append(" ").append(std::to_string(game.calls()[static_cast<std::size_t>(i)]));
     }
     put(0, column, before, A_NORMAL, width - column);
     column += columnsOf(before);
@@ -360,14 +354,14 @@ void ScreenView::drawBoard(int top, int left) {
       const bool called = game.isCalled(number);
       const int x = left + column * 5 + 1;
       if (!called) {
-        put(top + line, x, " " + twoWide(number) + " ", A_NORMAL, 4);
+        put(top + line, x, std::string(" ").append(twoWide(number)).append(" "), A_NORMAL, 4);
       } else if (colours_) {
-        put(top + line, x, " " + twoWide(number) + " ",
+        put(top + line, x, std::string(" ").append(twoWide(number)).append(" "),
             number == latest ? COLOR_PAIR(LATEST) | A_BOLD | A_UNDERLINE
                              : COLOR_PAIR(CALLED) | A_BOLD,
             4);
       } else {
-        put(top + line, x, "[" + twoWide(number) + "]",
+        put(top + line, x, std::string("[").append(twoWide(number)).append("]"),
             number == latest ? A_REVERSE | A_BOLD : A_BOLD, 4);
       }
     }
@@ -416,10 +410,10 @@ void ScreenView::drawPrizes(int top, int rows, int width) {
   }
   for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < rows; ++i) {
     const bool newest = i >= newestPrize_;
-    std::string text = " " +
-                       fill(tr("{1}, call {2}"),
-                            {prizeLine(prizes[i], info_.setCode), std::to_string(prizes[i].call)}) +
-                       (newest ? std::string("  \u2190 ") + tr("new") + " " : std::string(" "));
+    std::string text =
+        std::string(" ").append(fill(tr("{1}, call {2}"), {prizeLine(prizes[i], info_.setCode),
+                                                           std::to_string(prizes[i].call)})) +
+        (newest ? std::string("  \u2190 ") + tr("new") + " " : std::string(" "));
     const attr_t attributes = colours_ ? COLOR_PAIR(newest ? NEWEST_PRIZE : PRIZE) | A_BOLD
                                        : (newest ? A_REVERSE | A_BOLD : A_BOLD);
     const int across = columnsOf(text);
@@ -450,14 +444,14 @@ void ScreenView::drawPanel(int top, int rows, int width) {
         const int x = 1 + column * 5 + 1;
         if (number == 0) continue;
         if (!game.isCalled(number)) {
-          put(top + 1 + row, x, " " + twoWide(number) + " ", A_NORMAL, 4);
+          put(top + 1 + row, x, std::string(" ").append(twoWide(number)).append(" "), A_NORMAL, 4);
         } else if (colours_) {
-          put(top + 1 + row, x, " " + twoWide(number) + " ",
+          put(top + 1 + row, x, std::string(" ").append(twoWide(number)).append(" "),
               number == latest ? COLOR_PAIR(LATEST) | A_BOLD | A_UNDERLINE
                                : COLOR_PAIR(CALLED) | A_BOLD,
               4);
         } else {
-          put(top + 1 + row, x, "[" + twoWide(number) + "]",
+          put(top + 1 + row, x, std::string("[").append(twoWide(number)).append("]"),
               number == latest ? A_REVERSE | A_BOLD : A_BOLD, 4);
         }
       }

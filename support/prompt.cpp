@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "error_report.h"
 #include "wording.h"
 
 namespace tombala {
@@ -18,8 +19,7 @@ namespace {
 // An answer can no longer come: this is the user's input, not a bug, so it gets a
 // message of its own and a failing status.
 [[noreturn]] void exitOnEndedInput() {
-  std::cerr << "Error: input ended before a valid answer was given." << std::endl;
-  std::exit(1);
+  std::exit(reportFailure("input ended before a valid answer was given."));
 }
 
 // A word for a repeating prompt; it never comes back empty.
