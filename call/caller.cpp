@@ -16,6 +16,8 @@
 #include "card_list.h"
 #include "card_source.h"
 #include "command.h"
+#include "error_report.h"
+#include "fail_fast.h"
 #include "game.h"
 #include "game_log.h"
 #include "game_text.h"
@@ -31,11 +33,10 @@
 namespace tombala::call {
 namespace {
 
-int fail(const std::string& message) {
-  std::cout.flush();
-  std::cerr << tr("Error: ") << message << "\n";
-  return 1;
-}
+int fail(const std::string& message) { return reportFailure(message); }
+
+// A mistake on the command line that only the card file shows.
+int mistake(const std::string& message) { return reportMistake("tombala-call", message); }
 
 std::string defaultLogName() {
   const std::time_t now = std::time(nullptr);
@@ -124,11 +125,8 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     error = session.error();
   }
   if (ending == Ending::FAILED) {
-    std::cerr << tr("Error: ")
-              << fill(tr("{1}; the game stops here, and every call announced so far is saved."),
-                      {error})
-              << "\n"
-              << resumeHint(info.logPath);
+    fail(fill(tr("{1}; the game stops here, and every call announced so far is saved."), {error}));
+    std::cerr << resumeHint(info.logPath);
     return 1;
   }
   if (ending == Ending::STOPPED) endBySignal(stopSignal());
@@ -137,20 +135,11 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
 
 }  // namespace
 
-int commandLineMistake(const std::string& message) {
-  std::cerr << tr("Error: ") << message << "\n"
-            << tr("Run 'tombala-call --help' for the options.") << "\n";
-  return 2;
-}
-
 int newGame(const CallRequest& request) {
   LogHeader header;
   header.version = TOMBALA_VERSION;
   header.mode = request.manual ? Mode::MANUAL : request.seed ? Mode::SEED : Mode::RANDOM;
   header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
-  if (request.play && request.cards.empty()) {
-    return commandLineMistake(tr("--play needs a card file to name the cards of"));
-  }
   CardSet cards;
   if (!request.cards.empty()) {
     std::string error;
@@ -166,7 +155,7 @@ int newGame(const CallRequest& request) {
     }
     if (request.play) {
       CardListRead list = parseCardList(*request.play, cards.size());
-      if (!list.error.empty()) return commandLineMistake("--play: " + list.error);
+      if (!list.error.empty()) return mistake("--play: " + list.error);
       header.inPlay = std::move(list.cards);
     }
   }
@@ -252,7 +241,7 @@ int checkNumbers(const CallRequest& request) {
   std::vector<bool> inPlay;
   if (request.play) {
     const CardListRead list = parseCardList(*request.play, INT_MAX);
-    if (!list.error.empty()) return commandLineMistake("--play: " + list.error);
+    expects(list.error.empty(), "checkNumbers: --play's form is checked on the command line");
     inPlay.assign(static_cast<std::size_t>(list.cards.back()) + 1, false);
     for (const int index : list.cards) inPlay[static_cast<std::size_t>(index)] = true;
   }
@@ -264,7 +253,7 @@ int checkNumbers(const CallRequest& request) {
   });
   if (!summary.error.empty()) return fail(summary.error);
   if (inPlay.size() > static_cast<std::size_t>(summary.cards)) {
-    return commandLineMistake(
+    return mistake(
         fill(tr("--play: there is no card {1}: the card file holds {2}"),
              {std::to_string(inPlay.size()), trCounted(summary.cards, "card", "cards")}));
   }

@@ -146,33 +146,24 @@ TEST_F(TombalaStripsTest, CommandLine) {
     std::string err;  // the whole of standard error
   } cases[] = {
       {{}, 2, "", std::string("Error: STRIPS is required") + help},
-      {{"abc"},
-       2,
-       "",
-       "Error: STRIPS: must be a whole number from 0 to " + most + ", not 'abc'" + help},
+      {{"abc"}, 2, "", "Error: STRIPS: 'abc' is not a whole number from 0 to " + most + help},
       {{"-1"}, 2, "", ""},
-      {{"1e3"},
-       2,
-       "",
-       "Error: STRIPS: must be a whole number from 0 to " + most + ", not '1e3'" + help},
-      {{"0x10"},
-       2,
-       "",
-       "Error: STRIPS: must be a whole number from 0 to " + most + ", not '0x10'" + help},
+      {{"1e3"}, 2, "", "Error: STRIPS: '1e3' is not a whole number from 0 to " + most + help},
+      {{"0x10"}, 2, "", "Error: STRIPS: '0x10' is not a whole number from 0 to " + most + help},
       {{"357913942"},
        2,
        "",
-       "Error: STRIPS: must be a whole number from 0 to " + most + ", not '357913942'" + help},
+       "Error: STRIPS: '357913942' is not a whole number from 0 to " + most + help},
       {{"--seed", "x", "1"},
        2,
        "",
-       "Error: --seed: must be a whole number from 0 to 18446744073709551615, not 'x'" +
+       "Error: --seed: 'x' is not a whole number from 0 to 18446744073709551615" +
            std::string(help)},
       {{"--seed", "18446744073709551616", "1"},
        2,
        "",
-       "Error: --seed: must be a whole number from 0 to 18446744073709551615, not "
-       "'18446744073709551616'" +
+       "Error: --seed: '18446744073709551616' is not a whole number from 0 to "
+       "18446744073709551615" +
            std::string(help)},
       {{"--bogus", "1"}, 2, "", ""},
       {{"1", "2"}, 2, "", ""},
