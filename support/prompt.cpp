@@ -148,8 +148,9 @@ WordAnswer promptWordOfAtMost(const std::string& prompt, std::size_t maxLength) 
   WordAnswer answer;
   for (; c != EOF && !isWhiteSpace(c); c = input.next()) {
     std::cin.get();
-    answer.word += static_cast<char>(c);
-    if (answer.word.size() > maxLength) {
+    const bool tooLong = answer.word.size() >= maxLength;
+    answer.word.push_back(static_cast<char>(c));
+    if (tooLong) {
       answer.reading = Reading::REJECTED;
       return answer;
     }
