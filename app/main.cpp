@@ -5,9 +5,10 @@
 #include <string>
 
 #include "card.h"
+#include "error_report.h"
 #include "output_file.h"
+#include "program_main.h"
 #include "prompt.h"
-#include "standard_descriptors.h"
 #include "wording.h"
 
 namespace {
@@ -16,10 +17,7 @@ namespace {
 constexpr std::size_t LONGEST_FILE_NAME = PATH_MAX - 1;
 
 // Reports a run that could not do its job; the returned status is main's.
-int failRun(const std::string& message) {
-  std::cerr << "Error: " << message << std::endl;
-  return 1;
-}
+int failRun(const std::string& message) { return tombala::reportFailure(message); }
 
 using tombala::systemReason;
 
@@ -27,8 +25,8 @@ std::string unreadableInput(int error) {
   return "cannot read standard input: " + systemReason(error);
 }
 
-// The dialogue and the writing of the cards; returns main's status.
-int run() {
+// The dialogue and the writing of the cards; returns main's status. Takes no arguments.
+int run(int /*argc*/, char** /*argv*/) {
   using tombala::Reading;
   std::cout << "Welcome to the Tombala Card Generator !" << std::endl;
   std::cout << "How many Tombala Cards do you need for the Christmas?" << std::endl;
@@ -76,9 +74,6 @@ int run() {
 
 }  // namespace
 
-int main() {
-  tombala::holdStandardDescriptors();
-  tombala::ignoreFileSizeSignal();
-  tombala::watchStandardOutput();
-  return tombala::endWithStandardOutput(run());
-}
+// The dialogue is written through std::cout, so the guards watch standard output as they do
+// by default; the messages are never set up, so they stay English.
+int main(int argc, char** argv) { return tombala::runProgram(argc, argv, run); }

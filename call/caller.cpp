@@ -17,6 +17,8 @@
 #include "card_source.h"
 #include "command.h"
 #include "fd_line_source.h"
+#include "error_report.h"
+#include "fail_fast.h"
 #include "game.h"
 #include "game_log.h"
 #include "game_text.h"
@@ -33,11 +35,10 @@
 namespace tombala::call {
 namespace {
 
-int fail(const std::string& message) {
-  std::cout.flush();
-  std::cerr << tr("Error: ") << message << "\n";
-  return 1;
-}
+int fail(const std::string& message) { return reportFailure(message); }
+
+// A mistake on the command line that only the card file shows.
+int mistake(const std::string& message) { return reportMistake("tombala-call", message); }
 
 std::string defaultLogName() {
   const std::time_t now = std::time(nullptr);
@@ -122,11 +123,8 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     error = session.error();
   }
   if (ending == Ending::FAILED) {
-    std::cerr << tr("Error: ")
-              << fill(tr("{1}; the game stops here, and every call announced so far is saved."),
-                      {error})
-              << "\n"
-              << resumeHint(info.logPath);
+    fail(fill(tr("{1}; the game stops here, and every call announced so far is saved."), {error}));
+    std::cerr << resumeHint(info.logPath);
     return 1;
   }
   if (ending == Ending::STOPPED) endBySignal(stopSignal());
@@ -135,21 +133,12 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
 
 }  // namespace
 
-int commandLineMistake(const std::string& message) {
-  std::cerr << tr("Error: ") << message << "\n"
-            << tr("Run 'tombala-call --help' for the options.") << "\n";
-  return 2;
-}
-
 int newGame(const CallRequest& request) {
   LogHeader header;
   header.version = TOMBALA_VERSION;
   header.mode = request.manual ? Mode::MANUAL : request.seed ? Mode::SEED : Mode::RANDOM;
   header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
   header.game = newGameName();
-  if (request.play && request.cards.empty()) {
-    return commandLineMistake(tr("--play needs a card file to name the cards of"));
-  }
   CardSet cards;
   if (!request.cards.empty()) {
     Result<CardSet> read = loadCards(request.cards, header.setCode);
@@ -164,7 +153,7 @@ int newGame(const CallRequest& request) {
     }
     if (request.play) {
       CardListRead list = parseCardList(*request.play, cards.size());
-      if (!list.error.empty()) return commandLineMistake("--play: " + list.error);
+      if (!list.error.empty()) return mistake("--play: " + list.error);
       header.inPlay = std::move(list.cards);
     }
   }
@@ -240,7 +229,7 @@ int checkNumbers(const CallRequest& request) {
   CardList inPlay;
   if (request.play) {
     CardRangesRead list = parseCardRanges(*request.play, INT_MAX);
-    if (!list.error.empty()) return commandLineMistake("--play: " + list.error);
+    expects(list.error.empty(), "checkNumbers: --play's form is checked on the command line");
     inPlay = std::move(list.cards);
   }
   ClaimCheck claims(numbers);
@@ -252,7 +241,7 @@ int checkNumbers(const CallRequest& request) {
   if (!read) return fail(read.error());
   const CardFileSummary& summary = *read;
   if (request.play && inPlay.highest() >= summary.cards) {
-    return commandLineMistake(
+    return mistake(
         "--play: " + noSuchCard(static_cast<std::uint64_t>(inPlay.highest()) + 1, summary.cards));
   }
   std::cout << claimReport(numbers, claims.prizes(), summary.cards,

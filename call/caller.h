@@ -22,14 +22,13 @@ struct CallRequest {
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a
-// message "Error: ..." on standard error), 2 a mistake on the command line (the message and
-// the hint to --help). A game ended by SIGTERM or SIGHUP ends the process by that signal
-// once the terminal is restored and the resume hint shown.
+// message "Error: ..." on standard error, error_report.h), 2 a --play card beyond the card
+// file's count (the message and the hint to --help). A game ended by SIGTERM or SIGHUP ends
+// the process by that signal once the terminal is restored and the resume hint shown.
+// Precondition: the request passed its command line's checks (call/main.cpp): every value
+// given is one the option takes, and --play and --numbers come with a card file.
 int newGame(const CallRequest& request);
 int resumeGame(const CallRequest& request);
 int checkNumbers(const CallRequest& request);
-
-// "Error: <message>" and the hint to --help on standard error; returns 2.
-int commandLineMistake(const std::string& message);
 
 }  // namespace tombala::call

@@ -19,6 +19,7 @@
 #include "shuffle.h"
 #include "text_convert.h"
 #include "wording.h"
+#include "write_everything.h"
 
 namespace tombala::call {
 namespace {
@@ -365,16 +366,10 @@ Result<Done> GameLogWriter::write(const LogEvent& event) {
 }
 
 bool GameLogWriter::writeAll(const std::string& text, std::string& error) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::write(fd_, text.c_str() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      error = fill(tr("cannot write the game log {1}: "), {tombala::quoted(path_)}) +
-              systemReason(errno);
-      return false;
-    }
-    done += static_cast<std::size_t>(written);
+  if (const int failure = writeEverything(fd_, text); failure != 0) {
+    error = fill(tr("cannot write the game log {1}: "), {tombala::quoted(path_)}) +
+            systemReason(failure);
+    return false;
   }
   if (::fsync(fd_) != 0) {
     error =

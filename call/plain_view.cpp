@@ -10,16 +10,15 @@
 #include "game_text.h"
 #include "messages.h"
 #include "wording.h"
+#include "write_everything.h"
 
 namespace tombala::call {
 
 void PlainView::flush() {
-  std::size_t done = 0;
-  while (failure_.empty() && done < pending_.size()) {
-    const ssize_t written = ::write(fd_, pending_.data() + done, pending_.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) failure_ = tr("cannot write standard output: ") + systemReason(errno);
-    if (written > 0) done += static_cast<std::size_t>(written);
+  if (failure_.empty()) {
+    if (const int error = writeEverything(fd_, pending_); error != 0) {
+      failure_ = tr("cannot write standard output: ") + systemReason(error);
+    }
   }
   pending_.clear();
 }
@@ -123,10 +122,13 @@ void PlainView::closed(const Game& /*game*/, Ending ending) {
       say(resumeHint(info_.logPath));
       break;
     case Ending::INPUT_ENDED:
-      say("\n" + std::string(tr("The input has ended.")) + " " + resumeHint(info_.logPath));
+      say(std::string("\n")
+              .append(tr("The input has ended."))
+              .append(" ")
+              .append(resumeHint(info_.logPath)));
       break;
     case Ending::STOPPED:
-      say("\n" + resumeHint(info_.logPath));
+      say(std::string("\n").append(resumeHint(info_.logPath)));
       break;
     case Ending::FAILED:
       break;

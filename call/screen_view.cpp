@@ -20,6 +20,7 @@
 #include "stop_signal.h"
 #include "text_convert.h"
 #include "wording.h"
+#include "write_everything.h"
 
 namespace tombala::call {
 namespace {
@@ -304,15 +305,8 @@ void ScreenView::closed(const Game& /*game*/, Ending ending) {
   std::string text;
   if (ending == Ending::INPUT_ENDED) text = std::string(tr("The input has ended.")) + " ";
   if (ending != Ending::FAILED) text += resumeHint(info_.logPath);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      failure_ = tr("cannot write standard output: ") + systemReason(errno);
-      return;
-    }
-    done += static_cast<std::size_t>(written);
+  if (const int error = writeEverything(STDOUT_FILENO, text); error != 0) {
+    failure_ = tr("cannot write standard output: ") + systemReason(error);
   }
 }
 
@@ -390,7 +384,7 @@ void ScreenView::drawStatus(const Rectangle& line) {
     std::string before = std::string("   ") + tr("before:");
     const int from = std::max(0, game.callCount() - 6);
     for (int i = game.callCount() - 2; i >= from; --i) {
-      before += " " + std::to_string(game.calls()[static_cast<std::size_t>(i)]);
+      before.append(" ").append(std::to_string(game.calls()[static_cast<std::size_t>(i)]));
     }
     put(row, column, before, look[Role::TEXT], width - column);
     column += columnsOf(before);

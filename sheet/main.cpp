@@ -3,9 +3,11 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "command_line.h"
+#include "error_report.h"
 #include "messages.h"
 #include "program_main.h"
 #include "render.h"
@@ -23,11 +25,11 @@ int runCommandLine(int argc, char** argv) {
   CLI::App app(tr("Turns a card file written by tombala into a PDF ready to print, cut and play."),
                "tombala-sheet");
   app.set_version_flag("--version", "tombala-sheet " TOMBALA_VERSION);
-  std::string language;
+  std::string language;  // set up already by setUpMessagesForArguments
   app.add_option("--lang", language,
                  tr("The language of the labels and messages: en or tr (default: from "
                     "LANGUAGE, LC_ALL, LC_MESSAGES, LANG)"))
-      ->check(CLI::IsMember({"en", "tr"}))
+      ->check(tombala::languageOption())
       ->option_text("en|tr");
   app.add_option("CARDS", request.cards, tr("The card file, or - for standard input"))->required();
   app.add_option("-o,--output", request.output,
@@ -46,23 +48,18 @@ int runCommandLine(int argc, char** argv) {
                   "hold 1 to 90 once, named in the headers, tinted in turn"));
   tombala::translateHelp(app);
 
-  try {
-    app.parse(argc, argv);
-    request.paper = paper == "letter" ? Paper::LETTER : Paper::A4;
-    if (request.output.empty()) {
-      if (request.cards == "-") {
-        throw CLI::ValidationError("--output", tr("is required when CARDS is - (standard input)"));
-      }
-      request.output = tombala::sheet::defaultOutput(request.cards);
+  if (const std::optional<int> ended =
+          tombala::parseCommandLine(app, argc, argv, "tombala-sheet")) {
+    return *ended;
+  }
+  request.paper = paper == "letter" ? Paper::LETTER : Paper::A4;
+  if (request.output.empty()) {
+    if (request.cards == "-") {
+      return tombala::reportMistake(
+          "tombala-sheet",
+          std::string("--output: ") + tr("is required when CARDS is - (standard input)"));
     }
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
-  } catch (const CLI::CallForVersion& version) {
-    return app.exit(version);
-  } catch (const CLI::ParseError& error) {
-    std::cerr << tr("Error: ") << tombala::parseMistake(error, app) << "\n"
-              << tr("Run 'tombala-sheet --help' for the options.") << std::endl;
-    return 2;
+    request.output = tombala::sheet::defaultOutput(request.cards);
   }
   return tombala::sheet::makeSheet(request, std::cin, STDOUT_FILENO, std::cerr);
 }

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "error_report.h"
 #include "messages.h"
 #include "output_file.h"
 #include "strip.h"
@@ -455,13 +456,12 @@ int makeSheet(const SheetRequest& request, std::istream& in, int outFd, std::ost
     run(request, in, outFd);
     return 0;
   } catch (const SheetError& error) {
-    err << tr("Error: ") << error.what() << std::endl;
+    return reportFailure(error.what(), err);
   } catch (const std::bad_alloc&) {
-    err << tr("Error: ") << tr("out of memory") << std::endl;
+    return reportFailure(tr("out of memory"), err);
   } catch (const std::exception& error) {  // a system call inside the standard library
-    err << tr("Error: ") << error.what() << std::endl;
+    return reportFailure(error.what(), err);
   }
-  return 1;
 }
 
 }  // namespace tombala::sheet

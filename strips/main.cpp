@@ -3,21 +3,13 @@
 
 #include <CLI/CLI.hpp>
 #include <iostream>
-#include <limits>
 #include <string>
 
+#include "command_line.h"
 #include "make_strips.h"
 #include "program_main.h"
-#include "wording.h"
 
 namespace {
-
-// The refusal of `text` given for `name`, which takes a whole number from 0 to `highest`.
-CLI::ValidationError notAWholeNumber(const std::string& name, std::uint64_t highest,
-                                     const std::string& text) {
-  return CLI::ValidationError(name, "must be a whole number from 0 to " + std::to_string(highest) +
-                                        ", not " + tombala::quoted(text));
-}
 
 int runCommandLine(int argc, char** argv) {
   tombala::strips::StripsRequest request;
@@ -26,39 +18,25 @@ int runCommandLine(int argc, char** argv) {
       "once, every strip equally likely, in the card file format of tombala.",
       "tombala-strips");
   app.set_version_flag("--version", "tombala-strips " TOMBALA_VERSION);
-  std::string strips;
-  app.add_option("STRIPS", strips,
+  app.add_option("STRIPS", request.strips,
                  "How many strips to write, 0 to " + std::to_string(tombala::strips::MOST_STRIPS) +
                      " (six cards each)")
+      ->transform(tombala::wholeNumber(0, tombala::strips::MOST_STRIPS))
+      ->type_name("TEXT")
       ->required();
-  std::string seed;
-  app.add_option("--seed", seed,
-                 "Draw from std::mt19937_64 seeded with N (0 to 18446744073709551615): the same "
-                 "file every time (default: std::random_device)")
+  tombala::needsValue(
+      app.add_option("--seed", request.seed,
+                     "Draw from std::mt19937_64 seeded with N (0 to 18446744073709551615): the "
+                     "same file every time (default: std::random_device)")
+          ->transform(tombala::seedNumber()))
       ->option_text("N");
-  app.add_option("-o,--output", request.output,
-                 "The card file (default: standard output, as for -)")
+  tombala::needsValue(app.add_option("-o,--output", request.output,
+                                     "The card file (default: standard output, as for -)"))
       ->option_text("FILE");
 
-  try {
-    app.parse(argc, argv);
-    const auto count = tombala::parseWholeNumber(strips, 0, tombala::strips::MOST_STRIPS);
-    if (!count) throw notAWholeNumber("STRIPS", tombala::strips::MOST_STRIPS, strips);
-    request.strips = *count;
-    if (app.count("--seed") > 0) {
-      constexpr std::uint64_t HIGHEST_SEED = std::numeric_limits<std::uint64_t>::max();
-      request.seed = tombala::parseWholeNumber(seed, 0, HIGHEST_SEED);
-      if (!request.seed) throw notAWholeNumber("--seed", HIGHEST_SEED, seed);
-    }
-    if (request.output.empty()) throw CLI::ValidationError("--output", "needs a file name");
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
-  } catch (const CLI::CallForVersion& version) {
-    return app.exit(version);
-  } catch (const CLI::ParseError& error) {
-    std::cerr << "Error: " << error.what() << "\n"
-              << "Run 'tombala-strips --help' for the options." << std::endl;
-    return 2;
+  if (const std::optional<int> ended =
+          tombala::parseCommandLine(app, argc, argv, "tombala-strips")) {
+    return *ended;
   }
   return tombala::strips::makeStrips(request, STDOUT_FILENO, std::cerr);
 }

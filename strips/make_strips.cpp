@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "card_text.h"
+#include "error_report.h"
 #include "fail_fast.h"
 #include "output_file.h"
 #include "wording.h"
@@ -47,9 +48,8 @@ int makeStrips(const StripsRequest& request, int outFd, std::ostream& err) {
       buffer.attach(outFd);
       std::ostream out(&buffer);
       if (writeStrips(request, out) && out.flush()) return 0;
-      err << "Error: could not write the cards to standard output: " << systemReason(buffer.error())
-          << std::endl;
-      return 1;
+      return reportFailure(
+          "could not write the cards to standard output: " + systemReason(buffer.error()), err);
     }
     const std::string shown = quoted(request.output);
     OutputFile file(request.output, Unreplaceable::REFUSE);
@@ -58,19 +58,17 @@ int makeStrips(const StripsRequest& request, int outFd, std::ostream& err) {
       return 1;
     }
     if (!file.isOpen()) {
-      err << "Error: cannot open " << shown << " for writing: " << systemReason(file.error())
-          << std::endl;
-      return 1;
+      return reportFailure("cannot open " + shown + " for writing: " + systemReason(file.error()),
+                           err);
     }
     file.setInterruptName(shown);
     const std::string left = file.whatFailureLeaves();
     if (writeStrips(request, file.stream()) && file.commit()) return 0;
-    err << "Error: could not write the cards to " << shown << ": " << systemReason(file.error())
-        << (left.empty() ? "" : "; " + left) << std::endl;
-    return 1;
+    return reportFailure("could not write the cards to " + shown + ": " +
+                             systemReason(file.error()) + (left.empty() ? "" : "; " + left),
+                         err);
   } catch (const std::exception& error) {  // std::random_device unreadable, memory exhausted
-    err << "Error: " << error.what() << std::endl;
-    return 1;
+    return reportFailure(error.what(), err);
   }
 }
 

@@ -2,14 +2,37 @@
 // back into their parts and said again through the catalogue.
 #include "command_line.h"
 
+#include <unistd.h>
+
+#include <iostream>
+#include <limits>
 #include <string_view>
 #include <vector>
 
+#include "error_report.h"
+#include "fail_fast.h"
 #include "messages.h"
 #include "text_convert.h"
+#include "write_everything.h"
 
 namespace tombala {
 namespace {
+
+// Thrown by needsValue's check. Not a ValidationError, which CLI11 catches and words as
+// "<name>: <what>": this one reaches parseMistake with the option's name as its what().
+class ValueMissing : public CLI::ParseError {
+ public:
+  explicit ValueMissing(const std::string& name)
+      : CLI::ParseError("ValueMissing", name, CLI::ExitCodes::ArgumentMismatch) {}
+};
+
+// Writes --help's or --version's text to standard output: 0, or 1 with the reason.
+int writeStandardOutput(const std::string& text) {
+  std::cout.flush();
+  const int error = writeEverything(STDOUT_FILENO, text);
+  if (error == 0) return 0;
+  return reportFailure(tr("cannot write standard output: ") + systemReason(error));
+}
 
 bool isKind(const CLI::ParseError& error, CLI::ExitCodes kind) {
   return error.get_exit_code() == static_cast<int>(kind);
@@ -27,6 +50,10 @@ std::optional<std::pair<std::string, std::string>> splitAt(std::string_view text
 // from the forms below (CLI11 2.1).
 std::optional<std::string> ourWords(const CLI::ParseError& error, const CLI::App& app) {
   const std::string_view what = error.what();
+  if (dynamic_cast<const ValueMissing*>(&error) != nullptr) {
+    // TRANSLATORS: {1} is an option given without its value.
+    return fill(tr("{1} needs a value"), {what});
+  }
   if (isKind(error, CLI::ExitCodes::ExtrasError)) {
     // CLI11 names them last first; the app keeps them in the order they were typed.
     const std::vector<std::string> extras = app.remaining();
@@ -77,6 +104,60 @@ std::optional<std::string> ourWords(const CLI::ParseError& error, const CLI::App
 }
 
 }  // namespace
+
+std::optional<int> parseCommandLine(CLI::App& app, int argc, const char* const* argv,
+                                    std::string_view program) {
+  try {
+    app.parse(argc, argv);
+    return std::nullopt;
+  } catch (const CLI::CallForHelp&) {
+    return writeStandardOutput(app.help());
+  } catch (const CLI::CallForVersion& version) {
+    return writeStandardOutput(std::string(version.what()) + "\n");
+  } catch (const CLI::ParseError& error) {
+    return reportMistake(program, parseMistake(error, app));
+  }
+}
+
+CLI::Option* needsValue(CLI::Option* option) {
+  const std::string name = option->get_name();
+  // transform() puts the check before those added already; check() would put it after them.
+  return option->transform(CLI::Validator(
+      [name](const std::string& text) -> std::string {
+        if (text.empty()) throw ValueMissing(name);
+        return {};
+      },
+      ""));
+}
+
+CLI::Validator wholeNumber(std::uint64_t low, std::uint64_t high, LeadingZeros zeros) {
+  expects(low <= high, "wholeNumber: low is above high");
+  return CLI::Validator(
+      [low, high, zeros](std::string& text) -> std::string {
+        const std::optional<std::uint64_t> value = parseWholeNumber(text, low, high, zeros);
+        if (!value) {
+          // TRANSLATORS: {1} is the value given, {2} and {3} the lowest and highest taken.
+          return fill(tr("{1} is not a whole number from {2} to {3}"),
+                      {tombala::quoted(text), std::to_string(low), std::to_string(high)});
+        }
+        text = std::to_string(*value);
+        return {};
+      },
+      "");
+}
+
+CLI::Validator seedNumber() {
+  return wholeNumber(0, std::numeric_limits<std::uint64_t>::max(), LeadingZeros::ALLOWED);
+}
+
+CLI::Validator languageOption() {
+  return CLI::Validator(
+      [](const std::string& text) -> std::string {
+        if (languageNamed(text)) return {};
+        return fill(tr("{1} is not a language of the program: en or tr"), {tombala::quoted(text)});
+      },
+      "");
+}
 
 std::optional<Language> languageOfArguments(int argc, const char* const* argv) {
   std::optional<Language> named;

@@ -16,10 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "error_report.h"
 #include "fail_fast.h"
 #include "messages.h"
 #include "standard_descriptors.h"
 #include "wording.h"
+#include "write_everything.h"
 
 namespace tombala {
 
@@ -169,17 +171,9 @@ int DescriptorBuffer::sync() {
 bool DescriptorBuffer::writeOut() { return drain(); }
 
 bool DescriptorBuffer::drain() {
-  const char* next = pbase();
-  const char* const end = pptr();
-  while (error_ == 0 && next < end) {
-    const ssize_t written = write(fd_, next, static_cast<std::size_t>(end - next));
-    if (written > 0) {
-      next += written;
-    } else if (written == 0) {
-      error_ = EIO;  // a write that makes no progress would loop for ever
-    } else if (errno != EINTR) {
-      error_ = errno;
-    }
+  if (error_ == 0) {
+    error_ =
+        writeEverything(fd_, std::string_view(pbase(), static_cast<std::size_t>(pptr() - pbase())));
   }
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   return error_ == 0;
@@ -243,10 +237,11 @@ int OutputFile::error() const { return error_ != 0 ? error_ : buffer_.error(); }
 void OutputFile::setInterruptName(const std::string& shownName) {
   if (temporary_.empty()) return;
   const SignalsHeldBack heldBack;
-  interruptMessage_ =
-      "Error: interrupted; " + (kind_ == OutputKind::REPLACEMENT
-                                    ? "the old " + shownName + " is left as it was.\n"
-                                    : shownName + " was not created.\n");
+  interruptMessage_ = errorLine(fill(kind_ == OutputKind::REPLACEMENT
+                                         // TRANSLATORS: {1} is a file's name, as 'cards.pdf'.
+                                         ? tr("interrupted; the old {1} is left as it was.")
+                                         : tr("interrupted; {1} was not created."),
+                                     {shownName}));
   pending[slot_].message = interruptMessage_.data();
   pending[slot_].messageLength = interruptMessage_.size();
 }
@@ -479,9 +474,8 @@ void watchStandardOutput() {
 int endWithStandardOutput(int status) {
   std::cout.flush();
   if (std::cout.good()) return status;
-  std::cerr << "Error: cannot write standard output: " << systemReason(standardOutput().error())
-            << std::endl;
-  return 1;
+  return reportFailure(tr("cannot write standard output: ") +
+                       systemReason(standardOutput().error()));
 }
 
 }  // namespace tombala

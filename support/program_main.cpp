@@ -3,8 +3,9 @@
 
 #include <csignal>
 #include <exception>
-#include <iostream>
+#include <string>
 
+#include "error_report.h"
 #include "messages.h"
 #include "output_file.h"
 #include "standard_descriptors.h"
@@ -20,12 +21,10 @@ int runProgram(int argc, char** argv, ProgramBody body, ProgramGuards guards) {
     const int status = body(argc, argv);
     return guards.checkStandardOutput ? endWithStandardOutput(status) : status;
   } catch (const std::exception& error) {
-    std::cerr << tr("Error: ") << tr("unexpected failure: ") << error.what() << std::endl;
+    return reportFailure(tr("unexpected failure: ") + std::string(error.what()));
   } catch (...) {
-    std::cerr << tr("Error: ") << tr("unexpected failure: ") << tr("an unknown failure")
-              << std::endl;
+    return reportFailure(tr("unexpected failure: ") + std::string(tr("an unknown failure")));
   }
-  return 1;
 }
 
 }  // namespace tombala

@@ -10,6 +10,7 @@
 #include <limits>
 #include <optional>
 
+#include "error_report.h"
 #include "wording.h"
 
 namespace tombala {
@@ -18,8 +19,7 @@ namespace {
 // An answer can no longer come: this is the user's input, not a bug, so it gets a
 // message of its own and a failing status.
 [[noreturn]] void exitOnEndedInput() {
-  std::cerr << "Error: input ended before a valid answer was given." << std::endl;
-  std::exit(1);
+  std::exit(reportFailure("input ended before a valid answer was given."));
 }
 
 // A word for a repeating prompt; it never comes back empty.
@@ -148,8 +148,9 @@ WordAnswer promptWordOfAtMost(const std::string& prompt, std::size_t maxLength) 
   WordAnswer answer;
   for (; c != EOF && !isWhiteSpace(c); c = input.next()) {
     std::cin.get();
-    answer.word += static_cast<char>(c);
-    if (answer.word.size() > maxLength) {
+    const bool tooLong = answer.word.size() >= maxLength;
+    answer.word.push_back(static_cast<char>(c));
+    if (tooLong) {
       answer.reading = Reading::REJECTED;
       return answer;
     }

@@ -10,7 +10,14 @@
 
 namespace tombala {
 
-std::string quoted(std::string_view text) { return "'" + printableText(text) + "'"; }
+std::string quoted(std::string_view text) {
+  // Appended in place: "'" + std::string + "'" makes g++ 12 at -O3 see an overlapping
+  // memcpy in the inlined operator+ that cannot happen (-Wrestrict).
+  std::string shown(1, '\'');
+  shown += printableText(text);
+  shown += '\'';
+  return shown;
+}
 
 std::string systemReason(int error) {
   return error != 0 ? std::strerror(error) : std::string("unknown error");

@@ -129,7 +129,8 @@ std::string qrSvg(std::string_view text) {
   for (int y = 0; y < width; ++y) {
     for (int x = 0; x < width; ++x) {
       if ((code->data[y * width + x] & 1) != 0) {
-        path += "M" + std::to_string(x + QUIET) + " " + std::to_string(y + QUIET) + "h1v1h-1z";
+        path.append("M").append(std::to_string(x + QUIET)).append(" ");
+        path.append(std::to_string(y + QUIET)).append("h1v1h-1z");
       }
     }
   }

@@ -115,7 +115,7 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
        "Error: --numbers: 'x' is not a number from 1 to 90\n",
        "Unknown command 'frobnicate'; help lists the commands."},
       {"tr",
-       {"'" + cards() + "' dosyas\u0131ndan 40 kart (tak\u0131m 229V77).",
+       {std::string("'").append(cards()).append("' dosyas\u0131ndan 40 kart (tak\u0131m 229V77)."),
         "\u00c7ekili\u015f 1 / 90: 15", "Birinci \u00e7inko: Kart 17 (tak\u0131m 229V77)",
         "\u0130kinci \u00e7inko: Kart 38 (tak\u0131m 229V77)",
         "Tombala: Kart 6, Kart 8 (tak\u0131m 229V77)",

@@ -118,7 +118,8 @@ TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
 TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck) {
   const std::vector<int> order = referenceCallOrders().at(7);
   std::string numbers;
-  for (const int number : order) numbers += (numbers.empty() ? "" : ",") + std::to_string(number);
+  for (const int number : order)
+    numbers.append(numbers.empty() ? "" : ",").append(std::to_string(number));
   for (const std::string name : {"seed-0-40-cards.txt", "seed-1-40-cards.txt"}) {
     SCOPED_TRACE(name);
     const CallRun game =
@@ -391,6 +392,51 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
     EXPECT_FALSE(fs::exists(file("a.log")));
   }
   EXPECT_EQ(readFile(file("taken.log")), "keep me");
+}
+
+// The mistakes of the command line and a standard output that takes nothing, run through
+// the shell for the redirections: our message in the language asked for, the status, and
+// nothing on standard output or on disk.
+TEST_F(CallProgramTest, MistakesSayWhyAndWriteNothing) {
+  const std::string seed0 = cards("seed-0-40-cards.txt");
+  const std::string hint = "Run 'tombala-call --help' for the options.\n";
+  const std::string full = "No space left on device\n";
+  const struct {
+    const char* what;
+    std::string command;  // "$0" is tombala-call, "$1" a card file
+    int status;
+    std::string err;  // the whole of standard error
+  } cases[] = {
+      {"an unknown option", R"("$0" --bogus)", 2,
+       "Error: The following argument was not expected: --bogus\n" + hint},
+      {"a bad value", R"("$0" --serve 80x)", 2,
+       "Error: --serve: '80x' is not a port from 1 to 65535, or an address and port as "
+       "0.0.0.0:8090 or [::]:8090\n" +
+           hint},
+      {"an escape byte in a value", R"sh("$0" --seed "$(printf '7\033')")sh", 2,
+       "Error: --seed: '7\\x1b' is not a whole number from 0 to 18446744073709551615\n" + hint},
+      {"an escape byte in --lang", R"sh("$0" --lang "$(printf 'e\033n')")sh", 2,
+       "Error: --lang: 'e\\x1bn' is not a language of the program: en or tr\n" + hint},
+      {"a claim check to a full standard output", R"("$0" --numbers 15,73 "$1" >/dev/full)", 1,
+       "Error: cannot write standard output: " + full},
+      {"--help to a full standard output", R"("$0" --help >/dev/full)", 1,
+       "Error: cannot write standard output: " + full},
+      {"--version to a full standard output", R"("$0" --version >/dev/full)", 1,
+       "Error: cannot write standard output: " + full},
+      {"a bad value in Turkish", R"("$0" --lang tr --seed x)", 2,
+       "Hata: --seed: 'x', 0 ile 18446744073709551615 aras\u0131nda bir tam say\u0131 "
+       "de\u011fil\nSe\u00e7enekler i\u00e7in 'tombala-call --help' komutunu "
+       "\u00e7al\u0131\u015ft\u0131r\u0131n.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CallRun result = ::tombala::testing::runProgram(
+        "/bin/sh", {"-c", c.command, TOMBALA_CALL_PROGRAM, seed0}, "", folder.path());
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(fs::is_empty(folder.path())) << "a file was left";
+  }
 }
 
 // A TCP socket bound to a free port of 127.0.0.1, listening when asked; closed on destruction.

@@ -310,7 +310,7 @@ TEST_F(TombalaTest, CardFileIsSyncedWholeBeforeItTakesItsName) {
   const std::string cards = readFile(file("cards.txt"));
   EXPECT_EQ(checkCardFile(cards, 40), "");
   const std::string temporary = (fs::canonical(file("")) / ".cards.txt.tombala-").string();
-  const std::string wholeSize = " " + std::to_string(cards.size());
+  const std::string wholeSize = std::string(" ").append(std::to_string(cards.size()));
   const std::vector<std::string> syncs = syncRecord(records / "syncs");
   EXPECT_EQ(std::count_if(syncs.begin(), syncs.end(),
                           [&](const std::string& sync) {

@@ -1002,6 +1002,46 @@ TEST_F(TombalaSheetTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
   EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards"});
 }
 
+// The mistakes of the command line and a standard output that takes nothing, run through
+// the shell for the redirections: our message in the language asked for, the status, and
+// nothing on standard output and no file beside the cards.
+TEST_F(TombalaSheetTest, MistakesSayWhyAndWriteNothing) {
+  copyReference("seed-0-40-cards.txt", "cards");
+  const std::string hint = "Run 'tombala-sheet --help' for the options.\n";
+  const std::string full = "No space left on device\n";
+  const struct {
+    const char* what;
+    std::string command;  // "$0" is tombala-sheet
+    int status;
+    std::string err;  // the whole of standard error
+  } cases[] = {
+      {"an unknown option", R"("$0" --bogus cards)", 2,
+       "Error: The following argument was not expected: --bogus\n" + hint},
+      {"a bad value", R"("$0" --lang fr cards)", 2,
+       "Error: --lang: 'fr' is not a language of the program: en or tr\n" + hint},
+      {"an escape byte in an argument", R"sh("$0" cards "$(printf 'x\033[31m')")sh", 2,
+       "Error: The following argument was not expected: x\\x1b[31m\n" + hint},
+      {"an escape byte in a value", R"sh("$0" --paper "$(printf 'a\0334')" cards)sh", 2,
+       "Error: --paper: a\\x1b4 not in {a4,letter}\n" + hint},
+      {"the PDF to a full standard output", R"("$0" -o - cards >/dev/full)", 1,
+       "Error: could not write standard output: " + full},
+      {"--help to a full standard output", R"("$0" --help >/dev/full)", 1,
+       "Error: cannot write standard output: " + full},
+      {"a mistake in Turkish", R"("$0" --lang tr --bogus cards)", 2,
+       "Hata: Beklenmeyen arg\u00fcman: --bogus\nSe\u00e7enekler i\u00e7in 'tombala-sheet "
+       "--help' komutunu \u00e7al\u0131\u015ft\u0131r\u0131n.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun result = ::tombala::testing::runProgram(
+        "/bin/sh", {"-c", c.command, TOMBALA_SHEET_PROGRAM}, "", file(""));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards"});
+  }
+}
+
 TEST_F(TombalaSheetTest, CommandLine) {
   copyReference("seed-0-40-cards.txt", "cards");
   const struct {

@@ -146,33 +146,24 @@ TEST_F(TombalaStripsTest, CommandLine) {
     std::string err;  // the whole of standard error
   } cases[] = {
       {{}, 2, "", std::string("Error: STRIPS is required") + help},
-      {{"abc"},
-       2,
-       "",
-       "Error: STRIPS: must be a whole number from 0 to " + most + ", not 'abc'" + help},
+      {{"abc"}, 2, "", "Error: STRIPS: 'abc' is not a whole number from 0 to " + most + help},
       {{"-1"}, 2, "", ""},
-      {{"1e3"},
-       2,
-       "",
-       "Error: STRIPS: must be a whole number from 0 to " + most + ", not '1e3'" + help},
-      {{"0x10"},
-       2,
-       "",
-       "Error: STRIPS: must be a whole number from 0 to " + most + ", not '0x10'" + help},
+      {{"1e3"}, 2, "", "Error: STRIPS: '1e3' is not a whole number from 0 to " + most + help},
+      {{"0x10"}, 2, "", "Error: STRIPS: '0x10' is not a whole number from 0 to " + most + help},
       {{"357913942"},
        2,
        "",
-       "Error: STRIPS: must be a whole number from 0 to " + most + ", not '357913942'" + help},
+       "Error: STRIPS: '357913942' is not a whole number from 0 to " + most + help},
       {{"--seed", "x", "1"},
        2,
        "",
-       "Error: --seed: must be a whole number from 0 to 18446744073709551615, not 'x'" +
+       "Error: --seed: 'x' is not a whole number from 0 to 18446744073709551615" +
            std::string(help)},
       {{"--seed", "18446744073709551616", "1"},
        2,
        "",
-       "Error: --seed: must be a whole number from 0 to 18446744073709551615, not "
-       "'18446744073709551616'" +
+       "Error: --seed: '18446744073709551616' is not a whole number from 0 to "
+       "18446744073709551615" +
            std::string(help)},
       {{"--bogus", "1"}, 2, "", ""},
       {{"1", "2"}, 2, "", ""},
@@ -219,6 +210,63 @@ TEST_F(TombalaStripsTest, AFileItsFolderCannotReplaceSafelyIsRefusedAndKept) {
             "file take its place (Permission denied); 'locked/keep.txt' is left as it was.\n");
   EXPECT_EQ(readFile(file("locked/keep.txt")), "an earlier file\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(file("locked")), {}), 1);
+}
+
+// The mistakes of the command line and a standard output that takes nothing, run through
+// the shell for the redirections: our message, the status, and nothing on standard output or
+// on disk.
+TEST_F(TombalaStripsTest, MistakesSayWhyAndWriteNothing) {
+  const std::string hint = "Run 'tombala-strips --help' for the options.\n";
+  const std::string full = "No space left on device\n";
+  const struct {
+    const char* what;
+    std::string command;  // "$0" is tombala-strips
+    int status;
+    std::string err;  // the whole of standard error
+  } cases[] = {
+      {"an unknown option", R"("$0" --bogus 1)", 2,
+       "Error: The following argument was not expected: --bogus\n" + hint},
+      {"a bad value", R"("$0" --seed 1x 1)", 2,
+       "Error: --seed: '1x' is not a whole number from 0 to 18446744073709551615\n" + hint},
+      {"an empty value", R"("$0" -o '' 1)", 2, "Error: --output needs a value\n" + hint},
+      {"an escape byte in an argument", R"sh("$0" 1 "$(printf 'x\033[31m')")sh", 2,
+       "Error: The following argument was not expected: x\\x1b[31m\n" + hint},
+      {"an escape byte in a value", R"sh("$0" --seed "$(printf '7\033')" 1)sh", 2,
+       "Error: --seed: '7\\x1b' is not a whole number from 0 to 18446744073709551615\n" + hint},
+      {"the cards to a full standard output", R"("$0" 1 >/dev/full)", 1,
+       "Error: could not write the cards to standard output: " + full},
+      {"--help to a full standard output", R"("$0" --help >/dev/full)", 1,
+       "Error: cannot write standard output: " + full},
+      {"--version to a full standard output", R"("$0" --version >/dev/full)", 1,
+       "Error: cannot write standard output: " + full},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramRun result = ::tombala::testing::runProgram(
+        "/bin/sh", {"-c", c.command, TOMBALA_STRIPS_PROGRAM}, "", file(""));
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(fs::is_empty(file(""))) << "a file was left";
+  }
+}
+
+// --seed takes leading zeros as tombala-call does: 007 is the seed 7, and 010 is 10, not
+// an octal 8.
+TEST_F(TombalaStripsTest, ASeedWithLeadingZerosIsTheSameDecimalSeed) {
+  const struct {
+    const char* written;
+    const char* meant;
+  } cases[] = {{"007", "7"}, {"010", "10"}, {"00", "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    const ProgramRun written = strips({"--seed", c.written, "2"});
+    const ProgramRun meant = strips({"--seed", c.meant, "2"});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out.size(), 2 * STRIP_BYTES);
+    EXPECT_EQ(written.out, meant.out);
+  }
+  EXPECT_NE(strips({"--seed", "010", "2"}).out, strips({"--seed", "8", "2"}).out);
 }
 
 TEST_F(TombalaStripsTest, AFailedRunKeepsWhatTheNameHeld) {

@@ -1,0 +1,27 @@
+// "Error: " and the hint to --help, in the language set up.
+#include "error_report.h"
+
+#include "messages.h"
+
+namespace tombala {
+
+std::string errorLine(std::string_view message) {
+  std::string line = tr("Error: ");
+  line += message;
+  line += '\n';
+  return line;
+}
+
+int reportFailure(std::string_view message, std::ostream& err) {
+  err << errorLine(message) << std::flush;
+  return 1;
+}
+
+int reportMistake(std::string_view program, std::string_view message) {
+  // TRANSLATORS: {1} is the program's name, as tombala-call.
+  std::cerr << errorLine(message) << fill(tr("Run '{1} --help' for the options."), {program})
+            << std::endl;
+  return 2;
+}
+
+}  // namespace tombala
