@@ -16,9 +16,9 @@
 #include "card_list.h"
 #include "card_source.h"
 #include "command.h"
-#include "fd_line_source.h"
 #include "error_report.h"
 #include "fail_fast.h"
+#include "fd_line_source.h"
 #include "game.h"
 #include "game_log.h"
 #include "game_text.h"
@@ -241,8 +241,8 @@ int checkNumbers(const CallRequest& request) {
   if (!read) return fail(read.error());
   const CardFileSummary& summary = *read;
   if (request.play && inPlay.highest() >= summary.cards) {
-    return mistake(
-        "--play: " + noSuchCard(static_cast<std::uint64_t>(inPlay.highest()) + 1, summary.cards));
+    return mistake("--play: " +
+                   noSuchCard(static_cast<std::uint64_t>(inPlay.highest()) + 1, summary.cards));
   }
   std::cout << claimReport(numbers, claims.prizes(), summary.cards,
                            request.play ? std::optional<long long>(inPlay.size()) : std::nullopt,
