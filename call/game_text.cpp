@@ -228,9 +228,9 @@ std::string claimReport(std::span<const int> numbers, std::span<const Prize> pri
                    {trCounted(call, "call", "calls")});
       if (i + 1 < numbers.size()) {
         const auto after = static_cast<long long>(numbers.size() - i - 1);
-        text += " " + fill(trForm(after, "The {1} after it is not checked.",
-                                  "The {1} after it are not checked."),
-                           {trCounted(after, "number", "numbers")});
+        text.append(" ").append(fill(
+            trForm(after, "The {1} after it is not checked.", "The {1} after it are not checked."),
+            {trCounted(after, "number", "numbers")}));
       }
       return text + "\n";
     }

@@ -408,7 +408,8 @@ void ScreenView::paintNumber(int row, int column, int number) {
   const bool called = game.isCalled(number);
   const bool latest = called && number == game.calls().back();
   const bool brackets = called && look_->brackets;
-  put(row, column, (brackets ? "[" : " ") + twoWide(number) + (brackets ? "]" : " "),
+  put(row, column,
+      std::string(brackets ? "[" : " ").append(twoWide(number)).append(brackets ? "]" : " "),
       (*look_)[!called  ? Role::UNCALLED
                : latest ? Role::LATEST
                         : Role::CALLED],
@@ -462,10 +463,10 @@ void ScreenView::drawPrizes(const Rectangle& banner) {
   }
   for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < banner.height; ++i) {
     const bool newest = i >= newestPrize_;
-    std::string text = " " +
-                       fill(tr("{1}, call {2}"),
-                            {prizeLine(prizes[i], info_.setCode), std::to_string(prizes[i].call)}) +
-                       (newest ? std::string("  \u2190 ") + tr("new") + " " : std::string(" "));
+    std::string text =
+        std::string(" ").append(fill(tr("{1}, call {2}"), {prizeLine(prizes[i], info_.setCode),
+                                                           std::to_string(prizes[i].call)}));
+    text.append(newest ? std::string("  \u2190 ").append(tr("new")).append(" ") : " ");
     const int across = columnsOf(text);
     if (across < width - 2) text += std::string(static_cast<std::size_t>(width - 2 - across), ' ');
     put(top + static_cast<int>(i), 1, text, (*look_)[newest ? Role::NEWEST_PRIZE : Role::PRIZE],

@@ -12,9 +12,15 @@ std::string shellWord(const std::string& text) {
   if (plain) return text;
   std::string word;
   if (printableText(text) == text) {
-    word = "'";
-    for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
+    word.assign(1, '\'');
+    for (const char c : text) {
+      if (c == '\'') {
+        word.append("'\\''");
+      } else {
+        word.push_back(c);
+      }
+    }
+    return word.append("'");
   }
   // printableText writes the other bytes as \xNN, which $'...' reads back as those bytes.
   std::string escaped;
@@ -22,7 +28,7 @@ std::string shellWord(const std::string& text) {
     if (c == '\\' || c == '\'') escaped += '\\';
     escaped += c;
   }
-  return "$'" + printableText(escaped) + "'";
+  return std::string("$'").append(printableText(escaped)).append("'");
 }
 
 }  // namespace tombala::call

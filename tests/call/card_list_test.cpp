@@ -121,7 +121,8 @@ TEST(CardListTest, RepeatsAndOverlapsMergeAsTheyAreRead) {
   EXPECT_EQ(read.cards.rangeCount(), 2U);
   EXPECT_EQ(read.cards.indices(), (std::vector<int>{0, 1, 2, 38, 39}));
   std::string odd;
-  for (int card = 39; card >= 1; card -= 2) odd += (odd.empty() ? "" : ",") + std::to_string(card);
+  for (int card = 39; card >= 1; card -= 2)
+    odd.append(odd.empty() ? "" : ",").append(std::to_string(card));
   EXPECT_EQ(parseCardRanges(odd, 40).cards.rangeCount(), 20U);
   EXPECT_EQ(parseCardRanges(odd + ",2-38", 40).cards.rangeCount(), 1U);
 }
