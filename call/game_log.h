@@ -31,6 +31,8 @@ struct LogHeader {
   // The game's name on the room's event stream: GAME_NAME_DIGITS lowercase hexadecimal digits
   // drawn by newGameName when the log was made; empty in a log of a version before it.
   std::string game{};
+  // The prizes of the game in the order shown.
+  PrizeList prizes = defaultPrizes();
   bool operator==(const LogHeader&) const = default;
 };
 
