@@ -75,12 +75,17 @@ class ServerTest : public ::testing::Test {
   const testing::SyntheticGame reference = testing::syntheticGame();
 };
 
-// Every response, refusals included, carries the two protective headers.
+// Every response, refusals included, carries the protective headers, the policy whole.
 void expectProtected(const std::string& response) {
   EXPECT_EQ(testing::headerOf(response, "X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(testing::headerOf(response, "Referrer-Policy"), "no-referrer");
   const std::string policy = testing::headerOf(response, "Content-Security-Policy");
   EXPECT_NE(policy.find("script-src 'self'"), std::string::npos) << policy;
   EXPECT_NE(policy.find("default-src 'none'"), std::string::npos) << policy;
+  EXPECT_EQ(policy,
+            "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+            "media-src 'self'; connect-src 'self'; form-action 'self'; base-uri 'none'; "
+            "frame-ancestors 'none'");
 }
 
 TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
@@ -138,6 +143,22 @@ TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
   for (std::size_t i = 0; i < posted; ++i) {
     EXPECT_EQ(events[i].id, static_cast<long long>(i + 1));
     EXPECT_EQ(events[i].data, toJson(reference.events[i % reference.events.size()]));
+  }
+}
+
+// HEAD gets what GET gets, the same status line and header, without the body.
+TEST_F(ServerTest, HeadIsGetWithoutTheBody) {
+  const auto server = start(fastOptions());
+  for (const char* target : {"/nope", "/card/41", "/static/nothing.js", "/", "/card/40"}) {
+    SCOPED_TRACE(target);
+    const std::string get = testing::exchange(server->port(), testing::get(target));
+    const std::string head = testing::exchange(server->port(), testing::get(target, "HEAD"));
+    const std::string body = testing::bodyOf(get);
+    EXPECT_NE(body, "");
+    EXPECT_EQ(head.substr(0, head.find("\r\n\r\n")), get.substr(0, get.find("\r\n\r\n")));
+    EXPECT_EQ(testing::headerOf(head, "Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(testing::bodyOf(head), "");
+    expectProtected(head);
   }
 }
 
