@@ -85,10 +85,13 @@ std::string joinUrlOf(const Room& room, std::string_view host) {
          "/card";
 }
 
-// The event index a stream begins at for a Last-Event-ID of `lastEventId`: after that event.
-std::size_t streamStart(std::string_view lastEventId, std::size_t /*posted*/) {
+// The event index a stream begins at for a Last-Event-ID of `lastEventId`, `posted` events
+// posted: after that event when the game holds it; else from the start, as the client
+// followed another game (one whose log had the same name, or a server that lost events),
+// and the page rebuilds itself from the first event rather than waiting in silence.
+std::size_t streamStart(std::string_view lastEventId, std::size_t posted) {
   const auto last = parseWholeNumber(lastEventId, 0, std::uint32_t{0xFFFFFFFF});
-  if (!last) return 0;
+  if (!last || *last > posted) return 0;
   return static_cast<std::size_t>(*last);
 }
 

@@ -267,13 +267,13 @@ TEST_F(ResponseTest, HeadIsGetWithoutTheBody) {
 }
 
 TEST_F(ResponseTest, TheStreamBeginsAfterTheLastEventIdTheGameHolds) {
-  // 29 events posted.
+  // 29 events posted: beyond them, the client followed another game and gets this one whole.
   const struct {
     const char* lastEventId;
     std::size_t first;
   } cases[] = {
-      {nullptr, 0}, {"0", 0},  {"1", 1},   {"25", 25},        {"29", 29},
-      {"junk", 0},  {"-1", 0}, {"007", 0}, {"4294967296", 0},
+      {nullptr, 0}, {"0", 0},          {"1", 1},          {"25", 25},  {"29", 29}, {"30", 0},
+      {"31", 0},    {"4294967295", 0}, {"4294967296", 0}, {"junk", 0}, {"-1", 0},  {"007", 0},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.lastEventId == nullptr ? "none" : test.lastEventId);

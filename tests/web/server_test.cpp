@@ -280,7 +280,7 @@ TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
   const struct {
     const char* lastEventId;
     long long firstId;
-  } cases[] = {{"25", 26}, {"0", 1}, {"30", 31}, {"33", 34}, {"junk", 1}, {"-1", 1}};
+  } cases[] = {{"25", 26}, {"0", 1}, {"30", 31}, {"31", 1}, {"33", 1}, {"junk", 1}, {"-1", 1}};
   std::vector<Client> reconnected;
   for (const auto& test : cases) {
     reconnected.emplace_back(server->port());
@@ -288,7 +288,7 @@ TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
         std::string("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nLast-Event-ID: ") +
         test.lastEventId + "\r\n\r\n");
   }
-  ASSERT_TRUE(eventually([&] { return server->stats().streams == 7; }));
+  ASSERT_TRUE(eventually([&] { return server->stats().streams == 8; }));
   for (std::size_t i = 30; i < 40; ++i) server->post(reference.events[i]);
   for (std::size_t c = 0; c < reconnected.size(); ++c) {
     SCOPED_TRACE(cases[c].lastEventId);
@@ -298,6 +298,12 @@ TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
     ASSERT_FALSE(events.empty()) << stream;
     EXPECT_EQ(events.front().id, cases[c].firstId);
     EXPECT_EQ(events.back().id, 40);
+    // Each event once, in order, the game's own.
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].id, cases[c].firstId + static_cast<long long>(i));
+      EXPECT_EQ(events[i].data,
+                toJson(reference.events[static_cast<std::size_t>(events[i].id - 1)]));
+    }
     EXPECT_EQ(events.back().data, toJson(reference.events[39]));
   }
 }
