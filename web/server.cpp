@@ -1,6 +1,6 @@
 // One io_context on one thread: an acceptor, a Session per connection that reads a request
-// header and answers it, and a Stream per /events client that writes the game's frames from
-// one shared list as fast as its client reads them.
+// header and sends what answer() (response.h) makes of it, and a Stream per /events client
+// that writes the game's frames from one shared list as fast as its client reads them.
 #include "server.h"
 
 #include <netinet/in.h>
@@ -24,10 +24,8 @@
 #include <boost/beast/http.hpp>
 
 #include "messages.h"
-#include "pages.h"
-#include "router.h"
+#include "response.h"
 #include "speech.h"
-#include "web_assets.h"
 #include "wording.h"
 
 namespace tombala::web {
@@ -39,22 +37,7 @@ namespace http = beast::http;
 using Tcp = asio::ip::tcp;
 using ErrorCode = beast::error_code;
 
-// The header lines that every response carries.
-constexpr std::string_view COMMON_HEADER =
-    "Content-Security-Policy: default-src 'none'; script-src 'self'; style-src 'self'; "
-    "img-src 'self'; media-src 'self'; connect-src 'self'; form-action 'self'; "
-    "base-uri 'none'; frame-ancestors 'none'\r\n"
-    "X-Content-Type-Options: nosniff\r\n"
-    "Referrer-Policy: no-referrer\r\n";
 constexpr int STREAM_SEND_BUFFER = 64 * 1024;
-constexpr std::string_view EVENT_STREAM_HEADER =
-    "Content-Type: text/event-stream; charset=utf-8\r\nCache-Control: no-store\r\n";
-
-std::string statusLine(int status, std::string_view reason) {
-  return "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
-}
-
-std::string_view view(beast::string_view text) { return {text.data(), text.size()}; }
 
 }  // namespace
 
@@ -72,7 +55,8 @@ struct Server::Impl {
   void listen();
   void accept();
   void append(const GameEvent& event, const std::string& json);
-  std::string joinUrl(std::string_view host) const;
+  // What the answers depend on now; it borrows from the server, for one answer().
+  Room room() const;
 
   const ServerOptions options;
   const CardLookup cards;
@@ -122,15 +106,13 @@ class Server::Impl::Slot {
 
 class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
  public:
-  Stream(Impl& server, beast::tcp_stream stream, Slot slot, std::size_t first)
+  // `opening`: the bytes before the first frame; `first`: the index of the first frame.
+  Stream(Impl& server, beast::tcp_stream stream, Slot slot, std::string opening, std::size_t first)
       : server_(server),
         stream_(std::move(stream)),
         slot_(std::move(slot)),
         next_(first),
-        // Reconnecting after a second, the least that browsers take.
-        header_(statusLine(200, "OK") + std::string(COMMON_HEADER) +
-                std::string(EVENT_STREAM_HEADER) + "Connection: close\r\n\r\nretry: 1000\n\n" +
-                "event: game\ndata: " + gameJson(server.setCode, server.options.game) + "\n\n") {
+        header_(std::move(opening)) {
     // A small send buffer: a client that stops reading backs up into waiting_ soon, and a
     // thousand streams hold little of the kernel's memory.
     ErrorCode ignored;
@@ -250,10 +232,8 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   // `size`: the bytes of the header, its empty last line included.
   void onHeader(ErrorCode error, std::size_t size) {
     // A refused header leaves the parser lost in the stream: the connection ends after it.
-    keepAlive_ = false;
     if (error == http::error::header_limit || (!error && size > server_.options.headerLimit)) {
-      answer(431, "Request Header Fields Too Large", "text/html; charset=utf-8",
-             errorPage(431, tr("The request header is too large.")), false);
+      send(refusal(Refusal::TOO_LARGE));
       return;
     }
     if (error == http::error::end_of_stream || error == beast::error::timeout ||
@@ -263,116 +243,54 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
       return;
     }
     if (error) {
-      answer(400, "Bad Request", "text/html; charset=utf-8",
-             errorPage(400, tr("The request does not read as HTTP.")), false);
+      send(refusal(Refusal::NOT_HTTP));
       return;
     }
-    const auto& request = parser_->get();
-    const bool head = request.method() == http::verb::head;
-    // A request with a body is answered and the connection closed: the body is never read.
-    const bool hasBody = request.chunked() || (request.has_content_length() &&
-                                               request[http::field::content_length] != "0");
-    const Route route = web::route(view(request.method_string()), view(request.target()));
-    keepAlive_ = request.keep_alive() && !hasBody && route.page != Page::NOT_ALLOWED;
-    switch (route.page) {
-      case Page::NOT_ALLOWED:
-        answer(405, "Method Not Allowed", "text/html; charset=utf-8",
-               errorPage(405, tr("Only GET and HEAD are served.")), false, "Allow: GET, HEAD\r\n");
+    Answer reply = answer(parser_->get(), server_.room());
+    switch (reply.then) {
+      case Then::SEND:
+        send(std::move(reply.response));
         return;
-      case Page::NOT_FOUND:
-        notFound(head);
+      case Then::SPEAK:
+        say(std::move(reply));
         return;
-      case Page::BOARD:
-        answer(200, "OK", "text/html; charset=utf-8",
-               boardPage(server_.setCode, server_.joinUrl(view(request[http::field::host]))), head);
+      case Then::STREAM:
+        openStream(reply);
         return;
-      case Page::CARD_ASK:
-        answer(200, "OK", "text/html; charset=utf-8", askPage(server_.setCode), head);
-        return;
-      case Page::CARD_GO:
-        answer(303, "See Other", "text/html; charset=utf-8", "", head,
-               "Location: /card/" + std::to_string(route.number) + "\r\n");
-        return;
-      case Page::CARD: {
-        auto card = server_.cards ? server_.cards(route.number) : std::nullopt;
-        const int status = card ? 200 : 404;
-        answer(status, card ? "OK" : "Not Found", "text/html; charset=utf-8",
-               cardPage(route.number, card, server_.setCode), head);
-        return;
-      }
-      case Page::ASSET: {
-        const Asset& asset = webAsset(route.asset);
-        answer(200, "OK", asset.type, asset.body, head);
-        return;
-      }
-      case Page::EVENTS:
-        openStream(view(request["Last-Event-ID"]), head);
-        return;
-      case Page::SAY_NUMBER:
-        say(static_cast<int>(route.number), nullptr, head);
-        return;
-      case Page::SAY_PRIZE: {
-        const auto index = static_cast<std::size_t>(route.number - 1);
-        if (index >= server_.events.size() || server_.events[index].type != EventType::PRIZE) {
-          notFound(head);
-          return;
-        }
-        say(0, &server_.events[index], head);
-        return;
-      }
     }
   }
 
-  void notFound(bool head) {
-    answer(404, "Not Found", "text/html; charset=utf-8",
-           errorPage(404, tr("There is no such page.")), head);
-  }
-
-  // `number` spoken, or the prize of `prize` when it is given: made on the voice thread.
-  void say(int number, const GameEvent* prize, bool head) {
+  // The speech that `reply` names, made on the voice thread, then sent.
+  void say(Answer reply) {
     speech::Speaker* voice = server_.speaker;
-    if (voice == nullptr) {
-      notFound(head);
-      return;
-    }
-    std::optional<GameEvent> event;
-    if (prize != nullptr) event = *prize;
+    const int number = reply.number;
+    std::optional<GameEvent> event = std::move(reply.prize);
     asio::post(server_.voicePool, [self = shared_from_this(), voice, number,
-                                   event = std::move(event), head]() mutable {
+                                   event = std::move(event), reply = std::move(reply)]() mutable {
       const speech::Wav wav =
           event ? voice->prize(event->prize, event->cards) : voice->number(number);
       asio::io_context& serving = self->server_.context;
-      asio::post(serving, [self = std::move(self), wav, head] {
-        self->answer(200, "OK", "audio/wav", *wav, head);
+      asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
+        self->send(spoken(reply, *wav));
       });
     });
   }
 
-  void openStream(std::string_view lastEventId, bool head) {
-    std::size_t first = 0;
-    if (const auto last = parseWholeNumber(lastEventId, 0, std::uint32_t{0xFFFFFFFF})) {
-      first = static_cast<std::size_t>(*last);
-    }
-    if (head) {
-      answer(200, "OK", "text/event-stream; charset=utf-8", "", true);
-      return;
-    }
+  void openStream(const Answer& reply) {
     stream_.expires_never();
-    std::make_shared<Stream>(server_, std::move(stream_), std::move(slot_), first)->start();
+    std::make_shared<Stream>(server_, std::move(stream_), std::move(slot_), wire(reply.response),
+                             reply.first)
+        ->start();
     // The bytes after the request header, if any, are ignored: the stream owns the socket now.
   }
 
-  // Writes one whole response; `extra` holds further header lines, each ending in CRLF.
-  void answer(int status, std::string_view reason, std::string_view type, std::string_view body,
-              bool head, const std::string& extra = {}) {
-    response_ = statusLine(status, reason) + std::string(COMMON_HEADER) + extra +
-                "Content-Type: " + std::string(type) + "\r\n" +
-                "Content-Length: " + std::to_string(body.size()) + "\r\n" +
-                "Cache-Control: no-store\r\n" + (keepAlive_ ? "" : "Connection: close\r\n") +
-                "\r\n";
-    if (!head) response_ += body;
+  // Writes one whole response, then reads the next request or ends the connection as the
+  // response says.
+  void send(Response response) {
+    response_ = std::move(response);
+    keepAlive_ = response_.keep_alive();
     stream_.expires_after(server_.options.writeTimeout);
-    asio::async_write(stream_, asio::buffer(response_),
+    http::async_write(stream_, response_,
                       [self = shared_from_this()](ErrorCode error, std::size_t) {
                         if (error) {
                           self->close();
@@ -416,7 +334,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   Slot slot_;
   beast::flat_buffer buffer_{std::size_t{16} * 1024};
   std::optional<http::request_parser<http::empty_body>> parser_;
-  std::string response_;
+  Response response_;
   std::array<char, 4096> drain_{};
   bool keepAlive_ = false;
 };
@@ -449,10 +367,7 @@ void Server::Impl::accept() {
       if (connections >= maxConnections) {
         // Answered at once without waiting for the client: the reply fits any send buffer.
         ++refused;
-        static const std::string busy =
-            statusLine(503, "Service Unavailable") + std::string(COMMON_HEADER) +
-            "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 24\r\n"
-            "Connection: close\r\nRetry-After: 5\r\n\r\nToo many screens, sorry.";
+        static const std::string busy = wire(refusal(Refusal::BUSY));
         ErrorCode ignored;
         socket.non_blocking(true, ignored);
         socket.write_some(asio::buffer(busy), ignored);
@@ -477,7 +392,7 @@ void Server::Impl::accept() {
 
 void Server::Impl::append(const GameEvent& event, const std::string& json) {
   events.push_back(event);
-  frames.push_back("id: " + std::to_string(events.size()) + "\ndata: " + json + "\n\n");
+  frames.push_back(eventFrame(events.size(), json));
   eventCount = static_cast<long long>(events.size());
   // A copy, as a stream that backs up closes and leaves the set.
   const std::vector<Stream*> open(streams.begin(), streams.end());
@@ -495,12 +410,9 @@ void Server::Impl::append(const GameEvent& event, const std::string& json) {
   }
 }
 
-std::string Server::Impl::joinUrl(std::string_view host) const {
-  if (!options.joinUrl.empty()) return options.joinUrl;
-  if (isPlainHost(host)) return "http://" + std::string(host) + "/card";
-  const bool v6 = options.address.find(':') != std::string::npos;
-  return "http://" + (v6 ? "[" + options.address + "]" : options.address) + ":" +
-         std::to_string(port) + "/card";
+Room Server::Impl::room() const {
+  return {setCode, options.game, options.joinUrl, options.address,
+          port,    &cards,       events,          speaker != nullptr};
 }
 
 Server::Server(ServerOptions options, CardLookup cards, std::string setCode,

@@ -70,7 +70,8 @@ struct ServerStats {
 //   GET /card/N           card N (404 page when the file has none);
 //   GET /events           text/event-stream: every event posted so far and then each new one,
 //                         "id: K" its place (1 the first posted) and "data: " toJson(event);
-//                         with Last-Event-ID: K the stream begins after event K;
+//                         with Last-Event-ID: K the stream begins after event K, or with
+//                         the first event again when K is beyond the last one posted;
 //   GET /say/N.wav        N spoken; GET /say/prize/K.wav the prize of event K spoken (404
 //                         without a speaker or when event K is no prize);
 //   GET /static/NAME      the built-in scripts and styles.

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "call_test_data.h"
 #include "http_client.h"
+#include "test_files.h"
 
 namespace tombala::testing {
 namespace {
@@ -129,6 +131,44 @@ TEST(WebViewTest, TheGameIsNamedByItsLogOrAnewForALogOfAnEarlierVersion) {
   const std::string first = call::gameName(earlier);
   EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{32}"))) << first;
   EXPECT_NE(call::gameName(earlier), first);
+}
+
+// Every card of the file, the last one included, is served under its printed number.
+TEST(WebViewTest, ServesEveryCardOfTheFileAndNoOther) {
+  std::istringstream text(readFile(dataFile("seed-1-40-cards.txt")));
+  cardfile::CardReader reader(text, "seed-1-40-cards.txt");
+  CardSet cards;
+  for (cardfile::Card card{}; reader.next(card);) cards.add(card);
+  ASSERT_EQ(cards.size(), 40);
+  const Game game(cards);
+  WebView view(freePort(), "229V77", nullptr);
+  view.opened(game, {});
+  // The first and the last card of seed-1-40-cards.txt, row by row.
+  const struct {
+    int card;
+    std::vector<int> numbers;
+  } cases[] = {
+      {1, {2, 23, 41, 57, 70, 6, 38, 47, 63, 81, 15, 24, 58, 73, 90}},
+      {40, {20, 31, 45, 71, 85, 12, 23, 48, 69, 87, 6, 15, 34, 52, 72}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.card);
+    const std::string page = exchange(view.port(), get("/card/" + std::to_string(test.card)));
+    EXPECT_EQ(statusOf(page), 200);
+    EXPECT_NE(page.find("Card " + std::to_string(test.card)), std::string::npos);
+    std::vector<int> shown;
+    for (std::size_t at = 0; (at = page.find("data-n=\"", at)) != std::string::npos;) {
+      at += 8;
+      shown.push_back(std::stoi(page.substr(at)));
+    }
+    EXPECT_EQ(shown, test.numbers);
+  }
+  for (const char* target : {"/card/41", "/card/2147483647"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(statusOf(exchange(view.port(), get(target))), 404);
+  }
+  view.closed(game, call::Ending::QUIT);
+  EXPECT_EQ(statusOf(exchange(view.port(), get("/card/40"))), 404);
 }
 
 }  // namespace

@@ -418,6 +418,28 @@ try:
     check(wait_for(tv, "document.body.dataset.spoken == '1'", timeout=30),
           "call 35 was spoken to its end")
 
+    # The next game under the same name (a log removed and the next one made on the same
+    # inode) with fewer events than the pages have seen: they reconnect with an id beyond it,
+    # get it from its first event and rebuild themselves on it, without a reload; the board
+    # speaks its next call, and none of those it rebuilt from.
+    demo.stop()
+    for driver in (tv, phone):
+        driver.execute_script("window.notReloaded = true")
+    demo = Demo(port, 3, "en")
+    check_board(tv, 3, "board of the next game under the same name")
+    check_card(phone, 17, 3, "card 17 in the next game under the same name")
+    check(all(driver.execute_script("return window.notReloaded === true")
+              for driver in (tv, phone)), "the pages rebuilt themselves without a reload")
+    demo.tell("calls 4")
+    check_board(tv, 4, "board after the next game's call 4")
+    check(wait_for(tv, "document.body.dataset.spoken == '2'", timeout=30),
+          "the next game's call 4 was spoken to its end")
+    spoken = tv.execute_script(
+        "return performance.getEntriesByType('resource').map((entry) => entry.name)"
+        ".filter((name) => name.includes('/say/')).map((name) => new URL(name).pathname)")
+    check(spoken == [f"/say/{ORDER[34]}.wav", f"/say/{ORDER[3]}.wav"],
+          f"the board spoke call 35, then only the next game's call 4 ({spoken})")
+
     # A page left open when the next game runs on the same cards starts afresh on it.
     demo.stop()
     for driver in (tv, phone):

@@ -75,12 +75,17 @@ class ServerTest : public ::testing::Test {
   const testing::SyntheticGame reference = testing::syntheticGame();
 };
 
-// Every response, refusals included, carries the two protective headers.
+// Every response, refusals included, carries the protective headers, the policy whole.
 void expectProtected(const std::string& response) {
   EXPECT_EQ(testing::headerOf(response, "X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(testing::headerOf(response, "Referrer-Policy"), "no-referrer");
   const std::string policy = testing::headerOf(response, "Content-Security-Policy");
   EXPECT_NE(policy.find("script-src 'self'"), std::string::npos) << policy;
   EXPECT_NE(policy.find("default-src 'none'"), std::string::npos) << policy;
+  EXPECT_EQ(policy,
+            "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+            "media-src 'self'; connect-src 'self'; form-action 'self'; base-uri 'none'; "
+            "frame-ancestors 'none'");
 }
 
 TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
@@ -138,6 +143,22 @@ TEST_F(ServerTest, HostileRequestsAreRefusedWhileTheGameGoesOn) {
   for (std::size_t i = 0; i < posted; ++i) {
     EXPECT_EQ(events[i].id, static_cast<long long>(i + 1));
     EXPECT_EQ(events[i].data, toJson(reference.events[i % reference.events.size()]));
+  }
+}
+
+// HEAD gets what GET gets, the same status line and header, without the body.
+TEST_F(ServerTest, HeadIsGetWithoutTheBody) {
+  const auto server = start(fastOptions());
+  for (const char* target : {"/nope", "/card/41", "/static/nothing.js", "/", "/card/40"}) {
+    SCOPED_TRACE(target);
+    const std::string get = testing::exchange(server->port(), testing::get(target));
+    const std::string head = testing::exchange(server->port(), testing::get(target, "HEAD"));
+    const std::string body = testing::bodyOf(get);
+    EXPECT_NE(body, "");
+    EXPECT_EQ(head.substr(0, head.find("\r\n\r\n")), get.substr(0, get.find("\r\n\r\n")));
+    EXPECT_EQ(testing::headerOf(head, "Content-Length"), std::to_string(body.size()));
+    EXPECT_EQ(testing::bodyOf(head), "");
+    expectProtected(head);
   }
 }
 
@@ -259,7 +280,7 @@ TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
   const struct {
     const char* lastEventId;
     long long firstId;
-  } cases[] = {{"25", 26}, {"0", 1}, {"30", 31}, {"33", 34}, {"junk", 1}, {"-1", 1}};
+  } cases[] = {{"25", 26}, {"0", 1}, {"30", 31}, {"31", 1}, {"33", 1}, {"junk", 1}, {"-1", 1}};
   std::vector<Client> reconnected;
   for (const auto& test : cases) {
     reconnected.emplace_back(server->port());
@@ -267,7 +288,7 @@ TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
         std::string("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nLast-Event-ID: ") +
         test.lastEventId + "\r\n\r\n");
   }
-  ASSERT_TRUE(eventually([&] { return server->stats().streams == 7; }));
+  ASSERT_TRUE(eventually([&] { return server->stats().streams == 8; }));
   for (std::size_t i = 30; i < 40; ++i) server->post(reference.events[i]);
   for (std::size_t c = 0; c < reconnected.size(); ++c) {
     SCOPED_TRACE(cases[c].lastEventId);
@@ -277,6 +298,12 @@ TEST_F(ServerTest, AStreamReplaysTheGameFromLastEventId) {
     ASSERT_FALSE(events.empty()) << stream;
     EXPECT_EQ(events.front().id, cases[c].firstId);
     EXPECT_EQ(events.back().id, 40);
+    // Each event once, in order, the game's own.
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].id, cases[c].firstId + static_cast<long long>(i));
+      EXPECT_EQ(events[i].data,
+                toJson(reference.events[static_cast<std::size_t>(events[i].id - 1)]));
+    }
     EXPECT_EQ(events.back().data, toJson(reference.events[39]));
   }
 }

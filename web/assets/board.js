@@ -34,8 +34,9 @@
   }
 
   // Browsers play sound only after a tap, so the button turns it on; from then on each new
-  // call and prize is queued and spoken in turn, each to its end.
-  const sound = {on: false, from: 0, queue: [], playing: false, spoken: 0, audio: new Audio()};
+  // call and prize is queued and spoken in turn, each to its end. followGame tells only of
+  // events new to the page, and ids start again with a game the page rebuilds itself on.
+  const sound = {on: false, queue: [], playing: false, spoken: 0, audio: new Audio()};
   function playNext() {
     if (sound.playing || sound.queue.length === 0) return;
     sound.playing = true;
@@ -57,13 +58,12 @@
   });
   button.addEventListener('click', () => {
     sound.on = true;
-    sound.from = game.lastId;
     button.textContent = text('sound-is-on');
     button.disabled = true;
   });
 
   function speak(event, id) {
-    if (!sound.on || id <= sound.from) return;
+    if (!sound.on) return;
     if (event.type === 'call') sound.queue.push('/say/' + event.number + '.wav');
     if (event.type === 'prize') sound.queue.push('/say/prize/' + id + '.wav');
     playNext();

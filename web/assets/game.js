@@ -15,6 +15,14 @@ const game = {
   lastId: 0,           // the id of the last event applied
 };
 
+// Forgets every event applied, for the page to take the game in again from its first.
+function forgetGame() {
+  game.calls = [];
+  game.prizes = [];
+  game.inPlay = new Set();
+  game.lastId = 0;
+}
+
 function applyEvent(event, id) {
   switch (event.type) {
     case 'call':
@@ -40,22 +48,36 @@ function applyEvent(event, id) {
 // Follows the game: onEvent(event, id) after each new event, draw() once a frame after any.
 // EventSource reconnects by itself and sends the last id it saw, so a page whose server was
 // restarted catches up without a reload. An answer other than a stream (503 when the room is
-// full) closes it for good, so then a new one starts after a while; it replays the game from
-// the start, and the events already applied are skipped by their ids.
+// full) closes it for good, so then a new one starts after a while. A stream whose first
+// event is one the page has already passed replays the game from the start: the new source's,
+// or the server's answer to an id beyond its game (a page left open on a game whose log had
+// the same name). The page then forgets what it had and takes the game in again from the
+// first event; until the frame after, onEvent is not told again of the events up to where the
+// page had been, so that the board does not speak them twice.
 function followGame(draw, onEvent) {
   let drawing = false;
   let followed = null;  // the game this page follows, from the first stream's opening
+  let opened = false;   // a stream has opened and its first event is still to come
+  let seenBefore = 0;   // while rebuilding: the last id the page had taken in before
   const listen = (source) => source.addEventListener('message', (message) => {
     const id = Number(message.lastEventId);
+    if (opened) {
+      opened = false;
+      if (id <= game.lastId) {
+        seenBefore = game.lastId;
+        forgetGame();
+      }
+    }
     if (!(id > game.lastId)) return;
     game.lastId = id;
     const event = JSON.parse(message.data);
     applyEvent(event, id);
-    if (onEvent) onEvent(event, id);
+    if (onEvent && id > seenBefore) onEvent(event, id);
     if (!drawing) {
       drawing = true;
       requestAnimationFrame(() => {
         drawing = false;
+        seenBefore = 0;
         draw();
         document.body.dataset.lastId = String(game.lastId);
       });
@@ -69,8 +91,12 @@ function followGame(draw, onEvent) {
       const opening = JSON.parse(message.data);
       if (followed === null) followed = opening.game;
       if (opening.set !== document.body.dataset.set || opening.game !== followed) {
+        // None of the other game's events is shown on this one's page while it reloads.
+        source.close();
         location.reload();
+        return;
       }
+      opened = true;
     });
     source.addEventListener('open', () => document.body.classList.remove('offline'));
     source.addEventListener('error', () => {

@@ -1,0 +1,336 @@
+// The server's answers without a socket: a table of requests, as Beast parses them, to the
+// status, the headers and what follows; HEAD against GET; whole responses byte for byte.
+#include "response.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <map>
+#include <vector>
+
+#include "synthetic_game.h"
+
+namespace tombala::web {
+namespace {
+
+namespace http = boost::beast::http;
+
+// The policy every response must carry, whole: a word more or less is a hole or a break.
+constexpr std::string_view POLICY =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+    "media-src 'self'; connect-src 'self'; form-action 'self'; base-uri 'none'; "
+    "frame-ancestors 'none'";
+const std::string PROTECTED = std::string("Content-Security-Policy: ") + std::string(POLICY) +
+                              "\r\nX-Content-Type-Options: nosniff\r\n"
+                              "Referrer-Policy: no-referrer\r\n";
+
+// `text`, a whole request header, as the server's parser reads it.
+Request parsed(std::string_view text) {
+  http::request_parser<http::empty_body> parser;
+  boost::beast::error_code error;
+  parser.put(boost::asio::buffer(text.data(), text.size()), error);
+  EXPECT_TRUE(parser.is_header_done()) << text << ": " << error.message();
+  return parser.release();
+}
+
+std::string field(const Response& response, std::string_view name) {
+  const auto value = response[boost::beast::string_view(name.data(), name.size())];
+  return {value.data(), value.size()};
+}
+
+// The header lines in order, the status line first.
+std::vector<std::string> headerLines(const Response& response) {
+  const std::string bytes = wire(response);
+  const std::string header = bytes.substr(0, bytes.find("\r\n\r\n"));
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from <= header.size();) {
+    std::size_t end = header.find("\r\n", from);
+    if (end == std::string::npos) end = header.size();
+    lines.push_back(header.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+class ResponseTest : public ::testing::Test {
+ protected:
+  // The seeded game through call 27: 29 events, event 29 the first çinko of card 17.
+  Room room(bool speaks = true) const {
+    Room held;
+    held.setCode = game.setCode;
+    held.game = "game 1";
+    held.address = "127.0.0.1";
+    held.port = 8090;
+    held.cards = &cards;
+    held.events = std::span(game.events).first(game.eventsThroughCall(27));
+    held.speaks = speaks;
+    return held;
+  }
+
+  const testing::SyntheticGame game = testing::syntheticGame();
+  const CardLookup cards = [this](long long number) -> std::optional<cardfile::Card> {
+    if (number < 1 || number > static_cast<long long>(game.cards.size())) return {};
+    return game.cards[static_cast<std::size_t>(number - 1)];
+  };
+};
+
+TEST_F(ResponseTest, EachRequestGetsItsStatusAndHeaders) {
+  const std::string close = "Host: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  const std::string keep = "Host: 127.0.0.1\r\n\r\n";
+  const std::string html = "text/html; charset=utf-8";
+  const std::string_view absent;
+  const struct {
+    const char* name;
+    std::string request;
+    int status;
+    Then then;
+    // Header lines that must hold these values; an empty value: the line must be absent.
+    std::map<std::string_view, std::string_view> headers;
+  } cases[] = {
+      {"the board",
+       "GET / HTTP/1.1\r\n" + close,
+       200,
+       Then::SEND,
+       {{"Content-Type", html}, {"Connection", "close"}}},
+      {"the board, kept alive",
+       "GET / HTTP/1.1\r\n" + keep,
+       200,
+       Then::SEND,
+       {{"Content-Type", html}, {"Connection", absent}}},
+      {"HTTP/1.0 without keep-alive",
+       "GET / HTTP/1.0\r\n\r\n",
+       200,
+       Then::SEND,
+       {{"Connection", "close"}}},
+      {"HTTP/1.0 with keep-alive",
+       "GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+       200,
+       Then::SEND,
+       {{"Connection", absent}}},
+      {"a request with a body",
+       "GET /card/3 HTTP/1.1\r\nContent-Length: 3\r\n" + keep,
+       200,
+       Then::SEND,
+       {{"Connection", "close"}}},
+      {"a chunked request",
+       "GET /card/3 HTTP/1.1\r\nTransfer-Encoding: chunked\r\n" + keep,
+       200,
+       Then::SEND,
+       {{"Connection", "close"}}},
+      {"an empty body",
+       "GET /card/3 HTTP/1.1\r\nContent-Length: 0\r\n" + keep,
+       200,
+       Then::SEND,
+       {{"Connection", absent}}},
+      {"the form", "GET /card HTTP/1.1\r\n" + keep, 200, Then::SEND, {{"Content-Type", html}}},
+      {"the form's redirect",
+       "GET /card?n=5 HTTP/1.1\r\n" + keep,
+       303,
+       Then::SEND,
+       {{"Location", "/card/5"}, {"Content-Type", html}, {"Content-Length", "0"}}},
+      {"the first card",
+       "GET /card/1 HTTP/1.1\r\n" + keep,
+       200,
+       Then::SEND,
+       {{"Content-Type", html}}},
+      {"the last card", "GET /card/40 HTTP/1.1\r\n" + keep, 200, Then::SEND, {}},
+      {"a card beyond the file",
+       "GET /card/41 HTTP/1.1\r\n" + keep,
+       404,
+       Then::SEND,
+       {{"Content-Type", html}, {"Connection", absent}}},
+      {"no such page", "GET /nope HTTP/1.1\r\n" + keep, 404, Then::SEND, {{"Content-Type", html}}},
+      {"a script",
+       "GET /static/board.js HTTP/1.1\r\n" + keep,
+       200,
+       Then::SEND,
+       {{"Content-Type", "text/javascript; charset=utf-8"}}},
+      {"the styles",
+       "HEAD /static/room.css HTTP/1.1\r\n" + keep,
+       200,
+       Then::SEND,
+       {{"Content-Type", "text/css; charset=utf-8"}}},
+      {"POST",
+       "POST / HTTP/1.1\r\nContent-Length: 5\r\n" + keep,
+       405,
+       Then::SEND,
+       {{"Allow", "GET, HEAD"}, {"Content-Type", html}, {"Connection", "close"}}},
+      {"an unknown method, kept alive",
+       "BREW / HTTP/1.1\r\n" + keep,
+       405,
+       Then::SEND,
+       {{"Allow", "GET, HEAD"}, {"Connection", "close"}}},
+      {"a number spoken",
+       "GET /say/5.wav HTTP/1.1\r\n" + keep,
+       200,
+       Then::SPEAK,
+       {{"Content-Type", "audio/wav"}}},
+      {"a prize spoken", "GET /say/prize/29.wav HTTP/1.1\r\n" + keep, 200, Then::SPEAK, {}},
+      {"an event that is no prize",
+       "GET /say/prize/28.wav HTTP/1.1\r\n" + keep,
+       404,
+       Then::SEND,
+       {{"Content-Type", html}}},
+      {"an event not yet posted", "GET /say/prize/30.wav HTTP/1.1\r\n" + keep, 404, Then::SEND, {}},
+      {"HEAD of the events",
+       "HEAD /events HTTP/1.1\r\n" + keep,
+       200,
+       Then::SEND,
+       {{"Content-Type", "text/event-stream; charset=utf-8"},
+        {"Content-Length", "0"},
+        {"Connection", absent}}},
+      {"the events",
+       "GET /events HTTP/1.1\r\n" + keep,
+       200,
+       Then::STREAM,
+       {{"Content-Type", "text/event-stream; charset=utf-8"},
+        {"Content-Length", absent},
+        {"Connection", "close"}}},
+  };
+  const Room held = room();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Answer reply = answer(parsed(test.request), held);
+    EXPECT_EQ(reply.response.result_int(), test.status);
+    EXPECT_EQ(reply.response.version(), 11);
+    EXPECT_EQ(reply.then, test.then);
+    EXPECT_EQ(field(reply.response, "Content-Security-Policy"), POLICY);
+    EXPECT_EQ(field(reply.response, "X-Content-Type-Options"), "nosniff");
+    EXPECT_EQ(field(reply.response, "Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(field(reply.response, "Cache-Control"), "no-store");
+    for (const auto& [name, value] : test.headers) {
+      EXPECT_EQ(field(reply.response, name), value) << name;
+    }
+    if (test.then != Then::SEND) continue;
+    if (test.request.starts_with("HEAD")) {
+      EXPECT_EQ(reply.response.body(), "");
+    } else {
+      EXPECT_EQ(field(reply.response, "Content-Length"),
+                std::to_string(reply.response.body().size()));
+    }
+  }
+}
+
+TEST_F(ResponseTest, ANumberOrAPrizeIsSpokenOnlyWithASpeaker) {
+  const Answer number = answer(parsed("GET /say/5.wav HTTP/1.1\r\n\r\n"), room());
+  ASSERT_EQ(number.then, Then::SPEAK);
+  EXPECT_EQ(number.number, 5);
+  EXPECT_FALSE(number.prize);
+  const Answer prize = answer(parsed("GET /say/prize/29.wav HTTP/1.1\r\n\r\n"), room());
+  ASSERT_EQ(prize.then, Then::SPEAK);
+  ASSERT_TRUE(prize.prize);
+  EXPECT_EQ(prize.prize->type, EventType::PRIZE);
+  EXPECT_EQ(prize.prize->cards, std::vector<int>{17});
+
+  const Response wav = spoken(number, "RIFF1234");
+  EXPECT_EQ(wav.body(), "RIFF1234");
+  EXPECT_EQ(field(wav, "Content-Length"), "8");
+  EXPECT_EQ(field(wav, "Content-Type"), "audio/wav");
+  const Response headWav =
+      spoken(answer(parsed("HEAD /say/5.wav HTTP/1.1\r\n\r\n"), room()), "RIFF1234");
+  EXPECT_EQ(headWav.body(), "");
+  EXPECT_EQ(headerLines(headWav), headerLines(wav));
+
+  for (const char* target : {"/say/5.wav", "/say/prize/29.wav"}) {
+    SCOPED_TRACE(target);
+    const Answer silent =
+        answer(parsed(std::string("GET ") + target + " HTTP/1.1\r\n\r\n"), room(false));
+    EXPECT_EQ(silent.then, Then::SEND);
+    EXPECT_EQ(silent.response.result_int(), 404);
+  }
+}
+
+// HEAD is GET without the body: the same status and header lines, Content-Length included.
+TEST_F(ResponseTest, HeadIsGetWithoutTheBody) {
+  for (const char* target : {"/nope", "/card/41", "/say/prize/28.wav", "/", "/card", "/card/40",
+                             "/card?n=5", "/static/game.js", "/events"}) {
+    SCOPED_TRACE(target);
+    const std::string rest = std::string(target) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const Answer get = answer(parsed("GET " + rest), room());
+    const Answer head = answer(parsed("HEAD " + rest), room());
+    EXPECT_EQ(head.response.result_int(), get.response.result_int());
+    EXPECT_EQ(head.response.body(), "");
+    EXPECT_EQ(head.then, Then::SEND);
+    if (get.then == Then::SEND) {
+      EXPECT_EQ(headerLines(head.response), headerLines(get.response));
+    }
+  }
+  // What the pages that do not exist send, whole.
+  const Answer missing = answer(parsed("HEAD /nope HTTP/1.1\r\nHost: x\r\n\r\n"), room());
+  const std::string length = field(missing.response, "Content-Length");
+  EXPECT_NE(length, "0");
+  EXPECT_EQ(wire(missing.response), "HTTP/1.1 404 Not Found\r\n" + PROTECTED +
+                                        "Content-Type: text/html; charset=utf-8\r\n"
+                                        "Content-Length: " +
+                                        length + "\r\nCache-Control: no-store\r\n\r\n");
+}
+
+TEST_F(ResponseTest, TheStreamBeginsAfterTheLastEventIdTheGameHolds) {
+  // 29 events posted: beyond them, the client followed another game and gets this one whole.
+  const struct {
+    const char* lastEventId;
+    std::size_t first;
+  } cases[] = {
+      {nullptr, 0}, {"0", 0},          {"1", 1},          {"25", 25},  {"29", 29}, {"30", 0},
+      {"31", 0},    {"4294967295", 0}, {"4294967296", 0}, {"junk", 0}, {"-1", 0},  {"007", 0},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.lastEventId == nullptr ? "none" : test.lastEventId);
+    std::string request = "GET /events HTTP/1.1\r\nHost: x\r\n";
+    if (test.lastEventId != nullptr) request += std::string("Last-Event-ID: ") + test.lastEventId;
+    const Answer reply = answer(parsed(request + "\r\n\r\n"), room());
+    ASSERT_EQ(reply.then, Then::STREAM);
+    EXPECT_EQ(reply.first, test.first);
+  }
+}
+
+TEST_F(ResponseTest, WholeResponsesByteForByte) {
+  Room held = room();
+  held.game = "g-1";
+  const struct {
+    const char* name;
+    Response response;
+    std::string bytes;
+  } cases[] = {
+      {"the form's redirect, kept alive",
+       answer(parsed("GET /card?n=12 HTTP/1.1\r\nHost: x\r\n\r\n"), held).response,
+       "HTTP/1.1 303 See Other\r\n" + PROTECTED +
+           "Location: /card/12\r\nContent-Type: text/html; charset=utf-8\r\n"
+           "Content-Length: 0\r\nCache-Control: no-store\r\n\r\n"},
+      {"the stream's opening", answer(parsed("GET /events HTTP/1.1\r\n\r\n"), held).response,
+       "HTTP/1.1 200 OK\r\n" + PROTECTED +
+           "Content-Type: text/event-stream; charset=utf-8\r\nCache-Control: no-store\r\n"
+           "Connection: close\r\n\r\nretry: 1000\n\nevent: game\ndata: "
+           R"({"set":"229V77","game":"g-1"})"
+           "\n\n"},
+      {"every connection taken", refusal(Refusal::BUSY),
+       "HTTP/1.1 503 Service Unavailable\r\n" + PROTECTED +
+           "Content-Type: text/plain; charset=utf-8\r\nContent-Length: 24\r\n"
+           "Connection: close\r\nRetry-After: 5\r\n\r\nToo many screens, sorry."},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(wire(test.response), test.bytes);
+  }
+  EXPECT_EQ(eventFrame(12, R"({"type":"drop","cards":[3]})"),
+            "id: 12\ndata: {\"type\":\"drop\",\"cards\":[3]}\n\n");
+}
+
+TEST_F(ResponseTest, ARefusedHeaderEndsTheConnection) {
+  const struct {
+    Refusal why;
+    int status;
+  } cases[] = {{Refusal::TOO_LARGE, 431}, {Refusal::NOT_HTTP, 400}, {Refusal::BUSY, 503}};
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.status);
+    const Response response = refusal(test.why);
+    EXPECT_EQ(response.result_int(), test.status);
+    EXPECT_EQ(field(response, "Connection"), "close");
+    EXPECT_EQ(field(response, "Content-Security-Policy"), POLICY);
+    EXPECT_EQ(field(response, "Content-Length"), std::to_string(response.body().size()));
+  }
+}
+
+}  // namespace
+}  // namespace tombala::web
