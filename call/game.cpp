@@ -273,7 +273,9 @@ void Game::undo() {
   }
 }
 
-Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay) {
+Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay,
+               const PrizeList& prizes) {
+  expects(prizes == defaultPrizes(), "startGame: only the three prizes of a game are played yet");
   return inPlay ? Game(std::move(cards), *inPlay) : Game(std::move(cards));
 }
 

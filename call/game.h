@@ -157,8 +157,10 @@ class Game {
 };
 
 // The game that a log's header starts on `cards`: those of `inPlay` in play (indices from 0,
-// each below cards.size(); a bug otherwise), or every card when it holds nothing.
-Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay);
+// each below cards.size(); a bug otherwise), or every card when it holds nothing, playing for
+// `prizes`.
+Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay,
+               const PrizeList& prizes = defaultPrizes());
 
 // Checks a claim afterwards: the prizes that a list of calls gives on cards read one at a
 // time, keeping per prize only the earliest call and its cards, so memory does not grow with
