@@ -21,20 +21,20 @@ struct ScriptedWrites {
   std::size_t calls = 0;
   std::string written;
 };
-ScriptedWrites* script = nullptr;
+ScriptedWrites script;
 
 ssize_t scriptedWrite(int /*fd*/, const void* bytes, std::size_t count) {
-  const std::size_t call = script->calls++;
+  const std::size_t call = script.calls++;
   std::size_t take = count;
-  if (call < script->steps.size()) {
-    const int step = script->steps[call];
+  if (call < script.steps.size()) {
+    const int step = script.steps[call];
     if (step < 0) {
       errno = -step;
       return -1;
     }
     take = std::min(count, static_cast<std::size_t>(step));
   }
-  script->written.append(static_cast<const char*>(bytes), take);
+  script.written.append(static_cast<const char*>(bytes), take);
   return static_cast<ssize_t>(take);
 }
 
@@ -54,18 +54,15 @@ TEST(WriteEverythingTest, GoesOnAfterShortAndInterruptedWritesAndStopsAtAFailure
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ScriptedWrites writes;
-    writes.steps = c.steps;
-    script = &writes;
+    script = ScriptedWrites{};
+    script.steps = c.steps;
     EXPECT_EQ(writeEverything(7, "0123456789", scriptedWrite), c.error);
-    EXPECT_EQ(writes.written, c.written);
-    EXPECT_EQ(writes.calls, c.calls);
+    EXPECT_EQ(script.written, c.written);
+    EXPECT_EQ(script.calls, c.calls);
   }
-  ScriptedWrites none;
-  script = &none;
+  script = ScriptedWrites{};
   EXPECT_EQ(writeEverything(7, "", scriptedWrite), 0);
-  EXPECT_EQ(none.calls, 0U);
-  script = nullptr;
+  EXPECT_EQ(script.calls, 0U);
 }
 
 TEST(WriteEverythingTest, APipeWithoutAReaderIsABrokenPipeAndABadDescriptorIsBad) {
