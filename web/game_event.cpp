@@ -36,6 +36,7 @@ std::string toJson(const GameEvent& event) {
     case EventType::PRIZE:
       json["type"] = "prize";
       json["kind"] = prizeName(event.prize);
+      if (event.place > 0) json["place"] = event.place;
       json["call"] = event.call;
       json["cards"] = event.cards;
       break;
@@ -43,6 +44,20 @@ std::string toJson(const GameEvent& event) {
     case EventType::DROP:
       json["type"] = event.type == EventType::PLAY ? "play" : "drop";
       json["cards"] = event.cards;
+      break;
+    case EventType::GAME: {
+      json["type"] = "game";
+      json["game"] = event.game;
+      json["prizes"] = nlohmann::ordered_json::array();
+      for (const PrizeKind kind : event.prizes) json["prizes"].push_back(prizeId(kind));
+      break;
+    }
+    case EventType::ABANDONED:
+      json["type"] = "abandoned";
+      json["game"] = event.game;
+      break;
+    case EventType::NIGHT_OVER:
+      json["type"] = "night-over";
       break;
   }
   return json.dump();

@@ -10,7 +10,7 @@
 
 namespace tombala::web {
 
-enum class EventType { CALL, UNDO, PRIZE, PLAY, DROP };
+enum class EventType { CALL, UNDO, PRIZE, PLAY, DROP, GAME, ABANDONED, NIGHT_OVER };
 
 using tombala::PrizeKind;
 
@@ -19,7 +19,11 @@ using tombala::PrizeKind;
 // - UNDO: the call taken back, its `call` K and `number` (a screen forgets the prizes that
 //   call K gave);
 // - PRIZE: `prize`, `call` the call count when it fell, `cards` the winners;
-// - PLAY, DROP: `cards` put in play or taken out.
+// - PLAY, DROP: `cards` put in play or taken out;
+// - GAME: game `game` of the night (1 the first) opens, playing for `prizes`;
+// - ABANDONED: the host gave game `game` up (no prize taken back);
+// - NIGHT_OVER: the night has ended; no event follows.
+// A PRIZE's `place` is its 1-based place in the game's list, 0 when not given.
 // Cards are numbered as printed (1 the first card of the file), ascending. A game begins
 // with no card in play: its first event is a PLAY of the cards in play at the start.
 struct GameEvent {
@@ -28,6 +32,9 @@ struct GameEvent {
   int number = 0;
   PrizeKind prize = PrizeKind::FIRST_CINKO;
   std::vector<int> cards;
+  int place = 0;
+  int game = 0;
+  tombala::PrizeList prizes{};
   bool operator==(const GameEvent&) const = default;
 };
 
@@ -35,6 +42,9 @@ struct GameEvent {
 //   {"type":"call","call":5,"number":42}      {"type":"undo","call":5,"number":42}
 //   {"type":"prize","kind":"first-cinko","call":27,"cards":[17]}
 //   {"type":"play","cards":[1,2,3]}           {"type":"drop","cards":[3]}
+//   {"type":"game","game":2,"prizes":["corners","tombala"]}
+//   {"type":"abandoned","game":2}             {"type":"night-over"}
+// A prize with a place carries "place":P after "kind".
 // The kinds are "first-cinko", "second-cinko" and "tombala".
 std::string toJson(const GameEvent& event);
 

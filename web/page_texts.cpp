@@ -29,7 +29,7 @@ constexpr std::array TEXTS{
     // TRANSLATORS: beside the board's QR code and the card page's address.
     PageText{"join", trLater("Your card on your phone:")},
     // TRANSLATORS: the button that lets the board's page speak the numbers.
-    PageText{"sound-on", trLater("Sound on")},
+    PageText{"sound-on", trLater("Sound on"), true},
     PageText{"sound-is-on", trLater("Sound is on"), true},
     // TRANSLATORS: shown at the top of a page while it has lost the server.
     PageText{"reconnecting", trLater("Reconnecting…")},
@@ -48,9 +48,6 @@ constexpr std::array TEXTS{
     PageText{"first-cinko", trLater("First çinko"), true},
     PageText{"second-cinko", trLater("Second çinko"), true},
     PageText{"tombala", trLater("Tombala"), true},
-    // TRANSLATORS: a prize on the board: {PRIZE} is its name ("First çinko"), {CARDS} the
-    // winning cards' numbers ("6, 8"), {SET} the set's code, {K} the call that gave it.
-    PageText{"prize-board", trLater("{PRIZE}: {CARDS} (set {SET}), call {K}"), true},
     // TRANSLATORS: a prize on the winning card's page: {PRIZE} is its name ("First çinko"),
     // {K} the call that gave it.
     PageText{"prize-card", trLater("{PRIZE} on call {K}"), true},
@@ -65,6 +62,40 @@ constexpr std::array TEXTS{
                      "above your card.")},
     PageText{"try-another", trLater("Try another number")},
     PageText{"the-board", trLater("The board")},
+    // The night's games, their ends and the prizes as they fall.
+    // TRANSLATORS: the game's title on the board and the card pages: {G} its number in the
+    // night, 1 the first; {PRIZES} the names of its prizes ("Corners, Tombala").
+    PageText{"game-title", trLater("Game {G} · {PRIZES}"), true},
+    // TRANSLATORS: the second prize of a kind in a game's list: {PRIZE} its name ("Tombala").
+    PageText{"second-prize", trLater("Second {PRIZE}"), true},
+    // TRANSLATORS: the third or a later prize of a kind in a game's list: {PRIZE} its name,
+    // {N} which of the kind it is, 3 or more.
+    PageText{"nth-prize", trLater("{PRIZE} no. {N}"), true},
+    // TRANSLATORS: in the board's list of prizes, a prize that no card has won yet.
+    PageText{"still-open", trLater("still open"), true},
+    // TRANSLATORS: a prize that no card won before the game ended.
+    PageText{"no-winner", trLater("no winner"), true},
+    // TRANSLATORS: {G} is the game's number in the night.
+    PageText{"game-over", trLater("Game {G} is over"), true},
+    // TRANSLATORS: the host gave game {G} up before its end.
+    PageText{"abandoned", trLater("Game {G} was abandoned"), true},
+    PageText{"night-over", trLater("The night is over"), true},
+    // TRANSLATORS: the title of the list of every card's prizes over the night's games.
+    PageText{"night-scores", trLater("The night's scores")},
+    // TRANSLATORS: one prize of a card's night: {PRIZE} its name, {G} the game's number.
+    PageText{"prize-in-game", trLater("{PRIZE} in game {G}"), true},
+    // TRANSLATORS: on a card's page: {PRIZES} its prizes over the night ("First çinko in game
+    // 1, Tombala in game 3").
+    PageText{"your-night", trLater("Your night: {PRIZES}"), true},
+    // TRANSLATORS: told on the winning card's page as its prize falls; {PRIZE} its name.
+    PageText{"you-won", trLater("You won {PRIZE}!"), true},
+    // TRANSLATORS: told on every other card's page as a prize falls: {PRIZE} its name,
+    // {CARDS} the winners ("Card 6, Card 8").
+    PageText{"prize-news", trLater("{PRIZE}: {CARDS}"), true},
+    // TRANSLATORS: on the board, in large type, while the caller's program is not reachable.
+    PageText{"caller-gone", trLater("The game waits for the caller…")},
+    // TRANSLATORS: on the board, in large type, when the browser plays sound only after a tap.
+    PageText{"tap-for-sound", trLater("Tap for sound")},
 };
 
 }  // namespace

@@ -35,6 +35,8 @@ Route route(std::string_view method, std::string_view target) {
   }
   if (path == "/") return to(Page::BOARD);
   if (path == "/events") return to(Page::EVENTS);
+  // Browsers ask for the icon here whatever the page names.
+  if (path == "/favicon.ico") return {Page::ASSET, 0, webAsset("favicon.svg").name};
   if (path == "/card") {
     if (startsWith(query, "n=")) {
       const long long card = numberOf(query.substr(2), 1, MOST_CARDS);

@@ -15,7 +15,7 @@ enum class Page {
   EVENTS,      // "/events": the game as Server-Sent Events
   SAY_NUMBER,  // "/say/N.wav", N from 1 to 90
   SAY_PRIZE,   // "/say/prize/ID.wav": the prize announced by event ID
-  ASSET,       // "/static/NAME": a built-in script, style or image
+  ASSET,       // "/static/NAME": a built-in script, style or image; "/favicon.ico" the icon
   NOT_FOUND,
   NOT_ALLOWED,  // a method other than GET and HEAD
 };

@@ -4,7 +4,9 @@ in the order of seed 7: first against tombala-call --serve itself, driven throug
 board at 1920x1080 and a card at 390x844 opened after 30 calls, following new calls, undo and
 drop, catching up once the caller is stopped and goes on with --resume), then against
 room_demo, a test-only server of the same game, for what the program cannot be told to do at
-will: the board at 1280x720, the sound, the pages in Turkish, the next game on the same page.
+will: the board at 1280x720, the sound, the pages in Turkish, the next game on the same page,
+and a night of three games (a prize's banner and news, the game's end, the caller gone, the
+sound kept, tap for sound, an abandoned game, the night's end), each looked at in screens/.
 
 The board's QR code is read back from its screenshot with zbarimg.
 
@@ -106,9 +108,12 @@ class Caller:
         return self.process.wait(timeout=20)
 
 
-def browser(width, height, phone=False):
+def browser(width, height, phone=False, strict_autoplay=False):
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
+    if strict_autoplay:
+        # As a TV's browser after a reload: no sound before a tap on the page.
+        options.add_argument("--autoplay-policy=document-user-activation-required")
     for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
                      "--disable-dev-shm-usage", f"--window-size={max(width, 600)},{height}"):
         options.add_argument(argument)
@@ -164,8 +169,10 @@ def check_board(driver, calls, name, fits=True):
           f"{name}: the five calls before, newest first")
     prizes = driver.find_element(By.ID, "prizes").text
     if calls >= FIRST_CINKO_CALL:
-        check(f"First çinko: Card {FIRST_CINKO_CARD} (set {SET_CODE})" in prizes,
-              f"{name}: the first çinko names card 17 and the set")
+        check(f"First çinko\nCard {FIRST_CINKO_CARD}" in prizes and SET_CODE not in prizes,
+              f"{name}: the first çinko names card 17, the set code not on its line")
+        check(driver.find_element(By.CSS_SELECTOR, ".side .set").text == f"Set {SET_CODE}",
+              f"{name}: the set code shown once")
     if fits:
         overflow = driver.execute_script(
             "return document.documentElement.scrollHeight > innerHeight + 1 || "
@@ -290,8 +297,10 @@ def check_turkish(url, calls, name):
               f"{name}: the board is in Turkish")
         check(tv.find_element(By.ID, "count").text == f"Çekiliş {calls} / 90",
               f"{name}: Çekiliş {calls} / 90")
-        check(f"Birinci çinko: Kart {FIRST_CINKO_CARD} (takım {SET_CODE}), çekiliş 27" in
-              tv.find_element(By.ID, "prizes").text, f"{name}: the prize in Turkish")
+        check(f"Birinci çinko\nKart {FIRST_CINKO_CARD}" in tv.find_element(By.ID, "prizes").text,
+              f"{name}: the prize in Turkish")
+        check(tv.find_element(By.ID, "title").text ==
+              "1. oyun · Birinci çinko, İkinci çinko, Tombala", f"{name}: the game's title")
         check(tv.find_element(By.ID, "sound").text == "Sesi aç", f"{name}: Sesi aç")
         tv.save_screenshot(os.path.join(SCREENS, "board-tr-1920x1080.png"))
         phone.get(url + "/card/17")
@@ -364,6 +373,11 @@ try:
     phone.save_screenshot(os.path.join(SCREENS, "board-390x844.png"))
     check(phone.execute_script("return document.documentElement.scrollWidth <= innerWidth"),
           "board 390x844: no sideways scrolling")
+    gaps = phone.execute_script(
+        "const r = [...document.querySelectorAll('#before li')].map((li) => "
+        "li.getBoundingClientRect()); return r.slice(1).map((box, i) => box.left - r[i].right)")
+    check(len(gaps) == 4 and min(gaps) >= 6,
+          f"board 390x844: the five calls before stand apart ({gaps} pixels between)")
     tv.get(base + "/")
     check_board(tv, 30, "board 1920x1080 again")
 
@@ -463,6 +477,217 @@ finally:
     for driver in (tv, small_tv, phone):
         driver.quit()
     demo.stop()
+
+def font_share(driver, selector):
+    """The font size of the first element of `selector` as a share of the window's height,
+    and the height of its box too."""
+    return driver.execute_script(
+        "const e = document.querySelector(arguments[0]); return [parseFloat("
+        "getComputedStyle(e).fontSize) / innerHeight, e.getBoundingClientRect().height / "
+        "innerHeight]", selector)
+
+
+def shown(driver, element_id):
+    return driver.execute_script(
+        f"const e = document.getElementById('{element_id}'); return !!e && !e.hidden && "
+        "getComputedStyle(e).display != 'none'")
+
+
+def check_night():
+    """A night of three games on room_demo: every page follows them without a reload; each
+    prize as a banner on the board and news on the phones; the game's end; the caller gone;
+    the sound kept; the night's end."""
+    demo = Demo(0, 26, "en")
+    url = f"http://127.0.0.1:{demo.port}"
+    tvs = {"1920x1080": browser(1920, 1080), "1280x720": browser(1280, 720)}
+    tv = tvs["1920x1080"]
+    winner = browser(390, 844, phone=True)  # card 17, the first çinko's
+    loser = browser(390, 844, phone=True)   # card 9, which wins nothing in game 1
+    strict = browser(1280, 720, strict_autoplay=True)
+    pages = list(tvs.values()) + [winner, loser]
+    try:
+        for driver in tvs.values():
+            driver.get(url + "/")
+        winner.get(url + "/card/17")
+        loser.get(url + "/card/9")
+        for driver in pages:
+            wait_for_calls(driver, 26)
+            driver.execute_script("document.body.setAttribute('data-night-mark', 'kept')")
+        check(tv.find_element(By.ID, "title").text ==
+              "Game 1 · First çinko, Second çinko, Tombala", "night: the board names game 1")
+        check(not shown(tv, "banner"), "night: no banner for a prize still to fall")
+
+        # The first çinko falls on call 27: a banner on the board, news on every phone.
+        demo.tell("calls 27")
+        fell = time.time()
+        for size, driver in tvs.items():
+            check(wait_for(driver, "!document.getElementById('banner').hidden", timeout=5),
+                  f"night {size}: a prize shows as a banner")
+            banner = driver.find_element(By.ID, "banner").text
+            check("First çinko" in banner and "Card 17" in banner,
+                  f"night {size}: the banner names the prize and card 17 ({banner!r})")
+            font, box = font_share(driver, "#banner .cards")
+            check(font >= 0.15 and box >= 0.15,
+                  f"night {size}: the banner's card is {font:.0%} of the window's height "
+                  f"(its box {box:.0%})")
+            driver.save_screenshot(os.path.join(SCREENS, f"night-board-prize-{size}.png"))
+        check(wait_for(winner, "document.querySelector('#news li.mine') !== null", timeout=5),
+              "night: card 17's phone says that it won")
+        check(winner.find_element(By.ID, "news").text == "You won First çinko!",
+              "night: card 17's phone: You won First çinko!")
+        check(winner.execute_script(
+            "return parseFloat(getComputedStyle(document.querySelector('#news li.mine'))"
+            ".fontSize) >= 32 && getComputedStyle(document.getElementById('news'))"
+            ".backgroundColor != getComputedStyle(document.querySelector('.card-page .over'))"
+            ".backgroundColor"), "night: the winning phone's news is large, in its own colour")
+        winner.save_screenshot(os.path.join(SCREENS, "night-card-won-390x844.png"))
+        check(wait_for(loser, "document.getElementById('news').textContent == "
+                              "'First çinko: Card 17'", timeout=5),
+              "night: card 9's phone says who won what")
+        check(wait_for(tv, "document.getElementById('banner').hidden", timeout=12),
+              "night: the banner goes after a while")
+        check(time.time() - fell >= 4, f"night: the banner stood {time.time() - fell:.1f} s")
+        check(wait_for(loser, "document.getElementById('news').hidden", timeout=5),
+              "night: the phone's news goes after a while")
+        check("First çinko\nCard 17" in tv.find_element(By.ID, "prizes").text,
+              "night: the prize then stands in the list")
+
+        # The caller gone: the board says so in large type until it is back.
+        port = demo.port
+        demo.stop()
+        check(wait_for(tv, "document.body.classList.contains('offline')"),
+              "night: the board sees the caller gone")
+        check(shown(tv, "gone") and tv.find_element(By.ID, "gone").text ==
+              "The game waits for the caller…", "night: the board says the game waits")
+        font, _ = font_share(tv, "#gone")
+        opacity = float(tv.execute_script(
+            "return getComputedStyle(document.getElementById('latest')).opacity"))
+        check(font >= 0.05 and opacity < 0.5,
+              f"night: the wait in {font:.1%} type, the number dimmed to {opacity}")
+        tv.save_screenshot(os.path.join(SCREENS, "night-board-caller-gone-1920x1080.png"))
+        demo = Demo(port, 27, "en")
+        check(wait_for(tv, "!document.body.classList.contains('offline')") and
+              not shown(tv, "gone"), "night: the notice goes once the caller is back")
+
+        # Game 1 over at Tombala on call 77: its winners across the board, on every phone.
+        demo.tell("calls 77")
+        for size, driver in tvs.items():
+            wait_for_calls(driver, 77)
+            # The banner of Tombala first, then the end alone.
+            wait_for(driver, "document.getElementById('banner').hidden", timeout=12)
+            check(wait_for(driver, "!document.getElementById('over').hidden"),
+                  f"night {size}: the game's end across the board")
+            check(driver.find_element(By.ID, "over-title").text == "Game 1 is over",
+                  f"night {size}: Game 1 is over")
+            font, _ = font_share(driver, "#over-title")
+            winners, _ = font_share(driver, "#winners .cards")
+            check(font >= 0.08 and winners >= 0.07,
+                  f"night {size}: the end in {font:.0%} type, the winners in {winners:.0%}")
+            check("Card 17: First çinko in game 1" in driver.find_element(By.ID, "scores").text,
+                  f"night {size}: the night's scores between games")
+            driver.save_screenshot(os.path.join(SCREENS, f"night-board-game-over-{size}.png"))
+        wait_for_calls(loser, 77)
+        check(wait_for(loser, "!document.getElementById('over').hidden") and
+              loser.find_element(By.ID, "over-title").text == "Game 1 is over" and
+              "First çinko: Card 17" in loser.find_element(By.ID, "winners").text,
+              "night: the losing phone says the game is over and who won")
+        loser.save_screenshot(os.path.join(SCREENS, "night-card-game-over-390x844.png"))
+        late = browser(390, 844, phone=True)
+        try:
+            late.get(url + "/card/9")
+            check(wait_for(late, "!document.getElementById('over').hidden") and
+                  late.find_element(By.ID, "winners").text ==
+                  loser.find_element(By.ID, "winners").text,
+                  "night: a phone opened after the end sees the same")
+        finally:
+            late.quit()
+        # An undo reopens the game.
+        demo.tell("undo")
+        check(wait_for(tv, "document.getElementById('over').hidden"),
+              "night: an undo reopens the game")
+        demo.tell("calls 77")
+        check(wait_for(tv, "!document.getElementById('over').hidden"),
+              "night: the game over again at call 77")
+
+        # The sound, on and kept across a reload and the next game.
+        tv.find_element(By.ID, "sound").click()
+        check(tv.execute_script("return localStorage.getItem('tombala-sound')") == "on",
+              "night: the browser keeps the sound's choice")
+        tv.refresh()
+        wait_for_calls(tv, 77)
+        check(tv.find_element(By.ID, "sound").text == "Sound is on" and
+              tv.find_element(By.ID, "sound").get_attribute("aria-pressed") == "true",
+              "night: the sound is still on after a reload")
+        tv.execute_script("document.body.setAttribute('data-night-mark', 'kept')")
+
+        # Game 2, for Tombala alone: every page follows it without a reload.
+        demo.tell("next tombala")
+        for driver in pages:
+            check(wait_for(driver, "game.number == 2 && game.calls.length == 0 && "
+                                   "document.body.dataset.lastId == String(game.lastId)"),
+                  "night: a page takes game 2 in")
+        check(tv.find_element(By.ID, "title").text == "Game 2 · Tombala",
+              "night: the board names game 2 and its prize")
+        check(not shown(tv, "over"), "night: game 2 clears the end of game 1")
+        check(tv.find_element(By.ID, "sound").text == "Sound is on", "night: sound on in game 2")
+        check(winner.find_element(By.ID, "night").text == "Your night: First çinko in game 1",
+              "night: card 17's page tells its night")
+        check(winner.find_element(By.ID, "won").text == "None yet",
+              "night: card 17 has won nothing in game 2")
+        demo.tell("calls 77")
+        check(wait_for(tv, "!document.getElementById('over').hidden") and
+              tv.find_element(By.ID, "over-title").text == "Game 2 is over",
+              "night: game 2 over at its one prize")
+
+        # Tap for sound: a browser that refuses to play before a tap says so.
+        strict.get(url + "/")
+        strict.execute_script("localStorage.setItem('tombala-sound', 'on')")
+        strict.refresh()
+        wait_for(strict, "game.number == 2")
+
+        # Game 3 abandoned, then the night over.
+        demo.tell("next tombala,tombala")
+        check(wait_for(tv, "document.getElementById('title').textContent == "
+                           "'Game 3 · Tombala, Second Tombala'"),
+              "night: the board names a second prize of a kind")
+        demo.tell("calls 3")
+        check(wait_for(strict, "!document.getElementById('tap').hidden", timeout=30),
+              "night: a browser that refuses sound gets a tap asked for")
+        font, _ = font_share(strict, "#tap")
+        check(strict.find_element(By.ID, "tap").text == "Tap for sound" and font >= 0.05,
+              f"night: Tap for sound in {font:.0%} type")
+        spoken = strict.execute_script("return document.body.dataset.spoken || '0'")
+        strict.find_element(By.ID, "tap").click()
+        check(wait_for(strict, f"document.body.dataset.spoken > '{spoken}'", timeout=30) and
+              not shown(strict, "tap"), "night: after the tap the call is spoken")
+        demo.tell("abandon")
+        check(wait_for(tv, "document.getElementById('over-title').textContent == "
+                           "'Game 3 was abandoned'"), "night: game 3 shows as abandoned")
+        demo.tell("night-over")
+        for driver in pages:
+            check(wait_for(driver, "document.getElementById('over-title').textContent == "
+                                   "'The night is over'"), "night: every page says it is over")
+        check("Card 17: First çinko in game 1" in tv.find_element(By.ID, "scores").text,
+              "night: the board shows the night's scores at its end")
+        check("Card 17" in loser.find_element(By.ID, "winners").text,
+              "night: a phone shows the night's scores at its end")
+        demo.stop()
+        time.sleep(2.5)
+        check(not tv.execute_script("return document.body.classList.contains('offline')") and
+              not shown(tv, "gone") and loser.execute_script(
+                  "return getComputedStyle(document.body, '::before').content") in ("none", ""),
+              "night: no wait for the caller nor Reconnecting once the night is over")
+        tv.save_screenshot(os.path.join(SCREENS, "night-board-night-over-1920x1080.png"))
+        check(all(driver.execute_script(
+            "return document.body.getAttribute('data-night-mark') == 'kept'") for driver in pages),
+            "night: no page reloaded across the three games")
+    finally:
+        for driver in pages + [strict]:
+            driver.quit()
+        demo.stop()
+
+
+check_night()
 
 print(f"{len(failures)} failed" if failures else "all passed")
 sys.exit(1 if failures else 0)

@@ -67,8 +67,8 @@ TEST_F(PageTextsTest, EveryPlaceholderOfTheTurkishWordsIsKept) {
       {"call-count", "Call {K} of 90", "\u00c7ekili\u015f {K} / 90"},
       {"set", "Set {SET}", "Tak\u0131m {SET}"},
       {"row-needs", "Row {R}: needs {M}", "{R}. s\u0131ra: {M} say\u0131 kald\u0131"},
-      {"prize-board", "{PRIZE}: {CARDS} (set {SET}), call {K}",
-       "{PRIZE}: {CARDS} (tak\u0131m {SET}), \u00e7ekili\u015f {K}"},
+      {"game-title", "Game {G} \u00b7 {PRIZES}", "{G}. oyun \u00b7 {PRIZES}"},
+      {"prize-in-game", "{PRIZE} in game {G}", "{G}. oyunda {PRIZE}"},
       {"first-cinko", "First \u00e7inko", "Birinci \u00e7inko"},
   };
   for (const auto& test : cases) {

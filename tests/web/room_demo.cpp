@@ -1,25 +1,137 @@
-// A test-only program for the browser test: serves the seeded game of synthetic_game.h on
-// 127.0.0.1 and posts its events as told on standard input, one command a line:
-//   calls K      post the events through call K (and its prizes)
+// A test-only program for the browser test: serves a night of the seeded game of
+// synthetic_game.h on 127.0.0.1 and posts its events as told on standard input, one command a
+// line:
+//   calls K      post the game's events through call K (and the prizes it plays for)
 //   undo         take the last call back (the next "calls" calls it again)
 //   play N, drop N   put card N in play or take it out
-// It prints "port P" once listening and "events E" after each command; the end of the input
-// or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME]]] (PORT 0 picks a
-// free port; a language makes /say/ speak and the pages use it; CARDFILE names another reference
-// card file than seed-1-40-cards.txt; GAME is the game's name, "game 1" without it).
+//   prize KIND PLACE N   card N wins the prize at PLACE (a kind's id) on the last call
+//   next [LIST]  open the next game of the night for LIST (default prizes without), calling
+//                the seeded order again from its first call
+//   abandon      the host gives the game up;  night-over   the night ends
+// Every game opens with its game event and a play of every card. A game's seeded prizes are
+// posted for the kinds its list holds, each at its place there. It prints "port P" once
+// listening and "events E" (the events posted so far) after each command; the end of the
+// input or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME]]] (PORT 0
+// picks a free port; a language makes /say/ speak and the pages use it; CARDFILE names
+// another reference card file than seed-1-40-cards.txt; GAME is the night's name, "game 1"
+// without it).
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "messages.h"
 #include "server.h"
 #include "speech.h"
 #include "synthetic_game.h"
 
+namespace {
+
+using tombala::PrizeKind;
+using tombala::PrizeList;
+using tombala::web::EventType;
+using tombala::web::GameEvent;
+
+// Posts the night's events to `server`, keeping this game's own to undo them.
+class Night {
+ public:
+  Night(tombala::web::Server& server, const tombala::testing::SyntheticGame& game)
+      : server_(server), game_(game) {}
+
+  void open(const PrizeList& prizes) {
+    ++number_;
+    prizes_ = prizes;
+    posted_.clear();
+    seeded_ = 1;  // the seeded play of every card is posted as the game's own below
+    won_.assign(prizes.size(), false);
+    GameEvent opening{EventType::GAME, 0, 0, PrizeKind::FIRST_CINKO, {}};
+    opening.game = number_;
+    opening.prizes = prizes;
+    post(opening, false);
+    post(game_.events.front(), true);
+  }
+
+  void callThrough(int calls) {
+    for (const std::size_t end = game_.eventsThroughCall(calls); seeded_ < end; ++seeded_) {
+      GameEvent event = game_.events[seeded_];
+      if (event.type == EventType::PRIZE) {
+        event.place = openPlace(event.prize);
+        if (event.place == 0) continue;
+      }
+      post(event, true);
+    }
+  }
+
+  void undo() {
+    while (!posted_.empty() && posted_.back().type != EventType::CALL) {
+      if (posted_.back().type == EventType::PRIZE) won_[posted_.back().place - 1] = false;
+      posted_.pop_back();
+    }
+    if (posted_.empty()) return;
+    GameEvent undo = posted_.back();
+    posted_.pop_back();
+    undo.type = EventType::UNDO;
+    post(undo, false);
+    // The next "calls" calls it again, with its prizes.
+    while (seeded_ > 0 && game_.events[seeded_ - 1].type != EventType::CALL) --seeded_;
+    if (seeded_ > 1) --seeded_;
+  }
+
+  void prize(PrizeKind kind, int place, int card) {
+    int call = 0;
+    for (const GameEvent& event : posted_) {
+      if (event.type == EventType::CALL) call = event.call;
+    }
+    GameEvent event{EventType::PRIZE, call, 0, kind, {card}};
+    event.place = place;
+    if (place >= 1 && place <= static_cast<int>(won_.size())) won_[place - 1] = true;
+    post(event, true);
+  }
+
+  void cards(EventType type, int card) {
+    post({type, 0, 0, PrizeKind::FIRST_CINKO, {card}}, false);
+  }
+
+  void end(EventType type) {
+    GameEvent event{type, 0, 0, PrizeKind::FIRST_CINKO, {}};
+    event.game = number_;
+    post(event, false);
+  }
+
+  long long total() const { return total_; }
+
+ private:
+  // The first place of the list for `kind` that is still open, or 0.
+  int openPlace(PrizeKind kind) {
+    for (std::size_t place = 0; place < prizes_.size(); ++place) {
+      if (prizes_[place] == kind && !won_[place]) {
+        won_[place] = true;
+        return static_cast<int>(place) + 1;
+      }
+    }
+    return 0;
+  }
+
+  void post(const GameEvent& event, bool own) {
+    server_.post(event);
+    if (own) posted_.push_back(event);
+    ++total_;
+  }
+
+  tombala::web::Server& server_;
+  const tombala::testing::SyntheticGame& game_;
+  int number_ = 0;
+  PrizeList prizes_;
+  std::vector<bool> won_;
+  std::vector<GameEvent> posted_;  // this game's calls, prizes and first play
+  std::size_t seeded_ = 0;         // the seeded events taken so far
+  long long total_ = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  using tombala::web::EventType;
-  using tombala::web::GameEvent;
   if (argc < 3) {
     std::cerr << "usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME]]]\n";
     return 2;
@@ -43,41 +155,41 @@ int main(int argc, char** argv) {
           return game.cards[static_cast<std::size_t>(number - 1)];
         },
         game.setCode, speaker.get());
-    std::size_t posted = 0;
-    const auto postThrough = [&](int calls) {
-      const std::size_t end = game.eventsThroughCall(calls);
-      for (; posted < end; ++posted) server.post(game.events[posted]);
-    };
-    postThrough(std::stoi(argv[2]));
+    Night night(server, game);
+    night.open(tombala::defaultPrizes());
+    night.callThrough(std::stoi(argv[2]));
     std::cout << "port " << server.port() << std::endl;
-    // Events beyond the game's own list: plays, drops and undos.
-    long long extra = 0;
     for (std::string line; std::getline(std::cin, line) && line != "quit";) {
       std::istringstream words(line);
       std::string command;
-      int value = 0;
-      words >> command >> value;
+      words >> command;
       if (command == "calls") {
-        postThrough(value);
+        int calls = 0;
+        words >> calls;
+        night.callThrough(calls);
       } else if (command == "undo") {
-        // Back to the last call posted, which the undo takes back with its prizes.
-        const std::size_t before = posted;
-        while (posted > 0 && game.events[posted - 1].type != EventType::CALL) --posted;
-        if (posted > 0) {
-          GameEvent undo = game.events[--posted];
-          undo.type = EventType::UNDO;
-          server.post(undo);
-          extra += 1 + static_cast<long long>(before - posted);
-        }
+        night.undo();
       } else if (command == "play" || command == "drop") {
-        server.post({command == "play" ? EventType::PLAY : EventType::DROP,
-                     0,
-                     0,
-                     tombala::web::PrizeKind::FIRST_CINKO,
-                     {value}});
-        ++extra;
+        int card = 0;
+        words >> card;
+        night.cards(command == "play" ? EventType::PLAY : EventType::DROP, card);
+      } else if (command == "prize") {
+        std::string kind;
+        int place = 0;
+        int card = 0;
+        words >> kind >> place >> card;
+        night.prize(tombala::parsePrizeList(kind).value().front(), place, card);
+      } else if (command == "next") {
+        std::string list;
+        words >> list;
+        night.open(list.empty() ? tombala::defaultPrizes()
+                                : tombala::parsePrizeList(list).value_or(tombala::defaultPrizes()));
+      } else if (command == "abandon") {
+        night.end(EventType::ABANDONED);
+      } else if (command == "night-over") {
+        night.end(EventType::NIGHT_OVER);
       }
-      std::cout << "events " << static_cast<long long>(posted) + extra << std::endl;
+      std::cout << "events " << night.total() << std::endl;
     }
   } catch (const tombala::web::ServeError& error) {
     std::cerr << "Error: " << error.what() << "\n";

@@ -65,6 +65,9 @@ TEST(RouterTest, EachTargetGetsItsPage) {
 
 TEST(RouterTest, AnAssetRouteNamesTheBuiltInFile) {
   EXPECT_EQ(route("GET", "/static/card.js").asset, "card.js");
+  EXPECT_EQ(route("GET", "/favicon.ico").asset, "favicon.svg");
+  EXPECT_EQ(route("GET", "/favicon.ico?v=2").asset, "favicon.svg");
+  EXPECT_EQ(route("GET", "/static/favicon.ico").page, Page::NOT_FOUND);
 }
 
 }  // namespace

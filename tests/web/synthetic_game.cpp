@@ -43,7 +43,9 @@ SyntheticGame syntheticGame(const std::string& cardFile) {
       const web::PrizeKind kind = prize.prize == "first çinko"    ? web::PrizeKind::FIRST_CINKO
                                   : prize.prize == "second çinko" ? web::PrizeKind::SECOND_CINKO
                                                                   : web::PrizeKind::TOMBALA;
-      game.events.push_back({web::EventType::PRIZE, call, 0, kind, prize.cards});
+      // In the default list each kind stands once, at the place its value gives.
+      game.events.push_back(
+          {web::EventType::PRIZE, call, 0, kind, prize.cards, static_cast<int>(kind)});
     }
   }
   return game;

@@ -13,7 +13,8 @@ namespace tombala::testing {
 struct SyntheticGame {
   std::vector<cardfile::Card> cards;
   std::string setCode;  // 229V77 for seed-1-40-cards.txt
-  // A play of every card, then the 90 calls, each followed by the prizes it gives.
+  // A play of every card, then the 90 calls, each followed by the prizes it gives, each at
+  // its place in the default list.
   std::vector<web::GameEvent> events;
 
   // How many events the game holds up to and including call `calls` and its prizes.

@@ -1,5 +1,7 @@
-// The board: the latest number large, the calls before it, the 90 numbers marked, the prizes,
-// and once "Sound on" is pressed, every new call and prize spoken.
+// The board: the latest number large, the calls before it, the 90 numbers marked, the game's
+// prizes; each prize as a banner for a while, the winners and the night's scores across the
+// screen once the game is over, a notice while the caller is gone, and with sound on, every
+// new call and prize spoken.
 'use strict';
 
 (() => {
@@ -7,12 +9,19 @@
   const count = document.getElementById('count');
   const before = document.getElementById('before');
   const prizes = document.getElementById('prizes');
+  const title = document.getElementById('title');
+  const banner = document.getElementById('banner');
+  const over = document.getElementById('over');
+  const overTitle = document.getElementById('over-title');
+  const winners = document.getElementById('winners');
+  const scores = document.getElementById('scores');
   const button = document.getElementById('sound');
-  const set = document.body.dataset.set;
+  const tap = document.getElementById('tap');
   const cells = [];
   for (let number = 1; number <= 90; ++number) cells[number] = document.getElementById('n' + number);
 
   function draw() {
+    announceFallen();
     const calls = game.calls;
     const last = calls.length > 0 ? calls[calls.length - 1] : 0;
     latest.textContent = last > 0 ? String(last) : '\u2013';
@@ -24,25 +33,93 @@
       cells[number].classList.toggle('called', called.has(number) && number !== last);
       cells[number].classList.toggle('latest', number === last);
     }
-    if (game.prizes.length === 0) {
-      prizes.replaceChildren(listItem(text('none-yet'), 'none'));
-    } else {
-      prizes.replaceChildren(...game.prizes.map((prize, index) => listItem(
-          text('prize-board', {PRIZE: text(prize.kind), CARDS: cardList(prize.cards), SET: set,
-            K: prize.call}), index === game.prizes.length - 1 ? 'newest' : '')));
-    }
+    title.textContent = gameTitle();
+    const newest = game.prizes.length > 0 ? game.prizes[game.prizes.length - 1].place : 0;
+    prizes.replaceChildren(...places().map((place, index) => {
+      const won = place.cards.length > 0;
+      const item = pairItem(place.name, 'kind', won ? cardList(place.cards) : text('still-open'),
+          won ? 'cards' : 'cards open');
+      if (index + 1 === newest) item.className = 'newest';
+      return item;
+    }));
+    // The end of the game, or of the night, across the screen until the next game.
+    const end = endTitle();
+    document.body.classList.toggle('night-over', night.over);
+    if (night.over) document.body.classList.remove('offline');
+    over.hidden = end === '';
+    overTitle.textContent = end;
+    winners.replaceChildren(...(night.over ? [] : places().map((place) => pairItem(place.name, 'kind',
+        place.cards.length > 0 ? cardList(place.cards) : text('no-winner'), 'cards'))));
+    scores.replaceChildren(...nightScores().map(([card, won]) =>
+      listItem(text('prize-news', {PRIZE: text('card', {N: card}), CARDS: nightText(won)}))));
+    document.getElementById('scores-title').hidden = scores.children.length === 0;
   }
 
-  // Browsers play sound only after a tap, so the button turns it on; from then on each new
-  // call and prize is queued and spoken in turn, each to its end. followGame tells only of
-  // events new to the page, and ids start again with a game the page rebuilds itself on.
-  const sound = {on: false, queue: [], playing: false, spoken: 0, audio: new Audio()};
+  // A prize as it falls: its name and the winning cards across the screen for a while; the
+  // prizes of one call stand together. Only those of the latest call are told: a page that
+  // opens or catches up later shows the earlier ones in the list alone.
+  let fallen = [];
+  function announceFallen() {
+    for (const id of fallen) {
+      const prize = game.prizes.find((won) => won.id === id);
+      if (prize && prize.call === game.calls.length) announce(prize);
+    }
+    fallen = [];
+  }
+  function announce(prize) {
+    const item = document.createElement('div');
+    item.className = 'win';
+    const name = document.createElement('span');
+    name.className = 'kind';
+    name.textContent = prizeName(prize.kind, prize.place, game.list);
+    // Each card apart, so that several winners wrap between cards and never inside one.
+    const cards = document.createElement('span');
+    cards.className = 'cards';
+    cards.append(...prize.cards.map((number) => {
+      const one = document.createElement('span');
+      one.textContent = text('card', {N: number});
+      return one;
+    }));
+    item.append(name, cards);
+    banner.append(item);
+    banner.classList.toggle('several', banner.children.length > 1);
+    showForAWhile(banner);
+  }
+
+  // Browsers play sound only after a tap, so the button turns it on, and off again; the
+  // browser keeps the choice across reloads. Each new call and prize is queued and spoken in
+  // turn, each to its end. followGame tells only of events new to the page, and ids start
+  // again with a game the page rebuilds itself on. A browser that refuses to play before a
+  // tap on the reloaded page gets the tap asked for in large type, and the latest waits.
+  const STORE = 'tombala-sound';
+  const stored = (() => {
+    try {
+      return localStorage.getItem(STORE);
+    } catch {
+      return null;
+    }
+  })();
+  const sound = {on: stored === 'on', queue: [], playing: false, blocked: false, spoken: 0,
+    audio: new Audio()};
+  function showSound() {
+    button.textContent = text(sound.on ? 'sound-is-on' : 'sound-on');
+    button.setAttribute('aria-pressed', String(sound.on));
+    document.body.dataset.sound = sound.on ? 'on' : 'off';
+    tap.hidden = !(sound.on && sound.blocked);
+  }
   function playNext() {
-    if (sound.playing || sound.queue.length === 0) return;
+    if (!sound.on || sound.blocked || sound.playing || sound.queue.length === 0) return;
     sound.playing = true;
-    sound.audio.src = sound.queue.shift();
-    sound.audio.play().catch(() => {
+    const source = sound.queue.shift();
+    sound.audio.src = source;
+    sound.audio.play().catch((error) => {
       sound.playing = false;
+      if (error && error.name === 'NotAllowedError') {
+        sound.blocked = true;
+        sound.queue.unshift(source);
+        showSound();
+        return;
+      }
       playNext();
     });
   }
@@ -57,17 +134,43 @@
     playNext();
   });
   button.addEventListener('click', () => {
-    sound.on = true;
-    button.textContent = text('sound-is-on');
-    button.disabled = true;
+    sound.on = !sound.on;
+    sound.blocked = false;
+    try {
+      localStorage.setItem(STORE, sound.on ? 'on' : 'off');
+    } catch {
+      // A browser that keeps nothing: the choice lasts as long as the page.
+    }
+    if (!sound.on) {
+      sound.queue = [];
+      sound.audio.pause();
+      sound.playing = false;
+    }
+    showSound();
+    playNext();
   });
+  tap.addEventListener('click', () => {
+    sound.blocked = false;
+    showSound();
+    playNext();
+  });
+  showSound();
 
-  function speak(event, id) {
+  function onEvent(event, id) {
+    if (event.type === 'prize') fallen.push(id);
+    if (event.type === 'game') {
+      banner.hidden = true;
+      banner.replaceChildren();
+    }
     if (!sound.on) return;
-    if (event.type === 'call') sound.queue.push('/say/' + event.number + '.wav');
-    if (event.type === 'prize') sound.queue.push('/say/prize/' + id + '.wav');
+    const source = event.type === 'call' ? '/say/' + event.number + '.wav' :
+      event.type === 'prize' ? '/say/prize/' + id + '.wav' : '';
+    if (source === '') return;
+    // While a tap is awaited only the latest is kept, not a backlog of the calls missed.
+    if (sound.blocked) sound.queue = [];
+    sound.queue.push(source);
     playNext();
   }
 
-  followGame(draw, speak);
+  followGame(draw, onEvent);
 })();

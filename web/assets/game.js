@@ -1,5 +1,7 @@
-// The game as the server streams it from /events: every page keeps the same state from the
-// same events, and redraws once a frame however many arrive.
+// The night as the server streams it from /events: every page keeps the same state from the
+// same events (the game being played, the prizes of the games before it), works out from it
+// whether the game is over and the night's scores, and redraws once a frame however many
+// events arrive.
 'use strict';
 
 // The page's words in the game's language, from the server: text('card', {N: 17}).
@@ -8,19 +10,42 @@ function text(key, values) {
   return TEXTS[key].replace(/\{(\w+)\}/g, (mark, name) => String(values[name]));
 }
 
+// The prizes of a game that names none, as the caller plays them.
+const DEFAULT_PRIZES = ['first-cinko', 'second-cinko', 'tombala'];
+
+// The game being played, the night's current one.
 const game = {
   calls: [],           // the numbers called, in order
-  prizes: [],          // {kind, call, cards, id}, in the order they fell
-  inPlay: new Set(),   // the cards in play, as printed
+  prizes: [],          // {game, kind, place, call, cards, id}, in the order they fell
+  inPlay: new Set(),   // the cards in play, as printed; a new game starts with them
   lastId: 0,           // the id of the last event applied
+  number: 1,           // its place in the night, 1 the first
+  list: DEFAULT_PRIZES,  // the kinds it plays for, in the order shown; a kind may repeat
+  abandoned: false,
 };
 
-// Forgets every event applied, for the page to take the game in again from its first.
+// The night: the prizes of the games before this one, and whether it has ended.
+const night = {earlier: [], over: false};
+
+// Forgets every event applied, for the page to take the night in again from its first.
 function forgetGame() {
   game.calls = [];
   game.prizes = [];
   game.inPlay = new Set();
   game.lastId = 0;
+  game.number = 1;
+  game.list = DEFAULT_PRIZES;
+  game.abandoned = false;
+  night.earlier = [];
+  night.over = false;
+}
+
+// The first place of the game's list for `kind` that no prize has taken yet, or 0: where a
+// prize event that gives no place falls.
+function openPlace(kind) {
+  const index = game.list.findIndex((listed, at) =>
+    listed === kind && !game.prizes.some((prize) => prize.place === at + 1));
+  return index + 1;
 }
 
 function applyEvent(event, id) {
@@ -34,7 +59,8 @@ function applyEvent(event, id) {
       game.prizes = game.prizes.filter((prize) => prize.call < event.call);
       break;
     case 'prize':
-      game.prizes.push({kind: event.kind, call: event.call, cards: event.cards, id});
+      game.prizes.push({game: game.number, kind: event.kind, place: event.place || openPlace(event.kind),
+        call: event.call, cards: event.cards, id});
       break;
     case 'play':
       event.cards.forEach((card) => game.inPlay.add(card));
@@ -42,7 +68,80 @@ function applyEvent(event, id) {
     case 'drop':
       event.cards.forEach((card) => game.inPlay.delete(card));
       break;
+    case 'game':
+      night.earlier.push(...game.prizes);
+      game.calls = [];
+      game.prizes = [];
+      game.number = event.game;
+      game.list = event.prizes.length > 0 ? event.prizes : DEFAULT_PRIZES;
+      game.abandoned = false;
+      break;
+    case 'abandoned':
+      game.abandoned = true;
+      break;
+    case 'night-over':
+      night.over = true;
+      break;
   }
+}
+
+// The name of the prize at `place` of the game's `list`, from the page texts by its kind's
+// id (the id itself where the texts have no name): "Tombala", and "Second Tombala" for the
+// second of a kind in the list.
+function prizeName(kind, place, list) {
+  const name = Object.prototype.hasOwnProperty.call(TEXTS, kind) ? TEXTS[kind] : kind;
+  const repeat = list.slice(0, place).filter((listed) => listed === kind).length;
+  if (repeat <= 1) return name;
+  return repeat === 2 ? text('second-prize', {PRIZE: name}) : text('nth-prize', {PRIZE: name, N: repeat});
+}
+
+// "Game 2 · Corners, Tombala"
+function gameTitle() {
+  return text('game-title', {G: game.number,
+    PRIZES: game.list.map((kind, index) => prizeName(kind, index + 1, game.list)).join(', ')});
+}
+
+// Whether the game is over: every place of its list won, or all 90 numbers called.
+function gameOver() {
+  return game.calls.length >= 90 ||
+      game.list.every((kind, index) => game.prizes.some((prize) => prize.place === index + 1));
+}
+
+// What the game's end says, or '' while it goes on.
+function endTitle() {
+  if (night.over) return text('night-over');
+  if (game.abandoned) return text('abandoned', {G: game.number});
+  return gameOver() ? text('game-over', {G: game.number}) : '';
+}
+
+// The game's places in the order of its list: {name, cards} with the cards that won it
+// (none while open).
+function places() {
+  return game.list.map((kind, index) => {
+    const prize = game.prizes.find((won) => won.place === index + 1);
+    return {name: prizeName(kind, index + 1, game.list), cards: prize ? prize.cards : []};
+  });
+}
+
+// The night's scores: [card, [prize, ...]] for every card that won something in any game of
+// the night, ascending by card; each prize {game, kind, place, ...} in the order it fell.
+function nightScores() {
+  const scores = new Map();
+  for (const prize of [...night.earlier, ...game.prizes]) {
+    for (const card of prize.cards) {
+      if (!scores.has(card)) scores.set(card, []);
+      scores.get(card).push(prize);
+    }
+  }
+  return [...scores.entries()].sort((a, b) => a[0] - b[0]);
+}
+
+// A card's prizes over the night: "First çinko in game 1, Corners in game 3". The names of
+// earlier games' prizes are those of the kinds alone, as their lists are no longer known.
+function nightText(prizes) {
+  return prizes.map((prize) => text('prize-in-game', {G: prize.game,
+    PRIZE: prize.game === game.number ? prizeName(prize.kind, prize.place, game.list) :
+      prizeName(prize.kind, 1, [prize.kind])})).join(', ');
 }
 
 // Follows the game: onEvent(event, id) after each new event, draw() once a frame after any.
@@ -99,8 +198,9 @@ function followGame(draw, onEvent) {
       opened = true;
     });
     source.addEventListener('open', () => document.body.classList.remove('offline'));
+    // Once the night is over the server is gone for good: nothing waits for it.
     source.addEventListener('error', () => {
-      document.body.classList.add('offline');
+      if (!night.over) document.body.classList.add('offline');
       if (source.readyState === EventSource.CLOSED) setTimeout(open, 5000);
     });
   };
@@ -116,4 +216,29 @@ function listItem(text, className) {
 
 function cardList(cards) {
   return cards.map((card) => text('card', {N: card})).join(', ');
+}
+
+// Shows `element` for several seconds, long enough to be read across a room, then hides it;
+// a later call starts the time again.
+const SHOWN_FOR = 6000;
+function showForAWhile(element) {
+  element.hidden = false;
+  clearTimeout(element.hideTimer);
+  element.hideTimer = setTimeout(() => {
+    element.hidden = true;
+    element.replaceChildren();
+  }, SHOWN_FOR);
+}
+
+// A list item of two parts, each a span of its class.
+function pairItem(first, firstClass, second, secondClass) {
+  const item = document.createElement('li');
+  const one = document.createElement('span');
+  one.className = firstClass;
+  one.textContent = first;
+  const two = document.createElement('span');
+  two.className = secondClass;
+  two.textContent = second;
+  item.append(one, two);
+  return item;
 }
