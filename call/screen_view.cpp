@@ -70,15 +70,6 @@ std::string clipped(std::string_view text, int width) {
   return std::string(text.substr(0, at));
 }
 
-int columnsOf(std::string_view text) {
-  int count = 0;
-  for (std::size_t at = 0; at < text.size(); ++count) {
-    const std::size_t length = firstUtf8Sequence(text.substr(at)).length;
-    at += length == 0 ? 1 : length;
-  }
-  return count;
-}
-
 void put(int row, int column, std::string_view text, attr_t attributes, int width) {
   if (width <= 0 || row < 0 || column < 0) return;
   attrset(attributes);
