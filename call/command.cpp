@@ -1,13 +1,15 @@
 // Reading the prompt's commands.
 #include "command.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "card_shape.h"
 #include "messages.h"
+#include "text_convert.h"
 #include "wording.h"
 
 namespace tombala::call {
@@ -33,12 +35,79 @@ bool isDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-bool sameWord(std::string_view word, std::string_view command) {
-  if (word.size() != command.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(word[i])) != command[i]) return false;
+// What a command takes after its word.
+enum class Takes {
+  NOTHING,
+  CARD,           // one card number from 1
+  LIST,           // one word: a list of cards
+  OPTIONAL_LIST,  // nothing, or one word: a list (help shows the word alone)
+};
+
+// A command's words, English and Turkish, what it takes, and its meaning in help
+// (`overMeaning` in place of it once the game is over, where it differs). The order is help's.
+struct Words {
+  CommandKind kind;
+  std::string_view english;
+  std::string_view turkish;
+  Takes takes;
+  const char* meaning;
+  const char* overMeaning = nullptr;
+};
+
+constexpr Words WORDS[] = {
+    {CommandKind::CHECK, "check", "kontrol", Takes::CARD, trLater("show card N")},
+    {CommandKind::PLAY, "play", "oyna", Takes::LIST, trLater("put cards in play (1-5,8)")},
+    {CommandKind::DROP, "drop", "\u00e7\u0131kar", Takes::LIST, trLater("take cards out of play")},
+    {CommandKind::BOARD, "board", "tahta", Takes::NOTHING, trLater("show the board")},
+    {CommandKind::UNDO, "undo", "geri al", Takes::NOTHING, trLater("take back the last call"),
+     trLater("reopen: take Tombala back")},
+    {CommandKind::HELP, "help", "yard\u0131m", Takes::NOTHING, trLater("show these commands")},
+    {CommandKind::QUIT, "quit", "\u00e7\u0131k", Takes::NOTHING, trLater("save the game and stop")},
+};
+
+// The words of a command that `line` starts with, and what follows them.
+struct Match {
+  const Words* words = nullptr;
+  std::string_view word;  // the command's own spelling of the language it was typed in
+  std::string_view rest;  // trimmed
+};
+
+// What follows `name` (one or more words apart by single spaces) at the start of `text`
+// (trimmed), word by word as foldedForMatching reads them, or nothing when `text` does not
+// start with those words.
+std::optional<std::string_view> after(std::string_view text, std::string_view name) {
+  while (!name.empty()) {
+    const std::size_t nameEnd = std::min(name.find(' '), name.size());
+    const std::size_t wordEnd = std::min(text.find_first_of(" \t"), text.size());
+    if (foldedForMatching(text.substr(0, wordEnd)) != foldedForMatching(name.substr(0, nameEnd)))
+      return std::nullopt;
+    text = trimmed(text.substr(wordEnd));
+    name.remove_prefix(std::min(nameEnd + 1, name.size()));
   }
-  return true;
+  return text;
+}
+
+std::optional<Match> commandOf(std::string_view text) {
+  for (const Words& words : WORDS) {
+    for (const std::string_view word : {words.english, words.turkish}) {
+      if (const std::optional<std::string_view> rest = after(text, word))
+        return Match{&words, word, *rest};
+    }
+  }
+  return std::nullopt;
+}
+
+// "LIST" in help, in `language`.
+std::string_view listPlaceholder(Language language) {
+  return language == Language::TURKISH ? "L\u0130STE" : "LIST";
+}
+
+// How help writes `words` in `language`: "check N", "play LIST", "undo".
+std::string syntaxOf(const Words& words, Language language) {
+  std::string syntax(language == Language::TURKISH ? words.turkish : words.english);
+  if (words.takes == Takes::CARD) syntax += " N";
+  if (words.takes == Takes::LIST) syntax.append(" ").append(listPlaceholder(language));
+  return syntax;
 }
 
 Command refused(std::string message) { return {CommandKind::REFUSED, 0, std::move(message), {}}; }
@@ -46,6 +115,24 @@ Command refused(std::string message) { return {CommandKind::REFUSED, 0, std::mov
 // The text quoted back in a message: cut at 20 bytes, anything a terminal would act on escaped.
 std::string shown(std::string_view text) {
   return text.size() > 20 ? tombala::quoted(text.substr(0, 20)) + "..." : tombala::quoted(text);
+}
+
+// check and what follows its word: one card number from 1.
+Command cardCommand(CommandKind kind, std::string_view word, std::string_view rest) {
+  if (const std::optional<int> card = numberIn(rest, 1, std::numeric_limits<int>::max()))
+    return {kind, *card, {}, {}};
+  if (numberIn(rest, 0, 0)) {
+    return refused(fill(tr("{1} needs a card number from 1 up: there is no card 0."), {word}));
+  }
+  const std::size_t apart = rest.find_first_of(" \t,");
+  const bool range = rest.size() > 1 && rest.find('-', 1) != std::string_view::npos;
+  if (apart != std::string_view::npos || range) {
+    const std::optional<int> first =
+        numberIn(rest.substr(0, rest.find_first_of(" \t,-")), 1, std::numeric_limits<int>::max());
+    return refused(fill(tr("{1} shows one card at a time, for example: {1} {2}"),
+                        {word, first ? std::to_string(*first) : std::string("17")}));
+  }
+  return refused(fill(tr("{1} needs a card number, for example: {1} 17"), {word}));
 }
 
 }  // namespace
@@ -67,34 +154,24 @@ Command parseCommand(std::string_view line, bool manual) {
       return refused(fill(tr("{1} is not a number from 1 to 90; type it again."), {shown(text)}));
     return {CommandKind::NUMBER, *value, {}, {}};
   }
-  const std::size_t space = text.find_first_of(" \t");
-  const std::string_view word = text.substr(0, space);
-  const std::string_view rest =
-      space == std::string_view::npos ? std::string_view{} : trimmed(text.substr(space));
-  const struct {
-    std::string_view name;
-    CommandKind kind;
-  } simple[] = {{"board", CommandKind::BOARD},
-                {"undo", CommandKind::UNDO},
-                {"help", CommandKind::HELP},
-                {"quit", CommandKind::QUIT}};
-  for (const auto& entry : simple) {
-    if (!sameWord(word, entry.name)) continue;
-    if (!rest.empty()) return refused(fill(tr("{1} takes nothing after it."), {entry.name}));
-    return {entry.kind, 0, {}, {}};
-  }
-  if (sameWord(word, "check")) {
-    const std::optional<int> card = numberIn(rest, 1, std::numeric_limits<int>::max());
-    if (!card) return refused(tr("check needs a card number, for example: check 17"));
-    return {CommandKind::CHECK, *card, {}, {}};
-  }
-  for (const CommandKind kind : {CommandKind::PLAY, CommandKind::DROP}) {
-    const std::string_view name = kind == CommandKind::PLAY ? "play" : "drop";
-    if (!sameWord(word, name)) continue;
-    if (rest.empty() || rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
-      return refused(fill(tr("{1} needs a list of cards, for example: {1} 1-20,25"), {name}));
+  if (const std::optional<Match> match = commandOf(text)) {
+    const CommandKind kind = match->words->kind;
+    const std::string_view word = match->word;
+    const std::string_view rest = match->rest;
+    switch (match->words->takes) {
+      case Takes::NOTHING:
+        if (!rest.empty()) return refused(fill(tr("{1} takes nothing after it."), {word}));
+        return {kind, 0, {}, {}};
+      case Takes::CARD:
+        return cardCommand(kind, word, rest);
+      case Takes::LIST:
+      case Takes::OPTIONAL_LIST:
+        if ((rest.empty() && match->words->takes == Takes::LIST) ||
+            rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
+          return refused(fill(tr("{1} needs a list of cards, for example: {1} 1-20,25"), {word}));
+        }
+        return {kind, 0, {}, std::string(rest)};
     }
-    return {kind, 0, {}, std::string(rest)};
   }
   if (manual) {
     return refused(
@@ -105,25 +182,23 @@ Command parseCommand(std::string_view line, bool manual) {
 }
 
 std::vector<std::string> helpLines(bool manual, bool over) {
-  std::vector<std::string> lines;
+  const Language language = messagesLanguage();
+  std::vector<std::pair<std::string, std::string_view>> entries;
   if (!over) {
-    lines.push_back(manual ? std::string("N          ") + tr("call number N, as drawn")
-                           : std::string("Enter      ") + tr("draw the next number"));
+    entries.emplace_back(manual ? "N" : "Enter",
+                         manual ? tr("call number N, as drawn") : tr("draw the next number"));
   }
-  const std::string_view undo =
-      over ? tr("reopen: take Tombala back") : tr("take back the last call");
-  const std::pair<std::string_view, std::string_view> commands[] = {
-      {"check N", tr("show card N")},
-      {"play LIST", tr("put cards in play (1-5,8)")},
-      {"drop LIST", tr("take cards out of play")},
-      {"board", tr("show the board")},
-      {"undo", undo},
-      {"help", tr("show these commands")},
-      {"quit", tr("save the game and stop")}};
-  for (const auto& [command, meaning] : commands) {
-    std::string line(command);
-    line.resize(11, ' ');
-    lines.push_back(line + std::string(meaning));
+  for (const Words& words : WORDS) {
+    entries.emplace_back(
+        syntaxOf(words, language),
+        tr(over && words.overMeaning != nullptr ? words.overMeaning : words.meaning));
+  }
+  int column = 11;
+  for (const auto& entry : entries) column = std::max(column, columnsOf(entry.first) + 1);
+  std::vector<std::string> lines;
+  for (const auto& [syntax, meaning] : entries) {
+    const auto pad = static_cast<std::size_t>(column - columnsOf(syntax));
+    lines.push_back(syntax + std::string(pad, ' ') + std::string(meaning));
   }
   return lines;
 }

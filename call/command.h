@@ -28,17 +28,23 @@ struct Command {
   std::string list;     // PLAY, DROP: the list as typed (not yet read against the file)
 };
 
-// Reads one line (without its newline; a trailing CR and surrounding blanks are ignored,
-// command words in any case). In a manual game a line of digits is a number to call, and
-// must lie in 1..90; in a drawn game a number is refused. "check" takes one positive card
-// number, "play" and "drop" one word, the list. Numbers may have leading zeros. Any input
-// gives a command; none is ever a fault of the program.
+// Reads one line (without its newline; a trailing CR and surrounding blanks are ignored).
+// Every command has an English word and a Turkish one (check and kontrol, undo and geri al,
+// ...: the table in command.cpp, which help lists), and both work whatever the language set
+// up, in any case and with or without the Turkish letters, as foldedForMatching reads them
+// (text_convert.h): "ÇIK", "Çık", "cik" and "quit" all quit. In a manual game a line of
+// digits is a number to call, and must lie in 1..90; in a drawn game a number is refused.
+// "check" takes one positive card number, "play" and "drop" one word, the list. Numbers may
+// have leading zeros. A refusal names the command by its own word in the language it was
+// typed in. Any input gives a command; none is ever a fault of the program.
 [[nodiscard]] Command parseCommand(std::string_view line, bool manual);
 
 // The commands `help` lists, one line each without a newline ("check N    show card N"), for
 // a manual or a drawn game, and for a game that is over, where no number can be called and
-// undo reopens the game. Every view lists these; each
-// line fits in 36 columns, so that the screen's panel holds two across at 80 columns.
+// undo reopens the game: the words of the language set up (messagesLanguage(), messages.h,
+// the one language of the meanings beside them), in a column as wide as the widest of them
+// needs. Every view lists these; each line fits in 36 columns (UTF-8 characters), so that
+// the screen's panel holds two across at 80 columns.
 std::vector<std::string> helpLines(bool manual, bool over);
 
 }  // namespace tombala::call

@@ -53,16 +53,14 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
   }
   say(resumed + ".\n");
   for (const Prize& prize : game.prizes()) {
-    say(fill(tr("{1} (call {2})"), {prizeLine(prize, info_.setCode), std::to_string(prize.call)}) +
-        "\n");
+    say(prizeLine(prize, info_.setCode) + " (" + callWording(std::to_string(prize.call)) + ")\n");
   }
   if (game.isOver()) say(overText(game) + " " + undoOrQuit() + "\n");
 }
 
 void PlainView::called(const Game& game, std::span<const Prize> given) {
-  say(fill(tr("Call {1} of 90: {2}"),
-           {std::to_string(game.callCount()), std::to_string(game.calls().back())}) +
-      "\n");
+  say(callCountWording(std::to_string(game.callCount())) + ": " +
+      std::to_string(game.calls().back()) + "\n");
   prizes(given);
   if (game.isOver()) {
     say(overText(game) + " " + fill(tr("The game log is {1}."), {tombala::quoted(info_.logPath)}) +

@@ -70,15 +70,6 @@ std::string clipped(std::string_view text, int width) {
   return std::string(text.substr(0, at));
 }
 
-int columnsOf(std::string_view text) {
-  int count = 0;
-  for (std::size_t at = 0; at < text.size(); ++count) {
-    const std::size_t length = firstUtf8Sequence(text.substr(at)).length;
-    at += length == 0 ? 1 : length;
-  }
-  return count;
-}
-
 void put(int row, int column, std::string_view text, attr_t attributes, int width) {
   if (width <= 0 || row < 0 || column < 0) return;
   attrset(attributes);
@@ -374,10 +365,9 @@ void ScreenView::drawStatus(const Rectangle& line) {
   const Look& look = *look_;
   const int row = line.top;
   const int width = line.width;
-  std::string count = game.callCount() == 0
-                          ? std::string(tr("No number called yet"))
-                          : fill(tr("Call {1} of 90: {2}"), {std::to_string(game.callCount()),
-                                                             std::to_string(game.calls().back())});
+  std::string count = game.callCount() == 0 ? std::string(tr("No number called yet"))
+                                            : callCountWording(std::to_string(game.callCount())) +
+                                                  ": " + std::to_string(game.calls().back());
   put(row, 0, count, look[Role::COUNT], width);
   int column = columnsOf(count);
   if (game.callCount() > 1) {
@@ -463,9 +453,10 @@ void ScreenView::drawPrizes(const Rectangle& banner) {
   }
   for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < banner.height; ++i) {
     const bool newest = i >= newestPrize_;
-    std::string text =
-        std::string(" ").append(fill(tr("{1}, call {2}"), {prizeLine(prizes[i], info_.setCode),
-                                                           std::to_string(prizes[i].call)}));
+    std::string text = std::string(" ")
+                           .append(prizeLine(prizes[i], info_.setCode))
+                           .append(", ")
+                           .append(callWording(std::to_string(prizes[i].call)));
     text.append(newest ? std::string("  \u2190 ").append(tr("new")).append(" ") : " ");
     const int across = columnsOf(text);
     if (across < width - 2) text += std::string(static_cast<std::size_t>(width - 2 - across), ' ');

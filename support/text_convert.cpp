@@ -138,4 +138,58 @@ std::string printableText(std::string_view text) {
   return shown;
 }
 
+int columnsOf(std::string_view text) {
+  int count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) {
+    const std::size_t length = firstUtf8Sequence(text.substr(at)).length;
+    at += length == 0 ? 1 : length;
+  }
+  return count;
+}
+
+std::string foldedForMatching(std::string_view text) {
+  std::string folded;
+  folded.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const Utf8Sequence sequence = firstUtf8Sequence(text.substr(at));
+    char ascii = 0;
+    switch (sequence.code) {
+      case U'\u00c7':
+      case U'\u00e7':
+        ascii = 'c';
+        break;  // Ç ç
+      case U'\u011e':
+      case U'\u011f':
+        ascii = 'g';
+        break;  // Ğ ğ
+      case U'\u0130':
+      case U'\u0131':
+        ascii = 'i';
+        break;  // İ ı
+      case U'\u00d6':
+      case U'\u00f6':
+        ascii = 'o';
+        break;  // Ö ö
+      case U'\u015e':
+      case U'\u015f':
+        ascii = 's';
+        break;  // Ş ş
+      case U'\u00dc':
+      case U'\u00fc':
+        ascii = 'u';
+        break;  // Ü ü
+      default:
+        break;
+    }
+    if (ascii != 0) {
+      folded += ascii;
+      at += sequence.length;
+      continue;
+    }
+    const char byte = text[at++];
+    folded += byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte - 'A' + 'a') : byte;
+  }
+  return folded;
+}
+
 }  // namespace tombala

@@ -57,4 +57,14 @@ bool isValidUtf8(std::string_view text);
 // with two lowercase hex digits. A backslash is kept as it is.
 std::string printableText(std::string_view text);
 
+// How many characters `text` holds, each well-formed UTF-8 sequence counting one and every
+// other byte one: the columns it takes on a terminal, for the letters the programs write.
+int columnsOf(std::string_view text);
+
+// `text` as a word typed in either language is matched: ASCII letters in lower case; the
+// Turkish letters ç ğ ö ş ü in either case as c g o s u; I, ı, İ and i all as i, so that a
+// word reads alike typed in Turkish case ("ÇIK", "Çık"), in English case ("QUIT"), or without
+// Turkish letters ("cik"). Every other byte stays as it is; any text is accepted.
+std::string foldedForMatching(std::string_view text);
+
 }  // namespace tombala

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "fail_fast.h"
+#include "messages.h"
 #include "text_convert.h"
 
 namespace tombala {
@@ -38,6 +39,17 @@ std::optional<std::uint64_t> parseWholeNumber(std::string_view text, std::uint64
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   if (value < low || value > high) return std::nullopt;
   return value;
+}
+
+std::string callWording(std::string_view place) {
+  // TRANSLATORS: a call named by its number ({1}, 1 to 90, in Turkish "çekiliş 33"), after a
+  // prize on the terminal and the board: "First çinko: Card 17 (set K7Q2), call 33".
+  return fill(tr("call {1}"), {place});
+}
+
+std::string callCountWording(std::string_view count) {
+  // TRANSLATORS: how far the game is; {1} is the number of calls so far, 0 to 90.
+  return fill(tr("Call {1} of 90"), {count});
 }
 
 }  // namespace tombala

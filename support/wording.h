@@ -30,4 +30,11 @@ enum class LeadingZeros { REFUSED, ALLOWED };
     std::string_view text, std::uint64_t low, std::uint64_t high,
     LeadingZeros zeros = LeadingZeros::REFUSED);
 
+// A call named by its place in the game, in the language set up (messages.h): "call 33", in
+// Turkish "çekiliş 33"; and how far a game is, "Call 33 of 90" ("Çekiliş 33 / 90"). The one
+// wording of a call's number for the terminal and the pages alike: `place` and `count` are
+// the number's digits, or a mark ("{K}") that a page's script fills in.
+std::string callWording(std::string_view place);
+std::string callCountWording(std::string_view count);
+
 }  // namespace tombala

@@ -6,15 +6,29 @@
 
 #include "fail_fast.h"
 #include "messages.h"
+#include "wording.h"
 
 namespace tombala::web {
 namespace {
 
 struct PageText {
   std::string_view key;
-  const char* english;
-  bool script = false;  // used by the scripts, so sent with every page
+  const char* english;                // the message; {CALL} in it stands for callWording("{K}")
+  bool script = false;                // used by the scripts, so sent with every page
+  std::string (*worded)() = nullptr;  // in place of `english`: a wording shared with the terminal
 };
+
+std::string callCountText() { return callCountWording("{K}"); }
+
+// The text of `text` in the language set up.
+std::string wordsOf(const PageText& text) {
+  if (text.worded != nullptr) return text.worded();
+  std::string words = tr(text.english);
+  const std::string_view mark = "{CALL}";
+  if (const std::size_t at = words.find(mark); at != std::string::npos)
+    words.replace(at, mark.size(), callWording("{K}"));
+  return words;
+}
 
 // The marks in braces are filled by the page: a translation keeps each of them.
 constexpr std::array TEXTS{
@@ -22,8 +36,7 @@ constexpr std::array TEXTS{
     PageText{"set", trLater("Set {SET}")},
     // TRANSLATORS: a card's title on its page, as printed on the sheet; {N} is its number.
     PageText{"card", trLater("Card {N}"), true},
-    // TRANSLATORS: how far the game is; {K} is the number of calls so far, 0 to 90.
-    PageText{"call-count", trLater("Call {K} of 90"), true},
+    PageText{"call-count", nullptr, true, callCountText},
     PageText{"none-yet", trLater("None yet"), true},
     PageText{"prizes", trLater("Prizes")},
     // TRANSLATORS: beside the board's QR code and the card page's address.
@@ -49,8 +62,8 @@ constexpr std::array TEXTS{
     PageText{"second-cinko", trLater("Second çinko"), true},
     PageText{"tombala", trLater("Tombala"), true},
     // TRANSLATORS: a prize on the winning card's page: {PRIZE} is its name ("First çinko"),
-    // {K} the call that gave it.
-    PageText{"prize-card", trLater("{PRIZE} on call {K}"), true},
+    // {CALL} the call that gave it ("call 33", worded as on the terminal).
+    PageText{"prize-card", trLater("{PRIZE} on {CALL}"), true},
     PageText{"your-card", trLater("Your card")},
     PageText{"ask", trLater("The number printed on your card (“Card 17”):")},
     PageText{"show-card", trLater("Show my card")},
@@ -100,9 +113,9 @@ constexpr std::array TEXTS{
 
 }  // namespace
 
-std::string_view pageText(std::string_view key) {
+std::string pageText(std::string_view key) {
   for (const PageText& text : TEXTS) {
-    if (text.key == key) return tr(text.english);
+    if (text.key == key) return wordsOf(text);
   }
   failFast("page text: no text named " + std::string(key));
 }
@@ -110,7 +123,7 @@ std::string_view pageText(std::string_view key) {
 std::string scriptTextsJson() {
   nlohmann::json texts = nlohmann::json::object();
   for (const PageText& text : TEXTS) {
-    if (text.script) texts[std::string(text.key)] = tr(text.english);
+    if (text.script) texts[std::string(text.key)] = wordsOf(text);
   }
   return texts.dump();
 }

@@ -120,15 +120,15 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
         "\u0130kinci \u00e7inko: Kart 38 (tak\u0131m 229V77)",
         "Tombala: Kart 6, Kart 8 (tak\u0131m 229V77)",
         std::string("Tombala \u00e7\u0131kt\u0131: oyun 77 \u00e7ekili\u015f sonunda bitti. Oyun "
-                    "kayd\u0131: 'tr.log'. Son \u00e7ekili\u015fi geri almak i\u00e7in undo, "
-                    "\u00e7\u0131kmak i\u00e7in quit yaz\u0131n."),
-        "  check N    N numaral\u0131 kart\u0131 g\u00f6ster"},
+                    "kayd\u0131: 'tr.log'. Son \u00e7ekili\u015fi geri almak i\u00e7in: geri al; "
+                    "\u00e7\u0131kmak i\u00e7in: \u00e7\u0131k."),
+        "  kontrol N   N numaral\u0131 kart\u0131 g\u00f6ster"},
        {"40 kart \u00fczerinde 90 \u00e7ekili\u015f denetleniyor (tak\u0131m 229V77).",
         "\u00c7ekili\u015f 1: 15", "Birinci \u00e7inko: Kart 17 (tak\u0131m 229V77)",
         std::string("Tombala \u00e7\u0131kt\u0131: oyun 77 \u00e7ekili\u015f sonunda bitti. "
                     "Ondan sonraki 13 say\u0131 denetlenmedi.")},
        "Hata: --numbers: 'x', 1 ile 90 aras\u0131nda bir say\u0131 de\u011fil\n",
-       "Bilinmeyen komut 'frobnicate'; komutlar\u0131 help listeler."},
+       "Bilinmeyen komut 'frobnicate'; komutlar\u0131 yard\u0131m listeler."},
   };
   for (const auto& language : cases) {
     SCOPED_TRACE(language.language);

@@ -192,7 +192,7 @@ TEST_F(CallTerminalTest, TheScreenSpeaksTurkish) {
                       callProgram() + " --lang tr --seed 7 --log game.log " +
                       dataFile("seed-1-40-cards.txt").string(),
                   80, 24);
-  tmux.waitFor("Enter: s\u0131radaki say\u0131 (komutlar\u0131 help listeler) >");
+  tmux.waitFor("Enter: s\u0131radaki say\u0131 (komutlar\u0131 yard\u0131m listeler) >");
   std::string screen;
   for (int i = 1; i <= 27; ++i) {
     tmux.keys("Enter");
@@ -206,10 +206,10 @@ TEST_F(CallTerminalTest, TheScreenSpeaksTurkish) {
   EXPECT_GE(digitRows(screen), 5) << screen;
   EXPECT_NE(screen.find("   4   14   24  [34]  44  [54] [64]  74   84"), std::string::npos)
       << screen;
-  EXPECT_NE(screen.find("Birinci \u00e7inko: Kart 17 (tak\u0131m 229V77), 27. \u00e7ekili\u015f"),
+  EXPECT_NE(screen.find("Birinci \u00e7inko: Kart 17 (tak\u0131m 229V77), \u00e7ekili\u015f 27"),
             std::string::npos)
       << screen;
-  tmux.keys("'check 17' Enter");
+  tmux.keys("'KONTROL 17' Enter");  // a Turkish word, in Turkish capitals
   const std::string checked = tmux.waitFor("Kart 17 (tak\u0131m 229V77), oyunda");
   EXPECT_NE(checked.find("s\u0131ra tamam"), std::string::npos) << checked;
   EXPECT_NE(checked.find("4 eksik"), std::string::npos) << checked;

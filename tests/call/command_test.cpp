@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+#include "text_convert.h"
+
 namespace tombala::call {
 namespace {
 
@@ -65,6 +68,150 @@ TEST(CommandTest, RefusesWithAHint) {
     EXPECT_EQ(command.kind, CommandKind::REFUSED);
     EXPECT_NE(command.message.find(c.hint), std::string::npos) << command.message;
     EXPECT_EQ(command.message.find('\n'), std::string::npos);
+  }
+}
+
+// The words of either language, whichever is set up: what help lists and what is typed.
+class CommandLanguageTest : public testing::Test {
+ protected:
+  static void speak(Language language) { setUpMessages(language, TOMBALA_CATALOGUES); }
+  void TearDown() override { speak(Language::ENGLISH); }
+};
+
+TEST_F(CommandLanguageTest, ReadsTheWordsOfBothLanguagesInAnyCaseAndWithoutTurkishLetters) {
+  const struct {
+    const char* line;
+    CommandKind kind;
+    int number;
+    const char* list;
+  } cases[] = {
+      {"yard\u0131m", CommandKind::HELP, 0, ""},
+      {"YARDIM", CommandKind::HELP, 0, ""},  // Turkish capitals: I is the capital of ı
+      {"Yard\u0131m", CommandKind::HELP, 0, ""},
+      {"yardim", CommandKind::HELP, 0, ""},
+      {"geri al", CommandKind::UNDO, 0, ""},
+      {" GER\u0130  AL \r", CommandKind::UNDO, 0, ""},  // İ, the capital of i
+      {"Geri Al", CommandKind::UNDO, 0, ""},
+      {"kontrol 17", CommandKind::CHECK, 17, ""},
+      {"KONTROL 017", CommandKind::CHECK, 17, ""},
+      {"oyna 5", CommandKind::PLAY, 0, "5"},
+      {"OYNA 1-20,25", CommandKind::PLAY, 0, "1-20,25"},
+      {"\u00e7\u0131kar 5", CommandKind::DROP, 0, "5"},
+      {"\u00c7IKAR 5", CommandKind::DROP, 0, "5"},
+      {"cikar 5,6", CommandKind::DROP, 0, "5,6"},
+      {"tahta", CommandKind::BOARD, 0, ""},
+      {"TAHTA", CommandKind::BOARD, 0, ""},
+      {"\u00e7\u0131k", CommandKind::QUIT, 0, ""},
+      {"\u00c7IK", CommandKind::QUIT, 0, ""},
+      {"\u00c7\u0131k", CommandKind::QUIT, 0, ""},
+      {"cik", CommandKind::QUIT, 0, ""},
+      {"QUIT", CommandKind::QUIT, 0, ""},  // English capitals, under Turkish too
+      {"help", CommandKind::HELP, 0, ""},
+      {"HELP", CommandKind::HELP, 0, ""},
+      {"check 3", CommandKind::CHECK, 3, ""},
+      {"drop 4", CommandKind::DROP, 0, "4"},
+      {"BOARD", CommandKind::BOARD, 0, ""},
+      {"undo", CommandKind::UNDO, 0, ""},
+      // Near misses are no command.
+      {"geri", CommandKind::REFUSED, 0, ""},
+      {"gerial", CommandKind::REFUSED, 0, ""},
+      {"\u00e7\u0131ka", CommandKind::REFUSED, 0, ""},
+      {"yard\u0131m\u0131", CommandKind::REFUSED, 0, ""},
+  };
+  for (const Language language : {Language::ENGLISH, Language::TURKISH}) {
+    speak(language);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.line << " in " << languageName(language));
+      const Command command = parseCommand(c.line, false);
+      EXPECT_EQ(command.kind, c.kind) << command.message;
+      EXPECT_EQ(command.number, c.number);
+      EXPECT_EQ(command.list, c.list);
+    }
+  }
+}
+
+TEST_F(CommandLanguageTest, RefusalsNameTheCommandAsTypedAndSayWhatIsWrong) {
+  const struct {
+    Language language;
+    const char* line;
+    const char* message;
+  } cases[] = {
+      {Language::ENGLISH, "check 0", "check needs a card number from 1 up: there is no card 0."},
+      {Language::ENGLISH, "check 000", "check needs a card number from 1 up: there is no card 0."},
+      {Language::ENGLISH, "check 1 2", "check shows one card at a time, for example: check 1"},
+      {Language::ENGLISH, "check 3,4", "check shows one card at a time, for example: check 3"},
+      {Language::ENGLISH, "check 5-9", "check shows one card at a time, for example: check 5"},
+      {Language::ENGLISH, "check x y", "check shows one card at a time, for example: check 17"},
+      {Language::ENGLISH, "check", "check needs a card number, for example: check 17"},
+      {Language::ENGLISH, "KONTROL", "kontrol needs a card number, for example: kontrol 17"},
+      {Language::ENGLISH, "cikar",
+       "\u00e7\u0131kar needs a list of cards, for example: "
+       "\u00e7\u0131kar 1-20,25"},
+      {Language::ENGLISH, "GER\u0130 AL 2", "geri al takes nothing after it."},
+      {Language::TURKISH, "kontrol 0",
+       "kontrol komutu 1'den ba\u015flayan bir kart numaras\u0131 ister: 0 numaral\u0131 kart "
+       "yok."},
+      {Language::TURKISH, "check 0",
+       "check komutu 1'den ba\u015flayan bir kart numaras\u0131 ister: 0 numaral\u0131 kart yok."},
+      {Language::TURKISH, "kontrol 1 2",
+       "kontrol her seferinde tek bir kart g\u00f6sterir, \u00f6rne\u011fin: kontrol 1"},
+      {Language::TURKISH, "kontrol",
+       "kontrol bir kart numaras\u0131 ister, \u00f6rne\u011fin: kontrol 17"},
+      {Language::TURKISH, "\u00e7\u0131k 2",
+       "\u00e7\u0131k komutundan sonra bir \u015fey yaz\u0131lmaz."},
+      {Language::TURKISH, "sil", "Bilinmeyen komut 'sil'; komutlar\u0131 yard\u0131m listeler."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.line << " in " << languageName(c.language));
+    speak(c.language);
+    const Command command = parseCommand(c.line, false);
+    EXPECT_EQ(command.kind, CommandKind::REFUSED);
+    EXPECT_EQ(command.message, c.message);
+  }
+}
+
+TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
+  speak(Language::TURKISH);
+  EXPECT_EQ(helpLines(false, false),
+            (std::vector<std::string>{
+                "Enter       s\u0131radaki say\u0131y\u0131 \u00e7ek",
+                "kontrol N   N numaral\u0131 kart\u0131 g\u00f6ster",
+                "oyna L\u0130STE  oyuna kart al (1-5,8)",
+                "\u00e7\u0131kar L\u0130STE kartlar\u0131 oyundan \u00e7\u0131kar",
+                "tahta       tahtay\u0131 g\u00f6ster",
+                "geri al     son \u00e7ekili\u015fi geri al",
+                "yard\u0131m      bu komutlar\u0131 g\u00f6ster",
+                "\u00e7\u0131k         oyunu kaydet ve dur",
+            }));
+  speak(Language::ENGLISH);
+  EXPECT_EQ(helpLines(true, false), (std::vector<std::string>{
+                                        "N          call number N, as drawn",
+                                        "check N    show card N",
+                                        "play LIST  put cards in play (1-5,8)",
+                                        "drop LIST  take cards out of play",
+                                        "board      show the board",
+                                        "undo       take back the last call",
+                                        "help       show these commands",
+                                        "quit       save the game and stop",
+                                    }));
+  // Every line of every case fits, and every word help lists is read back as its command.
+  for (const Language language : {Language::ENGLISH, Language::TURKISH}) {
+    speak(language);
+    for (const bool manual : {false, true}) {
+      for (const bool over : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << languageName(language) << ", manual " << manual << ", over " << over);
+        for (const std::string& line : helpLines(manual, over)) {
+          EXPECT_LE(columnsOf(line), 36) << line;
+          const std::string syntax = line.substr(0, line.find("  "));
+          if (syntax == "N" || syntax == "Enter") continue;
+          std::string typed = syntax.substr(0, syntax.find(" N"));
+          typed = typed.substr(0, typed.find(" L"));  // LIST, LİSTE
+          const Command command = parseCommand(typed + (typed == syntax ? "" : " 7"), manual);
+          EXPECT_NE(command.kind, CommandKind::REFUSED) << line << ": " << command.message;
+        }
+      }
+    }
   }
 }
 

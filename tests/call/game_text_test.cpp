@@ -86,33 +86,33 @@ TEST_F(GameTextLanguageTest, PromptsAndHintsOfBothViews) {
   check({
       {[] { return promptText(PromptView::PLAIN, false, false); },
        "Enter: next number (help lists the commands): ",
-       "Enter: s\u0131radaki say\u0131 (komutlar\u0131 help listeler): "},
+       "Enter: s\u0131radaki say\u0131 (komutlar\u0131 yard\u0131m listeler): "},
       {[] { return promptText(PromptView::PLAIN, true, false); },
        "Number drawn (help lists the commands): ",
-       "\u00c7ekilen say\u0131 (komutlar\u0131 help listeler): "},
+       "\u00c7ekilen say\u0131 (komutlar\u0131 yard\u0131m listeler): "},
       {[] { return promptText(PromptView::PLAIN, true, true); },
-       "The game is over (undo, check N, quit): ", "Oyun bitti (undo, check N, quit): "},
+       "The game is over (undo, check N, quit): ", "Oyun bitti (geri al, kontrol N, \u00e7\u0131k): "},
       {[] { return promptText(PromptView::SCREEN, false, false); },
        "Enter: next number (help lists the commands) > ",
-       "Enter: s\u0131radaki say\u0131 (komutlar\u0131 help listeler) > "},
+       "Enter: s\u0131radaki say\u0131 (komutlar\u0131 yard\u0131m listeler) > "},
       {[] { return promptText(PromptView::SCREEN, true, false); },
        "Number drawn (help lists the commands) > ",
-       "\u00c7ekilen say\u0131 (komutlar\u0131 help listeler) > "},
+       "\u00c7ekilen say\u0131 (komutlar\u0131 yard\u0131m listeler) > "},
       {[] { return promptText(PromptView::SCREEN, false, true); },
-       "Game over (undo, check N, quit) > ", "Oyun bitti (undo, check N, quit) > "},
+       "Game over (undo, check N, quit) > ", "Oyun bitti (geri al, kontrol N, \u00e7\u0131k) > "},
       {[] { return startHint(true); },
        "Type each number as it is drawn from the bag; help lists the commands.",
-       "Her say\u0131y\u0131 torbadan \u00e7ekildik\u00e7e yaz\u0131n; komutlar\u0131 help "
-       "listeler."},
+       "Her say\u0131y\u0131 torbadan \u00e7ekildik\u00e7e yaz\u0131n; komutlar\u0131 "
+       "yard\u0131m listeler."},
       {[] { return startHint(false); }, "Press Enter for each number; help lists the commands.",
-       "Her say\u0131 i\u00e7in Enter'a bas\u0131n; komutlar\u0131 help listeler."},
+       "Her say\u0131 i\u00e7in Enter'a bas\u0131n; komutlar\u0131 yard\u0131m listeler."},
       {[] { return undoOrQuit(); }, "Type undo to take the last call back, or quit.",
-       "Son \u00e7ekili\u015fi geri almak i\u00e7in undo, \u00e7\u0131kmak i\u00e7in quit "
-       "yaz\u0131n."},
+       "Son \u00e7ekili\u015fi geri almak i\u00e7in: geri al; \u00e7\u0131kmak i\u00e7in: "
+       "\u00e7\u0131k."},
       {[] { return overPanelHint(); },
        "undo takes the last call back; check N shows a card; quit ends the game.",
-       "undo son \u00e7ekili\u015fi geri al\u0131r; check N bir kart\u0131 g\u00f6sterir; quit "
-       "oyunu bitirir."},
+       "geri al son \u00e7ekili\u015fi geri al\u0131r; kontrol N bir kart\u0131 g\u00f6sterir; "
+       "\u00e7\u0131k oyunu bitirir."},
       {[] { return resumeHint("my game.log"); },
        "The game is saved in 'my game.log'. To go on with it: tombala-call --resume 'my "
        "game.log'\n",
@@ -126,8 +126,8 @@ TEST_F(GameTextLanguageTest, RefusalsAndNoticesOfTheSession) {
       {[] { return overRefusal(); },
        "The game is over: undo takes the last call back, check N shows a card, quit ends the "
        "program.",
-       "Oyun bitti: undo son \u00e7ekili\u015fi geri al\u0131r, check N bir kart\u0131 "
-       "g\u00f6sterir, quit program\u0131 kapat\u0131r."},
+       "Oyun bitti: geri al son \u00e7ekili\u015fi geri al\u0131r, kontrol N bir kart\u0131 "
+       "g\u00f6sterir, \u00e7\u0131k program\u0131 kapat\u0131r."},
       {[] { return lineTooLongText(4096); },
        "That line is longer than 4096 bytes; none of it is done. Type the command again.",
        "Bu sat\u0131r 4096 bayt s\u0131n\u0131r\u0131ndan uzun; hi\u00e7bir \u015fey "

@@ -175,5 +175,36 @@ TEST(TextConvertTest, Utf8MustBeWellFormed) {
   EXPECT_EQ(firstUtf8Sequence("\x80").length, 0U);  // a continuation byte cannot lead
 }
 
+TEST(TextConvertTest, FoldedForMatchingReadsTurkishAndEnglishCaseAlike) {
+  const struct {
+    const char* text;
+    const char* folded;
+  } cases[] = {
+      {"\u00c7IK", "cik"},
+      {"\u00c7\u0131k", "cik"},
+      {"cik", "cik"},
+      {"YARDIM", "yardim"},
+      {"yard\u0131m", "yardim"},
+      {"GER\u0130 AL", "geri al"},
+      {"QUIT", "quit"},
+      {"\u011e\u00d6\u015e\u00dc\u011f\u00f6\u015f\u00fc", "gosugosu"},
+      {"17-20,x", "17-20,x"},
+      {"\u00e9\xff", "\u00e9\xff"},  // other bytes stay
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(foldedForMatching(c.text), c.folded);
+  }
+}
+
+TEST(TextConvertTest, ColumnsOfCountsCharactersNotBytes) {
+  EXPECT_EQ(columnsOf(""), 0);
+  EXPECT_EQ(columnsOf("check N"), 7);
+  EXPECT_EQ(columnsOf("\u00e7\u0131kar L\u0130STE"), 11);
+  EXPECT_EQ(columnsOf("a\xff"
+                      "b"),
+            3);  // a malformed byte takes a column of its own
+}
+
 }  // namespace
 }  // namespace tombala

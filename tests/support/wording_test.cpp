@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "messages.h"
+
 namespace tombala {
 namespace {
 
@@ -62,6 +64,29 @@ TEST(WordingTest, ParseWholeNumberTakesOnlyPlainDigitsInRange) {
 
 TEST(WordingDeathTest, ParseWholeNumberWithLowAboveHighIsABug) {
   EXPECT_DEATH(static_cast<void>(parseWholeNumber("5", 9, 1)), "low is above high");
+}
+
+// A call's number as the terminal and the pages word it, in both languages: "çekiliş 33" and
+// "Çekiliş 33 / 90" in Turkish, never "33. çekiliş".
+TEST(WordingTest, ACallIsWordedAlikeForEveryScreen) {
+  const struct {
+    Language language;
+    const char* call;
+    const char* count;
+    const char* mark;  // the pages' mark for a script to fill
+  } cases[] = {
+      {Language::ENGLISH, "call 33", "Call 33 of 90", "Call {K} of 90"},
+      {Language::TURKISH, "\u00e7ekili\u015f 33", "\u00c7ekili\u015f 33 / 90",
+       "\u00c7ekili\u015f {K} / 90"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(languageName(c.language));
+    setUpMessages(c.language, TOMBALA_CATALOGUES);
+    EXPECT_EQ(callWording("33"), c.call);
+    EXPECT_EQ(callCountWording("33"), c.count);
+    EXPECT_EQ(callCountWording("{K}"), c.mark);
+  }
+  setUpMessages(Language::ENGLISH, TOMBALA_CATALOGUES);
 }
 
 }  // namespace

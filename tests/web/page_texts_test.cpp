@@ -8,6 +8,7 @@
 
 #include "messages.h"
 #include "pages.h"
+#include "wording.h"
 
 namespace tombala::web {
 namespace {
@@ -82,6 +83,22 @@ TEST_F(PageTextsTest, EveryPlaceholderOfTheTurkishWordsIsKept) {
 
 TEST(PageTextsDeathTest, AnUnknownKeyIsABug) {
   EXPECT_DEATH(pageText("no-such-text"), "no text named no-such-text");
+}
+
+// The pages word a call's number as the terminal does (callWording, callCountWording), so the
+// board's "Çekiliş 33 / 90" and a prize's "çekiliş 33" read as on the host's screen.
+TEST_F(PageTextsTest, ACallIsWordedAsOnTheTerminal) {
+  for (const Language language : {Language::ENGLISH, Language::TURKISH}) {
+    SCOPED_TRACE(languageName(language));
+    speak(language);
+    EXPECT_EQ(pageText("call-count"), callCountWording("{K}"));
+    EXPECT_TRUE(pageText("prize-card").ends_with(callWording("{K}")));
+    const nlohmann::json texts = nlohmann::json::parse(scriptTextsJson());
+    EXPECT_EQ(texts.at("call-count"), pageText("call-count"));
+    EXPECT_EQ(texts.at("prize-card"), pageText("prize-card"));
+  }
+  speak(Language::TURKISH);
+  EXPECT_EQ(pageText("prize-card"), "{PRIZE}, \u00e7ekili\u015f {K}");
 }
 
 }  // namespace
