@@ -263,17 +263,15 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   // The speech that `reply` names, made on the voice thread, then sent.
   void say(Answer reply) {
     speech::Speaker* voice = server_.speaker;
-    const int number = reply.number;
-    std::optional<GameEvent> event = std::move(reply.prize);
-    asio::post(server_.voicePool, [self = shared_from_this(), voice, number,
-                                   event = std::move(event), reply = std::move(reply)]() mutable {
-      const speech::Wav wav =
-          event ? voice->prize(event->prize, event->cards) : voice->number(number);
-      asio::io_context& serving = self->server_.context;
-      asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
-        self->send(spoken(reply, *wav));
-      });
-    });
+    asio::post(
+        server_.voicePool, [self = shared_from_this(), voice, reply = std::move(reply)]() mutable {
+          const speech::Wav wav = reply.prize ? voice->prize(reply.prize->prize, reply.prize->cards)
+                                              : voice->number(reply.number);
+          asio::io_context& serving = self->server_.context;
+          asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
+            self->send(spoken(reply, *wav));
+          });
+        });
   }
 
   void openStream(const Answer& reply) {
