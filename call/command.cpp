@@ -83,6 +83,16 @@ Command parseCommand(std::string_view line, bool manual) {
     if (!rest.empty()) return refused(fill(tr("{1} takes nothing after it."), {entry.name}));
     return {entry.kind, 0, {}, {}};
   }
+  if (sameWord(word, "scores")) {
+    if (!rest.empty()) return refused(fill(tr("{1} takes nothing after it."), {"scores"}));
+    return {CommandKind::SCORES, 0, {}, {}};
+  }
+  if (sameWord(word, "next")) {
+    if (rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
+      return refused(tr("next takes one list of prizes, for example: next corners,tombala"));
+    }
+    return {CommandKind::NEXT_GAME, 0, {}, std::string(rest)};
+  }
   if (sameWord(word, "check")) {
     const std::optional<int> card = numberIn(rest, 1, std::numeric_limits<int>::max());
     if (!card) return refused(tr("check needs a card number, for example: check 17"));

@@ -92,6 +92,19 @@ void PlainView::dropped(const Game& game, const std::vector<int>& cards) {
   say(droppedText(cards, game.inPlayCount()) + "\n");
 }
 
+void PlainView::nextGame(const Game& game, const GameOpening& opening, bool abandoned) {
+  if (abandoned) say(abandonedText(opening.number - 1) + "\n");
+  say(gameBeganText(opening) + "\n");
+  if (game.inPlayCount() != game.cards().size()) {
+    say(fill(tr("{1} in play."), {trCounted(game.inPlayCount(), "card is", "cards are")}) + "\n");
+  }
+  say(startHint(info_.manual) + "\n");
+}
+
+void PlainView::scoresShown(std::span<const CardScore> scores, int games) {
+  for (const std::string& line : scoresLines(scores, games)) say(line + "\n");
+}
+
 void PlainView::cardShown(const Game& game, int index) {
   say(cardText(game, index, info_.setCode));
 }

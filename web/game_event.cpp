@@ -44,6 +44,19 @@ std::string toJson(const GameEvent& event) {
       json["type"] = event.type == EventType::PLAY ? "play" : "drop";
       json["cards"] = event.cards;
       break;
+    case EventType::GAME:
+      json["type"] = "game";
+      json["game"] = event.game;
+      json["prizes"] = nlohmann::ordered_json::array();
+      for (const PrizeKind kind : event.prizes) json["prizes"].push_back(prizeId(kind));
+      break;
+    case EventType::ABANDONED:
+      json["type"] = "abandoned";
+      json["game"] = event.game;
+      break;
+    case EventType::NIGHT_OVER:
+      json["type"] = "night-over";
+      break;
   }
   return json.dump();
 }

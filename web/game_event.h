@@ -1,5 +1,6 @@
-// The events of a game as the room's screens follow them: one plain value per call, undo,
-// prize, play and drop, and its JSON object, the data of one Server-Sent Event of /events.
+// The events of a night's games as the room's screens follow them: one plain value per call,
+// undo, prize, play and drop, each game's opening, its abandoning and the night's end, and its
+// JSON object, the data of one Server-Sent Event of /events.
 #pragma once
 
 #include <string>
@@ -10,7 +11,7 @@
 
 namespace tombala::web {
 
-enum class EventType { CALL, UNDO, PRIZE, PLAY, DROP };
+enum class EventType { CALL, UNDO, PRIZE, PLAY, DROP, GAME, ABANDONED, NIGHT_OVER };
 
 using tombala::PrizeKind;
 
@@ -19,15 +20,22 @@ using tombala::PrizeKind;
 // - UNDO: the call taken back, its `call` K and `number` (a screen forgets the prizes that
 //   call K gave);
 // - PRIZE: `prize`, `call` the call count when it fell, `cards` the winners;
-// - PLAY, DROP: `cards` put in play or taken out.
-// Cards are numbered as printed (1 the first card of the file), ascending. A game begins
-// with no card in play: its first event is a PLAY of the cards in play at the start.
+// - PLAY, DROP: `cards` put in play or taken out;
+// - GAME: game number `game` of the night (1 the first) begins, playing for `prizes`;
+// - ABANDONED: the host abandoned game `game` unfinished (its prizes stay won);
+// - NIGHT_OVER: the host ended the night.
+// Cards are numbered as printed (1 the first card of the file), ascending. Each game begins
+// with a GAME and no call: a screen starts its board afresh there, and keeps the cards in
+// play. The first game begins with no card in play: its GAME is followed by a PLAY of the
+// cards in play at the start.
 struct GameEvent {
   EventType type = EventType::CALL;
   int call = 0;
   int number = 0;
   PrizeKind prize = PrizeKind::FIRST_CINKO;
   std::vector<int> cards;
+  int game = 0;
+  std::vector<PrizeKind> prizes{};
   bool operator==(const GameEvent&) const = default;
 };
 
@@ -35,6 +43,8 @@ struct GameEvent {
 //   {"type":"call","call":5,"number":42}      {"type":"undo","call":5,"number":42}
 //   {"type":"prize","kind":"first-cinko","call":27,"cards":[17]}
 //   {"type":"play","cards":[1,2,3]}           {"type":"drop","cards":[3]}
+//   {"type":"game","game":2,"prizes":["first-cinko","second-cinko","tombala"]}
+//   {"type":"abandoned","game":2}             {"type":"night-over"}
 // The kinds are "first-cinko", "second-cinko" and "tombala".
 std::string toJson(const GameEvent& event);
 

@@ -159,8 +159,8 @@ TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck
                   " calls. The game log is '" + name +
                   ".log'. Type undo to take the last call back, or quit.");
     EXPECT_EQ(std::count(played.begin(), played.end(),
-                         "The game is over: undo takes the last call back, check N shows a "
-                         "card, quit ends the program."),
+                         "The game is over: next starts the next game (next LIST with other "
+                         "prizes), undo takes the last call back, quit ends the night."),
               90 - lastCall);
     EXPECT_EQ(checked.back(), "Tombala has fallen: the game is over after " +
                                   std::to_string(lastCall) + " calls. The " +
@@ -845,8 +845,8 @@ TEST_F(CallProgramTest, AFinishedGameResumesOpenAndUndoGoesOn) {
   EXPECT_EQ(resumed.status, 0);
   for (const char* part :
        {static_cast<const char*>("Tombala has fallen: the game is over after 73 calls. Type undo "
-                                 "to take the last call back, or quit.\nThe game is over: undo "
-                                 "takes the last call back"),
+                                 "to take the last call back, or quit.\nThe game is over: next "
+                                 "starts the next game"),
         "Took back call 73: ", "Taken back: Tombala: Card ", "Call 73 of 90: ", "Card 1 (set "}) {
     EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
   }
