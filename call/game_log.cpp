@@ -261,7 +261,7 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
   // The events, each replayed on its game once it is known to be possible.
   CallOrder order = header.mode != Mode::MANUAL ? callOrder(header.seed) : CallOrder{};
   bool abandoning = false;  // the line before was "abandoned"
-  std::size_t abandonedAt = 0;
+  int abandonedAt = 0;
   loaded.goodLength = offset;
   while (offset < text.size()) {
     ++lineNumber;

@@ -221,6 +221,11 @@ std::string unknownPrizesText(std::string_view list) {
               {tombala::quoted(list)});
 }
 
+std::string resumedGameText(int game) {
+  return fill(tr("The night goes on with game {1}, after the games before it and their scores."),
+              {std::to_string(game)});
+}
+
 std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games) {
   std::vector<std::string> lines = {
       fill(tr("The night's scores after {1}:"), {trCounted(games, "game", "games")})};

@@ -103,8 +103,11 @@ std::string gameBeganText(const GameOpening& opening);
 std::string undoStopsText(int game);
 // an opening line that the log refused, `error` saying why; the night stays at `game`;
 std::string openingNotWrittenText(std::string_view error, int game);
-// next with a list that names no prizes, as typed.
+// next with a list that names no prizes, as typed;
 std::string unknownPrizesText(std::string_view list);
+// a night resumed at game `game` (2 or later): "The night goes on with game 3, after the
+// games before it and their scores.".
+std::string resumedGameText(int game);
 
 // The night's scores after `games` games, line by line without newlines: a title ("The
 // night's scores after 3 games:"), then one line a card that won ("Card 17: First çinko in

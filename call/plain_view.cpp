@@ -43,6 +43,7 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
     say(startHint(info.manual) + "\n");
     return;
   }
+  if (info.opening.number > 1) say(resumedGameText(info.opening.number) + "\n");
   std::string resumed = fill(tr("Resumed: {1} of 90 called"), {std::to_string(game.callCount())});
   if (game.callCount() > 0) {
     resumed += fill(tr(", the last {1}"), {std::to_string(game.calls().back())});

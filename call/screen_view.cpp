@@ -220,6 +220,9 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
   panel_ = Panel::MESSAGE;
   panelLines_ = {fill(info.resumed ? tr("Resumed from {1}.") : tr("Game log: {1}."),
                       {tombala::quoted(info.logPath)})};
+  if (info.resumed && info.opening.number > 1) {
+    panelLines_.push_back(resumedGameText(info.opening.number));
+  }
   if (!info.cardFile.empty()) {
     panelLines_.push_back(
         fill(tr("{1} (set {2}) from {3}, {4} in play."),

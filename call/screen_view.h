@@ -44,7 +44,8 @@ class ScreenView : public GameView, public LineSource {
   std::string failure() const override { return failure_; }
 
   // Reads the host's line with its editing (Backspace, Ctrl-U), redrawing on a resize. An
-  // Enter on an empty line while the panel shows a card or the help only closes the panel.
+  // Enter on an empty line while the panel shows a card, the help or the scores only closes
+  // the panel.
   // Ctrl-D on an empty line ends the input.
   InputLine next() override;
 

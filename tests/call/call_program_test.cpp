@@ -901,8 +901,9 @@ TEST_F(CallProgramTest, ANightOfThreeGamesKeepsItsScoresAcrossAKill) {
                               "scores\nnext\nnext\nnext\n\n\nscores\nundo\nundo\nundo\nquit\n");
   EXPECT_EQ(resumed.status, 0) << resumed.err;
   for (const std::string& part :
-       {"Resumed: 4 of 90 called, the last " + killed[84].substr(5) + ".\n" +
-            "The night's scores after 2 games:\n" + scores,
+       {"The night goes on with game 2, after the games before it and their scores.\nResumed: 4 "
+        "of 90 called, the last " +
+            killed[84].substr(5) + ".\n" + "The night's scores after 2 games:\n" + scores,
         std::string("Game 2 is not over: type next again to abandon it and start game 3.\n"
                     "Game 2 is abandoned; the prizes it gave stay won.\nGame 3 begins: First "
                     "\u00e7inko, Second \u00e7inko, Tombala.\n"),

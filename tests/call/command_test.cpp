@@ -108,5 +108,34 @@ TEST(CommandTest, HelpListsWhatCanBeDoneNow) {
   EXPECT_NE(undo->find("reopen"), std::string::npos);
 }
 
+// next with or without its list of prizes (read against the kinds only by the session), and
+// scores; in a manual game as in a drawn one.
+TEST(CommandTest, ReadsTheNightsCommands) {
+  const struct {
+    const char* line;
+    CommandKind kind;
+    const char* list;
+    const char* hint;  // a part of the message of a refusal
+  } cases[] = {
+      {"next", CommandKind::NEXT_GAME, "", ""},
+      {" NEXT  corners,tombala\r", CommandKind::NEXT_GAME, "corners,tombala", ""},
+      {"next x", CommandKind::NEXT_GAME, "x", ""},
+      {"scores", CommandKind::SCORES, "", ""},
+      {"Scores ", CommandKind::SCORES, "", ""},
+      {"next a, b", CommandKind::REFUSED, "", "next takes one list of prizes"},
+      {"scores 2", CommandKind::REFUSED, "", "scores takes nothing after it."},
+      {"nextgame", CommandKind::REFUSED, "", "nextgame"},
+  };
+  for (const bool manual : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.line) + (manual ? " manual" : ""));
+      const Command command = parseCommand(c.line, manual);
+      EXPECT_EQ(command.kind, c.kind);
+      EXPECT_EQ(command.list, c.list);
+      EXPECT_NE(command.message.find(c.hint), std::string::npos) << command.message;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tombala::call
