@@ -8,18 +8,19 @@
 namespace tombala::call {
 
 enum class CommandKind {
-  NEXT,       // an empty line: draw the next number (a seeded or random game)
-  NUMBER,     // a number typed in a manual game: call it
-  CHECK,      // check N: show card N
-  PLAY,       // play LIST: put the cards of LIST in play
-  DROP,       // drop LIST: take the cards of LIST out of play
-  BOARD,      // show the board again
-  UNDO,       // take back the last call
-  HELP,       // list the commands
-  QUIT,       // save and stop
+  NEXT,     // an empty line: draw the next number (a seeded or random game)
+  NUMBER,   // a number typed in a manual game: call it
+  CHECK,    // check N: show card N
+  PLAY,     // play LIST: put the cards of LIST in play
+  DROP,     // drop LIST: take the cards of LIST out of play
+  BOARD,    // show the board again
+  UNDO,     // take back the last call
+  HELP,     // list the commands
+  QUIT,     // save and stop
+  REFUSED,  // anything else; `message` says what is wrong and what to type
+
   NEXT_GAME,  // next [LIST]: start the night's next game, with the prizes of LIST if given
   SCORES,     // scores: every card's prizes over the night
-  REFUSED,    // anything else; `message` says what is wrong and what to type
 };
 
 struct Command {
@@ -27,16 +28,16 @@ struct Command {
   int number = 0;       // NUMBER: 1..90; CHECK: the card's position from 1 (not yet checked
                         // against the file's size)
   std::string message;  // REFUSED: one line, no newline
-  std::string list;     // PLAY, DROP: the list as typed (not yet read against the file);
+  std::string list;     // PLAY, DROP: the list as typed (not yet read against the file)
                         // NEXT_GAME: the prizes as typed, empty for the same as before
 };
 
 // Reads one line (without its newline; a trailing CR and surrounding blanks are ignored,
 // command words in any case). In a manual game a line of digits is a number to call, and
 // must lie in 1..90; in a drawn game a number is refused. "check" takes one positive card
-// number, "play" and "drop" one word, the list; "next" the prizes of the next game or nothing,
-// "scores" nothing. Numbers may have leading zeros. Any input gives a command; none is ever a fault
-// of the program.
+// number, "play" and "drop" one word, the list. Numbers may have leading zeros. Any input
+// gives a command; none is ever a fault of the program. "next" takes the prizes of the next
+// game as one word, or nothing; "scores" nothing.
 [[nodiscard]] Command parseCommand(std::string_view line, bool manual);
 
 // The commands `help` lists, one line each without a newline ("check N    show card N"), for
