@@ -63,8 +63,8 @@ Result<CardSet> loadCards(const std::string& path, std::string& setCode) {
 // `error` set when it cannot listen. `history` is what a resumed game went through.
 std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
                                const LogHeader& header, SessionInfo& info,
-                               const std::vector<LogEvent>* history,
-                               std::unique_ptr<speech::Speaker>& speaker, std::string& error) {
+                               const LoadedGame* history, std::unique_ptr<speech::Speaker>& speaker,
+                               std::string& error) {
   try {
     speaker = std::make_unique<speech::Speaker>();
   } catch (const std::runtime_error& failure) {
@@ -84,7 +84,7 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
     error = failure.what();
     return nullptr;
   }
-  if (history != nullptr) view->setHistory(game.cards(), header, *history);
+  if (history != nullptr) view->setHistory(game.cards(), *history);
   std::cout << tr("The room's pages (the board at /, each player's card at /card):") << "\n";
   for (const std::string& address : addresses) std::cout << "  " << address << "\n";
   std::cout << std::flush;
@@ -93,9 +93,10 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
 }
 
 // Runs the game at the prompt over the views that fit standard output, and the room's
-// server for --serve; returns the status.
+// server for --serve; returns the status. `history` is the night a resumed game is the
+// current one of.
 int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
-         const CallRequest& request, const std::vector<LogEvent>* history = nullptr) {
+         const CallRequest& request, const LoadedGame* history = nullptr) {
   std::unique_ptr<speech::Speaker> speaker;
   std::unique_ptr<WebView> web;
   if (request.serve) {
@@ -118,7 +119,12 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     std::vector<GameView*> views{screen ? static_cast<GameView*>(screen.get()) : &plain};
     if (web) views.push_back(web.get());
     LineSource* input = screen ? static_cast<LineSource*>(screen.get()) : &lines;
-    GameSession session(std::move(game), header, std::move(log), info, views);
+    NightSoFar night;
+    if (history != nullptr) {
+      night.current = history->opening;
+      for (const PlayedGame& played : history->earlier) night.earlier.push_back(played.prizes);
+    }
+    GameSession session(std::move(game), header, std::move(log), info, views, std::move(night));
     ending = session.run(*input);
     error = session.error();
   }
@@ -201,7 +207,7 @@ int resumeGame(const CallRequest& request) {
   return play(
       std::move(loaded.game), loaded.header, std::move(*log),
       {logPath, cardFile, loaded.header.setCode, loaded.header.mode == Mode::MANUAL, true, {}},
-      request, &loaded.events);
+      request, &loaded);
 }
 
 int checkNumbers(const CallRequest& request) {

@@ -38,9 +38,9 @@ bool isDigits(std::string_view text) {
 // What a command takes after its word.
 enum class Takes {
   NOTHING,
-  CARD,           // one card number from 1
-  LIST,           // one word: a list of cards
-  OPTIONAL_LIST,  // nothing, or one word: a list (help shows the word alone)
+  CARD,    // one card number from 1
+  LIST,    // one word: a list of cards
+  PRIZES,  // nothing, or one word: a list of prizes (help shows the word alone)
 };
 
 // A command's words, English and Turkish, what it takes, and its meaning in help
@@ -59,6 +59,8 @@ constexpr Words WORDS[] = {
     {CommandKind::PLAY, "play", "oyna", Takes::LIST, trLater("put cards in play (1-5,8)")},
     {CommandKind::DROP, "drop", "\u00e7\u0131kar", Takes::LIST, trLater("take cards out of play")},
     {CommandKind::BOARD, "board", "tahta", Takes::NOTHING, trLater("show the board")},
+    {CommandKind::NEXT_GAME, "next", "sonraki", Takes::PRIZES, trLater("start the next game")},
+    {CommandKind::SCORES, "scores", "puanlar", Takes::NOTHING, trLater("show the night's scores")},
     {CommandKind::UNDO, "undo", "geri al", Takes::NOTHING, trLater("take back the last call"),
      trLater("reopen: take Tombala back")},
     {CommandKind::HELP, "help", "yard\u0131m", Takes::NOTHING, trLater("show these commands")},
@@ -165,10 +167,14 @@ Command parseCommand(std::string_view line, bool manual) {
       case Takes::CARD:
         return cardCommand(kind, word, rest);
       case Takes::LIST:
-      case Takes::OPTIONAL_LIST:
-        if ((rest.empty() && match->words->takes == Takes::LIST) ||
-            rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
+        if (rest.empty() || rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
           return refused(fill(tr("{1} needs a list of cards, for example: {1} 1-20,25"), {word}));
+        }
+        return {kind, 0, {}, std::string(rest)};
+      case Takes::PRIZES:
+        if (rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
+          return refused(
+              fill(tr("{1} takes one list of prizes, for example: {1} corners,tombala"), {word}));
         }
         return {kind, 0, {}, std::string(rest)};
     }

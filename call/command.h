@@ -18,6 +18,9 @@ enum class CommandKind {
   HELP,     // list the commands
   QUIT,     // save and stop
   REFUSED,  // anything else; `message` says what is wrong and what to type
+
+  NEXT_GAME,  // next [LIST]: start the night's next game, with the prizes of LIST if given
+  SCORES,     // scores: every card's prizes over the night
 };
 
 struct Command {
@@ -26,6 +29,7 @@ struct Command {
                         // against the file's size)
   std::string message;  // REFUSED: one line, no newline
   std::string list;     // PLAY, DROP: the list as typed (not yet read against the file)
+                        // NEXT_GAME: the prizes as typed, empty for the same as before
 };
 
 // Reads one line (without its newline; a trailing CR and surrounding blanks are ignored).
@@ -36,7 +40,8 @@ struct Command {
 // digits is a number to call, and must lie in 1..90; in a drawn game a number is refused.
 // "check" takes one positive card number, "play" and "drop" one word, the list. Numbers may
 // have leading zeros. A refusal names the command by its own word in the language it was
-// typed in. Any input gives a command; none is ever a fault of the program.
+// typed in. "next" takes the prizes of the next game as one word, or nothing; "scores"
+// nothing. Any input gives a command; none is ever a fault of the program.
 [[nodiscard]] Command parseCommand(std::string_view line, bool manual);
 
 // The commands `help` lists, one line each without a newline ("check N    show card N"), for

@@ -9,13 +9,16 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <limits>
 #include <random>
 #include <utility>
 
 #include "card_list.h"
+#include "fail_fast.h"
 #include "messages.h"
+#include "night.h"
 #include "shuffle.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -29,12 +32,14 @@ constexpr std::string_view EVENTS_START = "calls";
 constexpr std::size_t MAX_LOG_BYTES = std::size_t{16} << 20U;
 constexpr auto ANY = std::numeric_limits<std::uint64_t>::max();
 
-std::string modeText(const LogHeader& header) {
-  switch (header.mode) {
+constexpr std::string_view ABANDONED = "abandoned";
+
+std::string modeText(Mode mode, std::uint64_t seed) {
+  switch (mode) {
     case Mode::SEED:
-      return "seed " + std::to_string(header.seed);
+      return "seed " + std::to_string(seed);
     case Mode::RANDOM:
-      return "random " + std::to_string(header.seed);
+      return "random " + std::to_string(seed);
     case Mode::MANUAL:
       return "manual";
   }
@@ -72,6 +77,33 @@ std::optional<LogEvent> parseEvent(std::string_view line, int cardCount) {
     if (cards) return LogEvent{kind, 0, std::move(*cards)};
   }
   return std::nullopt;
+}
+
+// The mode and seed of `text` ("seed N", "random N", "manual"), written the one way modeText
+// writes them, or nothing.
+std::optional<std::pair<Mode, std::uint64_t>> modeOf(std::string_view text) {
+  if (text == "manual") return std::pair{Mode::MANUAL, std::uint64_t{0}};
+  const auto seed = valueOf(text, "seed");
+  const auto random = valueOf(text, "random");
+  const auto value = parseWholeNumber(seed ? *seed : random ? *random : "", 0, ANY);
+  if (!value) return std::nullopt;
+  return std::pair{seed ? Mode::SEED : Mode::RANDOM, *value};
+}
+
+// The opening of a later game on `line` ("game 2 seed 8 prizes ..."), written the one way
+// formatOpening writes it, or nothing when the line is no opening.
+std::optional<GameOpening> openingOf(std::string_view line) {
+  const auto rest = valueOf(line, "game");
+  if (!rest) return std::nullopt;
+  const std::size_t space = rest->find(' ');
+  const std::size_t prizesAt = rest->find(" prizes ");
+  if (space == std::string_view::npos || prizesAt == std::string_view::npos) return std::nullopt;
+  const auto number = parseWholeNumber(rest->substr(0, space), 2, INT_MAX);
+  const auto mode = modeOf(rest->substr(space + 1, prizesAt - space - 1));
+  const std::string_view list = rest->substr(prizesAt + 8);
+  const std::optional<PrizeList> prizes = parsePrizeList(list);
+  if (!number || !mode || !prizes || formatPrizeList(*prizes) != list) return std::nullopt;
+  return GameOpening{static_cast<int>(*number), mode->first, mode->second, *prizes};
 }
 
 // A game's name written the one way newGameName writes it.
@@ -113,11 +145,22 @@ std::string formatHeader(const LogHeader& header) {
   text += "\nversion " + header.version + "\n";
   text += "cards " + (header.cardFile.empty() ? std::string("none") : header.cardFile) + "\n";
   text += "set " + (header.setCode.empty() ? std::string("none") : header.setCode) + "\n";
-  text += "mode " + modeText(header) + "\n";
+  text += "mode " + modeText(header.mode, header.seed) + "\n";
   if (!header.game.empty()) text += "game " + header.game + "\n";
   if (header.inPlay) text += "play " + formatCardList(*header.inPlay) + "\n";
   text += std::string(EVENTS_START) + "\n";
   return text;
+}
+
+GameOpening firstOpening(const LogHeader& header) {
+  return {1, header.mode, header.seed, header.prizes};
+}
+
+std::string formatOpening(const GameOpening& opening, bool abandoning) {
+  expects(opening.number >= 2, "formatOpening: the first game opens in the header");
+  return (abandoning ? std::string(ABANDONED) + "\n" : std::string()) + "game " +
+         std::to_string(opening.number) + " " + modeText(opening.mode, opening.seed) + " prizes " +
+         formatPrizeList(opening.prizes) + "\n";
 }
 
 std::string formatEvent(const LogEvent& event) {
@@ -176,17 +219,11 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     return fail(tr("the header names a card file without a set code, or a set code without one"));
   }
   if (auto problem = nextLine()) return fail(*problem);
-  const auto mode = valueOf(line, "mode");
-  if (mode && *mode == "manual") {
-    header.mode = Mode::MANUAL;
-  } else {
-    const auto seed = mode ? valueOf(*mode, "seed") : std::nullopt;
-    const auto random = mode ? valueOf(*mode, "random") : std::nullopt;
-    const auto value = parseWholeNumber(seed ? *seed : random ? *random : "", 0, ANY);
-    if (!value) return fail(tr("the mode is not 'seed N', 'random N' or 'manual'"));
-    header.mode = seed ? Mode::SEED : Mode::RANDOM;
-    header.seed = *value;
-  }
+  const auto modeLine = valueOf(line, "mode");
+  const auto mode = modeLine ? modeOf(*modeLine) : std::nullopt;
+  if (!mode) return fail(tr("the mode is not 'seed N', 'random N' or 'manual'"));
+  header.mode = mode->first;
+  header.seed = mode->second;
   if (auto problem = nextLine()) return fail(*problem);
   if (const auto game = valueOf(line, "game")) {
     if (!isGameName(*game)) {
@@ -217,12 +254,14 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     }
     lineNumber = callsLine;
   }
-  loaded.game = startGame(std::move(*cards), header.inPlay);
+  loaded.game = startGame(std::move(*cards), header.inPlay, header.prizes);
+  loaded.opening = firstOpening(header);
   Game& game = loaded.game;
 
-  // The events, each replayed on the game once it is known to be possible.
-  const bool drawn = header.mode != Mode::MANUAL;
-  const CallOrder order = drawn ? callOrder(header.seed) : CallOrder{};
+  // The events, each replayed on its game once it is known to be possible.
+  CallOrder order = header.mode != Mode::MANUAL ? callOrder(header.seed) : CallOrder{};
+  bool abandoning = false;  // the line before was "abandoned"
+  int abandonedAt = 0;
   loaded.goodLength = offset;
   while (offset < text.size()) {
     ++lineNumber;
@@ -233,6 +272,36 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
       break;
     }
     line = text.substr(offset, end - offset);
+    if (const std::optional<GameOpening> opening = openingOf(line)) {
+      const GameOpening& before = loaded.opening;
+      if (!game.isOver() && !abandoning) {
+        return fail(fill(tr("game {1} begins before game {2} is over or abandoned"),
+                         {std::to_string(opening->number), std::to_string(before.number)}));
+      }
+      const std::uint64_t seed = before.seed + 1;  // modulo 2^64
+      if (opening->number != before.number + 1 || opening->mode != header.mode ||
+          (header.mode == Mode::SEED && opening->seed != seed)) {
+        return fail(fill(tr("game {1} cannot follow game {2} of this night"),
+                         {std::to_string(opening->number), std::to_string(before.number)}));
+      }
+      loaded.earlier.push_back({before, std::move(loaded.events), abandoning, game.prizes()});
+      loaded.events.clear();
+      game = gameAfter(game, opening->prizes);
+      loaded.opening = *opening;
+      order = header.mode != Mode::MANUAL ? callOrder(opening->seed) : CallOrder{};
+      abandoning = false;
+      offset = end + 1;
+      loaded.goodLength = offset;
+      continue;
+    }
+    if (abandoning) return fail(tr("'abandoned' is not followed by the next game's line"));
+    if (line == ABANDONED) {
+      if (game.isOver()) return fail(tr("a game that is over is abandoned"));
+      abandoning = true;
+      abandonedAt = lineNumber;
+      offset = end + 1;
+      continue;
+    }
     std::optional<LogEvent> event = parseEvent(line, cardCount);
     if (!event)
       return fail(fill(tr("damaged line {1}; the log cannot be trusted"), {lineNote(line)}));
@@ -244,7 +313,7 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
       if (game.isCalled(event->number)) {
         return fail(fill(tr("{1} is called twice"), {std::to_string(event->number)}));
       }
-      if (drawn && order[calls] != event->number) {
+      if (header.mode != Mode::MANUAL && order[calls] != event->number) {
         return fail(fill(tr("call {1} of this game is {2}, not {3}"),
                          {std::to_string(calls + 1), std::to_string(order[calls]),
                           std::to_string(event->number)}));
@@ -257,6 +326,11 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     loaded.events.push_back(std::move(*event));
     offset = end + 1;
     loaded.goodLength = offset;
+  }
+  if (abandoning) {
+    // "abandoned" and its opening are written together: without the opening, the write was cut.
+    loaded.dropped =
+        fill(tr("line {1} {2} was cut off"), {std::to_string(abandonedAt), lineNote(ABANDONED)});
   }
   return loaded;
 }
@@ -363,6 +437,17 @@ Result<Done> GameLogWriter::write(const LogEvent& event) {
   std::string error;
   if (!writeAll(formatEvent(event), error)) return Failure{error};
   return Done{};
+}
+
+Result<Done> GameLogWriter::writeOpening(const GameOpening& opening, bool abandoning) {
+  struct stat status {};
+  const bool sized = ::fstat(fd_, &status) == 0;
+  std::string error;
+  if (writeAll(formatOpening(opening, abandoning), error)) return Done{};
+  // Whatever part of the lines went out is taken back, so that the log still ends with the
+  // game before and later lines do not run on from a cut one.
+  if (sized && ::ftruncate(fd_, status.st_size) == 0) ::fsync(fd_);
+  return Failure{error};
 }
 
 bool GameLogWriter::writeAll(const std::string& text, std::string& error) {

@@ -1,7 +1,8 @@
-// The game log: a header naming the card file, its set code, the mode, the game's name and
-// the cards in play at the start, then one line per call, undo, play or drop, each written and
-// synced before it is announced, so that a crash loses nothing announced and --resume can
-// replay the game.
+// The game log of a night: a header naming the card file, its set code, the mode, the night's
+// name and the cards in play at the start, then one line per call, undo, play or drop, and
+// for each game after the first a line that opens it (after a line that abandons the game
+// before, where it was not over); each written and synced before it is announced, so that a
+// crash loses nothing announced and --resume can replay the night.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +39,25 @@ struct LogHeader {
 
 inline constexpr std::size_t GAME_NAME_DIGITS = 32;
 
+// How one game of the night begins: its number (1 the first), its order and its prizes. The
+// first game's stand in the header; each later one's in the line that opens it.
+struct GameOpening {
+  int number = 1;
+  Mode mode = Mode::SEED;
+  std::uint64_t seed = 0;  // SEED and RANDOM: the order is callOrder(seed)
+  PrizeList prizes = defaultPrizes();
+  bool operator==(const GameOpening&) const = default;
+};
+
+// The first game's opening, as `header` gives it.
+GameOpening firstOpening(const LogHeader& header);
+
+// The line that opens a later game, with its newline: "game 2 seed 8 prizes
+// first-cinko,second-cinko,tombala", "game 3 random 991 prizes ...", "game 4 manual prizes
+// ..."; with `abandoning`, after the line "abandoned" that ends the game before unfinished.
+// Precondition: opening.number >= 2 (a bug otherwise).
+std::string formatOpening(const GameOpening& opening, bool abandoning);
+
 // A name for a new game: 128 bits from the system's random source (getrandom) as
 // GAME_NAME_DIGITS lowercase hexadecimal digits, which says nothing of the game, the seed or
 // the log. Should the system refuse its randomness, std::random_device draws it.
@@ -49,10 +69,22 @@ std::string formatHeader(const LogHeader& header);
 // An event's line, with its newline: "call 15", "undo", "play 1-20,25", "drop 3".
 std::string formatEvent(const LogEvent& event);
 
-// A game read back from its log and replayed.
+// A game of the night before the current one, as its log kept it.
+struct PlayedGame {
+  GameOpening opening;
+  std::vector<LogEvent> events;
+  bool abandoned = false;       // ended by the next game's opening before it was over
+  std::vector<Prize> prizes{};  // what it gave, in the order they fell
+  bool operator==(const PlayedGame&) const = default;
+};
+
+// A night read back from its log and replayed: the games before the current one, and the
+// current one (the only game of a log with no opening line, as every earlier version wrote).
 struct LoadedGame {
   LogHeader header;
-  std::vector<LogEvent> events;
+  std::vector<PlayedGame> earlier;
+  GameOpening opening;           // the current game's
+  std::vector<LogEvent> events;  // the current game's, since its opening
   Game game{CardSet{}};
   std::size_t goodLength = 0;  // bytes up to and including the last line kept
   std::string dropped;         // when the last line was cut: what it was; else empty
@@ -66,10 +98,15 @@ using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 // Game::apply and startGame. Every header line must be present and written the one way the
 // writer writes it (the game's name and the cards in play may be absent, as in logs of
 // earlier versions); then every event must be too, and together they must make a possible
-// game: each call a number 1..90 not called at that point (in a seeded or random game, the
-// next number of the order), each undo after a call, each play or drop naming cards of the
-// file, and after the game is over only undo. Only a last line without its newline is a cut
-// write: it is left out and described in `dropped`. Anything else wrong fails with
+// night: each call a number 1..90 not called at that point of its game (in a seeded or random
+// game, the next number of the order), each undo after a call of its game, each play or drop
+// naming cards of the file, after a game is over only undo or the next game's opening, and
+// "abandoned" only in a game not over and only just before the next game's opening. Each
+// opening must give the next number, the header's mode (a seeded night plays seed N + K - 1
+// in game K, modulo 2^64) and a list of prizes as formatPrizeList writes it; its game starts
+// with the cards in play as the game before ended. Only a last line without its newline is a
+// cut write: it is left out and described in `dropped`, and so is an "abandoned" whose
+// opening line was cut, as the two are written together. Anything else wrong fails with
 // "<name>:<line>: <what>", the name made safe by printableText; a failure of `loadCards` is
 // given as is.
 Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
@@ -103,6 +140,10 @@ class GameLogWriter {
   Result<Done> cutTo(std::size_t length);
   // Writes and syncs one event's line; fails when the system refuses.
   Result<Done> write(const LogEvent& event);
+  // Writes and syncs the lines of formatOpening in one write. When the system refuses, cuts
+  // the log back to its length before (so that it ends with the game before, as it was) and
+  // fails with the reason of the write.
+  Result<Done> writeOpening(const GameOpening& opening, bool abandoning);
   const std::string& path() const { return path_; }
 
  private:

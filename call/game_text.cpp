@@ -182,6 +182,67 @@ std::string calledAlreadyText(int number) {
   return fill(tr("{1} is called already; type the number again."), {std::to_string(number)});
 }
 
+std::string nextGameHint() {
+  return tr(
+      "The game is over: next starts the next game (next LIST with other prizes), undo takes "
+      "the last call back, quit ends the night.");
+}
+
+std::string abandonAskText(int game) {
+  return fill(tr("Game {1} is not over: type next again to abandon it and start game {2}."),
+              {std::to_string(game), std::to_string(game + 1)});
+}
+
+std::string abandonedText(int game) {
+  return fill(tr("Game {1} is abandoned; the prizes it gave stay won."), {std::to_string(game)});
+}
+
+std::string gameBeganText(const GameOpening& opening) {
+  std::string names;
+  for (const PrizeKind kind : opening.prizes) {
+    if (!names.empty()) names += ", ";
+    names += writtenPrizeName(kind);
+  }
+  return fill(tr("Game {1} begins: {2}."), {std::to_string(opening.number), names});
+}
+
+std::string undoStopsText(int game) {
+  return fill(tr("Game {1} has no call to take back yet; undo never reaches into game {2}."),
+              {std::to_string(game), std::to_string(game - 1)});
+}
+
+std::string openingNotWrittenText(std::string_view error, int game) {
+  return fill(tr("{1}; the next game does not begin, and the night stays at game {2}."),
+              {error, std::to_string(game)});
+}
+
+std::string unknownPrizesText(std::string_view list) {
+  return fill(tr("{1} is not a list of prizes; for example: next first-cinko,second-cinko,tombala"),
+              {tombala::quoted(list)});
+}
+
+std::string resumedGameText(int game) {
+  return fill(tr("The night goes on with game {1}, after the games before it and their scores."),
+              {std::to_string(game)});
+}
+
+std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games) {
+  std::vector<std::string> lines = {
+      fill(tr("The night's scores after {1}:"), {trCounted(games, "game", "games")})};
+  if (scores.empty()) lines.emplace_back(tr("No card has won a prize yet."));
+  for (const CardScore& score : scores) {
+    std::string line = fill(tr("Card {1}:"), {std::to_string(score.card + 1)});
+    const char* separator = " ";
+    for (const Win& win : score.wins) {
+      line += separator;
+      line += fill(tr("{1} in game {2}"), {writtenPrizeName(win.kind), std::to_string(win.game)});
+      separator = ", ";
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 std::string nothingToUndoText() { return tr("There is no call to take back."); }
 
 std::string noCardsToPlayText() {

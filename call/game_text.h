@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game.h"
+#include "game_log.h"
+#include "night.h"
 
 namespace tombala::call {
 
@@ -87,6 +89,30 @@ std::string nothingChangesText(std::string_view why);
 std::string unchangedText(bool play, const std::vector<int>& cards);
 // check of card `card` (from 1) beyond a file of `cardCount` cards.
 std::string noSuchCardText(int card, int cardCount);
+
+// The night's texts, one line each without a newline:
+// Enter in a game that is over ("The game is over: next starts the next game, ...");
+std::string nextGameHint();
+// next in game `game`, which is not over: type it again to abandon the game;
+std::string abandonAskText(int game);
+// game `game` abandoned, its prizes kept;
+std::string abandonedText(int game);
+// the next game begun: "Game 2 begins: First çinko, Second çinko, Tombala.";
+std::string gameBeganText(const GameOpening& opening);
+// undo at the start of game `game` (2 or later), which never reaches into the game before;
+std::string undoStopsText(int game);
+// an opening line that the log refused, `error` saying why; the night stays at `game`;
+std::string openingNotWrittenText(std::string_view error, int game);
+// next with a list that names no prizes, as typed;
+std::string unknownPrizesText(std::string_view list);
+// a night resumed at game `game` (2 or later): "The night goes on with game 3, after the
+// games before it and their scores.".
+std::string resumedGameText(int game);
+
+// The night's scores after `games` games, line by line without newlines: a title ("The
+// night's scores after 3 games:"), then one line a card that won ("Card 17: First çinko in
+// game 1, Corners in game 3"), or one line saying that no card has won yet.
+std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games);
 
 // The report of --numbers, line by line with its newlines: what is checked ("Checking 5 calls
 // on 40 cards (set K7Q2XM).", or "on 12 of 40 cards" with `inPlay`), each call ("Call 3: 45")

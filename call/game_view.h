@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "game.h"
+#include "game_log.h"
+#include "night.h"
 
 namespace tombala::call {
 
@@ -21,6 +23,8 @@ struct SessionInfo {
   // With --serve, the addresses of the room's pages ("http://ADDR:PORT/"), printed before the
   // game opens; the full screen shows them again, as it hides what was printed.
   std::vector<std::string> pages;
+  // The game of the night the session opens on (the session fills it in).
+  GameOpening opening{};
 };
 
 // How a session ended.
@@ -51,6 +55,12 @@ class GameView {
                       std::span<const Prize> prizes) = 0;
   // `cards` (indices from 0, ascending) were taken out of play.
   virtual void dropped(const Game& game, const std::vector<int>& cards) = 0;
+  // The night's next game began: `game` is new (no call, the cards in play as the game before
+  // ended), opened as `opening`; with `abandoned`, the game before ended unfinished (its
+  // prizes stay won).
+  virtual void nextGame(const Game& game, const GameOpening& opening, bool abandoned) = 0;
+  // The host asked for the night's scores after `games` games (the current one included).
+  virtual void scoresShown(std::span<const CardScore> scores, int games) = 0;
   // The host asked to see card `index`, the board, or the commands.
   virtual void cardShown(const Game& game, int index) = 0;
   virtual void boardShown(const Game& game) = 0;

@@ -43,6 +43,7 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
     say(startHint(info.manual) + "\n");
     return;
   }
+  if (info.opening.number > 1) say(resumedGameText(info.opening.number) + "\n");
   std::string resumed = fill(tr("Resumed: {1} of 90 called"), {std::to_string(game.callCount())});
   if (game.callCount() > 0) {
     resumed += fill(tr(", the last {1}"), {std::to_string(game.calls().back())});
@@ -88,6 +89,19 @@ void PlainView::played(const Game& game, const std::vector<int>& cards,
 
 void PlainView::dropped(const Game& game, const std::vector<int>& cards) {
   say(droppedText(cards, game.inPlayCount()) + "\n");
+}
+
+void PlainView::nextGame(const Game& game, const GameOpening& opening, bool abandoned) {
+  if (abandoned) say(abandonedText(opening.number - 1) + "\n");
+  say(gameBeganText(opening) + "\n");
+  if (game.inPlayCount() != game.cards().size()) {
+    say(fill(tr("{1} in play."), {trCounted(game.inPlayCount(), "card is", "cards are")}) + "\n");
+  }
+  say(startHint(info_.manual) + "\n");
+}
+
+void PlainView::scoresShown(std::span<const CardScore> scores, int games) {
+  for (const std::string& line : scoresLines(scores, games)) say(line + "\n");
 }
 
 void PlainView::cardShown(const Game& game, int index) {

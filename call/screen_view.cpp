@@ -211,6 +211,9 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
   panel_ = Panel::MESSAGE;
   panelLines_ = {fill(info.resumed ? tr("Resumed from {1}.") : tr("Game log: {1}."),
                       {tombala::quoted(info.logPath)})};
+  if (info.resumed && info.opening.number > 1) {
+    panelLines_.push_back(resumedGameText(info.opening.number));
+  }
   if (!info.cardFile.empty()) {
     panelLines_.push_back(
         fill(tr("{1} (set {2}) from {3}, {4} in play."),
@@ -259,6 +262,24 @@ void ScreenView::dropped(const Game& game, const std::vector<int>& cards) {
   game_ = &game;
   panel_ = Panel::MESSAGE;
   panelLines_ = {droppedText(cards, game.inPlayCount())};
+}
+
+void ScreenView::nextGame(const Game& game, const GameOpening& opening, bool abandoned) {
+  game_ = &game;
+  info_.opening = opening;
+  newestPrize_ = 0;
+  panel_ = Panel::MESSAGE;
+  panelLines_.clear();
+  if (abandoned) panelLines_.push_back(abandonedText(opening.number - 1));
+  panelLines_.push_back(gameBeganText(opening));
+  panelLines_.push_back(startHint(info_.manual));
+}
+
+void ScreenView::scoresShown(std::span<const CardScore> scores, int games) {
+  // Shown as the help is, so that Enter closes it.
+  panel_ = Panel::HELP;
+  panelLines_ = scoresLines(scores, games);
+  panelLines_.emplace_back(tr("(Enter closes this panel)"));
 }
 
 void ScreenView::cardShown(const Game& game, int index) {

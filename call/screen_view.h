@@ -33,6 +33,8 @@ class ScreenView : public GameView, public LineSource {
   void played(const Game& game, const std::vector<int>& cards,
               std::span<const Prize> prizes) override;
   void dropped(const Game& game, const std::vector<int>& cards) override;
+  void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override;
+  void scoresShown(std::span<const CardScore> scores, int games) override;
   void cardShown(const Game& game, int index) override;
   void boardShown(const Game& game) override;
   void helpShown(const Game& game) override;
@@ -42,7 +44,8 @@ class ScreenView : public GameView, public LineSource {
   std::string failure() const override { return failure_; }
 
   // Reads the host's line with its editing (Backspace, Ctrl-U), redrawing on a resize. An
-  // Enter on an empty line while the panel shows a card or the help only closes the panel.
+  // Enter on an empty line while the panel shows a card, the help or the scores only closes
+  // the panel.
   // Ctrl-D on an empty line ends the input.
   InputLine next() override;
 

@@ -1,8 +1,11 @@
-// The caller's loop over the commands of one game.
+// The caller's loop over the commands of a night's games.
 #include "session.h"
+
+#include <utility>
 
 #include "card_list.h"
 #include "command.h"
+#include "fail_fast.h"
 #include "game_text.h"
 #include "messages.h"
 #include "wording.h"
@@ -27,12 +30,16 @@ void showChange(GameView& view, const Game& game, const EventChange& change) {
 }
 
 GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
-                         std::vector<GameView*> views)
+                         std::vector<GameView*> views, NightSoFar night)
     : game_(std::move(game)),
       log_(std::move(log)),
       info_(std::move(info)),
-      views_(std::move(views)) {
-  if (header.mode != Mode::MANUAL) order_ = callOrder(header.seed);
+      views_(std::move(views)),
+      earlier_(std::move(night.earlier)) {
+  info_.opening = night.current ? *night.current : firstOpening(header);
+  expects(static_cast<int>(earlier_.size()) == info_.opening.number - 1,
+          "GameSession: the prizes of every game before the current one");
+  if (info_.opening.mode != Mode::MANUAL) order_ = callOrder(info_.opening.seed);
 }
 
 Ending GameSession::run(LineSource& input) {
@@ -93,9 +100,13 @@ bool GameSession::execute(const InputLine& line) {
   }
   const Command command = parseCommand(line.text, info_.manual);
   const bool over = game_.isOver();
+  const bool abandonAsked = std::exchange(abandonAsked_, false);
   switch (command.kind) {
     case CommandKind::NEXT:
-      if (over) break;
+      if (over) {
+        show([](GameView& view) { view.told(nextGameHint()); });
+        return true;
+      }
       return callNumber(order_[static_cast<std::size_t>(game_.callCount())]);
     case CommandKind::NUMBER:
       if (over) break;
@@ -122,6 +133,13 @@ bool GameSession::execute(const InputLine& line) {
     case CommandKind::QUIT:
       quit_ = true;
       return true;
+    case CommandKind::NEXT_GAME:
+      abandonAsked_ = abandonAsked;
+      nextGame(command.list);
+      return true;
+    case CommandKind::SCORES:
+      showScores();
+      return true;
     case CommandKind::REFUSED:
       show([&](GameView& view) { view.told(command.message); });
       return true;
@@ -133,6 +151,10 @@ bool GameSession::execute(const InputLine& line) {
 bool GameSession::callNumber(int number) { return apply(LogEvent::call(number)); }
 
 bool GameSession::undo() {
+  if (game_.callCount() == 0 && info_.opening.number > 1) {
+    show([&](GameView& view) { view.told(undoStopsText(info_.opening.number)); });
+    return true;
+  }
   if (game_.callCount() == 0) {
     show([](GameView& view) { view.told(nothingToUndoText()); });
     return true;
@@ -160,6 +182,43 @@ bool GameSession::changePlay(bool play, const std::string& list) {
     return true;
   }
   return apply(play ? LogEvent::play(changed) : LogEvent::drop(changed));
+}
+
+void GameSession::nextGame(const std::string& list) {
+  std::optional<PrizeList> prizes = info_.opening.prizes;
+  if (!list.empty()) prizes = parsePrizeList(list);
+  if (!prizes) {
+    abandonAsked_ = false;
+    show([&](GameView& view) { view.told(unknownPrizesText(list)); });
+    return;
+  }
+  const bool abandoning = !game_.isOver();
+  if (abandoning && !abandonAsked_) {
+    abandonAsked_ = true;
+    show([&](GameView& view) { view.told(abandonAskText(info_.opening.number)); });
+    return;
+  }
+  abandonAsked_ = false;
+  const std::uint64_t seed = info_.opening.mode == Mode::RANDOM ? randomSeed() : 0;
+  GameOpening opening = nextOpening(info_.opening, std::move(*prizes), seed);
+  if (const Result<Done> written = log_.writeOpening(opening, abandoning); !written) {
+    show([&](GameView& view) {
+      view.told(openingNotWrittenText(written.error(), info_.opening.number));
+    });
+    return;
+  }
+  earlier_.push_back(game_.prizes());
+  game_ = gameAfter(game_, opening.prizes);
+  info_.opening = std::move(opening);
+  order_ = info_.opening.mode != Mode::MANUAL ? callOrder(info_.opening.seed) : CallOrder{};
+  show([&](GameView& view) { view.nextGame(game_, info_.opening, abandoning); });
+}
+
+void GameSession::showScores() {
+  std::vector<std::vector<Prize>> games = earlier_;
+  games.push_back(game_.prizes());
+  const std::vector<CardScore> scores = nightScores(games);
+  show([&](GameView& view) { view.scoresShown(scores, static_cast<int>(games.size())); });
 }
 
 void GameSession::check(int card) {

@@ -1,7 +1,9 @@
-// One game at the prompt: each command read, written to the log and synced, applied to the
-// game and shown by every view. Driven by tests with their own input and views.
+// One night at the prompt, a game at a time: each command read, written to the log and
+// synced, applied to the current game and shown by every view; next opens the night's next
+// game in the same log. Driven by tests with their own input and views.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,20 @@ namespace tombala::call {
 // event's kind: the way the session shows an event, and the web view a resumed game's history.
 void showChange(GameView& view, const Game& game, const EventChange& change);
 
+// What a night went through before the session: the current game's opening and the prizes
+// of each game before it (earlier[0] those of game 1).
+struct NightSoFar {
+  std::optional<GameOpening> current;         // nothing: the header's first game
+  std::vector<std::vector<Prize>> earlier{};  // as many as current->number - 1
+};
+
 class GameSession {
  public:
   // `views` must outlive the session. `header` is that of the log `log` goes on with; the
-  // game is the one the log holds (new or replayed).
+  // game is the current one of the night the log holds (new or replayed), `night` what came
+  // before it. The session fills in info.opening.
   GameSession(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
-              std::vector<GameView*> views);
+              std::vector<GameView*> views, NightSoFar night = {});
 
   // Opens the views on the game and runs commands from `input` until quit, the end of the
   // input, a stop signal, or a failure. Returns how it ended; on FAILED, error() says why
@@ -29,6 +39,7 @@ class GameSession {
   [[nodiscard]] Ending run(LineSource& input);
 
   const Game& game() const { return game_; }
+  const GameOpening& opening() const { return info_.opening; }
   const std::string& error() const { return error_; }
 
  private:
@@ -42,6 +53,11 @@ class GameSession {
   bool undo();
   bool changePlay(bool play, const std::string& list);
   void check(int card);
+  // Opens the next game with the prizes of `list` (as typed; empty: those of the game now),
+  // once asked twice while the game is not over. Refusals, and an opening that the log
+  // refuses, are told and leave the night as it was.
+  void nextGame(const std::string& list);
+  void showScores();
   bool viewsFailed();
   template <typename Show>
   void show(Show&& show) {
@@ -52,7 +68,9 @@ class GameSession {
   GameLogWriter log_;
   SessionInfo info_;
   std::vector<GameView*> views_;
+  std::vector<std::vector<Prize>> earlier_;  // the prizes of each game before this one
   CallOrder order_{};
+  bool abandonAsked_ = false;  // the command before was next in a game not over
   bool quit_ = false;
   std::string error_;
 };

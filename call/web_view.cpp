@@ -1,5 +1,5 @@
-// The game's events as the room's screens follow them: cards numbered as printed, each prize
-// an event of its own after the call, undo or play that gave it.
+// The night's events as the room's screens follow them: cards numbered as printed, each prize
+// an event of its own after the call, undo or play that gave it, each game opened by its own.
 #include "web_view.h"
 
 #include "card_shape.h"
@@ -24,20 +24,19 @@ WebView::WebView(web::ServerOptions options, std::string setCode, speech::Speake
 
 WebView::~WebView() = default;
 
-void WebView::setHistory(const CardSet& cards, const LogHeader& header,
-                         std::vector<LogEvent> events) {
-  history_.emplace(History{cards, header, std::move(events)});
+void WebView::setHistory(const CardSet& cards, const LoadedGame& loaded) {
+  history_.emplace(History{cards, loaded.header, loaded.earlier, loaded.opening, loaded.events});
 }
 
 std::optional<cardfile::Card> WebView::card(long long number) {
   const std::lock_guard lock(cardsMutex_);
-  if (game_ == nullptr || number < 1 || number > game_->cards().size()) return std::nullopt;
+  if (!cards_ || number < 1 || number > cards_->size()) return std::nullopt;
   const int index = static_cast<int>(number - 1);
   cardfile::Card card{};
   for (int row = 0; row < cardfile::ROWS; ++row) {
     for (int column = 0; column < cardfile::COLUMNS; ++column) {
       card[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
-          game_->cards().cell(index, row, column);
+          cards_->cell(index, row, column);
     }
   }
   return card;
@@ -61,23 +60,50 @@ void WebView::postInPlay(const Game& game) {
   postCards(web::EventType::PLAY, inPlay);
 }
 
-// The run before, event by event on a game of its own, as the session showed it then.
+void WebView::postOpening(const GameOpening& opening) {
+  web::GameEvent event{web::EventType::GAME, 0, 0, PrizeKind::FIRST_CINKO, {}};
+  event.game = opening.number;
+  event.prizes = opening.prizes;
+  server_.post(event);
+}
+
+// The nights's run before, game by game and event by event on a game of its own, as the
+// session showed it then.
 void WebView::replayHistory() {
   History& history = *history_;
-  Game game = startGame(std::move(history.cards), history.header.inPlay);
+  Game game = startGame(CardSet(history.cards), history.header.inPlay, history.header.prizes);
+  postOpening(firstOpening(history.header));
   postInPlay(game);
+  for (std::size_t at = 0; at < history.earlier.size(); ++at) {
+    const PlayedGame& played = history.earlier[at];
+    for (const LogEvent& event : played.events) showChange(*this, game, game.apply(event));
+    const GameOpening& next =
+        at + 1 < history.earlier.size() ? history.earlier[at + 1].opening : history.opening;
+    game = gameAfter(game, next.prizes);
+    nextGame(game, next, played.abandoned);
+  }
   for (const LogEvent& event : history.events) showChange(*this, game, game.apply(event));
   history_.reset();
 }
 
-void WebView::opened(const Game& game, const SessionInfo& /*info*/) {
+void WebView::opened(const Game& game, const SessionInfo& info) {
   if (history_) {
     replayHistory();
   } else {
+    postOpening(info.opening);
     postInPlay(game);
   }
   const std::lock_guard lock(cardsMutex_);
-  game_ = &game;
+  cards_ = game.cards();
+}
+
+void WebView::nextGame(const Game& /*game*/, const GameOpening& opening, bool abandoned) {
+  if (abandoned) {
+    web::GameEvent event{web::EventType::ABANDONED, 0, 0, PrizeKind::FIRST_CINKO, {}};
+    event.game = opening.number - 1;
+    server_.post(event);
+  }
+  postOpening(opening);
 }
 
 void WebView::called(const Game& game, std::span<const Prize> prizes) {
@@ -102,9 +128,11 @@ void WebView::dropped(const Game& /*game*/, const std::vector<int>& cards) {
   postCards(web::EventType::DROP, cards);
 }
 
-void WebView::closed(const Game& /*game*/, Ending /*ending*/) {
+void WebView::closed(const Game& /*game*/, Ending ending) {
+  if (ending == Ending::QUIT)
+    server_.post({web::EventType::NIGHT_OVER, 0, 0, PrizeKind::FIRST_CINKO, {}});
   const std::lock_guard lock(cardsMutex_);
-  game_ = nullptr;
+  cards_.reset();
 }
 
 std::string gameName(const LogHeader& header) {

@@ -1,6 +1,7 @@
-// The room's screens as a third view of the game: every call, undo, prize, play and drop
-// posted to the web server, which serves the board, the card pages and the spoken numbers.
-// The terminal stays the only control; posting never waits for the network.
+// The room's screens as a third view of the night: every game's opening, call, undo, prize,
+// play and drop, an abandoned game and the night's end posted to the web server, which serves the
+// board, the card pages and the spoken numbers. The terminal stays the only control; posting never
+// waits for the network.
 #pragma once
 
 #include <memory>
@@ -23,17 +24,17 @@ class WebView : public GameView {
  public:
   // Starts serving at once (before the game opens, so that a port in use is an error before
   // anything is shown): throws web::ServeError when it cannot listen. Cards are looked up in
-  // the game that opened() gives, so /card/N answers "no such card" until then and after
-  // closed(). `speaker` may be null (no voice); it must outlive the view.
+  // a copy of the cards of the game that opened() gives, so /card/N answers "no such card"
+  // until then and after closed(). `speaker` may be null (no voice); it must outlive the view.
   WebView(web::ServerOptions options, std::string setCode, speech::Speaker* speaker);
   ~WebView() override;
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
 
-  // What a resumed game went through before this run, posted by opened() in order so that
-  // each event keeps the place (the id) it had in the run before: the log's header and
-  // events, replayed on a copy of `cards`.
-  void setHistory(const CardSet& cards, const LogHeader& header, std::vector<LogEvent> events);
+  // What a resumed night went through before this run, posted by opened() in order so that
+  // each event keeps the place (the id) it had in the run before: the log's header, the games
+  // before the current one and the current one's events, replayed on a copy of `cards`.
+  void setHistory(const CardSet& cards, const LoadedGame& loaded);
 
   unsigned short port() const { return server_.port(); }
 
@@ -44,6 +45,8 @@ class WebView : public GameView {
   void played(const Game& game, const std::vector<int>& cards,
               std::span<const Prize> prizes) override;
   void dropped(const Game& game, const std::vector<int>& cards) override;
+  void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override;
+  void scoresShown(std::span<const CardScore> /*scores*/, int /*games*/) override {}
   void cardShown(const Game& /*game*/, int /*index*/) override {}
   void boardShown(const Game& /*game*/) override {}
   void helpShown(const Game& /*game*/) override {}
@@ -57,16 +60,21 @@ class WebView : public GameView {
   void postPrizes(std::span<const Prize> prizes, int call);
   void postCards(web::EventType type, const std::vector<int>& cards);
   void postInPlay(const Game& game);
+  void postOpening(const GameOpening& opening);
   void replayHistory();
 
   struct History {
     CardSet cards;
     LogHeader header;
+    std::vector<PlayedGame> earlier;
+    GameOpening opening;
     std::vector<LogEvent> events;
   };
   std::optional<History> history_;
   std::mutex cardsMutex_;
-  const Game* game_ = nullptr;  // under cardsMutex_: the game between opened() and closed()
+  // Under cardsMutex_: the game's cards between opened() and closed(), held apart from the
+  // game so that the server's threads never read one that the session replaces.
+  std::optional<CardSet> cards_;
   web::Server server_;
 };
 

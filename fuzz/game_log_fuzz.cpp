@@ -46,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const LoadedGame& loaded = *read;
   std::string written = formatHeader(loaded.header);
+  for (std::size_t at = 0; at < loaded.earlier.size(); ++at) {
+    for (const LogEvent& event : loaded.earlier[at].events) written += formatEvent(event);
+    written += formatOpening(
+        at + 1 < loaded.earlier.size() ? loaded.earlier[at + 1].opening : loaded.opening,
+        loaded.earlier[at].abandoned);
+  }
   int calls = 0;
   for (const LogEvent& event : loaded.events) {
     written += formatEvent(event);
@@ -54,8 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (written != text.substr(0, loaded.goodLength)) std::abort();
   if (loaded.game.callCount() != calls) std::abort();
-  const std::string_view rest = text.substr(loaded.goodLength);
-  if (loaded.dropped.empty() != rest.empty() || rest.find('\n') != std::string_view::npos) {
+  const std::string_view cut = text.substr(loaded.goodLength);
+  std::string_view rest = cut;
+  if (rest.rfind("abandoned\n", 0) == 0) rest.remove_prefix(10);
+  if (loaded.dropped.empty() != cut.empty() || rest.find('\n') != std::string_view::npos) {
     std::abort();
   }
   return 0;

@@ -1,5 +1,6 @@
-// The events of a game as the room's screens follow them: one plain value per call, undo,
-// prize, play and drop, and its JSON object, the data of one Server-Sent Event of /events.
+// The events of a night's games as the room's screens follow them: one plain value per call,
+// undo, prize, play and drop, each game's opening, its abandoning and the night's end, and its
+// JSON object, the data of one Server-Sent Event of /events.
 #pragma once
 
 #include <string>
@@ -24,8 +25,10 @@ using tombala::PrizeKind;
 // - ABANDONED: the host gave game `game` up (no prize taken back);
 // - NIGHT_OVER: the night has ended; no event follows.
 // A PRIZE's `place` is its 1-based place in the game's list, 0 when not given.
-// Cards are numbered as printed (1 the first card of the file), ascending. A game begins
-// with no card in play: its first event is a PLAY of the cards in play at the start.
+// Cards are numbered as printed (1 the first card of the file), ascending. Each game begins
+// with a GAME and no call: a screen starts its board afresh there, and keeps the cards in
+// play. The first game begins with no card in play: its GAME is followed by a PLAY of the
+// cards in play at the start.
 struct GameEvent {
   EventType type = EventType::CALL;
   int call = 0;

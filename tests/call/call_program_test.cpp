@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -159,8 +160,8 @@ TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck
                   " calls. The game log is '" + name +
                   ".log'. Type undo to take the last call back, or quit.");
     EXPECT_EQ(std::count(played.begin(), played.end(),
-                         "The game is over: undo takes the last call back, check N shows a "
-                         "card, quit ends the program."),
+                         "The game is over: next starts the next game (next LIST with other "
+                         "prizes), undo takes the last call back, quit ends the night."),
               90 - lastCall);
     EXPECT_EQ(checked.back(), "Tombala has fallen: the game is over after " +
                                   std::to_string(lastCall) + " calls. The " +
@@ -845,8 +846,8 @@ TEST_F(CallProgramTest, AFinishedGameResumesOpenAndUndoGoesOn) {
   EXPECT_EQ(resumed.status, 0);
   for (const char* part :
        {static_cast<const char*>("Tombala has fallen: the game is over after 73 calls. Type undo "
-                                 "to take the last call back, or quit.\nThe game is over: undo "
-                                 "takes the last call back"),
+                                 "to take the last call back, or quit.\nThe game is over: next "
+                                 "starts the next game"),
         "Took back call 73: ", "Taken back: Tombala: Card ", "Call 73 of 90: ", "Card 1 (set "}) {
     EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
   }
@@ -854,6 +855,151 @@ TEST_F(CallProgramTest, AFinishedGameResumesOpenAndUndoGoesOn) {
   EXPECT_EQ(log.substr(log.size() - order.size() * 2 - 10), order + "undo\n" + order + "undo\n");
   // The log with undos after Tombala resumes again.
   EXPECT_NE(run({"--resume", "game.log"}, "\n").out.find("Call 73 of 90: "), std::string::npos);
+}
+
+// The calls of `out` ("Call K of 90: N") from the line `from` on, as numbers.
+std::vector<int> callsIn(const std::string& out, const std::string& from = "") {
+  std::vector<int> calls;
+  const std::size_t start = from.empty() ? 0 : out.find(from);
+  if (start == std::string::npos) return calls;
+  std::smatch match;
+  const std::regex call("Call [0-9]+ of 90: ([0-9]+)");
+  const std::string rest = out.substr(start);
+  for (auto at = std::sregex_iterator(rest.begin(), rest.end(), call); at != std::sregex_iterator();
+       ++at) {
+    calls.push_back(std::stoi((*at)[1]));
+  }
+  return calls;
+}
+
+// A night of three games: game 1 of seed 7 to its Tombala (the reference prizes of
+// seed-0-40-cards.txt), undo refused at the start of game 2, four calls of game 2 before a
+// SIGKILL, then the resumed night with the scores intact, game 2 abandoned on the second next
+// and game 3 with its prizes named.
+TEST_F(CallProgramTest, ANightOfThreeGamesKeepsItsScoresAcrossAKill) {
+  const std::string cardFile = cards("seed-0-40-cards.txt");
+  const std::string scores =
+      "Card 2: Tombala in game 1\nCard 6: First \u00e7inko in game 1\nCard 30: Second "
+      "\u00e7inko in game 1\n";
+  const std::string prizes = " prizes first-cinko,second-cinko,tombala";
+  {
+    RunningCall night({"--seed", "7", "--log", "night.log", cardFile}, folder.path());
+    night.type(repeat("\n", 73) + "scores\nnext\nundo\n\n\n\n\n");
+    // The header's 7 lines, 73 calls, game 2's opening and 4 calls.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (lines(readFile(file("night.log"))).size() < 85 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    night.kill(SIGKILL);
+  }
+  const std::vector<std::string> killed = lines(readFile(file("night.log")));
+  ASSERT_EQ(killed.size(), 85U);
+  EXPECT_EQ(killed[80], "game 2 seed 8" + prizes);
+
+  const CallRun resumed = run({"--resume", "night.log"},
+                              "scores\nnext\nnext\nnext\n\n\nscores\nundo\nundo\nundo\nquit\n");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  for (const std::string& part :
+       {"The night goes on with game 2, after the games before it and their scores.\nResumed: 4 "
+        "of 90 called, the last " +
+            killed[84].substr(5) + ".\n" + "The night's scores after 2 games:\n" + scores,
+        std::string("Game 2 is not over: type next again to abandon it and start game 3.\n"
+                    "Game 2 is abandoned; the prizes it gave stay won.\nGame 3 begins: First "
+                    "\u00e7inko, Second \u00e7inko, Tombala.\n"),
+        // The next typed after game 3 began is no second next of game 2's.
+        std::string("Press Enter for each number; help lists the commands.\nGame 3 is not over"),
+        "The night's scores after 3 games:\n" + scores,
+        std::string("(0 of 90 called).\nGame 3 has no call to take back yet; undo never reaches "
+                    "into game 2.\n")}) {
+    EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
+  }
+  const std::vector<std::string> log = lines(readFile(file("night.log")));
+  ASSERT_EQ(log.size(), 91U);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 85), killed);
+  EXPECT_EQ(log[85], "abandoned");
+  EXPECT_EQ(log[86], "game 3 seed 9" + prizes);
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 89, log.end()),
+            (std::vector<std::string>{"undo", "undo"}));  // after game 3's two calls
+
+  // The same night in one run through the pipe, without the kill, ends with the same log.
+  const CallRun whole = run({"--seed", "7", "--log", "whole.log", cardFile},
+                            repeat("\n", 73) + "next\n\n\n\n\nnext\nnext\n\n\nundo\nundo\nquit\n");
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(unnamed(readFile(file("whole.log"))), unnamed(readFile(file("night.log"))));
+}
+
+// A log written by a version before the night, by hand (no game name, no cards in play): it
+// resumes as the one game of its night, takes next, which plays seed N + 1, and resumes again.
+TEST_F(CallProgramTest, AnOldOneGameLogResumesAndTakesNext) {
+  const std::map<std::uint64_t, std::vector<int>> orders = referenceCallOrders();
+  std::string old =
+      "# tombala-call game log\nversion 1.0.0\ncards none\nset none\nmode seed 1\ncalls\n";
+  for (const int number : orders.at(1)) old += "call " + std::to_string(number) + "\n";
+  std::ofstream(file("old.log")) << old;
+  const CallRun resumed = run({"--resume", "old.log"}, "\nnext\n\n\n");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  EXPECT_NE(resumed.out.find("Resumed: 90 of 90 called"), std::string::npos) << resumed.out;
+  EXPECT_EQ(callsIn(resumed.out), (std::vector<int>{81, 66}));  // seed 2's first calls
+  const std::string night =
+      old + "game 2 seed 2 prizes first-cinko,second-cinko,tombala\ncall 81\ncall 66\n";
+  EXPECT_EQ(readFile(file("old.log")), night);
+  const CallRun again = run({"--resume", "old.log"}, "\n");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("Resumed: 2 of 90 called, the last 66.\nCall 3 of 90: 12\n"),
+            std::string::npos)
+      << again.out;
+}
+
+// Each game of a seeded night plays the seed after the one before; a random night draws a
+// new seed, a manual one stays manual; and an opening the log cannot take leaves the night at
+// the game before, the log as it was.
+TEST_F(CallProgramTest, EachGameOfTheNightPlaysItsOwnOrder) {
+  const std::map<std::uint64_t, std::vector<int>> orders = referenceCallOrders();
+  const CallRun seeded =
+      run({"--seed", "1", "--log", "seeded.log"}, repeat("\n", 90) + "next\n" + repeat("\n", 90));
+  EXPECT_EQ(seeded.status, 0) << seeded.err;
+  std::vector<int> expected = orders.at(1);
+  expected.insert(expected.end(), orders.at(2).begin(), orders.at(2).end());
+  EXPECT_EQ(callsIn(seeded.out), expected);
+
+  const CallRun random = run({"--log", "random.log"}, "\n\nnext\nnext\n\nnext\nnext\n");
+  const std::vector<std::string> randomLog = lines(readFile(file("random.log")));
+  ASSERT_EQ(randomLog.size(), 14U);
+  std::smatch first;
+  ASSERT_TRUE(std::regex_match(randomLog[4], first, std::regex("mode random ([0-9]+)")));
+  std::smatch second;
+  ASSERT_TRUE(std::regex_match(
+      randomLog[10], second,
+      std::regex("game 2 random ([0-9]+) prizes first-cinko,second-cinko,tombala")));
+  EXPECT_NE(first[1], second[1]);
+  EXPECT_EQ(randomLog[9], "abandoned");
+  EXPECT_EQ(randomLog[11], "call " + std::to_string(callsIn(random.out, "Game 2 begins").at(0)));
+  EXPECT_EQ(randomLog[12], "abandoned");
+  EXPECT_TRUE(std::regex_match(randomLog[13], std::regex("game 3 random [0-9]+ prizes .*")));
+
+  const CallRun manual = run({"--manual", "--log", "manual.log"}, "5\nnext\nnext\n5\nquit\n");
+  EXPECT_EQ(manual.status, 0);
+  const std::string manualLog = readFile(file("manual.log"));
+  EXPECT_EQ(manualLog.substr(manualLog.find("calls\n")),
+            "calls\ncall 5\nabandoned\ngame 2 manual prizes first-cinko,second-cinko,tombala\n"
+            "call 5\n");
+
+  // Beyond `ulimit -f`, game 2's opening cannot be written: game 1 stays, and so does its log.
+  const CallRun ended = run({"--seed", "1", "--log", "full.log"}, repeat("\n", 90));
+  ASSERT_EQ(ended.status, 0);
+  const std::string full = readFile(file("full.log"));
+  RunOptions limited;
+  limited.fileSizeLimit = static_cast<long>(full.size()) + 10;
+  const CallRun refused =
+      runCall({"--resume", "full.log"}, "next\n\nundo\n", folder.path(), limited);
+  EXPECT_EQ(refused.status, 0) << refused.err;
+  EXPECT_NE(refused.out.find("cannot write the game log 'full.log': File too large; the next "
+                             "game does not begin, and the night stays at game 1.\nThe game "
+                             "is over: next starts the next game"),
+            std::string::npos)
+      << refused.out;
+  EXPECT_EQ(readFile(file("full.log")), full + "undo\n");
 }
 
 TEST_F(CallProgramTest, OutputFailuresEndTheGameWithStatusOne) {

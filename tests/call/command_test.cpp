@@ -159,6 +159,11 @@ TEST_F(CommandLanguageTest, RefusalsNameTheCommandAsTypedAndSayWhatIsWrong) {
        "kontrol bir kart numaras\u0131 ister, \u00f6rne\u011fin: kontrol 17"},
       {Language::TURKISH, "\u00e7\u0131k 2",
        "\u00e7\u0131k komutundan sonra bir \u015fey yaz\u0131lmaz."},
+      {Language::ENGLISH, "next a b",
+       "next takes one list of prizes, for example: next corners,tombala"},
+      {Language::TURKISH, "SONRAKI a b",
+       "sonraki tek bir ikramiye listesi al\u0131r, \u00f6rne\u011fin: sonraki "
+       "k\u00f6\u015feler,tombala"},
       {Language::TURKISH, "sil", "Bilinmeyen komut 'sil'; komutlar\u0131 yard\u0131m listeler."},
   };
   for (const auto& c : cases) {
@@ -179,6 +184,8 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
                 "oyna L\u0130STE  oyuna kart al (1-5,8)",
                 "\u00e7\u0131kar L\u0130STE kartlar\u0131 oyundan \u00e7\u0131kar",
                 "tahta       tahtay\u0131 g\u00f6ster",
+                "sonraki     sonraki oyunu ba\u015flat",
+                "puanlar     gecenin puanlar\u0131",
                 "geri al     son \u00e7ekili\u015fi geri al",
                 "yard\u0131m      bu komutlar\u0131 g\u00f6ster",
                 "\u00e7\u0131k         oyunu kaydet ve dur",
@@ -190,6 +197,8 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
                                         "play LIST  put cards in play (1-5,8)",
                                         "drop LIST  take cards out of play",
                                         "board      show the board",
+                                        "next       start the next game",
+                                        "scores     show the night's scores",
                                         "undo       take back the last call",
                                         "help       show these commands",
                                         "quit       save the game and stop",
@@ -253,6 +262,35 @@ TEST(CommandTest, HelpListsWhatCanBeDoneNow) {
                                  [](const std::string& line) { return line.starts_with("undo"); });
   ASSERT_NE(undo, over.end());
   EXPECT_NE(undo->find("reopen"), std::string::npos);
+}
+
+// next with or without its list of prizes (read against the kinds only by the session), and
+// scores; in a manual game as in a drawn one.
+TEST(CommandTest, ReadsTheNightsCommands) {
+  const struct {
+    const char* line;
+    CommandKind kind;
+    const char* list;
+    const char* hint;  // a part of the message of a refusal
+  } cases[] = {
+      {"next", CommandKind::NEXT_GAME, "", ""},
+      {" NEXT  corners,tombala\r", CommandKind::NEXT_GAME, "corners,tombala", ""},
+      {"next x", CommandKind::NEXT_GAME, "x", ""},
+      {"scores", CommandKind::SCORES, "", ""},
+      {"Scores ", CommandKind::SCORES, "", ""},
+      {"next a, b", CommandKind::REFUSED, "", "next takes one list of prizes"},
+      {"scores 2", CommandKind::REFUSED, "", "scores takes nothing after it."},
+      {"nextgame", CommandKind::REFUSED, "", "nextgame"},
+  };
+  for (const bool manual : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.line) + (manual ? " manual" : ""));
+      const Command command = parseCommand(c.line, manual);
+      EXPECT_EQ(command.kind, c.kind);
+      EXPECT_EQ(command.list, c.list);
+      EXPECT_NE(command.message.find(c.hint), std::string::npos) << command.message;
+    }
+  }
 }
 
 }  // namespace

@@ -170,6 +170,100 @@ TEST(GameLogTest, RefusesAnythingElseDamagedWithItsLine) {
   }
 }
 
+const LogHeader MANUAL_CARDS{"1.0.0", "/tmp/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt};
+const std::string DEFAULT_PRIZES = " prizes first-cinko,second-cinko,tombala\n";
+// The 15 numbers of the first card: Tombala on the 15th call.
+const std::string CARD_1_CALLS =
+    "call 1\ncall 11\ncall 21\ncall 31\ncall 41\ncall 45\ncall 55\ncall 65\ncall 75\n"
+    "call 85\ncall 3\ncall 13\ncall 23\ncall 33\ncall 58\n";
+
+// A night of three games: game 1 to its Tombala, game 2 abandoned, game 3 the current one;
+// each later game starts with the cards in play as the one before ended.
+TEST(GameLogTest, ReadsBackANightGameByGame) {
+  const std::string text = formatHeader(MANUAL_CARDS) + "drop 3\n" + CARD_1_CALLS +
+                           formatOpening({2, Mode::MANUAL, 0, defaultPrizes()}, false) +
+                           "call 2\nabandoned\ngame 3 manual" + DEFAULT_PRIZES + "call 12\n";
+  EXPECT_EQ(formatOpening({2, Mode::MANUAL, 0, defaultPrizes()}, false),
+            "game 2 manual" + DEFAULT_PRIZES);
+  const Result<LoadedGame> read = load(text);
+  ASSERT_TRUE(read) << read.error();
+  ASSERT_EQ(read->earlier.size(), 2U);
+  const PlayedGame& first = read->earlier[0];
+  EXPECT_EQ(first.opening, (GameOpening{1, Mode::MANUAL, 0, defaultPrizes()}));
+  EXPECT_FALSE(first.abandoned);
+  EXPECT_EQ(first.events.size(), 16U);
+  EXPECT_EQ(first.prizes, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}},
+                                              {PrizeKind::SECOND_CINKO, 10, {0}},
+                                              {PrizeKind::TOMBALA, 15, {0}}}));
+  const PlayedGame& second = read->earlier[1];
+  EXPECT_EQ(second.opening, (GameOpening{2, Mode::MANUAL, 0, defaultPrizes()}));
+  EXPECT_TRUE(second.abandoned);
+  EXPECT_EQ(second.events, std::vector<LogEvent>{LogEvent::call(2)});
+  EXPECT_EQ(read->opening, (GameOpening{3, Mode::MANUAL, 0, defaultPrizes()}));
+  EXPECT_EQ(read->events, std::vector<LogEvent>{LogEvent::call(12)});
+  EXPECT_EQ(read->game.calls(), std::vector<int>{12});
+  EXPECT_EQ(read->game.inPlayCount(), 2);
+  EXPECT_FALSE(read->game.isInPlay(2));
+  EXPECT_EQ(read->goodLength, text.size());
+
+  // A seeded night plays seed N + 1 in game 2, modulo 2^64.
+  LogHeader last = SEEDED;
+  last.seed = 18446744073709551615U;
+  const std::string wrapped = formatHeader(last) + "call " +
+                              std::to_string(callOrder(last.seed)[0]) +
+                              "\nabandoned\ngame 2 seed 0" + DEFAULT_PRIZES + "call " +
+                              std::to_string(callOrder(0)[0]) + "\n";
+  const Result<LoadedGame> seeded = load(wrapped);
+  ASSERT_TRUE(seeded) << seeded.error();
+  EXPECT_EQ(seeded->opening, (GameOpening{2, Mode::SEED, 0, defaultPrizes()}));
+
+  // "abandoned" is written together with the opening after it: without it, both are a cut write.
+  for (const std::string& cut : {std::string("abandoned\n"), std::string("abandoned\ngame 4 ma")}) {
+    SCOPED_TRACE(cut);
+    const Result<LoadedGame> partly = load(text + cut);
+    ASSERT_TRUE(partly) << partly.error();
+    EXPECT_EQ(partly->goodLength, text.size());
+    EXPECT_EQ(partly->dropped, "line 28 'abandoned' was cut off");
+    EXPECT_EQ(partly->opening.number, 3);
+  }
+}
+
+TEST(GameLogTest, RefusesANightThatCouldNotHaveBeenPlayed) {
+  const std::string header = formatHeader(MANUAL_CARDS);
+  const std::string over = header + CARD_1_CALLS;  // 21 lines
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {header + "call 1\ngame 2 manual" + DEFAULT_PRIZES,
+       "game.log:8: game 2 begins before game 1 is over or abandoned"},
+      {over + "abandoned\ngame 2 manual" + DEFAULT_PRIZES,
+       "game.log:22: a game that is over is abandoned"},
+      {over + "game 3 manual" + DEFAULT_PRIZES, "game.log:22: game 3 cannot follow game 1"},
+      {over + "game 2 seed 0" + DEFAULT_PRIZES, "game.log:22: game 2 cannot follow game 1"},
+      {formatHeader(SEEDED) + "call 15\nabandoned\ngame 2 seed 9" + DEFAULT_PRIZES,
+       "game.log:9: game 2 cannot follow game 1"},
+      {header + "call 1\nabandoned\ncall 11\n",
+       "game.log:9: 'abandoned' is not followed by the next game's line"},
+      {over + "game 02 manual" + DEFAULT_PRIZES, "game.log:22: damaged line"},
+      {over + "game 2 manual prizes \n", "game.log:22: damaged line"},
+      {over + "game 2 manual prizes first-cinko,,tombala\n", "game.log:22: damaged line"},
+      {over + "game 2 manual prizes corner\n", "game.log:22: damaged line"},
+      {over + "game 2  manual" + DEFAULT_PRIZES, "game.log:22: damaged line"},
+      // Each game's calls are its own: a number of game 1 is not called in game 2 yet.
+      {over + "game 2 manual" + DEFAULT_PRIZES + "undo\n",
+       "game.log:23: undo with no call to take back"},
+      {over + "game 2 manual" + DEFAULT_PRIZES + "call 1\ncall 1\n",
+       "game.log:24: 1 is called twice"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Result<LoadedGame> read = load(c.text);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error().substr(0, std::string(c.error).size()), c.error) << read.error();
+  }
+}
+
 // One event and what it must change, written by hand.
 struct Step {
   LogEvent event;

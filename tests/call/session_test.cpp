@@ -101,6 +101,43 @@ TEST_F(SessionTest, TheGameStaysOpenAfterTombalaUntilQuit) {
   EXPECT_EQ(events(), expected + "undo\ncall 58\n");
 }
 
+// A night on the one card: game 1 to its Tombala, game 2 begun, undo there refused, then
+// abandoned only when next is typed twice in a row, game 3 with the prizes named, and the
+// scores after games 1 and 3.
+TEST_F(SessionTest, NextOpensTheNightsGamesAndAbandonsOnlyWhenAskedTwice) {
+  std::vector<std::string> lines = allNumbers();
+  for (const char* line : {"scores", "next", "undo", "1", "next", "11", "next",
+                           "next first-cinko,second-cinko,tombala", "next tombala,nothing", "undo",
+                           "21", "scores", "quit"}) {
+    lines.emplace_back(line);
+  }
+  EXPECT_EQ(play(typed(lines)), Ending::QUIT);
+  const std::string won =
+      "Card 1: First \u00e7inko in game 1, Second \u00e7inko in game 1, Tombala in game 1\n";
+  const std::string shown = out();
+  for (const std::string& part :
+       {"The night's scores after 1 game:\n" + won +
+            "Game 2 begins: First \u00e7inko, "
+            "Second \u00e7inko, Tombala.\nType each number as it is drawn",
+        std::string("Game 2 has no call to take back yet; undo never reaches into game 1.\n"
+                    "Call 1 of 90: 1\n"),
+        std::string("Game 2 is not over: type next again to abandon it and start game 3.\n"
+                    "Call 2 of 90: 11\nGame 2 is not over: type next again to abandon it and "
+                    "start game 3.\nGame 2 is abandoned; the prizes it gave stay won.\nGame 3 "
+                    "begins: "),
+        std::string("'tombala,nothing' is not a list of prizes; for example: next "
+                    "first-cinko,second-cinko,tombala\nGame 3 has no call to take back yet; undo "
+                    "never reaches into game 2.\n"),
+        "Call 1 of 90: 21\nThe night's scores after 3 games:\n" + won}) {
+    EXPECT_NE(shown.find(part), std::string::npos) << part << "\nnot in:\n" << shown;
+  }
+  std::string expected;
+  for (const std::string& number : allNumbers()) expected += "call " + number + "\n";
+  const std::string prizes = " manual prizes first-cinko,second-cinko,tombala\n";
+  EXPECT_EQ(events(), expected + "game 2" + prizes + "call 1\ncall 11\nabandoned\ngame 3" + prizes +
+                          "call 21\n");
+}
+
 TEST_F(SessionTest, AnOverLongLineIsRefusedWholeAndTheEndOfInputSaves) {
   std::deque<InputLine> lines = typed({"1"});
   lines.push_back({InputLine::Kind::TOO_LONG, {}});
@@ -154,6 +191,15 @@ class RecordingView : public GameView {
   }
   void dropped(const Game& game, const std::vector<int>& /*cards*/) override {
     events.push_back("dropped, in play " + std::to_string(game.inPlayCount()));
+  }
+  void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override {
+    events.push_back("game " + std::to_string(opening.number) + " calls " +
+                     std::to_string(game.callCount()) + " in play " +
+                     std::to_string(game.inPlayCount()) + (abandoned ? " abandoning" : ""));
+  }
+  void scoresShown(std::span<const CardScore> scores, int games) override {
+    events.push_back("scores " + std::to_string(scores.size()) + " cards, " +
+                     std::to_string(games) + " games");
   }
   void cardShown(const Game& /*game*/, int index) override {
     events.push_back("card " + std::to_string(index));

@@ -1,5 +1,5 @@
-// The web view: a game's steps as the room's screens get them from /events, cards numbered as
-// printed, and a resumed game's history posted again under the same ids.
+// The web view: a night's steps as the room's screens get them from /events, cards numbered
+// as printed, and a resumed night's history posted again under the same ids.
 #include "web_view.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "call_test_data.h"
 #include "http_client.h"
+#include "session.h"
 #include "test_files.h"
 
 namespace tombala::testing {
@@ -63,62 +64,89 @@ web::ServerOptions freePort() {
   return options;
 }
 
-TEST(WebViewTest, PostsEachStepWithItsPrizesAndAResumedGameUnderTheSameIds) {
+// Applies `steps` to `game` and shows each change to `view`, as the session does.
+void drive(WebView& view, Game& game, const std::vector<LogEvent>& steps) {
+  for (const LogEvent& step : steps) call::showChange(view, game, game.apply(step));
+}
+
+// A night of two games: the steps in game 1, which is then abandoned, and one call in game 2,
+// live and resumed from what its log holds; the ids run on across the games.
+TEST(WebViewTest, PostsEachStepOfTheNightAndAResumedNightUnderTheSameIds) {
   const std::vector<int> startInPlay = {1};
   const std::vector<std::string> expected = {
-      "id: 1",  R"(data: {"type":"play","cards":[2]})",
-      "id: 2",  R"(data: {"type":"call","call":1,"number":1})",
-      "id: 3",  R"(data: {"type":"call","call":2,"number":11})",
-      "id: 4",  R"(data: {"type":"call","call":3,"number":21})",
-      "id: 5",  R"(data: {"type":"call","call":4,"number":31})",
-      "id: 6",  R"(data: {"type":"play","cards":[1]})",
-      "id: 7",  R"(data: {"type":"call","call":5,"number":41})",
-      "id: 8",  R"(data: {"type":"prize","kind":"first-cinko","call":5,"cards":[1]})",
-      "id: 9",  R"(data: {"type":"drop","cards":[1]})",
-      "id: 10", R"(data: {"type":"undo","call":5,"number":41})",
-      "id: 11", R"(data: {"type":"call","call":5,"number":41})",
+      "id: 1",
+      R"(data: {"type":"game","game":1,"prizes":["first-cinko","second-cinko","tombala"]})",
+      "id: 2",
+      R"(data: {"type":"play","cards":[2]})",
+      "id: 3",
+      R"(data: {"type":"call","call":1,"number":1})",
+      "id: 4",
+      R"(data: {"type":"call","call":2,"number":11})",
+      "id: 5",
+      R"(data: {"type":"call","call":3,"number":21})",
+      "id: 6",
+      R"(data: {"type":"call","call":4,"number":31})",
+      "id: 7",
+      R"(data: {"type":"play","cards":[1]})",
+      "id: 8",
+      R"(data: {"type":"call","call":5,"number":41})",
+      "id: 9",
+      R"(data: {"type":"prize","kind":"first-cinko","call":5,"cards":[1]})",
+      "id: 10",
+      R"(data: {"type":"drop","cards":[1]})",
+      "id: 11",
+      R"(data: {"type":"undo","call":5,"number":41})",
+      "id: 12",
+      R"(data: {"type":"call","call":5,"number":41})",
+      "id: 13",
+      R"(data: {"type":"abandoned","game":1})",
+      "id: 14",
+      R"(data: {"type":"game","game":2,"prizes":["first-cinko","second-cinko","tombala"]})",
+      "id: 15",
+      R"(data: {"type":"call","call":1,"number":5})",
   };
+  LogHeader header;
+  header.mode = call::Mode::MANUAL;
+  header.inPlay = startInPlay;
+  const call::GameOpening second{2, call::Mode::MANUAL, 0, defaultPrizes()};
+  call::SessionInfo info;
+  info.opening = call::firstOpening(header);
   // Live: the steps as the session shows them.
-  Game live(twoCards(), startInPlay);
+  Game first(twoCards(), startInPlay);
+  Game live = first;
   {
     WebView view(freePort(), "TEST22", nullptr);
-    view.opened(live, {});
-    for (const LogEvent& step : STEPS) {
-      switch (step.kind) {
-        case call::EventKind::CALL: {
-          const std::vector<Prize> prizes = live.call(step.number);
-          view.called(live, prizes);
-          break;
-        }
-        case call::EventKind::UNDO: {
-          const int number = live.calls().back();
-          const int count = live.callCount();
-          live.undo();
-          view.undone(live, count, number, {}, {});
-          break;
-        }
-        case call::EventKind::PLAY: {
-          const std::vector<Prize> prizes = live.play(step.cards);
-          view.played(live, step.cards, prizes);
-          break;
-        }
-        case call::EventKind::DROP:
-          live.drop(step.cards);
-          view.dropped(live, step.cards);
-          break;
-      }
-    }
-    EXPECT_EQ(eventLines(view.port(), 11), expected);
-    view.closed(live, call::Ending::QUIT);
+    view.opened(live, info);
+    drive(view, live, STEPS);
+    first = live;
+    live = call::gameAfter(live, second.prizes);
+    view.nextGame(live, second, true);
+    drive(view, live, {LogEvent::call(5)});
+    EXPECT_EQ(eventLines(view.port(), 15), expected);
+    view.closed(live, call::Ending::INPUT_ENDED);
   }
-  // Resumed: the log's history, replayed on its own game, gives the same events.
-  LogHeader header;
-  header.inPlay = startInPlay;
+  // Resumed: the log's night, replayed on its own games, gives the same events; a page that
+  // saw the first game to its end gets the rest, and quit ends the night.
+  call::LoadedGame loaded;
+  loaded.header = header;
+  loaded.earlier = {{info.opening, STEPS, true, first.prizes()}};
+  loaded.opening = second;
+  loaded.events = {LogEvent::call(5)};
+  info.opening = second;
+  info.resumed = true;
   WebView resumed(freePort(), "TEST22", nullptr);
-  resumed.setHistory(live.cards(), header, STEPS);
-  resumed.opened(live, {});
-  EXPECT_EQ(eventLines(resumed.port(), 11), expected);
+  resumed.setHistory(live.cards(), loaded);
+  resumed.opened(live, info);
+  EXPECT_EQ(eventLines(resumed.port(), 15), expected);
+  Client client(resumed.port());
+  client.send("GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\nLast-Event-ID: 12\r\n\r\n");
+  const std::string caughtUp = client.readUntil("id: 15\ndata: ");
+  EXPECT_EQ(caughtUp.find("id: 12\n"), std::string::npos) << caughtUp;
+  EXPECT_NE(caughtUp.find("id: 13\ndata: {\"type\":\"abandoned\""), std::string::npos) << caughtUp;
   resumed.closed(live, call::Ending::QUIT);
+  EXPECT_NE(client.readUntil("id: 16\ndata: {\"type\":\"night-over\"}")
+                .find("id: 16\ndata: {\"type\":\"night-over\"}"),
+            std::string::npos);
 }
 
 // The name a page follows: the log's own, so that a resumed game keeps it; a log of an earlier
