@@ -43,9 +43,10 @@ std::optional<cardfile::Card> WebView::card(long long number) {
   return card;
 }
 
-void WebView::postPrizes(std::span<const Prize> prizes, int call) {
+void WebView::postPrizes(std::span<const Prize> prizes, const Game& game) {
   for (const Prize& prize : prizes) {
-    server_.post({web::EventType::PRIZE, call, 0, prize.kind, printed(prize.cards)});
+    server_.post({web::EventType::PRIZE, game.callCount(), 0, prize.kind, printed(prize.cards),
+                  prize.place, prizeOrdinal(game.prizeList(), prize.place)});
   }
 }
 
@@ -64,7 +65,7 @@ void WebView::postInPlay(const Game& game) {
 // The run before, event by event on a game of its own, as the session showed it then.
 void WebView::replayHistory() {
   History& history = *history_;
-  Game game = startGame(std::move(history.cards), history.header.inPlay);
+  Game game = startGame(std::move(history.cards), history.header.inPlay, history.header.prizes);
   postInPlay(game);
   for (const LogEvent& event : history.events) showChange(*this, game, game.apply(event));
   history_.reset();
@@ -83,19 +84,19 @@ void WebView::opened(const Game& game, const SessionInfo& /*info*/) {
 void WebView::called(const Game& game, std::span<const Prize> prizes) {
   server_.post(
       {web::EventType::CALL, game.callCount(), game.calls().back(), PrizeKind::FIRST_CINKO, {}});
-  postPrizes(prizes, game.callCount());
+  postPrizes(prizes, game);
 }
 
 void WebView::undone(const Game& game, int call, int number, std::span<const Prize> /*takenBack*/,
                      std::span<const Prize> given) {
   server_.post({web::EventType::UNDO, call, number, PrizeKind::FIRST_CINKO, {}});
-  postPrizes(given, game.callCount());
+  postPrizes(given, game);
 }
 
 void WebView::played(const Game& game, const std::vector<int>& cards,
                      std::span<const Prize> prizes) {
   postCards(web::EventType::PLAY, cards);
-  postPrizes(prizes, game.callCount());
+  postPrizes(prizes, game);
 }
 
 void WebView::dropped(const Game& /*game*/, const std::vector<int>& cards) {

@@ -268,7 +268,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     asio::post(server_.voicePool, [self = shared_from_this(), voice, number,
                                    event = std::move(event), reply = std::move(reply)]() mutable {
       const speech::Wav wav =
-          event ? voice->prize(event->prize, event->cards) : voice->number(number);
+          event ? voice->prize(event->prize, event->cards, event->ordinal) : voice->number(number);
       asio::io_context& serving = self->server_.context;
       asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
         self->send(spoken(reply, *wav));
@@ -404,7 +404,7 @@ void Server::Impl::append(const GameEvent& event, const std::string& json) {
       if (event.type == EventType::CALL) {
         voice->number(event.number);
       } else if (!event.cards.empty()) {
-        voice->prize(event.prize, event.cards);
+        voice->prize(event.prize, event.cards, event.ordinal);
       }
     });
   }

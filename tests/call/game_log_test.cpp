@@ -217,7 +217,7 @@ std::vector<int> inPlayOf(const Game& game) {
 // card 0's rows are 1 11 21 31 41, 45 55 65 75 85, 3 13 23 33 58; card 1's first row is
 // 2 12 22 32 42.
 TEST(GameLogTest, AReplayedGameIsTheGameThatWasPlayed) {
-  const Prize first0{PrizeKind::FIRST_CINKO, 5, {0}};
+  const Prize first0{PrizeKind::FIRST_CINKO, 5, {0}, 1};
   const struct {
     const char* name;
     std::optional<std::vector<int>> inPlay;
@@ -235,12 +235,12 @@ TEST(GameLogTest, AReplayedGameIsTheGameThatWasPlayed) {
       {"undo after Tombala takes it back, and the call gives it again",
        std::vector<int>{0},
        quiet(1, {1, 11, 21, 31}) + Steps{call(5, 41, {first0})} + quiet(6, {45, 55, 65, 75}) +
-           Steps{call(10, 85, {{PrizeKind::SECOND_CINKO, 10, {0}}})} + quiet(11, {3, 13, 23, 33}) +
-           Steps{call(15, 58, {{PrizeKind::TOMBALA, 15, {0}}}),
-                 undo(15, 58, {{PrizeKind::TOMBALA, 15, {0}}}),
-                 call(15, 58, {{PrizeKind::TOMBALA, 15, {0}}})},
+           Steps{call(10, 85, {{PrizeKind::SECOND_CINKO, 10, {0}, 2}})} + quiet(11, {3, 13, 23, 33}) +
+           Steps{call(15, 58, {{PrizeKind::TOMBALA, 15, {0}, 3}}),
+                 undo(15, 58, {{PrizeKind::TOMBALA, 15, {0}, 3}}),
+                 call(15, 58, {{PrizeKind::TOMBALA, 15, {0}, 3}})},
        {1, 11, 21, 31, 41, 45, 55, 65, 75, 85, 3, 13, 23, 33, 58},
-       {first0, {PrizeKind::SECOND_CINKO, 10, {0}}, {PrizeKind::TOMBALA, 15, {0}}},
+       {first0, {PrizeKind::SECOND_CINKO, 10, {0}, 2}, {PrizeKind::TOMBALA, 15, {0}, 3}},
        {0}},
       {"a card played late wins at once; undo behind the play and the drop takes it back",
        std::vector<int>{1},
@@ -252,20 +252,20 @@ TEST(GameLogTest, AReplayedGameIsTheGameThatWasPlayed) {
       {"undo behind a play gives the prize to the card played",
        std::vector<int>{0},
        quiet(1, {2, 12, 22, 32, 42, 1, 11, 21, 31}) +
-           Steps{call(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}}}), play({1}, {1}),
-                 undo(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}}},
-                      {{PrizeKind::FIRST_CINKO, 9, {1}}})},
+           Steps{call(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}, 1}}), play({1}, {1}),
+                 undo(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}, 1}},
+                      {{PrizeKind::FIRST_CINKO, 9, {1}, 1}})},
        {2, 12, 22, 32, 42, 1, 11, 21, 31},
-       {{PrizeKind::FIRST_CINKO, 9, {1}}},
+       {{PrizeKind::FIRST_CINKO, 9, {1}, 1}},
        {0, 1}},
       {"a late card with two full rows wins both cinkos at once",
        std::vector<int>{1},
        quiet(1, {1, 11, 21, 31, 41, 45, 55, 65, 75, 85}) +
            Steps{play({0, 1}, {0},
-                      {{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}}),
+                      {{PrizeKind::FIRST_CINKO, 10, {0}, 1}, {PrizeKind::SECOND_CINKO, 10, {0}, 2}}),
                  drop({1})},
        {1, 11, 21, 31, 41, 45, 55, 65, 75, 85},
-       {{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}},
+       {{PrizeKind::FIRST_CINKO, 10, {0}, 1}, {PrizeKind::SECOND_CINKO, 10, {0}, 2}},
        {0}},
   };
   for (const auto& c : cases) {

@@ -49,7 +49,7 @@ TEST_F(GameTest, ARowCompletedGivesTheFirstCinko) {
   EXPECT_EQ(game.rowNeeds(0, 1), 5);
   EXPECT_EQ(game.rowNeeds(1, 0), 4);
   const std::vector<Prize> prizes = game.call(41);
-  EXPECT_EQ(prizes, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 6, {0}}}));
+  EXPECT_EQ(prizes, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 6, {0}, 1}}));
   EXPECT_EQ(game.prizes(), prizes);
   EXPECT_EQ(game.rowNeeds(0, 0), 0);
   EXPECT_EQ(game.rowNeeds(1, 0), 3);
@@ -58,7 +58,7 @@ TEST_F(GameTest, ARowCompletedGivesTheFirstCinko) {
 
 TEST_F(GameTest, CardsCompletingARowOnTheSameCallShareThePrize) {
   callWithoutPrize({1, 11, 21, 31, 2, 12, 22, 32});
-  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
+  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}, 1}}));
 }
 
 TEST_F(GameTest, TwoRowsCompletedOnOneCallGiveOnlyThePrizeStillOpen) {
@@ -67,7 +67,7 @@ TEST_F(GameTest, TwoRowsCompletedOnOneCallGiveOnlyThePrizeStillOpen) {
   // Card 1 completes its first row on 32, after the first çinko: no prize.
   callWithoutPrize({45, 55, 65, 75, 2, 12, 22, 32});
   // 85 completes card 0's second row and card 2's first: the second çinko, card 0 alone.
-  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 14, {0}}}));
+  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 14, {0}, 2}}));
   EXPECT_EQ(game.rowNeeds(2, 0), 0);
 }
 
@@ -78,11 +78,11 @@ TEST_F(GameTest, TombalaEndsTheGameAndACardCanWinEveryPrize) {
   game.call(85);
   callWithoutPrize({3, 13, 23, 33});
   EXPECT_FALSE(game.isOver());
-  EXPECT_EQ(game.call(58), (std::vector<Prize>{{PrizeKind::TOMBALA, 15, {0}}}));
+  EXPECT_EQ(game.call(58), (std::vector<Prize>{{PrizeKind::TOMBALA, 15, {0}, 3}}));
   EXPECT_TRUE(game.isOver());
-  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}},
-                                               {PrizeKind::SECOND_CINKO, 10, {0}},
-                                               {PrizeKind::TOMBALA, 15, {0}}}));
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}, 1},
+                                               {PrizeKind::SECOND_CINKO, 10, {0}, 2},
+                                               {PrizeKind::TOMBALA, 15, {0}, 3}}));
 }
 
 TEST_F(GameTest, UndoTakesThePrizeOfTheLastCallBack) {
@@ -98,7 +98,7 @@ TEST_F(GameTest, UndoTakesThePrizeOfTheLastCallBack) {
   EXPECT_EQ(game.call(41).size(), 1U);
   game.call(45);
   game.undo();
-  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}, 1}}));
   EXPECT_EQ(game.rowNeeds(0, 1), 5);
   // Tombala taken back reopens the game.
   for (const int number : {45, 55, 65, 75, 85, 3, 13, 23, 33, 58}) game.call(number);
@@ -119,14 +119,14 @@ TEST_F(GameInPlayTest, ACardNotInPlayWinsNothing) {
   callWithoutPrize({1, 11, 21, 31, 41});
   EXPECT_EQ(game.rowNeeds(0, 0), 0);  // it counts the calls all the same
   callWithoutPrize({2, 12, 22});
-  EXPECT_EQ(game.call(32), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {1}}}));
+  EXPECT_EQ(game.call(32), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {1}, 1}}));
 }
 
 TEST_F(GameInPlayTest, ALateCardCountsTheCallsAndWinsOnlyWhatIsOpen) {
   callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75});
-  EXPECT_EQ(game.play(std::vector<int>{0}), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}}}));
+  EXPECT_EQ(game.play(std::vector<int>{0}), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}, 1}}));
   EXPECT_TRUE(game.isInPlay(0));
-  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 10, {0}}}));
+  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 10, {0}, 2}}));
   // Card 2's first row is full too, but the first çinko is gone.
   callWithoutPrize({2, 12, 22, 32});
 }
@@ -135,7 +135,7 @@ TEST_F(GameInPlayTest, ALateCardWithTwoFullRowsWinsBothCinkosAtOnce) {
   callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75, 85});
   EXPECT_EQ(
       game.play(std::vector<int>{0, 1}),
-      (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}}));
+      (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 10, {0}, 1}, {PrizeKind::SECOND_CINKO, 10, {0}, 2}}));
   EXPECT_TRUE(game.play(std::vector<int>{0}).empty());  // in play already
 }
 
@@ -145,7 +145,7 @@ TEST_F(GameInPlayTest, ADroppedCardKeepsWhatItWonAndWinsNoMore) {
   game.drop(std::vector<int>{1});
   EXPECT_EQ(game.inPlayCount(), 1);
   callWithoutPrize({46, 56, 66, 76, 86});  // card 1's second row, out of play
-  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {1}}}));
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {1}, 1}}));
 }
 
 TEST_F(GameInPlayTest, UndoBehindAPlayReplaysTheGameAndKeepsTheCardInPlay) {
@@ -156,7 +156,7 @@ TEST_F(GameInPlayTest, UndoBehindAPlayReplaysTheGameAndKeepsTheCardInPlay) {
   EXPECT_TRUE(game.isInPlay(0));
   EXPECT_EQ(game.callCount(), 4);
   EXPECT_EQ(game.rowNeeds(0, 0), 1);
-  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}}}));
+  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}, 1}}));
 }
 
 TEST_F(GameInPlayTest, ATombalaOnPuttingACardInPlayEndsTheGame) {

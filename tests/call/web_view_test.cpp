@@ -73,7 +73,7 @@ TEST(WebViewTest, PostsEachStepWithItsPrizesAndAResumedGameUnderTheSameIds) {
       "id: 5",  R"(data: {"type":"call","call":4,"number":31})",
       "id: 6",  R"(data: {"type":"play","cards":[1]})",
       "id: 7",  R"(data: {"type":"call","call":5,"number":41})",
-      "id: 8",  R"(data: {"type":"prize","kind":"first-cinko","call":5,"cards":[1]})",
+      "id: 8",  R"(data: {"type":"prize","kind":"first-cinko","place":1,"call":5,"cards":[1]})",
       "id: 9",  R"(data: {"type":"drop","cards":[1]})",
       "id: 10", R"(data: {"type":"undo","call":5,"number":41})",
       "id: 11", R"(data: {"type":"call","call":5,"number":41})",
