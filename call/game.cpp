@@ -33,7 +33,7 @@ void expectNumber(int number, const char* where) {
 
 // The card's numbers as CardSet holds them. Precondition as CardSet::add.
 std::array<std::uint8_t, cardfile::NUMBERS_PER_CARD> numbersOf(const cardfile::Card& card,
-                                                                 const char* where) {
+                                                               const char* where) {
   std::array<std::uint8_t, cardfile::NUMBERS_PER_CARD> numbers{};
   std::size_t at = 0;
   for (const auto& row : card) {
@@ -60,15 +60,16 @@ int lastOf(const std::uint8_t* numbers, int count, const CallsOfNumbers& callOf)
 int metAt(PrizeKind kind, const std::uint8_t* numbers, const CallsOfNumbers& callOf) {
   std::array<int, ROWS> rows{};
   for (int row = 0; row < ROWS; ++row) {
-    rows[static_cast<std::size_t>(row)] =
-        lastOf(numbers + static_cast<std::ptrdiff_t>(row) * NUMBERS_PER_ROW, NUMBERS_PER_ROW, callOf);
+    rows[static_cast<std::size_t>(row)] = lastOf(
+        numbers + static_cast<std::ptrdiff_t>(row) * NUMBERS_PER_ROW, NUMBERS_PER_ROW, callOf);
   }
   switch (kind) {
     case PrizeKind::FIRST_CINKO:
     case PrizeKind::SECOND_CINKO:
     case PrizeKind::TOMBALA:
       std::sort(rows.begin(), rows.end());
-      return rows[static_cast<std::size_t>(kind) - static_cast<std::size_t>(PrizeKind::FIRST_CINKO)];
+      return rows[static_cast<std::size_t>(kind) -
+                  static_cast<std::size_t>(PrizeKind::FIRST_CINKO)];
     case PrizeKind::EARLY_FIVE: {
       std::array<int, cardfile::NUMBERS_PER_CARD> calls{};
       for (std::size_t i = 0; i < calls.size(); ++i) calls[i] = callOf[numbers[i]];

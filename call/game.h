@@ -178,8 +178,8 @@ class Game {
   std::vector<bool> startInPlay_;
   int inPlayCount_ = 0;
   std::vector<int> calls_;
-  CallsOfNumbers callOf_{};        // the call of each number, NOT_CALLED for those not called
-  std::vector<bool> won_;     // by place - 1
+  CallsOfNumbers callOf_{};  // the call of each number, NOT_CALLED for those not called
+  std::vector<bool> won_;    // by place - 1
   std::vector<Prize> prizes_;
   std::vector<Step> steps_;
 };
@@ -216,7 +216,7 @@ class ClaimCheck {
   PrizeList prizeList_;
   CallsOfNumbers callOf_{};
   std::array<std::vector<Best>, ALL_PRIZE_KINDS.size()> best_;  // by kind - 1
-  std::array<std::size_t, ALL_PRIZE_KINDS.size()> listed_{};     // places of each kind
+  std::array<std::size_t, ALL_PRIZE_KINDS.size()> listed_{};    // places of each kind
   int cardCount_ = 0;
 };
 

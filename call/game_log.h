@@ -67,11 +67,11 @@ using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 // Reads a whole log and replays it on the cards that `loadCards` gives, through
 // Game::apply and startGame. Every header line must be present and written the one way the
 // writer writes it (the game's name and the cards in play may be absent, as in logs of
-// earlier versions, and the prizes when they are the default); then every event must be too, and together they must make a possible
-// game: each call a number 1..90 not called at that point (in a seeded or random game, the
-// next number of the order), each undo after a call, each play or drop naming cards of the
-// file, and after the game is over only undo. Only a last line without its newline is a cut
-// write: it is left out and described in `dropped`. Anything else wrong fails with
+// earlier versions, and the prizes when they are the default); then every event must be too, and
+// together they must make a possible game: each call a number 1..90 not called at that point (in a
+// seeded or random game, the next number of the order), each undo after a call, each play or drop
+// naming cards of the file, and after the game is over only undo. Only a last line without its
+// newline is a cut write: it is left out and described in `dropped`. Anything else wrong fails with
 // "<name>:<line>: <what>", the name made safe by printableText; a failure of `loadCards` is
 // given as is.
 Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,

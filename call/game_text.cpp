@@ -125,8 +125,8 @@ std::string openPrizesText(const Game& game) {
   std::vector<std::string> open;
   for (int place = 1; place <= static_cast<int>(list.size()); ++place) {
     if (!game.isWon(place)) {
-      open.push_back(prizeTitleInText(list[static_cast<std::size_t>(place - 1)],
-                                      prizeOrdinal(list, place)));
+      open.push_back(
+          prizeTitleInText(list[static_cast<std::size_t>(place - 1)], prizeOrdinal(list, place)));
     }
   }
   if (open.empty()) return {};
@@ -134,7 +134,8 @@ std::string openPrizesText(const Game& game) {
   for (std::size_t i = 1; i < open.size(); ++i) {
     // TRANSLATORS: the last two of a list: {1} is "6" or "1, 2", {2} the last of it, as
     // "1, 2 and 3".
-    names = i + 1 == open.size() ? fill(tr("{1} and {2}"), {names, open[i]}) : names + ", " + open[i];
+    names =
+        i + 1 == open.size() ? fill(tr("{1} and {2}"), {names, open[i]}) : names + ", " + open[i];
   }
   const auto count = static_cast<long long>(open.size());
   return fill(game.prizes().empty()

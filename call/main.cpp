@@ -10,8 +10,8 @@
 #include "command_line.h"
 #include "error_report.h"
 #include "messages.h"
-#include "program_main.h"
 #include "prize_kind.h"
+#include "program_main.h"
 #include "wording.h"
 
 namespace {
@@ -110,11 +110,12 @@ int runCommandLine(int argc, char** argv) {
           ->type_name("[ADDR:]PORT");
   auto* prizesOption =
       tombala::needsValue(
-          app.add_option("--prizes")->description(
-              tr("the prizes of the game in the order shown, as corners,tombala (default "
-                 "first-cinko,second-cinko,tombala; the kinds: first-cinko, second-cinko, "
-                 "tombala, early-five, corners, top-row, middle-row, bottom-row, or their Turkish "
-                 "names; a kind twice is a second prize of it)")))
+          app.add_option("--prizes")
+              ->description(tr(
+                  "the prizes of the game in the order shown, as corners,tombala (default "
+                  "first-cinko,second-cinko,tombala; the kinds: first-cinko, second-cinko, "
+                  "tombala, early-five, corners, top-row, middle-row, bottom-row, or their Turkish "
+                  "names; a kind twice is a second prize of it)")))
           ->check(prizesInto(request.prizes))
           ->type_name("LIST");
   tombala::needsValue(

@@ -61,7 +61,8 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
   }
   say(resumed + ".\n");
   for (const Prize& prize : game.prizes()) {
-    say(fill(tr("{1} (call {2})"), {prizeLine(prize, game.prizeList(), info_.setCode), std::to_string(prize.call)}) +
+    say(fill(tr("{1} (call {2})"),
+             {prizeLine(prize, game.prizeList(), info_.setCode), std::to_string(prize.call)}) +
         "\n");
   }
   openPrizes(game);

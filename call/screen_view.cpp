@@ -252,7 +252,8 @@ void ScreenView::undone(const Game& game, int call, int number, std::span<const 
   panelLines_ = {
       fill(tr("Took back call {1}: {2}."), {std::to_string(call), std::to_string(number)})};
   for (const Prize& prize : takenBack)
-    panelLines_.push_back(fill(tr("Taken back: {1}"), {prizeLine(prize, game.prizeList(), info_.setCode)}));
+    panelLines_.push_back(
+        fill(tr("Taken back: {1}"), {prizeLine(prize, game.prizeList(), info_.setCode)}));
 }
 
 void ScreenView::played(const Game& game, const std::vector<int>& cards,
@@ -261,7 +262,8 @@ void ScreenView::played(const Game& game, const std::vector<int>& cards,
   newPrizes(prizes);
   panel_ = Panel::MESSAGE;
   panelLines_ = {playedText(cards, game.inPlayCount())};
-  for (const Prize& prize : prizes) panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode));
+  for (const Prize& prize : prizes)
+    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode));
 }
 
 void ScreenView::dropped(const Game& game, const std::vector<int>& cards) {
@@ -457,15 +459,14 @@ void ScreenView::drawPrizes(const Rectangle& banner) {
   const int top = banner.top;
   const int width = banner.width;
   if (prizes.empty()) {
-    put(top, 1, openPrizesText(*game_),
-        (*look_)[Role::NO_PRIZE], width - 2);
+    put(top, 1, openPrizesText(*game_), (*look_)[Role::NO_PRIZE], width - 2);
     return;
   }
   for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < banner.height; ++i) {
     const bool newest = i >= newestPrize_;
-    std::string text =
-        std::string(" ").append(fill(tr("{1}, call {2}"), {prizeLine(prizes[i], game_->prizeList(), info_.setCode),
-                                                           std::to_string(prizes[i].call)}));
+    std::string text = std::string(" ").append(fill(
+        tr("{1}, call {2}"),
+        {prizeLine(prizes[i], game_->prizeList(), info_.setCode), std::to_string(prizes[i].call)}));
     text.append(newest ? std::string("  \u2190 ").append(tr("new")).append(" ") : " ");
     const int across = columnsOf(text);
     if (across < width - 2) text += std::string(static_cast<std::size_t>(width - 2 - across), ' ');

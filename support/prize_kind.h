@@ -28,9 +28,8 @@ enum class PrizeKind {
 
 // Every kind, in the order --help and the errors list them.
 inline constexpr std::array ALL_PRIZE_KINDS{
-    PrizeKind::FIRST_CINKO, PrizeKind::SECOND_CINKO, PrizeKind::TOMBALA,
-    PrizeKind::EARLY_FIVE,  PrizeKind::CORNERS,      PrizeKind::TOP_ROW,
-    PrizeKind::MIDDLE_ROW,  PrizeKind::BOTTOM_ROW};
+    PrizeKind::FIRST_CINKO, PrizeKind::SECOND_CINKO, PrizeKind::TOMBALA,    PrizeKind::EARLY_FIVE,
+    PrizeKind::CORNERS,     PrizeKind::TOP_ROW,      PrizeKind::MIDDLE_ROW, PrizeKind::BOTTOM_ROW};
 
 // The kind's name at the head of a line, in the language set up (messages.h): "First çinko",
 // "Second çinko", "Tombala", "Early five", "Corners", "Top row", ...; in Turkish "Birinci

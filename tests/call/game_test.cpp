@@ -124,7 +124,8 @@ TEST_F(GameInPlayTest, ACardNotInPlayWinsNothing) {
 
 TEST_F(GameInPlayTest, ALateCardCountsTheCallsAndWinsOnlyWhatIsOpen) {
   callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75});
-  EXPECT_EQ(game.play(std::vector<int>{0}), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}, 1}}));
+  EXPECT_EQ(game.play(std::vector<int>{0}),
+            (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}, 1}}));
   EXPECT_TRUE(game.isInPlay(0));
   EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 10, {0}, 2}}));
   // Card 2's first row is full too, but the first çinko is gone.
@@ -133,9 +134,9 @@ TEST_F(GameInPlayTest, ALateCardCountsTheCallsAndWinsOnlyWhatIsOpen) {
 
 TEST_F(GameInPlayTest, ALateCardWithTwoFullRowsWinsBothCinkosAtOnce) {
   callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75, 85});
-  EXPECT_EQ(
-      game.play(std::vector<int>{0, 1}),
-      (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 10, {0}, 1}, {PrizeKind::SECOND_CINKO, 10, {0}, 2}}));
+  EXPECT_EQ(game.play(std::vector<int>{0, 1}),
+            (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 10, {0}, 1},
+                                {PrizeKind::SECOND_CINKO, 10, {0}, 2}}));
   EXPECT_TRUE(game.play(std::vector<int>{0}).empty());  // in play already
 }
 
@@ -175,8 +176,7 @@ TEST(PrizeRulesTest, EachKindFallsOnTheCallThatMeetsItsRule) {
   using K = PrizeKind;
   const std::vector<int> cardZero = {1, 11, 21, 31, 41, 45, 55, 65, 75, 85, 3, 13, 23, 33, 58};
   // Card 2 holds what card 1 does but for 85 of its top row, which card 0 calls.
-  const std::vector<int> cardOneAfterZero = {2,  12, 22, 32, 46, 56, 66,
-                                             76, 86, 4,  14, 24, 34, 59};
+  const std::vector<int> cardOneAfterZero = {2, 12, 22, 32, 46, 56, 66, 76, 86, 4, 14, 24, 34, 59};
   std::vector<int> bothCards = cardZero;
   bothCards.insert(bothCards.end(), cardOneAfterZero.begin(), cardOneAfterZero.end());
   const struct {
@@ -187,21 +187,40 @@ TEST(PrizeRulesTest, EachKindFallsOnTheCallThatMeetsItsRule) {
     bool over;
   } cases[] = {
       {"early five: four numbers", {K::EARLY_FIVE}, {1, 11, 21, 45}, {}, false},
-      {"early five: the fifth, from any row", {K::EARLY_FIVE}, {1, 11, 21, 45, 3},
-       {{K::EARLY_FIVE, 5, {0}, 1}}, true},
+      {"early five: the fifth, from any row",
+       {K::EARLY_FIVE},
+       {1, 11, 21, 45, 3},
+       {{K::EARLY_FIVE, 5, {0}, 1}},
+       true},
       {"corners: three of them", {K::CORNERS, K::TOMBALA}, {1, 41, 3, 11}, {}, false},
-      {"corners: the fourth", {K::CORNERS, K::TOMBALA}, {1, 41, 3, 11, 58},
-       {{K::CORNERS, 5, {0}, 1}}, false},
-      {"corners: a tie on one call", {K::CORNERS}, {2, 4, 41, 85, 59},
-       {{K::CORNERS, 5, {1, 2}, 1}}, true},
+      {"corners: the fourth",
+       {K::CORNERS, K::TOMBALA},
+       {1, 41, 3, 11, 58},
+       {{K::CORNERS, 5, {0}, 1}},
+       false},
+      {"corners: a tie on one call",
+       {K::CORNERS},
+       {2, 4, 41, 85, 59},
+       {{K::CORNERS, 5, {1, 2}, 1}},
+       true},
       {"top row: one short", {K::TOP_ROW}, {1, 11, 21, 31, 45, 55, 65, 75, 85}, {}, false},
-      {"top row: full, after the middle row", {K::TOP_ROW}, {1, 11, 21, 31, 45, 55, 65, 75, 85, 41},
-       {{K::TOP_ROW, 10, {0}, 1}}, true},
+      {"top row: full, after the middle row",
+       {K::TOP_ROW},
+       {1, 11, 21, 31, 45, 55, 65, 75, 85, 41},
+       {{K::TOP_ROW, 10, {0}, 1}},
+       true},
       {"middle row: one short", {K::MIDDLE_ROW}, {45, 55, 65, 75, 1, 11, 21, 31, 41}, {}, false},
-      {"middle row: full", {K::MIDDLE_ROW}, {45, 55, 65, 75, 1, 11, 21, 31, 41, 85},
-       {{K::MIDDLE_ROW, 10, {0}, 1}}, true},
+      {"middle row: full",
+       {K::MIDDLE_ROW},
+       {45, 55, 65, 75, 1, 11, 21, 31, 41, 85},
+       {{K::MIDDLE_ROW, 10, {0}, 1}},
+       true},
       {"bottom row: one short", {K::BOTTOM_ROW}, {3, 13, 23, 33}, {}, false},
-      {"bottom row: full", {K::BOTTOM_ROW}, {3, 13, 23, 33, 58}, {{K::BOTTOM_ROW, 5, {0}, 1}}, true},
+      {"bottom row: full",
+       {K::BOTTOM_ROW},
+       {3, 13, 23, 33, 58},
+       {{K::BOTTOM_ROW, 5, {0}, 1}},
+       true},
       {"first çinko on any row, second çinko after it",
        {K::FIRST_CINKO, K::SECOND_CINKO},
        {3, 13, 23, 33, 58, 45, 55, 65, 75, 85},
@@ -222,8 +241,11 @@ TEST(PrizeRulesTest, EachKindFallsOnTheCallThatMeetsItsRule) {
        {1, 11, 21, 31, 41, 3, 58},
        {{K::TOP_ROW, 5, {0}, 1}, {K::CORNERS, 7, {0}, 2}},
        true},
-      {"a second Tombala goes to the next card, not to the first's", {K::TOMBALA, K::TOMBALA},
-       bothCards, {{K::TOMBALA, 15, {0}, 1}, {K::TOMBALA, 29, {1, 2}, 2}}, true},
+      {"a second Tombala goes to the next card, not to the first's",
+       {K::TOMBALA, K::TOMBALA},
+       bothCards,
+       {{K::TOMBALA, 15, {0}, 1}, {K::TOMBALA, 29, {1, 2}, 2}},
+       true},
       {"the second of a kind waits for the first even when listed first",
        {K::TOP_ROW, K::CORNERS, K::TOP_ROW},
        {2, 12, 22, 32, 41},
@@ -258,8 +280,7 @@ TEST(PrizeRulesTest, ALateCardWinsWhatItMeetsAndADroppedOneKeepsWhatItWon) {
   game.drop(std::vector<int>{0});
   for (const int number : {13, 23, 33}) EXPECT_TRUE(game.call(number).empty());
   EXPECT_FALSE(game.isOver());  // card 0's bottom row is full, out of play
-  EXPECT_EQ(game.prizes(),
-            (std::vector<Prize>{{K::CORNERS, 7, {0}, 1}, {K::TOP_ROW, 7, {0}, 2}}));
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{K::CORNERS, 7, {0}, 1}, {K::TOP_ROW, 7, {0}, 2}}));
   EXPECT_TRUE(game.isWon(1));
   EXPECT_FALSE(game.isWon(3));
   // An undo behind the play takes back what the play gave because of the call.

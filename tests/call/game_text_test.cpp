@@ -57,7 +57,8 @@ TEST(GameTextTest, AnnouncesEveryWinningCardAsPrinted) {
             "First \u00e7inko: Card 17 (set K7Q2XM)");
   EXPECT_EQ(prizeLine({PrizeKind::SECOND_CINKO, 9, {2, 24}, 2}, defaultPrizes(), "K7Q2XM"),
             "Second \u00e7inko: Card 3, Card 25 (set K7Q2XM)");
-  EXPECT_EQ(prizeLine({PrizeKind::TOMBALA, 60, {0}, 3}, defaultPrizes(), "222222"), "Tombala: Card 1 (set 222222)");
+  EXPECT_EQ(prizeLine({PrizeKind::TOMBALA, 60, {0}, 3}, defaultPrizes(), "222222"),
+            "Tombala: Card 1 (set 222222)");
   EXPECT_EQ(playedText({0, 1, 2, 4}, 40), "Cards 1-3,5 are in play now (40 cards in play).");
   EXPECT_EQ(playedText({6}, 1), "Card 7 is in play now (1 card in play).");
 }
@@ -216,10 +217,11 @@ TEST_F(GameTextLanguageTest, TheClaimCheckReportsEachCallToTheTombala) {
        "\u00e7\u0131kt\u0131: oyun 1 \u00e7ekili\u015f sonunda bitti. Ondan sonraki 3 "
        "say\u0131 denetlenmedi.\n"},
       {[] {
-         return claimReport(
-             std::vector<int>{15, 73},
-             std::vector<Prize>{{PrizeKind::SECOND_CINKO, 2, {3}, 1}, {PrizeKind::TOMBALA, 2, {3}, 2}},
-             PrizeList{PrizeKind::SECOND_CINKO, PrizeKind::TOMBALA}, 40, std::nullopt, "229V77");
+         return claimReport(std::vector<int>{15, 73},
+                            std::vector<Prize>{{PrizeKind::SECOND_CINKO, 2, {3}, 1},
+                                               {PrizeKind::TOMBALA, 2, {3}, 2}},
+                            PrizeList{PrizeKind::SECOND_CINKO, PrizeKind::TOMBALA}, 40,
+                            std::nullopt, "229V77");
        },
        "Checking 2 calls on 40 cards (set 229V77).\nCall 1: 15\nCall 2: 73\nSecond \u00e7inko: "
        "Card 4 (set 229V77)\nTombala: Card 4 (set 229V77)\nTombala has fallen: the game is over "
