@@ -48,6 +48,27 @@ constexpr std::array TEXTS{
     PageText{"first-cinko", trLater("First çinko"), true},
     PageText{"second-cinko", trLater("Second çinko"), true},
     PageText{"tombala", trLater("Tombala"), true},
+    PageText{"early-five", trLater("Early five"), true},
+    PageText{"corners", trLater("Corners"), true},
+    PageText{"top-row", trLater("Top row"), true},
+    PageText{"middle-row", trLater("Middle row"), true},
+    PageText{"bottom-row", trLater("Bottom row"), true},
+    // The kinds' names inside a sentence, for the second of a kind.
+    PageText{"first-cinko/in-text", trLater("first çinko"), true},
+    PageText{"second-cinko/in-text", trLater("second çinko"), true},
+    PageText{"tombala/in-text", trLater("Tombala"), true},
+    PageText{"early-five/in-text", trLater("early five"), true},
+    PageText{"corners/in-text", trLater("corners"), true},
+    PageText{"top-row/in-text", trLater("top row"), true},
+    PageText{"middle-row/in-text", trLater("middle row"), true},
+    PageText{"bottom-row/in-text", trLater("bottom row"), true},
+    // TRANSLATORS: the second and third prize of a kind the host listed more than once;
+    // {PRIZE} is the kind's name inside a sentence ("Tombala", "corners").
+    PageText{"second-prize", trLater("Second {PRIZE}"), true},
+    PageText{"third-prize", trLater("Third {PRIZE}"), true},
+    // TRANSLATORS: the fourth or a later prize of one kind; {PRIZE} is its name ("Tombala"),
+    // {N} which of its kind it is (4, 5, ...).
+    PageText{"nth-prize", trLater("{PRIZE} number {N}"), true},
     // TRANSLATORS: a prize on the board: {PRIZE} is its name ("First çinko"), {CARDS} the
     // winning cards' numbers ("6, 8"), {SET} the set's code, {K} the call that gave it.
     PageText{"prize-board", trLater("{PRIZE}: {CARDS} (set {SET}), call {K}"), true},

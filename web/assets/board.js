@@ -28,7 +28,7 @@
       prizes.replaceChildren(listItem(text('none-yet'), 'none'));
     } else {
       prizes.replaceChildren(...game.prizes.map((prize, index) => listItem(
-          text('prize-board', {PRIZE: text(prize.kind), CARDS: cardList(prize.cards), SET: set,
+          text('prize-board', {PRIZE: prizeName(prize), CARDS: cardList(prize.cards), SET: set,
             K: prize.call}), index === game.prizes.length - 1 ? 'newest' : '')));
     }
   }

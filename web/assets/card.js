@@ -37,7 +37,7 @@
     count.textContent = text('call-count', {K: calls.length});
     const mine = game.prizes.filter((prize) => prize.cards.includes(card));
     won.replaceChildren(...(mine.length === 0 ? [listItem(text('none-yet'), 'none')] : mine.map(
-        (prize) => listItem(text('prize-card', {PRIZE: text(prize.kind), K: prize.call}), 'prize'))));
+        (prize) => listItem(text('prize-card', {PRIZE: prizeName(prize), K: prize.call}), 'prize'))));
   }
 
   followGame(draw);

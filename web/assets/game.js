@@ -8,9 +8,22 @@ function text(key, values) {
   return TEXTS[key].replace(/\{(\w+)\}/g, (mark, name) => String(values[name]));
 }
 
+// The name of `prize` of game.prizes: its kind's ("Tombala"), or for a later one of its kind
+// listed again "Second Tombala": the earlier ones of a kind stand before it in the list and
+// fall before it.
+function prizeName(prize) {
+  const ordinal = 1 + game.prizes.filter(
+      (other) => other.kind === prize.kind && other.place < prize.place).length;
+  if (ordinal === 1) return text(prize.kind);
+  const name = text(prize.kind + '/in-text');
+  if (ordinal === 2) return text('second-prize', {PRIZE: name});
+  if (ordinal === 3) return text('third-prize', {PRIZE: name});
+  return text('nth-prize', {PRIZE: text(prize.kind), N: ordinal});
+}
+
 const game = {
   calls: [],           // the numbers called, in order
-  prizes: [],          // {kind, call, cards, id}, in the order they fell
+  prizes: [],          // {kind, place, call, cards, id}, in the order they fell
   inPlay: new Set(),   // the cards in play, as printed
   lastId: 0,           // the id of the last event applied
 };
@@ -34,7 +47,8 @@ function applyEvent(event, id) {
       game.prizes = game.prizes.filter((prize) => prize.call < event.call);
       break;
     case 'prize':
-      game.prizes.push({kind: event.kind, call: event.call, cards: event.cards, id});
+      game.prizes.push(
+          {kind: event.kind, place: event.place, call: event.call, cards: event.cards, id});
       break;
     case 'play':
       event.cards.forEach((card) => game.inPlay.add(card));
