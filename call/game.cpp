@@ -77,9 +77,10 @@ int metAt(PrizeKind kind, const std::uint8_t* numbers, const CallsOfNumbers& cal
       return calls[4];
     }
     case PrizeKind::CORNERS: {
+      constexpr std::ptrdiff_t BOTTOM = std::ptrdiff_t{2} * NUMBERS_PER_ROW;
       const std::array<std::uint8_t, 4> corners{numbers[0], numbers[NUMBERS_PER_ROW - 1],
-                                                numbers[2 * NUMBERS_PER_ROW],
-                                                numbers[3 * NUMBERS_PER_ROW - 1]};
+                                                numbers[BOTTOM],
+                                                numbers[BOTTOM + NUMBERS_PER_ROW - 1]};
       return lastOf(corners.data(), 4, callOf);
     }
     case PrizeKind::TOP_ROW:

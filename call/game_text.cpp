@@ -134,8 +134,11 @@ std::string openPrizesText(const Game& game) {
   for (std::size_t i = 1; i < open.size(); ++i) {
     // TRANSLATORS: the last two of a list: {1} is "6" or "1, 2", {2} the last of it, as
     // "1, 2 and 3".
-    names =
-        i + 1 == open.size() ? fill(tr("{1} and {2}"), {names, open[i]}) : names + ", " + open[i];
+    if (i + 1 == open.size()) {
+      names = fill(tr("{1} and {2}"), {names, open[i]});
+    } else {
+      names.append(", ").append(open[i]);
+    }
   }
   const auto count = static_cast<long long>(open.size());
   return fill(game.prizes().empty()
