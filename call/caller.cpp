@@ -145,6 +145,7 @@ int newGame(const CallRequest& request) {
   header.mode = request.manual ? Mode::MANUAL : request.seed ? Mode::SEED : Mode::RANDOM;
   header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
   header.game = newGameName();
+  header.prizes = request.prizes;
   CardSet cards;
   if (!request.cards.empty()) {
     Result<CardSet> read = loadCards(request.cards, header.setCode);
@@ -166,7 +167,7 @@ int newGame(const CallRequest& request) {
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
   Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
   if (!log) return fail(log.error());
-  return play(startGame(std::move(cards), header.inPlay), header, std::move(*log),
+  return play(startGame(std::move(cards), header.inPlay, header.prizes), header, std::move(*log),
               {logPath, request.cards, header.setCode, request.manual, false, {}}, request);
 }
 
@@ -238,7 +239,7 @@ int checkNumbers(const CallRequest& request) {
     expects(list.error.empty(), "checkNumbers: --play's form is checked on the command line");
     inPlay = std::move(list.cards);
   }
-  ClaimCheck claims(numbers);
+  ClaimCheck claims(numbers, request.prizes);
   int index = 0;
   const Result<CardFileSummary> read = readCardFile(request.cards, [&](const cardfile::Card& card) {
     const int at = index++;
@@ -250,7 +251,7 @@ int checkNumbers(const CallRequest& request) {
     return mistake("--play: " +
                    noSuchCard(static_cast<std::uint64_t>(inPlay.highest()) + 1, summary.cards));
   }
-  std::cout << claimReport(numbers, claims.prizes(), summary.cards,
+  std::cout << claimReport(numbers, claims.prizes(), request.prizes, summary.cards,
                            request.play ? std::optional<long long>(inPlay.size()) : std::nullopt,
                            summary.setCode);
   return std::cout.flush() ? 0 : fail(tr("cannot write standard output: ") + systemReason(errno));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "address.h"
+#include "prize_kind.h"
 
 namespace tombala::call {
 
@@ -19,6 +20,7 @@ struct CallRequest {
   std::string numbers;                     // the calls to check, "15,73,51"
   std::optional<std::string> play;         // the cards in play, "1-20,25"; nothing for all
   std::optional<web::ServeAddress> serve;  // serve the room's pages there; nothing: no server
+  PrizeList prizes = defaultPrizes();      // the game's prizes, or those --numbers checks
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a

@@ -31,24 +31,75 @@ void expectNumber(int number, const char* where) {
   }
 }
 
+// The card's numbers as CardSet holds them. Precondition as CardSet::add.
+std::array<std::uint8_t, cardfile::NUMBERS_PER_CARD> numbersOf(const cardfile::Card& card,
+                                                               const char* where) {
+  std::array<std::uint8_t, cardfile::NUMBERS_PER_CARD> numbers{};
+  std::size_t at = 0;
+  for (const auto& row : card) {
+    int inRow = 0;
+    for (const int number : row) {
+      if (number == 0) continue;
+      expectNumber(number, where);
+      if (inRow++ < NUMBERS_PER_ROW) numbers[at++] = static_cast<std::uint8_t>(number);
+    }
+    if (inRow != NUMBERS_PER_ROW) failFast(std::string(where) + ": a row without five numbers");
+  }
+  return numbers;
+}
+
+// The call of the last of `numbers` to be called, NOT_CALLED while one is not.
+int lastOf(const std::uint8_t* numbers, int count, const CallsOfNumbers& callOf) {
+  int last = 0;
+  for (int i = 0; i < count; ++i) last = std::max(last, callOf[numbers[i]]);
+  return last;
+}
+
 }  // namespace
 
+int metAt(PrizeKind kind, const std::uint8_t* numbers, const CallsOfNumbers& callOf) {
+  std::array<int, ROWS> rows{};
+  for (int row = 0; row < ROWS; ++row) {
+    rows[static_cast<std::size_t>(row)] = lastOf(
+        numbers + static_cast<std::ptrdiff_t>(row) * NUMBERS_PER_ROW, NUMBERS_PER_ROW, callOf);
+  }
+  switch (kind) {
+    case PrizeKind::FIRST_CINKO:
+    case PrizeKind::SECOND_CINKO:
+    case PrizeKind::TOMBALA:
+      std::sort(rows.begin(), rows.end());
+      return rows[static_cast<std::size_t>(kind) -
+                  static_cast<std::size_t>(PrizeKind::FIRST_CINKO)];
+    case PrizeKind::EARLY_FIVE: {
+      std::array<int, cardfile::NUMBERS_PER_CARD> calls{};
+      for (std::size_t i = 0; i < calls.size(); ++i) calls[i] = callOf[numbers[i]];
+      std::nth_element(calls.begin(), calls.begin() + 4, calls.end());
+      return calls[4];
+    }
+    case PrizeKind::CORNERS: {
+      constexpr std::ptrdiff_t BOTTOM = std::ptrdiff_t{2} * NUMBERS_PER_ROW;
+      const std::array<std::uint8_t, 4> corners{numbers[0], numbers[NUMBERS_PER_ROW - 1],
+                                                numbers[BOTTOM],
+                                                numbers[BOTTOM + NUMBERS_PER_ROW - 1]};
+      return lastOf(corners.data(), 4, callOf);
+    }
+    case PrizeKind::TOP_ROW:
+      return rows[0];
+    case PrizeKind::MIDDLE_ROW:
+      return rows[1];
+    case PrizeKind::BOTTOM_ROW:
+      return rows[2];
+  }
+  failFast("metAt: no such prize kind");
+}
+
 void CardSet::add(const cardfile::Card& card) {
+  const auto numbers = numbersOf(card, "CardSet::add");
   if (size_ % static_cast<int>(CARDS_PER_BLOCK) == 0) {
     blocks_.emplace_back();
     blocks_.back().reserve(CARDS_PER_BLOCK * cardfile::NUMBERS_PER_CARD);
   }
-  std::vector<std::uint8_t>& block = blocks_.back();
-  for (const auto& row : card) {
-    int numbers = 0;
-    for (const int number : row) {
-      if (number == 0) continue;
-      expectNumber(number, "CardSet::add");
-      block.push_back(static_cast<std::uint8_t>(number));
-      ++numbers;
-    }
-    if (numbers != NUMBERS_PER_ROW) failFast("CardSet::add: a row without five numbers");
-  }
+  blocks_.back().insert(blocks_.back().end(), numbers.begin(), numbers.end());
   ++size_;
 }
 
@@ -63,15 +114,20 @@ int CardSet::cell(int index, int row, int column) const {
   return 0;
 }
 
-Game::Game(CardSet cards)
-    : cards_(std::move(cards)), startInPlay_(static_cast<std::size_t>(cards_.size()), true) {
-  restart();
-}
+Game::Game(CardSet cards) : Game(std::move(cards), std::nullopt, defaultPrizes()) {}
 
-Game::Game(CardSet cards, std::span<const int> inPlay) : Game(std::move(cards)) {
-  expectCards(inPlay, "Game");
-  startInPlay_.assign(startInPlay_.size(), false);
-  for (const int index : inPlay) startInPlay_[static_cast<std::size_t>(index)] = true;
+Game::Game(CardSet cards, std::span<const int> inPlay)
+    : Game(std::move(cards), inPlay, defaultPrizes()) {}
+
+Game::Game(CardSet cards, std::optional<std::span<const int>> inPlay, PrizeList prizes)
+    : cards_(std::move(cards)),
+      prizeList_(std::move(prizes)),
+      startInPlay_(static_cast<std::size_t>(cards_.size()), !inPlay) {
+  expects(!prizeList_.empty(), "Game: a game needs a prize to play for");
+  if (inPlay) {
+    expectCards(*inPlay, "Game");
+    for (const int index : *inPlay) startInPlay_[static_cast<std::size_t>(index)] = true;
+  }
   restart();
 }
 
@@ -79,7 +135,8 @@ void Game::restart() {
   inPlay_ = startInPlay_;
   inPlayCount_ = static_cast<int>(std::count(inPlay_.begin(), inPlay_.end(), true));
   calls_.clear();
-  called_.assign(HIGHEST_NUMBER + 1, false);
+  callOf_.fill(NOT_CALLED);
+  won_.assign(prizeList_.size(), false);
   prizes_.clear();
 }
 
@@ -92,7 +149,8 @@ void Game::expectCards(std::span<const int> cards, const char* where) const {
 }
 
 bool Game::isCalled(int number) const {
-  return number >= 1 && number <= HIGHEST_NUMBER && called_[static_cast<std::size_t>(number)];
+  return number >= 1 && number <= HIGHEST_NUMBER &&
+         callOf_[static_cast<std::size_t>(number)] != NOT_CALLED;
 }
 
 bool Game::isInPlay(int index) const {
@@ -101,8 +159,14 @@ bool Game::isInPlay(int index) const {
 }
 
 bool Game::isOver() const {
-  const bool tombala = !prizes_.empty() && prizes_.back().kind == PrizeKind::TOMBALA;
-  return tombala || callCount() == HIGHEST_NUMBER;
+  return prizes_.size() == prizeList_.size() || callCount() == HIGHEST_NUMBER;
+}
+
+bool Game::isWon(int place) const {
+  if (place < 1 || place > static_cast<int>(won_.size())) {
+    failIndex("prize place", place - 1, static_cast<int>(won_.size()));
+  }
+  return won_[static_cast<std::size_t>(place - 1)];
 }
 
 int Game::rowNeeds(int index, int row) const {
@@ -111,14 +175,8 @@ int Game::rowNeeds(int index, int row) const {
   const std::uint8_t* numbers =
       cards_.numbers(index) + static_cast<std::ptrdiff_t>(row) * NUMBERS_PER_ROW;
   int needs = 0;
-  for (int i = 0; i < NUMBERS_PER_ROW; ++i) needs += called_[numbers[i]] ? 0 : 1;
+  for (int i = 0; i < NUMBERS_PER_ROW; ++i) needs += callOf_[numbers[i]] == NOT_CALLED ? 1 : 0;
   return needs;
-}
-
-int Game::fullRows(int index) const {
-  int full = 0;
-  for (int row = 0; row < ROWS; ++row) full += rowNeeds(index, row) == 0 ? 1 : 0;
-  return full;
 }
 
 std::vector<Prize> Game::call(int number) {
@@ -185,28 +243,40 @@ EventChange Game::apply(const LogEvent& event) {
 }
 
 std::vector<Prize> Game::applyCall(int number) {
-  called_[static_cast<std::size_t>(number)] = true;
   calls_.push_back(number);
-  // The cards in play that complete a row on this call, in file order and each once: a card
-  // holds a number once, in one row.
-  std::vector<int> completed;
+  callOf_[static_cast<std::size_t>(number)] = callCount();
+  // Which open kinds a card can newly meet through a number that does not fill its row.
+  bool anyNumber = false;
+  bool corner = false;
+  for (std::size_t place = 0; place < prizeList_.size(); ++place) {
+    if (won_[place]) continue;
+    anyNumber = anyNumber || prizeList_[place] == PrizeKind::EARLY_FIVE;
+    corner = corner || prizeList_[place] == PrizeKind::CORNERS;
+  }
+  // Every card in play that meets an open prize met it first on some event and won it then,
+  // so the winners are among the cards in play that hold this number (once, in one row) and
+  // fill its row with it, or that the number brings to an open kind's rule otherwise.
+  std::vector<int> candidates;
   const int cardCount = cards_.size();
   for (int index = 0; index < cardCount; ++index) {
     if (!inPlay_[static_cast<std::size_t>(index)]) continue;
     const std::uint8_t* numbers = cards_.numbers(index);
     for (int i = 0; i < cardfile::NUMBERS_PER_CARD; ++i) {
       if (numbers[i] != number) continue;
-      const std::uint8_t* row =
-          numbers + static_cast<std::ptrdiff_t>(i / NUMBERS_PER_ROW) * NUMBERS_PER_ROW;
-      bool full = true;
-      for (int j = 0; j < NUMBERS_PER_ROW; ++j) full = full && called_[row[j]];
-      if (full) completed.push_back(index);
+      const int column = i % NUMBERS_PER_ROW;
+      const bool atCorner =
+          i / NUMBERS_PER_ROW != 1 && (column == 0 || column == NUMBERS_PER_ROW - 1);
+      bool wanted = anyNumber || (corner && atCorner);
+      if (!wanted) {
+        const std::uint8_t* row = numbers + static_cast<std::ptrdiff_t>(i - column);
+        wanted = true;
+        for (int j = 0; j < NUMBERS_PER_ROW; ++j) wanted = wanted && callOf_[row[j]] != NOT_CALLED;
+      }
+      if (wanted) candidates.push_back(index);
       break;
     }
   }
-  // No card in play held as many full rows as the open prize asks before this call (it would
-  // have taken it then, or when it was put in play), so the winners are among `completed`.
-  return givePrizes(completed);
+  return givePrizes(candidates);
 }
 
 std::vector<Prize> Game::applyPlay(std::span<const int> cards) {
@@ -230,15 +300,39 @@ void Game::applyDrop(std::span<const int> cards) {
   }
 }
 
+bool Game::wonEarlierOfKind(int index, PrizeKind kind, int place) const {
+  return std::any_of(prizes_.begin(), prizes_.end(), [&](const Prize& prize) {
+    return prize.kind == kind && prize.place < place &&
+           std::binary_search(prize.cards.begin(), prize.cards.end(), index);
+  });
+}
+
 std::vector<Prize> Game::givePrizes(const std::vector<int>& candidates) {
   std::vector<Prize> given;
-  while (static_cast<int>(prizes_.size()) < PRIZE_COUNT) {
-    const int wanted = static_cast<int>(prizes_.size()) + 1;
-    Prize prize{static_cast<PrizeKind>(wanted), callCount(), {}};
-    for (const int index : candidates) {
-      if (fullRows(index) >= wanted) prize.cards.push_back(index);
+  for (std::size_t at = 0; at < prizeList_.size(); ++at) {
+    if (won_[at]) continue;
+    const PrizeKind kind = prizeList_[at];
+    const int place = static_cast<int>(at) + 1;
+    // A later place of a kind opens when the earlier ones of its kind have fallen, on an
+    // event before this one.
+    bool earlierOpen = false;
+    for (std::size_t before = 0; before < at; ++before) {
+      const bool openOrNew =
+          !won_[before] || std::any_of(given.begin(), given.end(), [&](const Prize& prize) {
+            return prize.place == static_cast<int>(before) + 1;
+          });
+      earlierOpen = earlierOpen || (prizeList_[before] == kind && openOrNew);
     }
-    if (prize.cards.empty()) break;
+    if (earlierOpen) continue;
+    Prize prize{kind, callCount(), {}, place};
+    for (const int index : candidates) {
+      if (metAt(kind, cards_.numbers(index), callOf_) != NOT_CALLED &&
+          !wonEarlierOfKind(index, kind, place)) {
+        prize.cards.push_back(index);
+      }
+    }
+    if (prize.cards.empty()) continue;
+    won_[at] = true;
     prizes_.push_back(prize);
     given.push_back(std::move(prize));
   }
@@ -250,8 +344,11 @@ void Game::undo() {
   if (steps_.back().number != 0) {
     // The last step is the call itself: only its own prizes depend on it.
     steps_.pop_back();
-    while (!prizes_.empty() && prizes_.back().call == callCount()) prizes_.pop_back();
-    called_[static_cast<std::size_t>(calls_.back())] = false;
+    while (!prizes_.empty() && prizes_.back().call == callCount()) {
+      won_[static_cast<std::size_t>(prizes_.back().place - 1)] = false;
+      prizes_.pop_back();
+    }
+    callOf_[static_cast<std::size_t>(calls_.back())] = NOT_CALLED;
     calls_.pop_back();
     return;
   }
@@ -275,56 +372,59 @@ void Game::undo() {
 
 Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay,
                const PrizeList& prizes) {
-  expects(prizes == defaultPrizes(), "startGame: only the three prizes of a game are played yet");
-  return inPlay ? Game(std::move(cards), *inPlay) : Game(std::move(cards));
+  std::optional<std::span<const int>> cardsInPlay;
+  if (inPlay) cardsInPlay = *inPlay;
+  return {std::move(cards), cardsInPlay, prizes};
 }
 
-ClaimCheck::ClaimCheck(std::span<const int> calls) {
-  callOf_.fill(NEVER);
-  bestCall_.fill(NEVER);
+ClaimCheck::ClaimCheck(std::span<const int> calls, PrizeList prizes)
+    : prizeList_(std::move(prizes)) {
+  expects(!prizeList_.empty(), "ClaimCheck: a game needs a prize to play for");
+  callOf_.fill(NOT_CALLED);
   int position = 0;
   for (const int number : calls) {
     expectNumber(number, "ClaimCheck");
     auto& slot = callOf_[static_cast<std::size_t>(number)];
-    if (slot != NEVER) failFast("ClaimCheck: " + std::to_string(number) + " is called twice");
+    if (slot != NOT_CALLED) failFast("ClaimCheck: " + std::to_string(number) + " is called twice");
     slot = ++position;
   }
+  for (const PrizeKind kind : prizeList_) ++listed_[static_cast<std::size_t>(kind) - 1];
 }
 
 void ClaimCheck::add(const cardfile::Card& card, bool inPlay) {
   const int index = cardCount_++;
+  const auto numbers = numbersOf(card, "ClaimCheck::add");
   if (!inPlay) return;
-  // The call that completes each row: that of its last number.
-  std::array<int, ROWS> done{};
-  for (int row = 0; row < ROWS; ++row) {
-    int last = 0;
-    int numbers = 0;
-    for (const int number : card[static_cast<std::size_t>(row)]) {
-      if (number == 0) continue;
-      expectNumber(number, "ClaimCheck::add");
-      last = std::max(last, callOf_[static_cast<std::size_t>(number)]);
-      ++numbers;
+  for (std::size_t k = 0; k < best_.size(); ++k) {
+    if (listed_[k] == 0) continue;
+    const int call = metAt(ALL_PRIZE_KINDS[k], numbers.data(), callOf_);
+    if (call == NOT_CALLED) continue;
+    // The k-th distinct earliest call of a kind gives its k-th place: keep as many as listed.
+    std::vector<Best>& best = best_[k];
+    auto at = std::lower_bound(best.begin(), best.end(), call,
+                               [](const Best& kept, int wanted) { return kept.call < wanted; });
+    if (at != best.end() && at->call == call) {
+      at->cards.push_back(index);
+      continue;
     }
-    done[static_cast<std::size_t>(row)] = numbers == NUMBERS_PER_ROW ? last : NEVER;
-  }
-  std::sort(done.begin(), done.end());
-  // The card holds k full rows from the call done[k - 1] on.
-  for (std::size_t k = 0; k < PRIZE_COUNT; ++k) {
-    if (done[k] == NEVER || done[k] > bestCall_[k]) continue;
-    if (done[k] < bestCall_[k]) {
-      bestCall_[k] = done[k];
-      winners_[k].clear();
-    }
-    winners_[k].push_back(index);
+    if (static_cast<std::size_t>(at - best.begin()) >= listed_[k]) continue;
+    best.insert(at, Best{call, {index}});
+    if (best.size() > listed_[k]) best.pop_back();
   }
 }
 
 std::vector<Prize> ClaimCheck::prizes() const {
   std::vector<Prize> prizes;
-  for (std::size_t k = 0; k < PRIZE_COUNT; ++k) {
-    if (bestCall_[k] == NEVER) break;
-    prizes.push_back({static_cast<PrizeKind>(k + 1), bestCall_[k], winners_[k]});
+  std::array<std::size_t, ALL_PRIZE_KINDS.size()> taken{};
+  for (std::size_t at = 0; at < prizeList_.size(); ++at) {
+    const auto k = static_cast<std::size_t>(prizeList_[at]) - 1;
+    const std::size_t ordinal = taken[k]++;
+    if (ordinal >= best_[k].size()) continue;
+    const Best& best = best_[k][ordinal];
+    prizes.push_back({prizeList_[at], best.call, best.cards, static_cast<int>(at) + 1});
   }
+  std::stable_sort(prizes.begin(), prizes.end(),
+                   [](const Prize& a, const Prize& b) { return a.call < b.call; });
   return prizes;
 }
 

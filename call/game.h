@@ -17,14 +17,14 @@
 namespace tombala::call {
 
 using tombala::PrizeKind;
-
-inline constexpr int PRIZE_COUNT = 3;
+using tombala::PrizeList;
 
 struct Prize {
   PrizeKind kind = PrizeKind::FIRST_CINKO;
   int call = 0;            // the calls made when it fell, 1 after the first number called; a
                            // card put in play late wins at the call count of that moment
   std::vector<int> cards;  // the winning cards by index in the file (0 first), ascending
+  int place = 0;           // its place in the game's list of prizes, 1 the first
   bool operator==(const Prize&) const = default;
 };
 
@@ -82,22 +82,44 @@ class CardSet {
   int size_ = 0;
 };
 
+// The call (1 the first) that called each number, by number (index 0 unused), NOT_CALLED for
+// a number not called.
+inline constexpr int NOT_CALLED = 1 << 30;
+using CallsOfNumbers = std::array<int, cardfile::HIGHEST_NUMBER + 1>;
+
+// The call from which a card of `numbers` (its NUMBERS_PER_CARD numbers row by row, each row
+// in column order, as CardSet holds them) meets the rule of `kind`, given the calls `callOf`:
+// that of the last number the rule needs; NOT_CALLED while the rule is not met. The one
+// statement of the rules, for the game and the claim check.
+int metAt(PrizeKind kind, const std::uint8_t* numbers, const CallsOfNumbers& callOf);
+
 // Calls, undoes and prizes over a fixed set of cards, of which some are in play. Every card,
-// in play or not, counts every number called, as a player marks them on joining. A card
-// completes a row when the last of its five numbers is called; it then holds one, two or three
-// full rows, and the next prize still open (one, two, three full rows) goes to every card in
-// play that reaches it on that call. A number stands in one row of a card, so one call
-// completes at most one row of each card and gives at most one prize, shared by every card
-// that reaches it on that call. A card put in play that already holds what open prizes need
-// wins them then, so a play can give several at once (a late card with two full rows wins
-// both çinkos). A dropped card keeps what it won. The game is over at Tombala, or after all
-// 90 numbers.
+// in play or not, counts every number called, as a player marks them on joining. The game is
+// played for a list of prizes (prize_kind.h), each place of the list won once; a card meets a
+// prize's rule once every number the rule names is called. The rules of the prizes:
+// - A place goes to every card in play that meets its rule first, on the same call: a tie
+//   shares it. On one call a card can win several places of different kinds (corners and
+//   first çinko together); the places that fall together are given in the order of the list.
+// - A kind listed twice is two prizes: the first of the kind goes to the first cards to meet
+//   its rule, the second to the next cards that meet it after the first has fallen, never to
+//   a card that won the first (so the two never fall on the same event).
+// - A card put in play that already meets open prizes wins them then, at the call count of
+//   that moment (a late card with two full rows wins both çinkos of the default list).
+// - A dropped card keeps what it won.
+// - The game is over when every place is won, or after all 90 numbers.
+// - An undo takes back the call and every prize that depended on it: the prizes of the call,
+//   and those that plays and drops after it gave because of it.
+// Only the cards that hold the number called are looked at again on a call, and nothing is
+// held per card but its numbers and whether it is in play.
 class Game {
  public:
   // Every card in play.
   explicit Game(CardSet cards);
   // Only the cards `inPlay` (indices from 0, each below cards.size(); a bug otherwise).
   Game(CardSet cards, std::span<const int> inPlay);
+  // Every card, or those of `inPlay`, played for `prizes`. Precondition: `prizes` is not
+  // empty (a bug otherwise).
+  Game(CardSet cards, std::optional<std::span<const int>> inPlay, PrizeList prizes);
 
   // Calls `number` and returns the prizes this call gave (often none). Preconditions (bugs
   // otherwise, through failFast): 1 <= number <= 90, not yet called, and the game not over.
@@ -122,8 +144,12 @@ class Game {
   bool isInPlay(int index) const;
   int inPlayCount() const { return inPlayCount_; }
   bool isOver() const;
+  // The list the game is played for, in the order shown.
+  const PrizeList& prizeList() const { return prizeList_; }
   // Every prize given so far, in the order they fell.
   const std::vector<Prize>& prizes() const { return prizes_; }
+  // Whether place `place` (1 the first) of the list is won. Precondition: a place of it.
+  bool isWon(int place) const;
   // How many numbers of row `row` of card `index` have not been called.
   int rowNeeds(int index, int row) const;
 
@@ -139,19 +165,21 @@ class Game {
   std::vector<Prize> applyCall(int number);
   std::vector<Prize> applyPlay(std::span<const int> cards);
   void applyDrop(std::span<const int> cards);
-  // Gives every open prize that one of `candidates` (cards in play) now reaches.
+  // Gives every open prize that one of `candidates` (cards in play, ascending, each once)
+  // now meets.
   std::vector<Prize> givePrizes(const std::vector<int>& candidates);
   void expectCards(std::span<const int> cards, const char* where) const;
-
-  // The rows of card `index` with every number called.
-  int fullRows(int index) const;
+  // Whether card `index` won an earlier place of kind `kind` than `place`.
+  bool wonEarlierOfKind(int index, PrizeKind kind, int place) const;
 
   CardSet cards_;
+  PrizeList prizeList_;
   std::vector<bool> inPlay_;
   std::vector<bool> startInPlay_;
   int inPlayCount_ = 0;
   std::vector<int> calls_;
-  std::vector<bool> called_;
+  CallsOfNumbers callOf_{};  // the call of each number, NOT_CALLED for those not called
+  std::vector<bool> won_;    // by place - 1
   std::vector<Prize> prizes_;
   std::vector<Step> steps_;
 };
@@ -163,25 +191,32 @@ Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay,
                const PrizeList& prizes = defaultPrizes());
 
 // Checks a claim afterwards: the prizes that a list of calls gives on cards read one at a
-// time, keeping per prize only the earliest call and its cards, so memory does not grow with
-// the number of cards. Gives the same prizes as a Game fed the same calls.
+// time, keeping per kind only the earliest calls that meet it (as many as the list holds of
+// the kind) and their cards, so memory does not grow with the number of cards. Gives the same
+// prizes as a Game played for the same list fed the same calls.
 class ClaimCheck {
  public:
-  // Precondition: every number lies in 1..90 and none repeats (bugs otherwise, failFast).
-  explicit ClaimCheck(std::span<const int> calls);
+  // Precondition: every number lies in 1..90 and none repeats, and `prizes` is not empty
+  // (bugs otherwise, failFast).
+  explicit ClaimCheck(std::span<const int> calls, PrizeList prizes = defaultPrizes());
 
   // Adds the next card of the file, which can win only when `inPlay`. Precondition as
   // CardSet::add.
   void add(const cardfile::Card& card, bool inPlay = true);
-  // The prizes the calls give, in the order they fell; a prize no card reached is absent.
+  // The prizes the calls give, in the order they fell (those of one call in the order of the
+  // list); a prize no card reached is absent.
   std::vector<Prize> prizes() const;
 
  private:
-  static constexpr int NEVER = 1 << 30;
-  std::array<int, cardfile::HIGHEST_NUMBER + 1>
-      callOf_{};  // 1-based call of each number, NEVER if not called
-  std::array<int, PRIZE_COUNT> bestCall_{};
-  std::array<std::vector<int>, PRIZE_COUNT> winners_;
+  // The earliest distinct calls that meet one kind, ascending, with their cards.
+  struct Best {
+    int call = 0;
+    std::vector<int> cards;
+  };
+  PrizeList prizeList_;
+  CallsOfNumbers callOf_{};
+  std::array<std::vector<Best>, ALL_PRIZE_KINDS.size()> best_;  // by kind - 1
+  std::array<std::size_t, ALL_PRIZE_KINDS.size()> listed_{};    // places of each kind
   int cardCount_ = 0;
 };
 

@@ -148,6 +148,7 @@ std::string formatHeader(const LogHeader& header) {
   text += "mode " + modeText(header.mode, header.seed) + "\n";
   if (!header.game.empty()) text += "game " + header.game + "\n";
   if (header.inPlay) text += "play " + formatCardList(*header.inPlay) + "\n";
+  if (header.prizes != defaultPrizes()) text += "prizes " + formatPrizeList(header.prizes) + "\n";
   text += std::string(EVENTS_START) + "\n";
   return text;
 }
@@ -200,8 +201,8 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     return std::nullopt;
   };
 
-  // The header: five lines in a fixed order, the game's name and the list of the cards in
-  // play where there are, "calls".
+  // The header: five lines in a fixed order, the game's name, the list of the cards in play
+  // and the list of prizes where there are, "calls".
   const std::array<std::string_view, 4> keys = {"", "version", "cards", "set"};
   for (const std::string_view key : keys) {
     if (auto problem = nextLine()) return fail(*problem);
@@ -236,6 +237,17 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
   const int playLine = lineNumber;
   const std::optional<std::string_view> playList = valueOf(line, "play");
   if (playList) {
+    if (auto problem = nextLine()) return fail(*problem);
+  }
+  if (const auto prizes = valueOf(line, "prizes")) {
+    // Written only for a list other than the default, in English ids.
+    const std::optional<PrizeList> list = parsePrizeList(*prizes);
+    if (!list || formatPrizeList(*list) != *prizes || *list == defaultPrizes()) {
+      return fail(fill(tr("the prizes {1} are not a list of prizes other than the default, "
+                          "written as the caller writes it"),
+                       {tombala::quoted(*prizes)}));
+    }
+    header.prizes = *list;
     if (auto problem = nextLine()) return fail(*problem);
   }
   if (line != EVENTS_START) return fail(tr("expected the line 'calls' that ends the header"));

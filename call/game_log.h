@@ -32,7 +32,9 @@ struct LogHeader {
   // The game's name on the room's event stream: GAME_NAME_DIGITS lowercase hexadecimal digits
   // drawn by newGameName when the log was made; empty in a log of a version before it.
   std::string game{};
-  // The prizes of the game in the order shown.
+  // The prizes of the game in the order shown (not empty); the header line "prizes LIST"
+  // (English ids, formatPrizeList) is written only for a list other than the default, so a
+  // log without it, as every log of an earlier version, plays the default three.
   PrizeList prizes = defaultPrizes();
   bool operator==(const LogHeader&) const = default;
 };
@@ -97,13 +99,13 @@ using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 // Reads a whole log and replays it on the cards that `loadCards` gives, through
 // Game::apply and startGame. Every header line must be present and written the one way the
 // writer writes it (the game's name and the cards in play may be absent, as in logs of
-// earlier versions); then every event must be too, and together they must make a possible
-// night: each call a number 1..90 not called at that point of its game (in a seeded or random
-// game, the next number of the order), each undo after a call of its game, each play or drop
-// naming cards of the file, after a game is over only undo or the next game's opening, and
-// "abandoned" only in a game not over and only just before the next game's opening. Each
-// opening must give the next number, the header's mode (a seeded night plays seed N + K - 1
-// in game K, modulo 2^64) and a list of prizes as formatPrizeList writes it; its game starts
+// earlier versions, and the prizes when they are the default); then every event must be too, and
+// together they must make a possible night: each call a number 1..90 not called at that point of
+// its game (in a seeded or random game, the next number of the order), each undo after a call of
+// its game, each play or drop naming cards of the file, after a game is over only undo or the next
+// game's opening, and "abandoned" only in a game not over and only just before the next game's
+// opening. Each opening must give the next number, the header's mode (a seeded night plays seed N +
+// K - 1 in game K, modulo 2^64) and a list of prizes as formatPrizeList writes it; its game starts
 // with the cards in play as the game before ended. Only a last line without its newline is a
 // cut write: it is left out and described in `dropped`, and so is an "abandoned" whose
 // opening line was cut, as the two are written together. Anything else wrong fails with

@@ -101,7 +101,8 @@ std::string cardText(const Game& game, int index, const std::string& setCode) {
     for (const int winner : prize.cards) {
       if (winner == index) {
         text += fill(tr("Won {1} on call {2}"),
-                     {writtenPrizeName(prize.kind), std::to_string(prize.call)}) +
+                     {prizeTitle(prize.kind, prizeOrdinal(game.prizeList(), prize.place)),
+                      std::to_string(prize.call)}) +
                 "\n";
       }
     }
@@ -109,22 +110,61 @@ std::string cardText(const Game& game, int index, const std::string& setCode) {
   return text;
 }
 
-std::string prizeLine(const Prize& prize, const std::string& setCode) {
+std::string prizeLine(const Prize& prize, const PrizeList& prizes, const std::string& setCode) {
   std::string cards;
   for (std::size_t i = 0; i < prize.cards.size(); ++i) {
     if (i > 0) cards += ", ";
     cards += fill(tr("Card {1}"), {std::to_string(prize.cards[i] + 1)});
   }
-  return fill(tr("{1}: {2} (set {3})"), {writtenPrizeName(prize.kind), cards, setCode});
+  return fill(tr("{1}: {2} (set {3})"),
+              {prizeTitle(prize.kind, prizeOrdinal(prizes, prize.place)), cards, setCode});
 }
+
+std::string openPrizesText(const Game& game) {
+  const PrizeList& list = game.prizeList();
+  std::vector<std::string> open;
+  for (int place = 1; place <= static_cast<int>(list.size()); ++place) {
+    if (!game.isWon(place)) {
+      open.push_back(
+          prizeTitleInText(list[static_cast<std::size_t>(place - 1)], prizeOrdinal(list, place)));
+    }
+  }
+  if (open.empty()) return {};
+  std::string names = open.front();
+  for (std::size_t i = 1; i < open.size(); ++i) {
+    // TRANSLATORS: the last two of a list: {1} is "6" or "1, 2", {2} the last of it, as
+    // "1, 2 and 3".
+    if (i + 1 == open.size()) {
+      names = fill(tr("{1} and {2}"), {names, open[i]});
+    } else {
+      names.append(", ").append(open[i]);
+    }
+  }
+  const auto count = static_cast<long long>(open.size());
+  return fill(game.prizes().empty()
+                  ? trForm(count, "No prize yet: {1} is open.", "No prize yet: {1} are open.")
+                  : trForm(count, "Still open: {1}.", "Still open: {1}."),
+              {names});
+}
+
+namespace {
+
+// How a game whose last prize fell on call `call` ended, `last` that prize's kind.
+std::string endText(PrizeKind last, int call) {
+  return fill(last == PrizeKind::TOMBALA ? tr("Tombala has fallen: the game is over after {1}.")
+                                         : tr("Every prize is won: the game is over after {1}."),
+              {trCounted(call, "call", "calls")});
+}
+
+}  // namespace
 
 std::string overText(const Game& game) {
   expects(game.isOver(), "overText: the game is not over");
-  const bool tombala = !game.prizes().empty() && game.prizes().back().kind == PrizeKind::TOMBALA;
-  const std::string calls = trCounted(game.callCount(), "call", "calls");
-  return fill(tombala ? tr("Tombala has fallen: the game is over after {1}.")
-                      : tr("Every number is called: the game is over after {1}."),
-              {calls});
+  if (game.prizes().size() == game.prizeList().size()) {
+    return endText(game.prizes().back().kind, game.callCount());
+  }
+  return fill(tr("Every number is called: the game is over after {1}."),
+              {trCounted(game.callCount(), "call", "calls")});
 }
 
 std::string playedText(const std::vector<int>& cards, int inPlay) {
@@ -270,8 +310,9 @@ std::string noSuchCardText(int card, int cardCount) {
               {std::to_string(card), trCounted(cardCount, "card", "cards")});
 }
 
-std::string claimReport(std::span<const int> numbers, std::span<const Prize> prizes, int cardCount,
-                        std::optional<long long> inPlay, const std::string& setCode) {
+std::string claimReport(std::span<const int> numbers, std::span<const Prize> prizes,
+                        const PrizeList& list, int cardCount, std::optional<long long> inPlay,
+                        const std::string& setCode) {
   const std::string calls = trCounted(static_cast<long long>(numbers.size()), "call", "calls");
   const std::string cards = trCounted(cardCount, "card", "cards");
   std::string text = inPlay ? fill(tr("Checking {1} on {2} of {3} (set {4})."),
@@ -283,10 +324,9 @@ std::string claimReport(std::span<const int> numbers, std::span<const Prize> pri
     const int call = static_cast<int>(i) + 1;
     text += fill(tr("Call {1}: {2}"), {std::to_string(call), std::to_string(numbers[i])}) + "\n";
     for (; next < prizes.size() && prizes[next].call == call; ++next) {
-      text += prizeLine(prizes[next], setCode) + "\n";
-      if (prizes[next].kind != PrizeKind::TOMBALA) continue;
-      text += fill(tr("Tombala has fallen: the game is over after {1}."),
-                   {trCounted(call, "call", "calls")});
+      text += prizeLine(prizes[next], list, setCode) + "\n";
+      if (next + 1 < list.size()) continue;
+      text += endText(prizes[next].kind, call);
       if (i + 1 < numbers.size()) {
         const auto after = static_cast<long long>(numbers.size() - i - 1);
         text.append(" ").append(fill(
@@ -296,7 +336,11 @@ std::string claimReport(std::span<const int> numbers, std::span<const Prize> pri
       return text + "\n";
     }
   }
-  return text + fill(tr("No Tombala after {1}."), {calls}) + "\n";
+  return text +
+         fill(list == defaultPrizes() ? tr("No Tombala after {1}.")
+                                      : tr("Not every prize is won after {1}."),
+              {calls}) +
+         "\n";
 }
 
 }  // namespace tombala::call

@@ -33,11 +33,20 @@ std::string boardText(const Game& game);
 // the card is in play, and the prizes it has won follow.
 std::string cardText(const Game& game, int index, const std::string& setCode);
 
-// "First çinko: Card 17 (set K7Q2XM)", "Second çinko: Card 3, Card 25 (set K7Q2XM)"; no newline.
-std::string prizeLine(const Prize& prize, const std::string& setCode);
+// "First çinko: Card 17 (set K7Q2XM)", "Second çinko: Card 3, Card 25 (set K7Q2XM)",
+// "Corners: Card 12 (set K7Q2XM)", "Second Tombala: ..." for the second of its kind in
+// `prizes`, the game's list (precondition: prize.place is a place of it); no newline.
+std::string prizeLine(const Prize& prize, const PrizeList& prizes, const std::string& setCode);
 
-// "Tombala has fallen: the game is over after 73 calls." or, after all 90 numbers without a
-// Tombala, "Every number is called: the game is over after 90 calls." Precondition: over.
+// The prizes of the game not won yet, one sentence without a newline: before any prize "No
+// prize yet: first çinko, second çinko and Tombala are open.", after some "Still open: corners
+// and Tombala.", and the empty text once every prize is won.
+std::string openPrizesText(const Game& game);
+
+// "Tombala has fallen: the game is over after 73 calls." when the prize that ended it was a
+// Tombala, "Every prize is won: the game is over after 12 calls." when it was another, or
+// after all 90 numbers with a prize still open, "Every number is called: the game is over
+// after 90 calls." Precondition: over.
 std::string overText(const Game& game);
 
 // Each sentence below that names a list of cards writes it as formatCardList does, after
@@ -116,10 +125,12 @@ std::vector<std::string> scoresLines(std::span<const CardScore> scores, int game
 
 // The report of --numbers, line by line with its newlines: what is checked ("Checking 5 calls
 // on 40 cards (set K7Q2XM).", or "on 12 of 40 cards" with `inPlay`), each call ("Call 3: 45")
-// followed by the prizes it gave, and at the end either the Tombala's call and how many
-// numbers after it are not checked, or "No Tombala after 5 calls.". `prizes` are those the
-// calls `numbers` gave, in the order they fell.
-std::string claimReport(std::span<const int> numbers, std::span<const Prize> prizes, int cardCount,
-                        std::optional<long long> inPlay, const std::string& setCode);
+// followed by the prizes it gave, and at the end either the call that won the last prize of
+// `list` (as overText says it) and how many numbers after it are not checked, or "No
+// Tombala after 5 calls." (for the default list) or "Not every prize is won after 5 calls.".
+// `prizes` are those the calls `numbers` gave for `list`, in the order they fell.
+std::string claimReport(std::span<const int> numbers, std::span<const Prize> prizes,
+                        const PrizeList& list, int cardCount, std::optional<long long> inPlay,
+                        const std::string& setCode);
 
 }  // namespace tombala::call

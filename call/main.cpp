@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "error_report.h"
 #include "messages.h"
+#include "prize_kind.h"
 #include "program_main.h"
 #include "wording.h"
 
@@ -35,6 +36,20 @@ CLI::Validator serveAddressInto(std::optional<tombala::web::ServeAddress>& serve
         return fill(tr("{1} is not a port from 1 to 65535, or an address and port as "
                        "0.0.0.0:8090 or [::]:8090"),
                     {tombala::quoted(text)});
+      },
+      "");
+}
+
+// --prizes' list, read into `prizes` as it is checked.
+CLI::Validator prizesInto(tombala::PrizeList& prizes) {
+  return CLI::Validator(
+      [&prizes](const std::string& text) -> std::string {
+        if (const std::optional<tombala::PrizeList> list = tombala::parsePrizeList(text)) {
+          prizes = *list;
+          return {};
+        }
+        return fill(tr("{1} is not a list of prizes: name one or more of {2}, separated by commas"),
+                    {tombala::quoted(text), tombala::prizeKindsText()});
       },
       "");
 }
@@ -92,6 +107,16 @@ int runCommandLine(int argc, char** argv) {
                  "0.0.0.0 for phones)")))
           ->check(serveAddressInto(request.serve))
           ->type_name("[ADDR:]PORT");
+  auto* prizesOption =
+      tombala::needsValue(
+          app.add_option("--prizes")
+              ->description(tr(
+                  "the prizes of the game in the order shown, as corners,tombala (default "
+                  "first-cinko,second-cinko,tombala; the kinds: first-cinko, second-cinko, "
+                  "tombala, early-five, corners, top-row, middle-row, bottom-row, or their Turkish "
+                  "names; a kind twice is a second prize of it)")))
+          ->check(prizesInto(request.prizes))
+          ->type_name("LIST");
   tombala::needsValue(
       app.add_option("--lang", language,
                      tr("the language of the messages: en or tr (default from LANGUAGE, LC_ALL, "
@@ -102,7 +127,8 @@ int runCommandLine(int argc, char** argv) {
   resumeOption->excludes(seedOption)
       ->excludes(manualOption)
       ->excludes(logOption)
-      ->excludes(playOption);
+      ->excludes(playOption)
+      ->excludes(prizesOption);
   numbersOption->excludes(seedOption)
       ->excludes(manualOption)
       ->excludes(logOption)

@@ -23,8 +23,15 @@ void PlainView::flush() {
   pending_.clear();
 }
 
-void PlainView::prizes(std::span<const Prize> prizes) {
-  for (const Prize& prize : prizes) say(prizeLine(prize, info_.setCode) + "\n");
+void PlainView::prizes(const Game& game, std::span<const Prize> prizes) {
+  for (const Prize& prize : prizes) say(prizeLine(prize, game.prizeList(), info_.setCode) + "\n");
+  if (!prizes.empty()) openPrizes(game);
+}
+
+void PlainView::openPrizes(const Game& game) {
+  // The default three are known to every player and told as they always were.
+  if (game.prizeList() == defaultPrizes() || game.isOver()) return;
+  say(openPrizesText(game) + "\n");
 }
 
 void PlainView::opened(const Game& game, const SessionInfo& info) {
@@ -40,6 +47,7 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
     if (game.inPlayCount() != cards) {
       say(fill(tr("{1} in play."), {trCounted(game.inPlayCount(), "card is", "cards are")}) + "\n");
     }
+    openPrizes(game);
     say(startHint(info.manual) + "\n");
     return;
   }
@@ -54,15 +62,17 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
   }
   say(resumed + ".\n");
   for (const Prize& prize : game.prizes()) {
-    say(prizeLine(prize, info_.setCode) + " (" + callWording(std::to_string(prize.call)) + ")\n");
+    say(prizeLine(prize, game.prizeList(), info_.setCode) + " (" +
+        callWording(std::to_string(prize.call)) + ")\n");
   }
+  openPrizes(game);
   if (game.isOver()) say(overText(game) + " " + undoOrQuit() + "\n");
 }
 
 void PlainView::called(const Game& game, std::span<const Prize> given) {
   say(callCountWording(std::to_string(game.callCount())) + ": " +
       std::to_string(game.calls().back()) + "\n");
-  prizes(given);
+  prizes(game, given);
   if (game.isOver()) {
     say(overText(game) + " " + fill(tr("The game log is {1}."), {tombala::quoted(info_.logPath)}) +
         " " + undoOrQuit() + "\n");
@@ -75,15 +85,15 @@ void PlainView::undone(const Game& game, int call, int number, std::span<const P
            {std::to_string(call), std::to_string(number), std::to_string(game.callCount())}) +
       "\n");
   for (const Prize& prize : takenBack) {
-    say(fill(tr("Taken back: {1}"), {prizeLine(prize, info_.setCode)}) + "\n");
+    say(fill(tr("Taken back: {1}"), {prizeLine(prize, game.prizeList(), info_.setCode)}) + "\n");
   }
-  prizes(given);
+  prizes(game, given);
 }
 
 void PlainView::played(const Game& game, const std::vector<int>& cards,
                        std::span<const Prize> given) {
   say(playedText(cards, game.inPlayCount()) + "\n");
-  prizes(given);
+  prizes(game, given);
   if (game.isOver()) say(overText(game) + " " + undoOrQuit() + "\n");
 }
 

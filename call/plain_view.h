@@ -34,7 +34,10 @@ class PlainView : public GameView {
 
  private:
   void say(std::string_view text) { pending_ += text; }
-  void prizes(std::span<const Prize> prizes);
+  // The lines of `prizes` just given, then for a list other than the default the prizes
+  // still open.
+  void prizes(const Game& game, std::span<const Prize> prizes);
+  void openPrizes(const Game& game);
   void flush();
 
   int fd_;

@@ -246,7 +246,8 @@ void ScreenView::undone(const Game& game, int call, int number, std::span<const 
   panelLines_ = {
       fill(tr("Took back call {1}: {2}."), {std::to_string(call), std::to_string(number)})};
   for (const Prize& prize : takenBack)
-    panelLines_.push_back(fill(tr("Taken back: {1}"), {prizeLine(prize, info_.setCode)}));
+    panelLines_.push_back(
+        fill(tr("Taken back: {1}"), {prizeLine(prize, game.prizeList(), info_.setCode)}));
 }
 
 void ScreenView::played(const Game& game, const std::vector<int>& cards,
@@ -255,7 +256,8 @@ void ScreenView::played(const Game& game, const std::vector<int>& cards,
   newPrizes(prizes);
   panel_ = Panel::MESSAGE;
   panelLines_ = {playedText(cards, game.inPlayCount())};
-  for (const Prize& prize : prizes) panelLines_.emplace_back(prizeLine(prize, info_.setCode));
+  for (const Prize& prize : prizes)
+    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode));
 }
 
 void ScreenView::dropped(const Game& game, const std::vector<int>& cards) {
@@ -468,14 +470,13 @@ void ScreenView::drawPrizes(const Rectangle& banner) {
   const int top = banner.top;
   const int width = banner.width;
   if (prizes.empty()) {
-    put(top, 1, tr("No prize yet: first \u00e7inko, second \u00e7inko and Tombala are open."),
-        (*look_)[Role::NO_PRIZE], width - 2);
+    put(top, 1, openPrizesText(*game_), (*look_)[Role::NO_PRIZE], width - 2);
     return;
   }
   for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < banner.height; ++i) {
     const bool newest = i >= newestPrize_;
     std::string text = std::string(" ")
-                           .append(prizeLine(prizes[i], info_.setCode))
+                           .append(prizeLine(prizes[i], game_->prizeList(), info_.setCode))
                            .append(", ")
                            .append(callWording(std::to_string(prizes[i].call)));
     text.append(newest ? std::string("  \u2190 ").append(tr("new")).append(" ") : " ");
@@ -500,7 +501,8 @@ void ScreenView::drawPanel(const Rectangle& panel) {
     for (const Prize& prize : game.prizes()) {
       if (std::find(prize.cards.begin(), prize.cards.end(), index) != prize.cards.end()) {
         title += fill(tr("; won {1} on call {2}"),
-                      {writtenPrizeName(prize.kind), std::to_string(prize.call)});
+                      {prizeTitle(prize.kind, prizeOrdinal(game.prizeList(), prize.place)),
+                       std::to_string(prize.call)});
       }
     }
     put(top, 1, title, (*look_)[Role::CARD_TITLE], width - 2);

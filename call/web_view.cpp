@@ -42,9 +42,10 @@ std::optional<cardfile::Card> WebView::card(long long number) {
   return card;
 }
 
-void WebView::postPrizes(std::span<const Prize> prizes, int call) {
+void WebView::postPrizes(std::span<const Prize> prizes, const Game& game) {
   for (const Prize& prize : prizes) {
-    server_.post({web::EventType::PRIZE, call, 0, prize.kind, printed(prize.cards)});
+    server_.post({web::EventType::PRIZE, game.callCount(), 0, prize.kind, printed(prize.cards),
+                  prize.place, prizeOrdinal(game.prizeList(), prize.place)});
   }
 }
 
@@ -109,19 +110,19 @@ void WebView::nextGame(const Game& /*game*/, const GameOpening& opening, bool ab
 void WebView::called(const Game& game, std::span<const Prize> prizes) {
   server_.post(
       {web::EventType::CALL, game.callCount(), game.calls().back(), PrizeKind::FIRST_CINKO, {}});
-  postPrizes(prizes, game.callCount());
+  postPrizes(prizes, game);
 }
 
 void WebView::undone(const Game& game, int call, int number, std::span<const Prize> /*takenBack*/,
                      std::span<const Prize> given) {
   server_.post({web::EventType::UNDO, call, number, PrizeKind::FIRST_CINKO, {}});
-  postPrizes(given, game.callCount());
+  postPrizes(given, game);
 }
 
 void WebView::played(const Game& game, const std::vector<int>& cards,
                      std::span<const Prize> prizes) {
   postCards(web::EventType::PLAY, cards);
-  postPrizes(prizes, game.callCount());
+  postPrizes(prizes, game);
 }
 
 void WebView::dropped(const Game& /*game*/, const std::vector<int>& cards) {

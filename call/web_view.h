@@ -57,7 +57,7 @@ class WebView : public GameView {
 
  private:
   std::optional<cardfile::Card> card(long long number);
-  void postPrizes(std::span<const Prize> prizes, int call);
+  void postPrizes(std::span<const Prize> prizes, const Game& game);
   void postCards(web::EventType type, const std::vector<int>& cards);
   void postInPlay(const Game& game);
   void postOpening(const GameOpening& opening);

@@ -63,7 +63,8 @@ void fuzzEvent(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   GameEvent event;
   event.type = static_cast<EventType>(data[0] % 5);
-  event.prize = static_cast<tombala::web::PrizeKind>(data[0] / 5 % 3 + 1);
+  event.prize = static_cast<tombala::web::PrizeKind>(data[0] / 5 % 8 + 1);
+  event.place = data[0] / 40 + 1;
   ++data;
   --size;
   event.call = take(data, size);
@@ -78,8 +79,9 @@ void fuzzEvent(const std::uint8_t* data, std::size_t size) {
   } else {
     expects(json.at("cards").get<std::vector<int>>() == event.cards, "toJson: the cards");
     if (event.type == EventType::PRIZE) {
-      expects(json.size() == 4 && json.at("call") == event.call &&
-                  json.at("kind") == tombala::web::prizeName(event.prize),
+      expects(json.size() == 5 && json.at("call") == event.call &&
+                  json.at("place") == event.place &&
+                  json.at("kind") == tombala::prizeId(event.prize),
               "toJson: a prize's fields");
     } else {
       expects(json.size() == 2, "toJson: a play's fields");

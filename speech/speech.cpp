@@ -58,8 +58,10 @@ std::string wavOf(const std::vector<short>& samples, int rate) {
 namespace {
 
 // The prize's name as the voice is to say it: the English voice reads "çinko" as "sinko", so
-// its spoken name spells the word as it sounds; every other name is said as it is written.
-const char* spokenPrizeName(PrizeKind prize) {
+// the first of each çinko spells the word as it sounds; every other name is said as it is
+// written.
+std::string spokenPrizeName(PrizeKind prize, int ordinal) {
+  if (ordinal != 1) return prizeTitle(prize, ordinal);
   switch (prize) {
     case PrizeKind::FIRST_CINKO:
       // TRANSLATORS: the first prize as the voice says it; English spells çinko "chinko" for
@@ -68,13 +70,13 @@ const char* spokenPrizeName(PrizeKind prize) {
     case PrizeKind::SECOND_CINKO:
       // TRANSLATORS: the second prize as the voice says it; see "First chinko".
       return tr("Second chinko");
-    case PrizeKind::TOMBALA:
+    default:
       break;
   }
-  return writtenPrizeName(prize);
+  return prizeTitle(prize, ordinal);
 }
 
-std::string phrase(PrizeKind prize, std::span<const int> cards, bool spoken) {
+std::string phrase(PrizeKind prize, std::span<const int> cards, int ordinal, bool spoken) {
   expects(!cards.empty(), "prizePhrase: a prize needs a winning card");
   std::string list = std::to_string(cards.front());
   for (std::size_t i = 1; i < cards.size(); ++i) {
@@ -92,13 +94,13 @@ std::string phrase(PrizeKind prize, std::span<const int> cards, bool spoken) {
   // TRANSLATORS: a prize announced by the voice: {1} is the prize ("First çinko"), {2} the
   // winning cards' numbers ("17", "6 and 8").
   return fill(trForm(count, "{1}, card {2}", "{1}, cards {2}"),
-              {spoken ? spokenPrizeName(prize) : writtenPrizeName(prize), list});
+              {spoken ? spokenPrizeName(prize, ordinal) : prizeTitle(prize, ordinal), list});
 }
 
 }  // namespace
 
-std::string prizePhrase(PrizeKind prize, std::span<const int> cards) {
-  return phrase(prize, cards, false);
+std::string prizePhrase(PrizeKind prize, std::span<const int> cards, int ordinal) {
+  return phrase(prize, cards, ordinal, false);
 }
 
 namespace {
@@ -139,8 +141,8 @@ Wav Speaker::number(int number) {
   return say(std::to_string(number));
 }
 
-Wav Speaker::prize(PrizeKind prize, std::span<const int> cards) {
-  return say(phrase(prize, cards, true));
+Wav Speaker::prize(PrizeKind prize, std::span<const int> cards, int ordinal) {
+  return say(phrase(prize, cards, ordinal, true));
 }
 
 Wav Speaker::say(const std::string& text) {

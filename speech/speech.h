@@ -13,12 +13,13 @@
 
 namespace tombala::speech {
 
-// The words that announce `prize`, in the language set up (messages.h), with its name as
-// written (writtenPrizeName) and `cards` the winning cards as printed (1 the first card of the
-// file), for example "Birinci çinko, kart 17" or "Tombala, cards 6 and 8"; espeak-ng reads the
-// digits as words of the language. Preconditions (failFast otherwise): `prize` is one of the
-// three and `cards` is not empty.
-std::string prizePhrase(PrizeKind prize, std::span<const int> cards);
+// The words that announce `prize`, the `ordinal`-th of its kind (2 for "Second Tombala"), in
+// the language set up (messages.h), with its name as written (prizeTitle) and `cards` the
+// winning cards as printed (1 the first card of the file), for example "Birinci çinko, kart
+// 17", "Corners, card 12" or "Tombala, cards 6 and 8"; espeak-ng reads the digits as words of
+// the language. Preconditions (failFast otherwise): `prize` is a kind, `ordinal` >= 1 and
+// `cards` is not empty.
+std::string prizePhrase(PrizeKind prize, std::span<const int> cards, int ordinal = 1);
 
 // WAV bytes: RIFF, 16-bit little-endian mono PCM at espeak-ng's rate.
 using Wav = std::shared_ptr<const std::string>;
@@ -41,9 +42,9 @@ class Speaker {
   Language language() const { return language_; }
   // `number` spoken. Precondition: 1 <= number <= 90 (failFast otherwise).
   Wav number(int number);
-  // prizePhrase(prize, cards) spoken (in English "çinko" spelt as the Turkish word is said);
-  // its preconditions.
-  Wav prize(PrizeKind prize, std::span<const int> cards);
+  // prizePhrase(prize, cards, ordinal) spoken (in English "çinko" spelt as the Turkish word
+  // is said); its preconditions.
+  Wav prize(PrizeKind prize, std::span<const int> cards, int ordinal = 1);
   // Any UTF-8 text spoken; an empty text gives a WAV without samples.
   Wav say(const std::string& text);
 

@@ -5,18 +5,6 @@
 
 namespace tombala::web {
 
-const char* prizeName(PrizeKind kind) {
-  switch (kind) {
-    case PrizeKind::FIRST_CINKO:
-      return "first-cinko";
-    case PrizeKind::SECOND_CINKO:
-      return "second-cinko";
-    case PrizeKind::TOMBALA:
-      return "tombala";
-  }
-  return "unknown";
-}
-
 std::string gameJson(std::string_view setCode, std::string_view game) {
   nlohmann::ordered_json json;
   json["set"] = setCode;
@@ -35,8 +23,8 @@ std::string toJson(const GameEvent& event) {
       break;
     case EventType::PRIZE:
       json["type"] = "prize";
-      json["kind"] = prizeName(event.prize);
-      if (event.place > 0) json["place"] = event.place;
+      json["kind"] = prizeId(event.prize);
+      json["place"] = event.place;
       json["call"] = event.call;
       json["cards"] = event.cards;
       break;

@@ -19,12 +19,14 @@ using tombala::PrizeKind;
 // - CALL: `call` is its place K (1 for the first number called), `number` the number;
 // - UNDO: the call taken back, its `call` K and `number` (a screen forgets the prizes that
 //   call K gave);
-// - PRIZE: `prize`, `call` the call count when it fell, `cards` the winners;
+// - PRIZE: `prize` its kind, `place` its place in the game's list of prizes (1 the first),
+//   `ordinal` which of its kind it is (2 for the second Tombala of "tombala,tombala"; for the
+//   voice, not sent: a page counts the prizes of the kind at places before it), `call` the
+//   call count when it fell, `cards` the winners;
 // - PLAY, DROP: `cards` put in play or taken out;
 // - GAME: game `game` of the night (1 the first) opens, playing for `prizes`;
 // - ABANDONED: the host gave game `game` up (no prize taken back);
 // - NIGHT_OVER: the night has ended; no event follows.
-// A PRIZE's `place` is its 1-based place in the game's list, 0 when not given.
 // Cards are numbered as printed (1 the first card of the file), ascending. Each game begins
 // with a GAME and no call: a screen starts its board afresh there, and keeps the cards in
 // play. The first game begins with no card in play: its GAME is followed by a PLAY of the
@@ -36,6 +38,7 @@ struct GameEvent {
   PrizeKind prize = PrizeKind::FIRST_CINKO;
   std::vector<int> cards;
   int place = 0;
+  int ordinal = 1;
   int game = 0;
   tombala::PrizeList prizes{};
   bool operator==(const GameEvent&) const = default;
@@ -43,12 +46,12 @@ struct GameEvent {
 
 // The JSON object of `event`, on one line, with the fields of its type only:
 //   {"type":"call","call":5,"number":42}      {"type":"undo","call":5,"number":42}
-//   {"type":"prize","kind":"first-cinko","call":27,"cards":[17]}
+//   {"type":"prize","kind":"first-cinko","place":1,"call":27,"cards":[17]}
 //   {"type":"play","cards":[1,2,3]}           {"type":"drop","cards":[3]}
 //   {"type":"game","game":2,"prizes":["corners","tombala"]}
 //   {"type":"abandoned","game":2}             {"type":"night-over"}
-// A prize with a place carries "place":P after "kind".
-// The kinds are "first-cinko", "second-cinko" and "tombala".
+// The kinds are the ids of prizeId (prize_kind.h): "first-cinko", "second-cinko", "tombala",
+// "early-five", "corners", "top-row", "middle-row" and "bottom-row".
 std::string toJson(const GameEvent& event);
 
 // The data of the "game" event that opens every event stream, before the game's own events
@@ -56,8 +59,5 @@ std::string toJson(const GameEvent& event);
 // name (ServerOptions::game), so that a page left open from another game reloads itself
 // while one whose server was restarted on the same game catches up.
 std::string gameJson(std::string_view setCode, std::string_view game);
-
-// The name of `kind` in the JSON ("first-cinko", ...).
-const char* prizeName(PrizeKind kind);
 
 }  // namespace tombala::web

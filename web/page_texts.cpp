@@ -61,6 +61,27 @@ constexpr std::array TEXTS{
     PageText{"first-cinko", trLater("First çinko"), true},
     PageText{"second-cinko", trLater("Second çinko"), true},
     PageText{"tombala", trLater("Tombala"), true},
+    PageText{"early-five", trLater("Early five"), true},
+    PageText{"corners", trLater("Corners"), true},
+    PageText{"top-row", trLater("Top row"), true},
+    PageText{"middle-row", trLater("Middle row"), true},
+    PageText{"bottom-row", trLater("Bottom row"), true},
+    // The kinds' names inside a sentence, for the second of a kind.
+    PageText{"first-cinko/in-text", trLater("first çinko"), true},
+    PageText{"second-cinko/in-text", trLater("second çinko"), true},
+    PageText{"tombala/in-text", trLater("Tombala"), true},
+    PageText{"early-five/in-text", trLater("early five"), true},
+    PageText{"corners/in-text", trLater("corners"), true},
+    PageText{"top-row/in-text", trLater("top row"), true},
+    PageText{"middle-row/in-text", trLater("middle row"), true},
+    PageText{"bottom-row/in-text", trLater("bottom row"), true},
+    // TRANSLATORS: the second and third prize of a kind the host listed more than once;
+    // {PRIZE} is the kind's name inside a sentence ("Tombala", "corners").
+    PageText{"second-prize", trLater("Second {PRIZE}"), true},
+    PageText{"third-prize", trLater("Third {PRIZE}"), true},
+    // TRANSLATORS: the fourth or a later prize of one kind; {PRIZE} is its name ("Tombala"),
+    // {N} which of its kind it is (4, 5, ...).
+    PageText{"nth-prize", trLater("{PRIZE} number {N}"), true},
     // TRANSLATORS: a prize on the winning card's page: {PRIZE} is its name ("First çinko"),
     // {CALL} the call that gave it ("call 33", worded as on the terminal).
     PageText{"prize-card", trLater("{PRIZE} on {CALL}"), true},
@@ -79,11 +100,6 @@ constexpr std::array TEXTS{
     // TRANSLATORS: the game's title on the board and the card pages: {G} its number in the
     // night, 1 the first; {PRIZES} the names of its prizes ("Corners, Tombala").
     PageText{"game-title", trLater("Game {G} · {PRIZES}"), true},
-    // TRANSLATORS: the second prize of a kind in a game's list: {PRIZE} its name ("Tombala").
-    PageText{"second-prize", trLater("Second {PRIZE}"), true},
-    // TRANSLATORS: the third or a later prize of a kind in a game's list: {PRIZE} its name,
-    // {N} which of the kind it is, 3 or more.
-    PageText{"nth-prize", trLater("{PRIZE} no. {N}"), true},
     // TRANSLATORS: in the board's list of prizes, a prize that no card has won yet.
     PageText{"still-open", trLater("still open"), true},
     // TRANSLATORS: a prize that no card won before the game ended.

@@ -265,7 +265,8 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     speech::Speaker* voice = server_.speaker;
     asio::post(
         server_.voicePool, [self = shared_from_this(), voice, reply = std::move(reply)]() mutable {
-          const speech::Wav wav = reply.prize ? voice->prize(reply.prize->prize, reply.prize->cards)
+          const speech::Wav wav = reply.prize ? voice->prize(reply.prize->prize, reply.prize->cards,
+                                                             reply.prize->ordinal)
                                               : voice->number(reply.number);
           asio::io_context& serving = self->server_.context;
           asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
@@ -402,7 +403,7 @@ void Server::Impl::append(const GameEvent& event, const std::string& json) {
       if (event.type == EventType::CALL) {
         voice->number(event.number);
       } else if (!event.cards.empty()) {
-        voice->prize(event.prize, event.cards);
+        voice->prize(event.prize, event.cards, event.ordinal);
       }
     });
   }

@@ -170,6 +170,41 @@ TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck
   }
 }
 
+// Card 1 of seed-0-40-cards.txt: 3 41 50 64 70 / 6 12 49 58 84 / 13 22 33 66 78; no other
+// card of the file has 3, 70, 13 and 78 at its corners.
+TEST_F(CallProgramTest, PlaysAndChecksTheHostsPrizesTypedInTurkish) {
+  const std::string seed0 = cards("seed-0-40-cards.txt");
+  const CallRun claims =
+      run({"--numbers", "3,70,13,9,78,1", "--prizes", "K\u00d6\u015eELER", seed0});
+  ASSERT_EQ(claims.status, 0) << claims.err;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(claims.out, match, std::regex("\\(set ([2-9A-Z]{6})\\)")));
+  const std::string set = match[1];
+  EXPECT_EQ(claims.out, "Checking 6 calls on 40 cards (set " + set +
+                            ").\nCall 1: 3\nCall 2: 70\nCall 3: 13\nCall 4: 9\nCall 5: 78\n"
+                            "Corners: Card 1 (set " +
+                            set +
+                            ")\nEvery prize is won: the game is over after 5 calls. The 1 "
+                            "number after it is not checked.\n");
+  // A game of the same prizes: the list is in its log, and the game is over at the corners.
+  const CallRun game =
+      run({"--manual", "--log", "corners.log", "--prizes", "koseler,tombala,tombala", seed0},
+          "3\n70\n13\n78\nquit\n");
+  ASSERT_EQ(game.status, 0) << game.err;
+  EXPECT_NE(readFile(file("corners.log")).find("\nprizes corners,tombala,tombala\ncalls\n"),
+            std::string::npos);
+  EXPECT_NE(game.out.find("No prize yet: corners, Tombala and second Tombala are open.\n"),
+            std::string::npos)
+      << game.out;
+  EXPECT_NE(game.out.find("Call 4 of 90: 78\nCorners: Card 1 (set " + set +
+                          ")\nStill open: Tombala and second Tombala.\n"),
+            std::string::npos)
+      << game.out;
+  // A game without --prizes keeps the header of every earlier version.
+  ASSERT_EQ(run({"--manual", "--log", "plain.log", seed0}, "quit\n").status, 0);
+  EXPECT_EQ(readFile(file("plain.log")).find("\nprizes "), std::string::npos);
+}
+
 TEST_F(CallProgramTest, RefusesBadCommandsAndLosesNothing) {
   const std::string tooLong = "undo" + std::string(5000, ' ') + "x\n";
   const CallRun result = run({"--seed", "7", "--log", "game.log", cards("seed-0-40-cards.txt")},
@@ -363,6 +398,15 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
       {{"--numbers", "1,2", "--play", "41", seed0}, 2, "Error: --play: there is no card 41"},
       {{"--seed", "1", "--manual"}, 2, "Error: --seed excludes --manual"},
       {{"--resume", "x.log", "--play", "1"}, 2, "Error: --resume excludes --play"},
+      {{"--resume", "x.log", "--prizes", "corners"}, 2, "Error: --resume excludes --prizes"},
+      {{"--prizes", ""}, 2, "Error: --prizes needs a value"},
+      {{"--log", "a.log", "--prizes", "corner,tombala", seed0},
+       2,
+       "Error: --prizes: 'corner,tombala' is not a list of prizes: name one or more of "
+       "first-cinko (birinci-\u00e7inko), second-cinko (ikinci-\u00e7inko), tombala (tombala), "
+       "early-five (ilk-be\u015f), corners (k\u00f6\u015feler), top-row (\u00fcst-s\u0131ra), "
+       "middle-row (orta-s\u0131ra), bottom-row (alt-s\u0131ra), separated by commas\n"},
+      {{"--numbers", "1,2", "--prizes", ",", seed0}, 2, "Error: --prizes: ',' is not a list"},
       {{"--bogus"}, 2, "Error: The following argument was not expected: --bogus\nRun "},
       {{"--numbers", "1,2"}, 2, "Error: --numbers needs a card file"},
       {{"--numbers", "1,2,2", seed0}, 1, "Error: --numbers: 2 is called twice"},

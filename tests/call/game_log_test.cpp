@@ -49,8 +49,10 @@ TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
   partly.inPlay = std::vector<int>{0, 2};
   LogHeader named = partly;
   named.game = "0123456789abcdef0123456789abcdef";
+  LogHeader prized = named;
+  prized.prizes = {PrizeKind::CORNERS, PrizeKind::TOMBALA, PrizeKind::TOMBALA};
   for (const LogHeader& header :
-       {SEEDED, partly, named, LogHeader{"1.0.0", "", "", Mode::MANUAL, 0, std::nullopt},
+       {SEEDED, partly, named, prized, LogHeader{"1.0.0", "", "", Mode::MANUAL, 0, std::nullopt},
         LogHeader{"1.0.0", "/a b/c.txt", "222222", Mode::RANDOM, 18446744073709551615U,
                   std::nullopt}}) {
     SCOPED_TRACE(formatHeader(header));
@@ -74,8 +76,17 @@ TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
   EXPECT_EQ(formatHeader(named),
             "# tombala-call game log\nversion 1.0.0\ncards /tmp/cards.txt\nset K7Q2XM\nmode seed "
             "7\ngame 0123456789abcdef0123456789abcdef\nplay 1,3\ncalls\n");
+  // The prizes other than the default three follow, in English ids.
+  EXPECT_EQ(formatHeader(prized),
+            "# tombala-call game log\nversion 1.0.0\ncards /tmp/cards.txt\nset K7Q2XM\nmode seed "
+            "7\ngame 0123456789abcdef0123456789abcdef\nplay 1,3\nprizes "
+            "corners,tombala,tombala\ncalls\n");
+  const Result<LoadedGame> prizedRead = load(logText({}, prized));
+  ASSERT_TRUE(prizedRead) << prizedRead.error();
+  EXPECT_EQ(prizedRead->game.prizeList(), prized.prizes);
   const Result<LoadedGame> read = load(logText(EVENTS));
   ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->game.prizeList(), defaultPrizes());
   EXPECT_EQ(read->game.calls(), (std::vector<int>{15, 73, 51}));
   EXPECT_EQ(read->game.inPlayCount(), 1);
   EXPECT_FALSE(read->game.isInPlay(1));
@@ -138,6 +149,18 @@ TEST(GameLogTest, RefusesAnythingElseDamagedWithItsLine) {
        "game.log:6: the cards in play '2,1' are not a list"},
       {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nplay 4\ncalls\n",
        "game.log:6: the cards in play '4' are not a list"},
+      {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nprizes koseler\ncalls\n",
+       "game.log:6: the prizes 'koseler' are not a list of prizes other than the default"},
+      {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nprizes "
+       "first-cinko,second-cinko,tombala\ncalls\n",
+       "game.log:6: the prizes 'first-cinko,second-cinko,tombala' are not a list"},
+      {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nprizes Corners\ncalls\n",
+       "game.log:6: the prizes 'Corners' are not a list"},
+      {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nprizes\ncalls\n",
+       "game.log:6: expected the line 'calls'"},
+      {"# tombala-call game log\nversion 1\ncards x\nset K\nmode manual\nprizes corners\nplay "
+       "1\ncalls\n",
+       "game.log:7: expected the line 'calls'"},
       {header + "call 15\ncall x\ncall 73\n", "game.log:8: damaged line 'call x'"},
       {header + "call 15\n\ncall 73\n", "game.log:8: damaged line ''"},
       // A whole last line is no cut write, whatever is wrong with it.
@@ -192,9 +215,9 @@ TEST(GameLogTest, ReadsBackANightGameByGame) {
   EXPECT_EQ(first.opening, (GameOpening{1, Mode::MANUAL, 0, defaultPrizes()}));
   EXPECT_FALSE(first.abandoned);
   EXPECT_EQ(first.events.size(), 16U);
-  EXPECT_EQ(first.prizes, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}},
-                                              {PrizeKind::SECOND_CINKO, 10, {0}},
-                                              {PrizeKind::TOMBALA, 15, {0}}}));
+  EXPECT_EQ(first.prizes, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}, 1},
+                                              {PrizeKind::SECOND_CINKO, 10, {0}, 2},
+                                              {PrizeKind::TOMBALA, 15, {0}, 3}}));
   const PlayedGame& second = read->earlier[1];
   EXPECT_EQ(second.opening, (GameOpening{2, Mode::MANUAL, 0, defaultPrizes()}));
   EXPECT_TRUE(second.abandoned);
@@ -311,7 +334,7 @@ std::vector<int> inPlayOf(const Game& game) {
 // card 0's rows are 1 11 21 31 41, 45 55 65 75 85, 3 13 23 33 58; card 1's first row is
 // 2 12 22 32 42.
 TEST(GameLogTest, AReplayedGameIsTheGameThatWasPlayed) {
-  const Prize first0{PrizeKind::FIRST_CINKO, 5, {0}};
+  const Prize first0{PrizeKind::FIRST_CINKO, 5, {0}, 1};
   const struct {
     const char* name;
     std::optional<std::vector<int>> inPlay;
@@ -329,12 +352,13 @@ TEST(GameLogTest, AReplayedGameIsTheGameThatWasPlayed) {
       {"undo after Tombala takes it back, and the call gives it again",
        std::vector<int>{0},
        quiet(1, {1, 11, 21, 31}) + Steps{call(5, 41, {first0})} + quiet(6, {45, 55, 65, 75}) +
-           Steps{call(10, 85, {{PrizeKind::SECOND_CINKO, 10, {0}}})} + quiet(11, {3, 13, 23, 33}) +
-           Steps{call(15, 58, {{PrizeKind::TOMBALA, 15, {0}}}),
-                 undo(15, 58, {{PrizeKind::TOMBALA, 15, {0}}}),
-                 call(15, 58, {{PrizeKind::TOMBALA, 15, {0}}})},
+           Steps{call(10, 85, {{PrizeKind::SECOND_CINKO, 10, {0}, 2}})} +
+           quiet(11, {3, 13, 23, 33}) +
+           Steps{call(15, 58, {{PrizeKind::TOMBALA, 15, {0}, 3}}),
+                 undo(15, 58, {{PrizeKind::TOMBALA, 15, {0}, 3}}),
+                 call(15, 58, {{PrizeKind::TOMBALA, 15, {0}, 3}})},
        {1, 11, 21, 31, 41, 45, 55, 65, 75, 85, 3, 13, 23, 33, 58},
-       {first0, {PrizeKind::SECOND_CINKO, 10, {0}}, {PrizeKind::TOMBALA, 15, {0}}},
+       {first0, {PrizeKind::SECOND_CINKO, 10, {0}, 2}, {PrizeKind::TOMBALA, 15, {0}, 3}},
        {0}},
       {"a card played late wins at once; undo behind the play and the drop takes it back",
        std::vector<int>{1},
@@ -346,20 +370,21 @@ TEST(GameLogTest, AReplayedGameIsTheGameThatWasPlayed) {
       {"undo behind a play gives the prize to the card played",
        std::vector<int>{0},
        quiet(1, {2, 12, 22, 32, 42, 1, 11, 21, 31}) +
-           Steps{call(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}}}), play({1}, {1}),
-                 undo(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}}},
-                      {{PrizeKind::FIRST_CINKO, 9, {1}}})},
+           Steps{call(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}, 1}}), play({1}, {1}),
+                 undo(10, 41, {{PrizeKind::FIRST_CINKO, 10, {0}, 1}},
+                      {{PrizeKind::FIRST_CINKO, 9, {1}, 1}})},
        {2, 12, 22, 32, 42, 1, 11, 21, 31},
-       {{PrizeKind::FIRST_CINKO, 9, {1}}},
+       {{PrizeKind::FIRST_CINKO, 9, {1}, 1}},
        {0, 1}},
       {"a late card with two full rows wins both cinkos at once",
        std::vector<int>{1},
        quiet(1, {1, 11, 21, 31, 41, 45, 55, 65, 75, 85}) +
-           Steps{play({0, 1}, {0},
-                      {{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}}),
-                 drop({1})},
+           Steps{
+               play({0, 1}, {0},
+                    {{PrizeKind::FIRST_CINKO, 10, {0}, 1}, {PrizeKind::SECOND_CINKO, 10, {0}, 2}}),
+               drop({1})},
        {1, 11, 21, 31, 41, 45, 55, 65, 75, 85},
-       {{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}},
+       {{PrizeKind::FIRST_CINKO, 10, {0}, 1}, {PrizeKind::SECOND_CINKO, 10, {0}, 2}},
        {0}},
   };
   for (const auto& c : cases) {

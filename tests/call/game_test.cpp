@@ -49,7 +49,7 @@ TEST_F(GameTest, ARowCompletedGivesTheFirstCinko) {
   EXPECT_EQ(game.rowNeeds(0, 1), 5);
   EXPECT_EQ(game.rowNeeds(1, 0), 4);
   const std::vector<Prize> prizes = game.call(41);
-  EXPECT_EQ(prizes, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 6, {0}}}));
+  EXPECT_EQ(prizes, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 6, {0}, 1}}));
   EXPECT_EQ(game.prizes(), prizes);
   EXPECT_EQ(game.rowNeeds(0, 0), 0);
   EXPECT_EQ(game.rowNeeds(1, 0), 3);
@@ -58,7 +58,7 @@ TEST_F(GameTest, ARowCompletedGivesTheFirstCinko) {
 
 TEST_F(GameTest, CardsCompletingARowOnTheSameCallShareThePrize) {
   callWithoutPrize({1, 11, 21, 31, 2, 12, 22, 32});
-  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
+  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}, 1}}));
 }
 
 TEST_F(GameTest, TwoRowsCompletedOnOneCallGiveOnlyThePrizeStillOpen) {
@@ -67,7 +67,7 @@ TEST_F(GameTest, TwoRowsCompletedOnOneCallGiveOnlyThePrizeStillOpen) {
   // Card 1 completes its first row on 32, after the first çinko: no prize.
   callWithoutPrize({45, 55, 65, 75, 2, 12, 22, 32});
   // 85 completes card 0's second row and card 2's first: the second çinko, card 0 alone.
-  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 14, {0}}}));
+  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 14, {0}, 2}}));
   EXPECT_EQ(game.rowNeeds(2, 0), 0);
 }
 
@@ -78,11 +78,11 @@ TEST_F(GameTest, TombalaEndsTheGameAndACardCanWinEveryPrize) {
   game.call(85);
   callWithoutPrize({3, 13, 23, 33});
   EXPECT_FALSE(game.isOver());
-  EXPECT_EQ(game.call(58), (std::vector<Prize>{{PrizeKind::TOMBALA, 15, {0}}}));
+  EXPECT_EQ(game.call(58), (std::vector<Prize>{{PrizeKind::TOMBALA, 15, {0}, 3}}));
   EXPECT_TRUE(game.isOver());
-  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}},
-                                               {PrizeKind::SECOND_CINKO, 10, {0}},
-                                               {PrizeKind::TOMBALA, 15, {0}}}));
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}, 1},
+                                               {PrizeKind::SECOND_CINKO, 10, {0}, 2},
+                                               {PrizeKind::TOMBALA, 15, {0}, 3}}));
 }
 
 TEST_F(GameTest, UndoTakesThePrizeOfTheLastCallBack) {
@@ -98,7 +98,7 @@ TEST_F(GameTest, UndoTakesThePrizeOfTheLastCallBack) {
   EXPECT_EQ(game.call(41).size(), 1U);
   game.call(45);
   game.undo();
-  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}}}));
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}, 1}}));
   EXPECT_EQ(game.rowNeeds(0, 1), 5);
   // Tombala taken back reopens the game.
   for (const int number : {45, 55, 65, 75, 85, 3, 13, 23, 33, 58}) game.call(number);
@@ -119,23 +119,24 @@ TEST_F(GameInPlayTest, ACardNotInPlayWinsNothing) {
   callWithoutPrize({1, 11, 21, 31, 41});
   EXPECT_EQ(game.rowNeeds(0, 0), 0);  // it counts the calls all the same
   callWithoutPrize({2, 12, 22});
-  EXPECT_EQ(game.call(32), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {1}}}));
+  EXPECT_EQ(game.call(32), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {1}, 1}}));
 }
 
 TEST_F(GameInPlayTest, ALateCardCountsTheCallsAndWinsOnlyWhatIsOpen) {
   callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75});
-  EXPECT_EQ(game.play(std::vector<int>{0}), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}}}));
+  EXPECT_EQ(game.play(std::vector<int>{0}),
+            (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}, 1}}));
   EXPECT_TRUE(game.isInPlay(0));
-  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 10, {0}}}));
+  EXPECT_EQ(game.call(85), (std::vector<Prize>{{PrizeKind::SECOND_CINKO, 10, {0}, 2}}));
   // Card 2's first row is full too, but the first çinko is gone.
   callWithoutPrize({2, 12, 22, 32});
 }
 
 TEST_F(GameInPlayTest, ALateCardWithTwoFullRowsWinsBothCinkosAtOnce) {
   callWithoutPrize({1, 11, 21, 31, 41, 45, 55, 65, 75, 85});
-  EXPECT_EQ(
-      game.play(std::vector<int>{0, 1}),
-      (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 10, {0}}, {PrizeKind::SECOND_CINKO, 10, {0}}}));
+  EXPECT_EQ(game.play(std::vector<int>{0, 1}),
+            (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 10, {0}, 1},
+                                {PrizeKind::SECOND_CINKO, 10, {0}, 2}}));
   EXPECT_TRUE(game.play(std::vector<int>{0}).empty());  // in play already
 }
 
@@ -145,7 +146,7 @@ TEST_F(GameInPlayTest, ADroppedCardKeepsWhatItWonAndWinsNoMore) {
   game.drop(std::vector<int>{1});
   EXPECT_EQ(game.inPlayCount(), 1);
   callWithoutPrize({46, 56, 66, 76, 86});  // card 1's second row, out of play
-  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {1}}}));
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {1}, 1}}));
 }
 
 TEST_F(GameInPlayTest, UndoBehindAPlayReplaysTheGameAndKeepsTheCardInPlay) {
@@ -156,7 +157,7 @@ TEST_F(GameInPlayTest, UndoBehindAPlayReplaysTheGameAndKeepsTheCardInPlay) {
   EXPECT_TRUE(game.isInPlay(0));
   EXPECT_EQ(game.callCount(), 4);
   EXPECT_EQ(game.rowNeeds(0, 0), 1);
-  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}}}));
+  EXPECT_EQ(game.call(41), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}, 1}}));
 }
 
 TEST_F(GameInPlayTest, ATombalaOnPuttingACardInPlayEndsTheGame) {
@@ -166,6 +167,138 @@ TEST_F(GameInPlayTest, ATombalaOnPuttingACardInPlayEndsTheGame) {
   game.undo();
   EXPECT_FALSE(game.isOver());
   EXPECT_EQ(game.prizes().size(), 2U);
+}
+
+// The rules of every kind on cards 0, 1 and 2, all in play, by the game and by the claim
+// check over the same list. Card 0's corners are 1, 41, 3 and 58; card 1's 2, 41, 4 and 59;
+// card 2's 2, 85, 4 and 59.
+TEST(PrizeRulesTest, EachKindFallsOnTheCallThatMeetsItsRule) {
+  using K = PrizeKind;
+  const std::vector<int> cardZero = {1, 11, 21, 31, 41, 45, 55, 65, 75, 85, 3, 13, 23, 33, 58};
+  // Card 2 holds what card 1 does but for 85 of its top row, which card 0 calls.
+  const std::vector<int> cardOneAfterZero = {2, 12, 22, 32, 46, 56, 66, 76, 86, 4, 14, 24, 34, 59};
+  std::vector<int> bothCards = cardZero;
+  bothCards.insert(bothCards.end(), cardOneAfterZero.begin(), cardOneAfterZero.end());
+  const struct {
+    const char* name;
+    PrizeList list;
+    std::vector<int> calls;
+    std::vector<Prize> prizes;
+    bool over;
+  } cases[] = {
+      {"early five: four numbers", {K::EARLY_FIVE}, {1, 11, 21, 45}, {}, false},
+      {"early five: the fifth, from any row",
+       {K::EARLY_FIVE},
+       {1, 11, 21, 45, 3},
+       {{K::EARLY_FIVE, 5, {0}, 1}},
+       true},
+      {"corners: three of them", {K::CORNERS, K::TOMBALA}, {1, 41, 3, 11}, {}, false},
+      {"corners: the fourth",
+       {K::CORNERS, K::TOMBALA},
+       {1, 41, 3, 11, 58},
+       {{K::CORNERS, 5, {0}, 1}},
+       false},
+      {"corners: a tie on one call",
+       {K::CORNERS},
+       {2, 4, 41, 85, 59},
+       {{K::CORNERS, 5, {1, 2}, 1}},
+       true},
+      {"top row: one short", {K::TOP_ROW}, {1, 11, 21, 31, 45, 55, 65, 75, 85}, {}, false},
+      {"top row: full, after the middle row",
+       {K::TOP_ROW},
+       {1, 11, 21, 31, 45, 55, 65, 75, 85, 41},
+       {{K::TOP_ROW, 10, {0}, 1}},
+       true},
+      {"middle row: one short", {K::MIDDLE_ROW}, {45, 55, 65, 75, 1, 11, 21, 31, 41}, {}, false},
+      {"middle row: full",
+       {K::MIDDLE_ROW},
+       {45, 55, 65, 75, 1, 11, 21, 31, 41, 85},
+       {{K::MIDDLE_ROW, 10, {0}, 1}},
+       true},
+      {"bottom row: one short", {K::BOTTOM_ROW}, {3, 13, 23, 33}, {}, false},
+      {"bottom row: full",
+       {K::BOTTOM_ROW},
+       {3, 13, 23, 33, 58},
+       {{K::BOTTOM_ROW, 5, {0}, 1}},
+       true},
+      {"first çinko on any row, second çinko after it",
+       {K::FIRST_CINKO, K::SECOND_CINKO},
+       {3, 13, 23, 33, 58, 45, 55, 65, 75, 85},
+       {{K::FIRST_CINKO, 5, {0}, 1}, {K::SECOND_CINKO, 10, {0}, 2}},
+       true},
+      {"two prizes on one call, in the order of the list",
+       {K::CORNERS, K::FIRST_CINKO},
+       {1, 11, 21, 31, 3, 58, 41},
+       {{K::CORNERS, 7, {0}, 1}, {K::FIRST_CINKO, 7, {0}, 2}},
+       true},
+      {"the game goes on to the last prize of the list",
+       {K::TOP_ROW, K::CORNERS},
+       {1, 11, 21, 31, 41, 3},
+       {{K::TOP_ROW, 5, {0}, 1}},
+       false},
+      {"and is over at it",
+       {K::TOP_ROW, K::CORNERS},
+       {1, 11, 21, 31, 41, 3, 58},
+       {{K::TOP_ROW, 5, {0}, 1}, {K::CORNERS, 7, {0}, 2}},
+       true},
+      {"a second Tombala goes to the next card, not to the first's",
+       {K::TOMBALA, K::TOMBALA},
+       bothCards,
+       {{K::TOMBALA, 15, {0}, 1}, {K::TOMBALA, 29, {1, 2}, 2}},
+       true},
+      {"the second of a kind waits for the first even when listed first",
+       {K::TOP_ROW, K::CORNERS, K::TOP_ROW},
+       {2, 12, 22, 32, 41},
+       {{K::TOP_ROW, 5, {1}, 1}},
+       false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Game game(cardSet({CARD_0, CARD_1, CARD_2}), std::nullopt, test.list);
+    ClaimCheck claims(test.calls, test.list);
+    for (const Rows& rows : {CARD_0, CARD_1, CARD_2}) claims.add(makeCard(rows));
+    std::vector<Prize> given;
+    for (const int number : test.calls) {
+      ASSERT_FALSE(game.isOver()) << number;
+      for (Prize& prize : game.call(number)) given.push_back(std::move(prize));
+    }
+    EXPECT_EQ(given, test.prizes);
+    EXPECT_EQ(game.prizes(), test.prizes);
+    EXPECT_EQ(game.isOver(), test.over);
+    EXPECT_EQ(claims.prizes(), test.prizes);
+  }
+}
+
+// Card 0 is out of play at the start.
+TEST(PrizeRulesTest, ALateCardWinsWhatItMeetsAndADroppedOneKeepsWhatItWon) {
+  using K = PrizeKind;
+  const PrizeList list = {K::CORNERS, K::TOP_ROW, K::BOTTOM_ROW};
+  Game game(cardSet({CARD_0, CARD_1, CARD_2}), std::vector<int>{1, 2}, list);
+  for (const int number : {1, 11, 21, 31, 41, 3, 58}) EXPECT_TRUE(game.call(number).empty());
+  EXPECT_EQ(game.play(std::vector<int>{0}),
+            (std::vector<Prize>{{K::CORNERS, 7, {0}, 1}, {K::TOP_ROW, 7, {0}, 2}}));
+  game.drop(std::vector<int>{0});
+  for (const int number : {13, 23, 33}) EXPECT_TRUE(game.call(number).empty());
+  EXPECT_FALSE(game.isOver());  // card 0's bottom row is full, out of play
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{K::CORNERS, 7, {0}, 1}, {K::TOP_ROW, 7, {0}, 2}}));
+  EXPECT_TRUE(game.isWon(1));
+  EXPECT_FALSE(game.isWon(3));
+  // An undo behind the play takes back what the play gave because of the call.
+  game.undo();
+  game.undo();
+  game.undo();
+  game.undo();  // 58: card 0 no longer met the corners when it joined
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{K::TOP_ROW, 6, {0}, 2}}));
+}
+
+TEST(PrizeRulesTest, ALateCardThatMetTheFirstOfAKindTakesOnlyThatOne) {
+  using K = PrizeKind;
+  Game game(cardSet({CARD_0, CARD_1, CARD_2}), std::vector<int>{1}, {K::TOP_ROW, K::TOP_ROW});
+  for (const int number : {1, 11, 21, 31, 41}) EXPECT_TRUE(game.call(number).empty());
+  EXPECT_EQ(game.play(std::vector<int>{0}), (std::vector<Prize>{{K::TOP_ROW, 5, {0}, 1}}));
+  for (const int number : {2, 12, 22}) EXPECT_TRUE(game.call(number).empty());
+  EXPECT_EQ(game.call(32), (std::vector<Prize>{{K::TOP_ROW, 9, {1}, 2}}));
+  EXPECT_TRUE(game.isOver());
 }
 
 TEST(GameWithoutCardsTest, EndsAfterAllNinetyNumbers) {
@@ -242,19 +375,25 @@ TEST(ReferencePrizesTest, SeedSevenGivesTheReferencePrizesToGameAndClaimCheck) {
 
 TEST(ClaimCheckTest, AgreesWithTheGameOnRandomOrdersAndShortLists) {
   const std::vector<cardfile::Card> cards = referenceCards("seed-1-40-cards.txt");
+  using K = PrizeKind;
+  const PrizeList lists[] = {defaultPrizes(),
+                             {K::EARLY_FIVE, K::CORNERS, K::TOMBALA},
+                             {K::TOMBALA, K::TOMBALA, K::TOMBALA},
+                             {K::CORNERS, K::TOP_ROW, K::MIDDLE_ROW, K::BOTTOM_ROW, K::CORNERS}};
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE(round);
+    const PrizeList& list = lists[round % 4];
     CallOrder order = callOrder(static_cast<std::uint64_t>(round));
     // Some lists stop before Tombala, one before any prize.
     const auto length = static_cast<std::size_t>(round % 5 == 0 ? round % 90 : 90);
     std::vector<int> calls(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(length));
     CardSet set;
-    ClaimCheck claims(calls);
+    ClaimCheck claims(calls, list);
     for (const auto& card : cards) {
       set.add(card);
       claims.add(card);
     }
-    Game game(std::move(set));
+    Game game(std::move(set), std::nullopt, list);
     for (const int number : calls) {
       if (game.isOver()) break;
       game.call(number);

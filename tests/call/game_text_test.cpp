@@ -53,11 +53,12 @@ TEST(GameTextTest, CardShowsItsCallsWhatEachRowNeedsAndWhetherItIsInPlay) {
 }
 
 TEST(GameTextTest, AnnouncesEveryWinningCardAsPrinted) {
-  EXPECT_EQ(prizeLine({PrizeKind::FIRST_CINKO, 4, {16}}, "K7Q2XM"),
+  EXPECT_EQ(prizeLine({PrizeKind::FIRST_CINKO, 4, {16}, 1}, defaultPrizes(), "K7Q2XM"),
             "First \u00e7inko: Card 17 (set K7Q2XM)");
-  EXPECT_EQ(prizeLine({PrizeKind::SECOND_CINKO, 9, {2, 24}}, "K7Q2XM"),
+  EXPECT_EQ(prizeLine({PrizeKind::SECOND_CINKO, 9, {2, 24}, 2}, defaultPrizes(), "K7Q2XM"),
             "Second \u00e7inko: Card 3, Card 25 (set K7Q2XM)");
-  EXPECT_EQ(prizeLine({PrizeKind::TOMBALA, 60, {0}}, "222222"), "Tombala: Card 1 (set 222222)");
+  EXPECT_EQ(prizeLine({PrizeKind::TOMBALA, 60, {0}, 3}, defaultPrizes(), "222222"),
+            "Tombala: Card 1 (set 222222)");
   EXPECT_EQ(playedText({0, 1, 2, 4}, 40), "Cards 1-3,5 are in play now (40 cards in play).");
   EXPECT_EQ(playedText({6}, 1), "Card 7 is in play now (1 card in play).");
 }
@@ -184,8 +185,8 @@ TEST_F(GameTextLanguageTest, TheClaimCheckReportsEachCallToTheTombala) {
   const std::vector<int> three = {15, 73, 51};
   check({
       {[&] {
-         return claimReport(three, std::vector<Prize>{{PrizeKind::FIRST_CINKO, 2, {16}}}, 40,
-                            std::nullopt, "229V77");
+         return claimReport(three, std::vector<Prize>{{PrizeKind::FIRST_CINKO, 2, {16}, 1}},
+                            defaultPrizes(), 40, std::nullopt, "229V77");
        },
        "Checking 3 calls on 40 cards (set 229V77).\nCall 1: 15\nCall 2: 73\nFirst \u00e7inko: "
        "Card 17 (set 229V77)\nCall 3: 51\nNo Tombala after 3 calls.\n",
@@ -194,8 +195,8 @@ TEST_F(GameTextLanguageTest, TheClaimCheckReportsEachCallToTheTombala) {
        "(tak\u0131m 229V77)\n\u00c7ekili\u015f 3: 51\n3 \u00e7ekili\u015f sonunda Tombala "
        "\u00e7\u0131kmad\u0131.\n"},
       {[&] {
-         return claimReport(three, std::vector<Prize>{{PrizeKind::TOMBALA, 2, {5, 7}}}, 40, 12,
-                            "229V77");
+         return claimReport(three, std::vector<Prize>{{PrizeKind::TOMBALA, 2, {5, 7}, 1}},
+                            PrizeList{PrizeKind::TOMBALA}, 40, 12, "229V77");
        },
        "Checking 3 calls on 12 of 40 cards (set 229V77).\nCall 1: 15\nCall 2: 73\nTombala: "
        "Card 6, Card 8 (set 229V77)\nTombala has fallen: the game is over after 2 calls. The 1 "
@@ -206,8 +207,8 @@ TEST_F(GameTextLanguageTest, TheClaimCheckReportsEachCallToTheTombala) {
        "sonunda bitti. Ondan sonraki 1 say\u0131 denetlenmedi.\n"},
       {[] {
          return claimReport(std::vector<int>{15, 73, 51, 8},
-                            std::vector<Prize>{{PrizeKind::TOMBALA, 1, {0}}}, 1, std::nullopt,
-                            "229V77");
+                            std::vector<Prize>{{PrizeKind::TOMBALA, 1, {0}, 1}},
+                            PrizeList{PrizeKind::TOMBALA}, 1, std::nullopt, "229V77");
        },
        "Checking 4 calls on 1 card (set 229V77).\nCall 1: 15\nTombala: Card 1 (set 229V77)\n"
        "Tombala has fallen: the game is over after 1 call. The 3 numbers after it are not "
@@ -217,10 +218,11 @@ TEST_F(GameTextLanguageTest, TheClaimCheckReportsEachCallToTheTombala) {
        "\u00e7\u0131kt\u0131: oyun 1 \u00e7ekili\u015f sonunda bitti. Ondan sonraki 3 "
        "say\u0131 denetlenmedi.\n"},
       {[] {
-         return claimReport(
-             std::vector<int>{15, 73},
-             std::vector<Prize>{{PrizeKind::SECOND_CINKO, 2, {3}}, {PrizeKind::TOMBALA, 2, {3}}},
-             40, std::nullopt, "229V77");
+         return claimReport(std::vector<int>{15, 73},
+                            std::vector<Prize>{{PrizeKind::SECOND_CINKO, 2, {3}, 1},
+                                               {PrizeKind::TOMBALA, 2, {3}, 2}},
+                            PrizeList{PrizeKind::SECOND_CINKO, PrizeKind::TOMBALA}, 40,
+                            std::nullopt, "229V77");
        },
        "Checking 2 calls on 40 cards (set 229V77).\nCall 1: 15\nCall 2: 73\nSecond \u00e7inko: "
        "Card 4 (set 229V77)\nTombala: Card 4 (set 229V77)\nTombala has fallen: the game is over "

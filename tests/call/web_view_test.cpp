@@ -91,7 +91,7 @@ TEST(WebViewTest, PostsEachStepOfTheNightAndAResumedNightUnderTheSameIds) {
       "id: 8",
       R"(data: {"type":"call","call":5,"number":41})",
       "id: 9",
-      R"(data: {"type":"prize","kind":"first-cinko","call":5,"cards":[1]})",
+      R"(data: {"type":"prize","kind":"first-cinko","place":1,"call":5,"cards":[1]})",
       "id: 10",
       R"(data: {"type":"drop","cards":[1]})",
       "id: 11",

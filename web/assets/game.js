@@ -89,10 +89,14 @@ function applyEvent(event, id) {
 // id (the id itself where the texts have no name): "Tombala", and "Second Tombala" for the
 // second of a kind in the list.
 function prizeName(kind, place, list) {
-  const name = Object.prototype.hasOwnProperty.call(TEXTS, kind) ? TEXTS[kind] : kind;
+  const known = Object.prototype.hasOwnProperty.call(TEXTS, kind);
+  const name = known ? TEXTS[kind] : kind;
   const repeat = list.slice(0, place).filter((listed) => listed === kind).length;
   if (repeat <= 1) return name;
-  return repeat === 2 ? text('second-prize', {PRIZE: name}) : text('nth-prize', {PRIZE: name, N: repeat});
+  const inText = known ? TEXTS[kind + '/in-text'] : kind;
+  if (repeat === 2) return text('second-prize', {PRIZE: inText});
+  if (repeat === 3) return text('third-prize', {PRIZE: inText});
+  return text('nth-prize', {PRIZE: name, N: repeat});
 }
 
 // "Game 2 · Corners, Tombala"
