@@ -12,7 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "address.h"
 #include "game.h"
+#include "language.h"
 #include "result.h"
 
 namespace tombala::call {
@@ -28,6 +30,13 @@ struct LogHeader {
   // The cards in play at the start (indices from 0, ascending, each once), or nothing when
   // every card of the file is; logs written before cards could be left out have no such line.
   std::optional<std::vector<int>> inPlay;
+  // The room, for --resume to bring back: the language of the messages, the pages and the voice
+  // ("lang en" or "lang tr"), and where the pages were served, as --serve gave it
+  // ("serve 0.0.0.0:8090", formatServeAddress; no line for a game without a server). Logs of
+  // versions before them have neither line. The events and every number are the same bytes in
+  // every language.
+  std::optional<Language> language{};
+  std::optional<web::ServeAddress> serve{};
   // The game's name on the room's event stream: GAME_NAME_DIGITS lowercase hexadecimal digits
   // drawn by newGameName when the log was made; empty in a log of a version before it.
   std::string game{};
@@ -64,11 +73,11 @@ using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 
 // Reads a whole log and replays it on the cards that `loadCards` gives, through
 // Game::apply and startGame. Every header line must be present and written the one way the
-// writer writes it (the game's name and the cards in play may be absent, as in logs of
-// earlier versions); then every event must be too, and together they must make a possible
-// game: each call a number 1..90 not called at that point (in a seeded or random game, the
-// next number of the order), each undo after a call, each play or drop naming cards of the
-// file, and after the game is over only undo. Only a last line without its newline is a cut
+// writer writes it (the game's name, language, address served and cards in play may be
+// absent, as in logs of earlier versions); then every event must be too, and together they must
+// make a possible game: each call a number 1..90 not called at that point (in a seeded or random
+// game, the next number of the order), each undo after a call, each play or drop naming cards of
+// the file, and after the game is over only undo. Only a last line without its newline is a cut
 // write: it is left out and described in `dropped`. Anything else wrong fails with
 // "<name>:<line>: <what>", the name made safe by printableText; a failure of `loadCards` is
 // given as is.

@@ -21,6 +21,9 @@ struct SessionInfo {
   // With --serve, the addresses of the room's pages ("http://ADDR:PORT/"), printed before the
   // game opens; the full screen shows them again, as it hides what was printed.
   std::vector<std::string> pages;
+  // What the resume hint adds after "--resume LOG" (resumeHint), each one word: the options
+  // of a resume that the log's header does not say, such as "--serve" "0.0.0.0:9000".
+  std::vector<std::string> resumeOptions{};
 };
 
 // How a session ended.

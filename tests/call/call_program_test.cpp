@@ -31,6 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The header of a new game without --play or --serve: the title, version, cards, set, mode,
+// game and lang lines and "calls".
+constexpr std::size_t HEADER_LINES = 8;
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
@@ -108,10 +112,10 @@ TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
     EXPECT_EQ(lines(result.out).back(), saved);
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
     const std::vector<std::string> logLines = lines(readFile(file(log)));
-    ASSERT_EQ(logLines.size(), 97U);
+    ASSERT_EQ(logLines.size(), HEADER_LINES + 90);
     EXPECT_EQ(logLines[4], "mode seed " + std::to_string(seed));
     EXPECT_TRUE(std::regex_match(logLines[5], std::regex("game [0-9a-f]{32}"))) << logLines[5];
-    EXPECT_EQ(logLines[96], "call " + std::to_string(order[89]));
+    EXPECT_EQ(logLines.back(), "call " + std::to_string(order[89]));
   }
 }
 
@@ -199,7 +203,7 @@ TEST_F(CallProgramTest, RefusesBadCommandsAndLosesNothing) {
   };
   EXPECT_EQ(lines(result.out), expected);
   const std::vector<std::string> log = lines(readFile(file("game.log")));
-  EXPECT_EQ(std::vector<std::string>(log.begin() + 7, log.end()),
+  EXPECT_EQ(std::vector<std::string>(log.begin() + HEADER_LINES, log.end()),
             (std::vector<std::string>{"call 15", "call 73", "undo", "undo", "call 15"}));
 }
 
@@ -224,7 +228,7 @@ TEST_F(CallProgramTest, ManualGameRefusesBadNumbersAndAsksAgain) {
   EXPECT_NE(out.find("[73]"), std::string::npos);
   const std::vector<std::string> log = lines(readFile(file("game.log")));
   EXPECT_EQ(log[4], "mode manual");
-  EXPECT_EQ(std::vector<std::string>(log.begin() + 7, log.end()),
+  EXPECT_EQ(std::vector<std::string>(log.begin() + HEADER_LINES, log.end()),
             (std::vector<std::string>{"call 15", "call 73", "undo", "call 73"}));
 }
 
@@ -236,7 +240,7 @@ TEST_F(CallProgramTest, RandomGameStoresItsSeedAndDefaultLogName) {
                                 std::regex("^Game log: '(tombala-game-[0-9]{4}-[0-9]{2}-[0-9]{2}-"
                                            "[0-9]{6}\\.log)'\n")));
   const std::vector<std::string> log = lines(readFile(file(match[1])));
-  ASSERT_EQ(log.size(), 9U);
+  ASSERT_EQ(log.size(), HEADER_LINES + 2);
   EXPECT_TRUE(std::regex_match(log[4], std::regex("mode random [0-9]+"))) << log[4];
   EXPECT_EQ(log[2], "cards none");
 }
@@ -289,8 +293,8 @@ TEST_F(CallProgramTest, EveryEventIsSyncedBeforeItIsAnnounced) {
   ASSERT_EQ(whole.status, 0) << whole.err;
   const std::string log = readFile(file("game.log"));
   const std::vector<std::string> logLines = lines(log);
-  ASSERT_EQ(logLines.size(), 12U);
-  EXPECT_EQ(std::vector<std::string>(logLines.begin() + 7, logLines.end()),
+  ASSERT_EQ(logLines.size(), HEADER_LINES + 5);
+  EXPECT_EQ(std::vector<std::string>(logLines.begin() + HEADER_LINES, logLines.end()),
             (std::vector<std::string>{"call 15", "call 73", "call 51", "undo", "call 51"}));
   // "PATH SIZE" per sync: the log must be synced at the end of each event's line.
   const std::vector<std::string> syncs = lines(readFile(record));
@@ -299,11 +303,11 @@ TEST_F(CallProgramTest, EveryEventIsSyncedBeforeItIsAnnounced) {
   std::size_t syncOfThirdCall = 0;
   for (std::size_t line = 0; line < logLines.size(); ++line) {
     end += logLines[line].size() + 1;
-    if (line < 7) continue;
+    if (line < HEADER_LINES) continue;
     SCOPED_TRACE(logLines[line]);
     const auto synced = std::find(syncs.begin(), syncs.end(), logPath + std::to_string(end));
     EXPECT_NE(synced, syncs.end()) << ::testing::PrintToString(syncs);
-    if (line == 9 && synced != syncs.end()) {
+    if (line == HEADER_LINES + 2 && synced != syncs.end()) {
       syncOfThirdCall = static_cast<std::size_t>(synced - syncs.begin()) + 1;
     }
   }
@@ -410,8 +414,8 @@ TEST_F(CallProgramTest, MistakesSayWhyAndWriteNothing) {
       {"an unknown option", R"("$0" --bogus)", 2,
        "Error: The following argument was not expected: --bogus\n" + hint},
       {"a bad value", R"("$0" --serve 80x)", 2,
-       "Error: --serve: '80x' is not a port from 1 to 65535, or an address and port as "
-       "0.0.0.0:8090 or [::]:8090\n" +
+       "Error: --serve: '80x' is not a port from 1 to 65535, or an address or host name and "
+       "port as 0.0.0.0:8090, localhost:8090 or [::]:8090\n" +
            hint},
       {"an escape byte in a value", R"sh("$0" --seed "$(printf '7\033')")sh", 2,
        "Error: --seed: '7\\x1b' is not a whole number from 0 to 18446744073709551615\n" + hint},
@@ -473,7 +477,8 @@ TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
   const BoundPort holder(true);
   const std::string taken = holder.port();
   const std::string notAPort =
-      " is not a port from 1 to 65535, or an address and port as 0.0.0.0:8090 or [::]:8090\n"
+      " is not a port from 1 to 65535, or an address or host name and port as 0.0.0.0:8090, "
+      "localhost:8090 or [::]:8090\n"
       "Run 'tombala-call --help' for the options.\n";
   const struct {
     std::vector<std::string> arguments;
@@ -483,7 +488,8 @@ TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
       {{"--serve", "0"}, 2, "Error: --serve: '0'" + notAPort},
       {{"--serve", "65536"}, 2, "Error: --serve: '65536'" + notAPort},
       {{"--serve", "http"}, 2, "Error: --serve: 'http'" + notAPort},
-      {{"--serve", "localhost:8090"}, 2, "Error: --serve: 'localhost:8090'" + notAPort},
+      {{"--serve", "localhost"}, 2, "Error: --serve: 'localhost'" + notAPort},
+      {{"--serve", "-bad-.host:8090"}, 2, "Error: --serve: '-bad-.host:8090'" + notAPort},
       {{"--serve", "::1:8090"}, 2, "Error: --serve: '::1:8090'" + notAPort},
       {{"--serve", "127.0.0.1:"}, 2, "Error: --serve: '127.0.0.1:'" + notAPort},
       {{"--serve", ""}, 2, "Error: --serve needs a value\n"},
@@ -576,7 +582,7 @@ TEST_F(CallProgramTest, PrizesGoOnlyToCardsInPlayAndReplayOnResume) {
   EXPECT_EQ(first.out.find("Call 5 of 90: 41\nFirst"), std::string::npos);
   const std::string log = readFile(file("game.log"));
   EXPECT_TRUE(std::regex_search(
-      log, std::regex("\nmode manual\ngame [0-9a-f]{32}\nplay 2\ncalls\ncall 1\n")))
+      log, std::regex("\nmode manual\ngame [0-9a-f]{32}\nlang en\nplay 2\ncalls\ncall 1\n")))
       << log;
   EXPECT_NE(log.find("call 41\nplay 1\ndrop 1\ncall 45\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\ncards " + fs::canonical(file("two.txt")).string() + "\n"),
@@ -625,7 +631,7 @@ TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
   RunningCall first({"--seed", "7", "--log", "game.log"}, folder.path());
   first.type("\n");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (lines(readFile(file("game.log"))).size() < 8 &&
+  while (lines(readFile(file("game.log"))).size() < HEADER_LINES + 1 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -636,7 +642,7 @@ TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
             "first (quit or Ctrl-C)\n");
   EXPECT_EQ(second.out, "");
   first.type("\n");
-  while (lines(readFile(file("game.log"))).size() < 9 &&
+  while (lines(readFile(file("game.log"))).size() < HEADER_LINES + 2 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -656,7 +662,7 @@ TEST_F(CallProgramTest, SigtermAndSighupEndTheCallerByThatSignal) {
     game.type("\n");
     // The first call is in the log once the game has begun, its signals caught.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (lines(readFile(file("game.log"))).size() < 8 &&
+    while (lines(readFile(file("game.log"))).size() < HEADER_LINES + 1 &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -678,7 +684,7 @@ TEST_F(CallProgramTest, ClosedStandardStreamsNeverReachTheLog) {
       runCall({"--seed", "7", "--log", "new.log", cardFile}, "\n\n", folder.path(), noOutput);
   EXPECT_EQ(started.status, 1);
   const std::string header = readFile(file("new.log"));
-  EXPECT_EQ(lines(header).size(), 7U) << header;
+  EXPECT_EQ(lines(header).size(), HEADER_LINES) << header;
   EXPECT_EQ(header.substr(header.find("calls\n")), "calls\n");
   const CallRun resumedNew = run({"--resume", "new.log"}, "\nquit\n");
   EXPECT_EQ(resumedNew.status, 0) << resumedNew.err;
@@ -723,7 +729,7 @@ TEST_F(CallProgramTest, ASecondResumeOfALogThatAResumeHoldsIsRefused) {
   };
   RunningCall holder({"--resume", "game.log"}, folder.path());
   holder.type("\n");
-  waitForLines(9);  // the header's 7 lines, call 15, and the holder's call 73
+  waitForLines(HEADER_LINES + 2);  // the header, call 15, and the holder's call 73
   const std::string held = readFile(file("game.log"));
   const CallRun second = run({"--resume", "game.log"}, "\n\n");
   EXPECT_EQ(second.status, 1);
@@ -733,7 +739,7 @@ TEST_F(CallProgramTest, ASecondResumeOfALogThatAResumeHoldsIsRefused) {
   EXPECT_EQ(second.out, "");
   EXPECT_EQ(readFile(file("game.log")), held);
   holder.type("\n");
-  waitForLines(10);
+  waitForLines(HEADER_LINES + 3);
   holder.kill(SIGKILL);
   EXPECT_EQ(readFile(file("game.log")), held + "call 51\n");
   EXPECT_EQ(held.substr(held.find("calls\n")), "calls\ncall 15\ncall 73\n");
@@ -774,13 +780,15 @@ TEST_F(CallProgramTest, GameKilledPartWayResumesToTheSameEnd) {
       RunningCall game({"--seed", "7", "--log", "game.log", cardFile}, cut.path());
       game.type(repeat("\n", calls));
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (lines(readFile(cut / "game.log")).size() < static_cast<std::size_t>(calls) + 7 &&
+      while (lines(readFile(cut / "game.log")).size() <
+                 static_cast<std::size_t>(calls) + HEADER_LINES &&
              std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       game.kill(SIGKILL);
     }
-    ASSERT_EQ(lines(readFile(cut / "game.log")).size(), static_cast<std::size_t>(7 + calls));
+    ASSERT_EQ(lines(readFile(cut / "game.log")).size(),
+              HEADER_LINES + static_cast<std::size_t>(calls));
     const CallRun resumed = runCall({"--resume", "game.log"}, repeat("\n", 90), cut.path());
     EXPECT_EQ(resumed.status, 0);
     EXPECT_EQ(resumed.err, "");
@@ -805,7 +813,7 @@ TEST_F(CallProgramTest, ResumeDropsOnlyACutLastLineAndRefusesOtherDamage) {
   CallRun resumed = run({"--resume", "game.log"}, "\nquit\n");
   EXPECT_EQ(resumed.status, 0);
   EXPECT_EQ(resumed.err,
-            "Note: the last line of 'game.log' (line 11 'call 3' was cut off) is dropped; the "
+            "Note: the last line of 'game.log' (line 12 'call 3' was cut off) is dropped; the "
             "game goes on from the line before it.\n");
   EXPECT_NE(resumed.out.find("Call 4 of 90: 30\n"), std::string::npos) << resumed.out;
   EXPECT_EQ(readFile(file("game.log")), saved + "call 30\n");
@@ -822,9 +830,9 @@ TEST_F(CallProgramTest, ResumeDropsOnlyACutLastLineAndRefusesOtherDamage) {
     const char* error;
   } damaged[] = {
       {std::string(saved).replace(saved.find("call 73"), 7, "call 7x"),
-       "Error: game.log:9: damaged line 'call 7x'; the log cannot be trusted\n"},
+       "Error: game.log:10: damaged line 'call 7x'; the log cannot be trusted\n"},
       {saved + "call 30 \n",
-       "Error: game.log:11: damaged line 'call 30 '; the log cannot be trusted\n"},
+       "Error: game.log:12: damaged line 'call 30 '; the log cannot be trusted\n"},
   };
   for (const auto& c : damaged) {
     std::ofstream(file("game.log"), std::ios::trunc) << c.text;
