@@ -543,6 +543,92 @@ TEST_F(CallProgramTest, ServeAnnouncesTheAddressesToOpenAndThenPlaysAsWithout) {
   EXPECT_EQ(announced[addresses - 1], "  http://127.0.0.1:" + other + "/");
 }
 
+TEST_F(CallProgramTest, ServeOnLoopbackSaysThatPhonesCannotReachIt) {
+  const std::string port = freePort();
+  const std::string note =
+      "Note: Phones cannot reach these pages: the server listens on this "
+      "machine only. To let them in, serve with --serve 0.0.0.0:" +
+      port + ".\n";
+  const struct {
+    std::string serve;
+    bool note;
+  } cases[] = {{port, true}, {"localhost:" + port, true}, {"0.0.0.0:" + port, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serve);
+    fs::remove(file("a.log"));
+    const CallRun result = run({"--serve", c.serve, "--log", "a.log"}, "quit\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find(note) != std::string::npos, c.note) << result.err;
+    EXPECT_NE(result.out.find(":" + port + "/\n"), std::string::npos) << result.out;
+    // The name as given, not the address it stood for at this start.
+    EXPECT_NE(readFile(file("a.log"))
+                  .find("\nserve " + (c.serve == port ? "127.0.0.1:" + port : c.serve) + "\n"),
+              std::string::npos);
+  }
+  // A name that does not resolve is like a port in use: the network says no, not the command
+  // line's form, so status 1, and no log of a game that never began.
+  fs::remove(file("a.log"));
+  const CallRun unknown = run({"--serve", "no-such-host.invalid:" + port, "--log", "a.log"}, "");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err.rfind("Error: cannot find the address of 'no-such-host.invalid': ", 0), 0U)
+      << unknown.err;
+  EXPECT_FALSE(fs::exists(file("a.log")));
+}
+
+// A game killed part way comes back with --resume LOG alone in its own language and on its
+// own address; --no-serve and another --serve are said again in the hint.
+TEST_F(CallProgramTest, AResumedGameKeepsItsRoom) {
+  const std::string port = freePort();
+  const std::string heading =
+      "Salonun sayfalar\u0131 (tahta / adresinde, her oyuncunun kart\u0131 "
+      "/card adresinde):\n  http://127.0.0.1:" +
+      port + "/\n";
+  {
+    RunningCall game({"--lang", "tr", "--serve", port, "--seed", "7", "--log", "g.log"},
+                     folder.path());
+    game.type("\n");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (lines(readFile(file("g.log"))).size() < HEADER_LINES + 2 &&  // + serve, call 15
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    game.kill(SIGKILL);
+  }
+  const std::string log = readFile(file("g.log"));
+  EXPECT_NE(log.find("\nlang tr\nserve 127.0.0.1:" + port + "\ncalls\n"), std::string::npos) << log;
+
+  const CallRun alone = runCall({"--resume", "g.log"}, "\nquit\n", folder.path(),
+                                {{"LANGUAGE", "en"}, {"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(alone.out.rfind(heading, 0), 0U) << alone.out;
+  EXPECT_NE(alone.out.find("\u00c7ekili\u015f 2 / 90: 73\n"), std::string::npos) << alone.out;
+  EXPECT_TRUE(alone.out.ends_with("Devam etmek i\u00e7in: tombala-call --resume g.log\n"))
+      << alone.out;
+
+  const std::string other = freePort();
+  const struct {
+    std::vector<std::string> arguments;
+    bool serves;
+    std::string hint;  // what the hint adds after "--resume g.log"
+  } cases[] = {
+      {{"--no-serve"}, false, " --no-serve"},
+      {{"--serve", other, "--lang", "en"}, true, " --serve 127.0.0.1:" + other + " --lang en"},
+      {{"--lang", "tr"}, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hint);
+    std::vector<std::string> arguments = {"--resume", "g.log"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CallRun resumed = run(arguments, "quit\n");
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(resumed.out.find(":\n  http://127.0.0.1:") != std::string::npos, c.serves)
+        << resumed.out;
+    EXPECT_TRUE(resumed.out.ends_with("tombala-call --resume g.log" + c.hint + "\n"))
+        << resumed.out;
+  }
+  EXPECT_EQ(readFile(file("g.log")).substr(0, log.size()), log);
+}
+
 // A card file of hand-made cards, as tombala writes them.
 std::string cardFileText(const std::vector<cardfile::Card>& cards) {
   std::string text;
