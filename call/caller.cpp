@@ -71,12 +71,19 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
     std::cerr << fill(tr("Note: the numbers are not spoken: {1}."), {failure.what()}) << "\n";
   }
   web::ServerOptions options;
-  options.address = request.serve->address;
   options.port = request.serve->port;
   options.game = gameName(header);
+  try {
+    // A host name stands for the address it has at this start, not the one it had before.
+    options.address = web::resolveServeAddress(*request.serve);
+  } catch (const web::ServeError& failure) {
+    error = failure.what();
+    return nullptr;
+  }
   const std::vector<std::string> addresses = web::addressesToOpen(options.address, options.port);
   const bool everywhere = options.address == "0.0.0.0" || options.address == "::";
   if (everywhere) options.joinUrl = addresses.front() + "card";
+  if (web::isLoopbackAddress(options.address)) options.joinNote = web::loopbackNote(options.port);
   std::unique_ptr<WebView> view;
   try {
     view = std::make_unique<WebView>(options, info.setCode, speaker.get());
@@ -88,6 +95,9 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   std::cout << tr("The room's pages (the board at /, each player's card at /card):") << "\n";
   for (const std::string& address : addresses) std::cout << "  " << address << "\n";
   std::cout << std::flush;
+  if (!options.joinNote.empty()) {
+    std::cerr << fill(tr("Note: {1}"), {options.joinNote}) << "\n";
+  }
   info.pages = addresses;
   return view;
 }
@@ -130,7 +140,7 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
   }
   if (ending == Ending::FAILED) {
     fail(fill(tr("{1}; the game stops here, and every call announced so far is saved."), {error}));
-    std::cerr << resumeHint(info.logPath);
+    std::cerr << resumeHint(info.logPath, info.resumeOptions);
     return 1;
   }
   if (ending == Ending::STOPPED) endBySignal(stopSignal());
@@ -146,6 +156,8 @@ int newGame(const CallRequest& request) {
   header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
   header.game = newGameName();
   header.prizes = request.prizes;
+  header.language = messagesLanguage();
+  if (!request.noServe) header.serve = request.serve;
   CardSet cards;
   if (!request.cards.empty()) {
     Result<CardSet> read = loadCards(request.cards, header.setCode);
@@ -205,10 +217,33 @@ int resumeGame(const CallRequest& request) {
               << "\n";
     if (const Result<Done> cut = log->cutTo(loaded.goodLength); !cut) return fail(cut.error());
   }
-  return play(
-      std::move(loaded.game), loaded.header, std::move(*log),
-      {logPath, cardFile, loaded.header.setCode, loaded.header.mode == Mode::MANUAL, true, {}},
-      request, &loaded);
+  const LogHeader& header = loaded.header;
+  // The room as it was, but for what the command line gives anew.
+  if (!request.language && header.language) setUpMessages(*header.language);
+  CallRequest room = request;
+  if (request.noServe) {
+    room.serve.reset();
+  } else if (!request.serve) {
+    room.serve = header.serve;
+  }
+  SessionInfo info{logPath, cardFile, header.setCode, header.mode == Mode::MANUAL, true, {}};
+  std::vector<std::string>& again = info.resumeOptions;
+  if (room.serve != header.serve) {
+    if (room.serve) {
+      again.insert(again.end(), {"--serve", web::formatServeAddress(*room.serve)});
+    } else {
+      again.emplace_back("--no-serve");
+    }
+  }
+  if (request.language && request.language != header.language) {
+    again.insert(again.end(), {"--lang", std::string(languageName(*request.language))});
+  }
+  std::error_code unknown;
+  if (!request.cards.empty() &&
+      std::filesystem::canonical(request.cards, unknown).string() != header.cardFile) {
+    again.push_back(request.cards);
+  }
+  return play(std::move(loaded.game), header, std::move(*log), std::move(info), room, &loaded);
 }
 
 int checkNumbers(const CallRequest& request) {

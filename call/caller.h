@@ -7,6 +7,7 @@
 #include <string>
 
 #include "address.h"
+#include "language.h"
 #include "prize_kind.h"
 
 namespace tombala::call {
@@ -21,6 +22,8 @@ struct CallRequest {
   std::optional<std::string> play;         // the cards in play, "1-20,25"; nothing for all
   std::optional<web::ServeAddress> serve;  // serve the room's pages there; nothing: no server
   PrizeList prizes = defaultPrizes();      // the game's prizes, or those --numbers checks
+  bool noServe = false;                    // --no-serve: no server, whatever the log says
+  std::optional<Language> language;        // --lang as given; nothing: from the environment
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a
@@ -28,7 +31,12 @@ struct CallRequest {
 // file's count (the message and the hint to --help). A game ended by SIGTERM or SIGHUP ends
 // the process by that signal once the terminal is restored and the resume hint shown.
 // Precondition: the request passed its command line's checks (call/main.cpp): every value
-// given is one the option takes, and --play and --numbers come with a card file.
+// given is one the option takes, --play and --numbers come with a card file, and --serve and
+// --no-serve do not come together.
+// A new game writes its language and --serve into the log's header. A resumed game speaks
+// the header's language and serves where the header says, each unless the request gives its
+// own (--lang; --serve or --no-serve); its resume hint names what the request gave that the
+// header does not say, so that following the hint brings back the same room.
 int newGame(const CallRequest& request);
 int resumeGame(const CallRequest& request);
 int checkNumbers(const CallRequest& request);

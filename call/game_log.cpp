@@ -147,6 +147,8 @@ std::string formatHeader(const LogHeader& header) {
   text += "set " + (header.setCode.empty() ? std::string("none") : header.setCode) + "\n";
   text += "mode " + modeText(header.mode, header.seed) + "\n";
   if (!header.game.empty()) text += "game " + header.game + "\n";
+  if (header.language) text += "lang " + std::string(languageName(*header.language)) + "\n";
+  if (header.serve) text += "serve " + web::formatServeAddress(*header.serve) + "\n";
   if (header.inPlay) text += "play " + formatCardList(*header.inPlay) + "\n";
   if (header.prizes != defaultPrizes()) text += "prizes " + formatPrizeList(header.prizes) + "\n";
   text += std::string(EVENTS_START) + "\n";
@@ -201,8 +203,8 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     return std::nullopt;
   };
 
-  // The header: five lines in a fixed order, the game's name, the list of the cards in play
-  // and the list of prizes where there are, "calls".
+  // The header: five lines in a fixed order, the game's name, its language, the address
+  // served, the list of the cards in play and the list of prizes where there are, "calls".
   const std::array<std::string_view, 4> keys = {"", "version", "cards", "set"};
   for (const std::string_view key : keys) {
     if (auto problem = nextLine()) return fail(*problem);
@@ -232,6 +234,22 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
                        {tombala::quoted(*game), std::to_string(GAME_NAME_DIGITS)}));
     }
     header.game = *game;
+    if (auto problem = nextLine()) return fail(*problem);
+  }
+  if (const auto language = valueOf(line, "lang")) {
+    header.language = languageNamed(*language);
+    if (!header.language) {
+      return fail(fill(tr("the language {1} is not en or tr"), {tombala::quoted(*language)}));
+    }
+    if (auto problem = nextLine()) return fail(*problem);
+  }
+  if (const auto serve = valueOf(line, "serve")) {
+    header.serve = web::parseServeAddress(*serve);
+    if (!header.serve || web::formatServeAddress(*header.serve) != *serve) {
+      return fail(fill(tr("the address served {1} is not an address and port written as the "
+                          "caller writes it"),
+                       {tombala::quoted(*serve)}));
+    }
     if (auto problem = nextLine()) return fail(*problem);
   }
   const int playLine = lineNumber;

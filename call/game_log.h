@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "address.h"
 #include "game.h"
+#include "language.h"
 #include "result.h"
 
 namespace tombala::call {
@@ -29,6 +31,13 @@ struct LogHeader {
   // The cards in play at the start (indices from 0, ascending, each once), or nothing when
   // every card of the file is; logs written before cards could be left out have no such line.
   std::optional<std::vector<int>> inPlay;
+  // The room, for --resume to bring back: the language of the messages, the pages and the voice
+  // ("lang en" or "lang tr"), and where the pages were served, as --serve gave it
+  // ("serve 0.0.0.0:8090", formatServeAddress; no line for a game without a server). Logs of
+  // versions before them have neither line. The events and every number are the same bytes in
+  // every language.
+  std::optional<Language> language{};
+  std::optional<web::ServeAddress> serve{};
   // The game's name on the room's event stream: GAME_NAME_DIGITS lowercase hexadecimal digits
   // drawn by newGameName when the log was made; empty in a log of a version before it.
   std::string game{};
@@ -98,17 +107,18 @@ using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 
 // Reads a whole log and replays it on the cards that `loadCards` gives, through
 // Game::apply and startGame. Every header line must be present and written the one way the
-// writer writes it (the game's name and the cards in play may be absent, as in logs of
-// earlier versions, and the prizes when they are the default); then every event must be too, and
-// together they must make a possible night: each call a number 1..90 not called at that point of
-// its game (in a seeded or random game, the next number of the order), each undo after a call of
-// its game, each play or drop naming cards of the file, after a game is over only undo or the next
-// game's opening, and "abandoned" only in a game not over and only just before the next game's
-// opening. Each opening must give the next number, the header's mode (a seeded night plays seed N +
-// K - 1 in game K, modulo 2^64) and a list of prizes as formatPrizeList writes it; its game starts
-// with the cards in play as the game before ended. Only a last line without its newline is a
-// cut write: it is left out and described in `dropped`, and so is an "abandoned" whose
-// opening line was cut, as the two are written together. Anything else wrong fails with
+// writer writes it (the game's name, language, address served and cards in play may be
+// absent, as in logs of earlier versions, and the prizes when they are the default); then every
+// event must be too, and together they must make a possible night: each call a number 1..90 not
+// called at that point of its game (in a seeded or random game, the next number of the order), each
+// undo after a call of its game, each play or drop naming cards of the file, after a game is over
+// only undo or the next game's opening, and "abandoned" only in a game not over and only just
+// before the next game's opening. Each opening must give the next number, the header's mode (a
+// seeded night plays seed N + K - 1 in game K, modulo 2^64) and a list of prizes as formatPrizeList
+// writes it; its game starts with the cards in play as the game before ended. Only a last line
+// without its newline is a cut write: it is left out and described in `dropped`, and so is an
+// "abandoned" whose opening line was cut, as the two are written together. Anything else wrong
+// fails with
 // "<name>:<line>: <what>", the name made safe by printableText; a failure of `loadCards` is
 // given as is.
 Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,

@@ -201,9 +201,11 @@ std::string overPanelHint() {
   return tr("undo takes the last call back; check N shows a card; quit ends the game.");
 }
 
-std::string resumeHint(const std::string& logPath) {
+std::string resumeHint(const std::string& logPath, const std::vector<std::string>& options) {
+  std::string command = shellWord(logPath);
+  for (const std::string& option : options) command += " " + shellWord(option);
   return fill(tr("The game is saved in {1}. To go on with it: tombala-call --resume {2}"),
-              {tombala::quoted(logPath), shellWord(logPath)}) +
+              {tombala::quoted(logPath), command}) +
          "\n";
 }
 

@@ -75,9 +75,11 @@ std::string undoOrQuit();
 std::string overPanelHint();
 
 // What a resumable game's views say at the end, with its newline: "The game is saved in
-// 'game.log'. To go on with it: tombala-call --resume game.log", the name in the second
-// written by shellWord (shell_word.h), so that nothing reaches the terminal.
-std::string resumeHint(const std::string& logPath);
+// 'game.log'. To go on with it: tombala-call --resume game.log", then each of `options`
+// (SessionInfo::resumeOptions) after a space; the name and the options in the command written
+// by shellWord (shell_word.h), so that nothing reaches the terminal and the shell gives each
+// back as one word.
+std::string resumeHint(const std::string& logPath, const std::vector<std::string>& options = {});
 
 // The session's refusals and notices, one line each without a newline:
 // a command that a game over cannot take ("The game is over: undo takes ...");

@@ -25,6 +25,9 @@ struct SessionInfo {
   std::vector<std::string> pages;
   // The game of the night the session opens on (the session fills it in).
   GameOpening opening{};
+  // What the resume hint adds after "--resume LOG" (resumeHint), each one word: the options
+  // of a resume that the log's header does not say, such as "--serve" "0.0.0.0:9000".
+  std::vector<std::string> resumeOptions{};
 };
 
 // How a session ended.

@@ -27,14 +27,15 @@ CLI::Validator cardListForm() {
   return {[](const std::string& text) { return parseCardRanges(text, INT_MAX).error; }, ""};
 }
 
-// --serve's "[ADDR:]PORT", read into `serve` as it is checked.
+// --serve's "[ADDR:]PORT", read into `serve` as it is checked; a host name is looked up only
+// as the server starts.
 CLI::Validator serveAddressInto(std::optional<tombala::web::ServeAddress>& serve) {
   return CLI::Validator(
       [&serve](const std::string& text) -> std::string {
         serve = tombala::web::parseServeAddress(text);
         if (serve) return {};
-        return fill(tr("{1} is not a port from 1 to 65535, or an address and port as "
-                       "0.0.0.0:8090 or [::]:8090"),
+        return fill(tr("{1} is not a port from 1 to 65535, or an address or host name and port "
+                       "as 0.0.0.0:8090, localhost:8090 or [::]:8090"),
                     {tombala::quoted(text)});
       },
       "");
@@ -104,7 +105,7 @@ int runCommandLine(int argc, char** argv) {
       tombala::needsValue(
           app.add_option("--serve")->description(
               tr("serve the board and each player's card to browsers (ADDR 127.0.0.1 by default, "
-                 "0.0.0.0 for phones)")))
+                 "0.0.0.0 for phones, or a host name); a resumed game serves where its log says")))
           ->check(serveAddressInto(request.serve))
           ->type_name("[ADDR:]PORT");
   auto* prizesOption =
@@ -117,12 +118,18 @@ int runCommandLine(int argc, char** argv) {
                   "names; a kind twice is a second prize of it)")))
           ->check(prizesInto(request.prizes))
           ->type_name("LIST");
+  auto* noServeOption = app.add_flag(
+      "--no-serve", request.noServe,
+      tr("resume the game without the room's server, though its log names an address"));
   tombala::needsValue(
-      app.add_option("--lang", language,
-                     tr("the language of the messages: en or tr (default from LANGUAGE, LC_ALL, "
-                        "LC_MESSAGES, LANG)")))
+      app.add_option(
+          "--lang", language,
+          tr("the language of the messages: en or tr (default: a resumed game's, else from "
+             "LANGUAGE, LC_ALL, "
+             "LC_MESSAGES, LANG)")))
       ->check(tombala::languageOption())
       ->type_name("en|tr");
+  serveOption->excludes(noServeOption);
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)
       ->excludes(manualOption)
@@ -142,6 +149,7 @@ int runCommandLine(int argc, char** argv) {
   if (const std::optional<std::string> mistake = requestMistake(request)) {
     return tombala::reportMistake(PROGRAM, *mistake);
   }
+  if (!language.empty()) request.language = tombala::languageNamed(language);
   if (!request.numbers.empty()) return checkNumbers(request);
   if (!request.resume.empty()) return resumeGame(request);
   return newGame(request);

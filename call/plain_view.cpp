@@ -141,16 +141,16 @@ void PlainView::waiting(const Game& game) {
 void PlainView::closed(const Game& /*game*/, Ending ending) {
   switch (ending) {
     case Ending::QUIT:
-      say(resumeHint(info_.logPath));
+      say(resumeHint(info_.logPath, info_.resumeOptions));
       break;
     case Ending::INPUT_ENDED:
       say(std::string("\n")
               .append(tr("The input has ended."))
               .append(" ")
-              .append(resumeHint(info_.logPath)));
+              .append(resumeHint(info_.logPath, info_.resumeOptions)));
       break;
     case Ending::STOPPED:
-      say(std::string("\n").append(resumeHint(info_.logPath)));
+      say(std::string("\n").append(resumeHint(info_.logPath, info_.resumeOptions)));
       break;
     case Ending::FAILED:
       break;

@@ -318,7 +318,7 @@ void ScreenView::closed(const Game& /*game*/, Ending ending) {
   leave();
   std::string text;
   if (ending == Ending::INPUT_ENDED) text = std::string(tr("The input has ended.")) + " ";
-  if (ending != Ending::FAILED) text += resumeHint(info_.logPath);
+  if (ending != Ending::FAILED) text += resumeHint(info_.logPath, info_.resumeOptions);
   if (const int error = writeEverything(STDOUT_FILENO, text); error != 0) {
     failure_ = tr("cannot write standard output: ") + systemReason(error);
   }

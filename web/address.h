@@ -1,5 +1,6 @@
 // Where the room's server listens and what the host tells the room to open: the value of
-// --serve, and the addresses of this machine for a server on every interface.
+// --serve, the address a host name stands for at this start, and the addresses of this machine
+// for a server on every interface.
 #pragma once
 
 #include <optional>
@@ -10,19 +11,43 @@
 namespace tombala::web {
 
 struct ServeAddress {
-  std::string address;  // numeric: "127.0.0.1", "0.0.0.0", "::1", "::"
+  // As given: a numeric address ("127.0.0.1", "0.0.0.0", "::1", "::") or a host name
+  // ("localhost", the machine's name), which resolveServeAddress looks up at each start.
+  std::string address;
   unsigned short port = 0;
   bool operator==(const ServeAddress&) const = default;
 };
 
-// "[ADDR:]PORT": a PORT alone listens on 127.0.0.1; ADDR is a numeric IPv4 address or an IPv6
-// address in brackets ("[::]:8090"). PORT is 1-65535 in plain digits (parseWholeNumber).
-// Nothing when the text is not of this form.
+// "[ADDR:]PORT": a PORT alone listens on 127.0.0.1; ADDR is a numeric IPv4 address, an IPv6
+// address in brackets ("[::]:8090") or a host name (letters, digits, "-" and "." between
+// labels, at most 253 bytes, with a letter in it so that it is no mistyped IPv4 address).
+// PORT is 1-65535 in plain digits (parseWholeNumber). Nothing when the text is not of this
+// form; a name is not looked up here.
 std::optional<ServeAddress> parseServeAddress(std::string_view text);
+
+// The one way the game log writes a ServeAddress, which parseServeAddress reads back to it:
+// "ADDR:PORT", "[ADDR]:PORT" for IPv6; the name as given, never the address it stood for.
+std::string formatServeAddress(const ServeAddress& serve);
+
+// The numeric address to listen on for `serve`: its address when numeric; for a host name
+// the addresses getaddrinfo gives it now, an outward one before a loopback one and IPv4
+// before IPv6 within each. Throws ServeError "cannot find the address of 'NAME': REASON"
+// when the name has none.
+std::string resolveServeAddress(const ServeAddress& serve);
+
+// Whether `address` (numeric, as resolveServeAddress gives it) is of this machine alone:
+// 127.0.0.0/8, ::1 and ::ffff:127.0.0.0/104. No other machine, no phone, reaches it.
+bool isLoopbackAddress(std::string_view address);
+
+// What the terminal and the board say when the server listens on loopback only: that phones
+// cannot reach it, and that --serve 0.0.0.0:PORT lets them in. One sentence pair, no newline,
+// in the language set up.
+std::string loopbackNote(unsigned short port);
 
 // The addresses to open, "http://ADDR:PORT/": the one given, or for a wildcard address
 // ("0.0.0.0", or "::" with IPv6 too) one for each address of this machine's interfaces that
 // are up, loopback last. Never empty: without interfaces it gives the loopback address.
+// Precondition: `address` is numeric.
 std::vector<std::string> addressesToOpen(std::string_view address, unsigned short port);
 
 }  // namespace tombala::web

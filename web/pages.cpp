@@ -141,12 +141,17 @@ std::string qrSvg(std::string_view text) {
          R"(" fill="#fff"/><path fill="#000" d=")" + path + R"("/></svg>)";
 }
 
-std::string boardPage(std::string_view setCode, std::string_view joinUrl) {
-  return filled("board.html", {{"SET", escapeHtml(setCode)},
-                               {"QR", qrSvg(joinUrl)},
-                               {"JOIN", escapeHtml(joinUrl)},
-                               {"NUMBERS", boardGrid()},
-                               {"K", "0"}});
+std::string boardPage(std::string_view setCode, std::string_view joinUrl,
+                      std::string_view joinNote) {
+  // How phones join: the card page's address as a QR code and in words, or the note that
+  // says why they cannot, where a QR code would lead each phone to itself.
+  const std::string join =
+      joinNote.empty() ? qrSvg(joinUrl) + "<p>" + escapeHtml(pageText("join")) +
+                             "<br><span class=\"url\">" + escapeHtml(joinUrl) + "</span></p>"
+                       : "<p class=\"note\">" + escapeHtml(joinNote) + "</p>";
+  return filled(
+      "board.html",
+      {{"SET", escapeHtml(setCode)}, {"JOIN", join}, {"NUMBERS", boardGrid()}, {"K", "0"}});
 }
 
 std::string askPage(std::string_view setCode) {

@@ -20,8 +20,10 @@ std::string qrSvg(std::string_view text);
 
 // Each page's words, its lang attribute and its scripts' words are in the language set up
 // (messages.h, page_texts.h). The board: `joinUrl` is the card page's address in the QR code and
-// under it.
-std::string boardPage(std::string_view setCode, std::string_view joinUrl);
+// under it; with a `joinNote` (ServerOptions::joinNote) the board shows the note in their place
+// and `joinUrl` is not used.
+std::string boardPage(std::string_view setCode, std::string_view joinUrl,
+                      std::string_view joinNote = {});
 // The form that asks for a card number.
 std::string askPage(std::string_view setCode);
 // Card `number` as printed (grid, tinted empty cells, "Card N", the set code); the page's

@@ -120,7 +120,8 @@ Answer answer(const Request& request, const Room& room) {
       return notFound();
     case Page::BOARD:
       return page(http::status::ok,
-                  boardPage(room.setCode, joinUrlOf(room, view(request[http::field::host]))));
+                  boardPage(room.setCode, joinUrlOf(room, view(request[http::field::host])),
+                            room.joinNote));
     case Page::CARD_ASK:
       return page(http::status::ok, askPage(room.setCode));
     case Page::CARD_GO:

@@ -31,6 +31,7 @@ struct Room {
   const CardLookup* cards = nullptr;  // null or empty: the file has no card
   std::span<const GameEvent> events;  // every event posted so far, the first with id 1
   bool speaks = false;                // whether a speaker makes /say/
+  std::string_view joinNote{};        // ServerOptions::joinNote
 };
 
 // What the socket code does with an answer.

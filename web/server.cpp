@@ -410,8 +410,8 @@ void Server::Impl::append(const GameEvent& event, const std::string& json) {
 }
 
 Room Server::Impl::room() const {
-  return {setCode, options.game, options.joinUrl, options.address,
-          port,    &cards,       events,          speaker != nullptr};
+  return {setCode, options.game, options.joinUrl,    options.address, port,
+          &cards,  events,       speaker != nullptr, options.joinNote};
 }
 
 Server::Server(ServerOptions options, CardLookup cards, std::string setCode,

@@ -27,6 +27,9 @@ struct ServerOptions {
   // Empty: "http://HOST/card" with HOST the Host header of the board's request when it is a
   // plain host and port, else the bound address.
   std::string joinUrl;
+  // Not empty where phones cannot reach the server (web::loopbackNote): the board shows this
+  // in place of the QR code and the card page's address.
+  std::string joinNote;
   // The game's name, the same for every run of one game (a resumed game keeps it) and another
   // for the next game, for example the time its log was begun; pages open from another game
   // reload themselves. It must reveal nothing (no seed, no path): every client sees it.

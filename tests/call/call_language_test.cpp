@@ -202,7 +202,8 @@ TEST_F(CallLanguageTest, TheLanguageComesFromLangElseFromTheEnvironment) {
             "\u00e7al\u0131\u015ft\u0131r\u0131n.\n");
 }
 
-// Only the words change: the game log is the same bytes but for the game's own name, a log
+// Only the words change: the game log is the same bytes but for the game's own name and its
+// language, a log
 // written in one language resumes in the other, and every number shown is the same in the same
 // order.
 TEST_F(CallLanguageTest, TheLogAndEveryNumberAreTheSameInBothLanguages) {
@@ -217,9 +218,15 @@ TEST_F(CallLanguageTest, TheLogAndEveryNumberAreTheSameInBothLanguages) {
   EXPECT_EQ(numbersIn(english.out), numbersIn(turkish.out));
   EXPECT_EQ(numberLines(english.out).size(), 11U) << english.out;
   EXPECT_EQ(numberLines(english.out), numberLines(turkish.out));
+  // The header records each game's language for --resume; nothing else differs.
   const std::regex name("\ngame [0-9a-f]{32}\n");
-  EXPECT_EQ(std::regex_replace(readFile(folder / "en.log"), name, "\n"),
-            std::regex_replace(readFile(folder / "tr.log"), name, "\n"));
+  const std::string englishLog = readFile(folder / "en.log");
+  const std::string turkishLog = readFile(folder / "tr.log");
+  EXPECT_NE(englishLog.find("\nlang en\n"), std::string::npos) << englishLog;
+  EXPECT_NE(turkishLog.find("\nlang tr\n"), std::string::npos) << turkishLog;
+  const std::regex language("\nlang (en|tr)\n");
+  EXPECT_EQ(std::regex_replace(std::regex_replace(englishLog, name, "\n"), language, "\n"),
+            std::regex_replace(std::regex_replace(turkishLog, name, "\n"), language, "\n"));
 
   const CallRun englishClaims = run({"--lang", "en", "--numbers", seven(), cards()}, "");
   const CallRun turkishClaims = run({"--lang", "tr", "--numbers", seven(), cards()}, "");
@@ -289,8 +296,8 @@ TEST_F(CallLanguageTest, HelpAndCommandLineMistakesSpeakTheLanguage) {
       {{"--seed"}, "Hata: --seed bir de\u011fer ister"},
       {{"--seed=1", "--seed=2"}, "Hata: --seed yaln\u0131zca bir kez verilebilir"},
       {{"--serve", "x"},
-       "Hata: --serve: 'x', 1 ile 65535 aras\u0131 bir port ya da 0.0.0.0:8090 veya [::]:8090 "
-       "gibi bir adres ve port de\u011fil"},
+       "Hata: --serve: 'x', 1 ile 65535 aras\u0131 bir port ya da 0.0.0.0:8090, localhost:8090 "
+       "veya [::]:8090 gibi bir adres ya da makine ad\u0131 ve port de\u011fil"},
   };
   for (const auto& mistake : mistakes) {
     SCOPED_TRACE(mistake.error);

@@ -32,6 +32,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The header of a new game without --play or --serve: the title, version, cards, set, mode,
+// game and lang lines and "calls".
+constexpr std::size_t HEADER_LINES = 8;
+
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
@@ -109,10 +113,10 @@ TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
     EXPECT_EQ(lines(result.out).back(), saved);
     EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
     const std::vector<std::string> logLines = lines(readFile(file(log)));
-    ASSERT_EQ(logLines.size(), 97U);
+    ASSERT_EQ(logLines.size(), HEADER_LINES + 90);
     EXPECT_EQ(logLines[4], "mode seed " + std::to_string(seed));
     EXPECT_TRUE(std::regex_match(logLines[5], std::regex("game [0-9a-f]{32}"))) << logLines[5];
-    EXPECT_EQ(logLines[96], "call " + std::to_string(order[89]));
+    EXPECT_EQ(logLines.back(), "call " + std::to_string(order[89]));
   }
 }
 
@@ -235,7 +239,7 @@ TEST_F(CallProgramTest, RefusesBadCommandsAndLosesNothing) {
   };
   EXPECT_EQ(lines(result.out), expected);
   const std::vector<std::string> log = lines(readFile(file("game.log")));
-  EXPECT_EQ(std::vector<std::string>(log.begin() + 7, log.end()),
+  EXPECT_EQ(std::vector<std::string>(log.begin() + HEADER_LINES, log.end()),
             (std::vector<std::string>{"call 15", "call 73", "undo", "undo", "call 15"}));
 }
 
@@ -260,7 +264,7 @@ TEST_F(CallProgramTest, ManualGameRefusesBadNumbersAndAsksAgain) {
   EXPECT_NE(out.find("[73]"), std::string::npos);
   const std::vector<std::string> log = lines(readFile(file("game.log")));
   EXPECT_EQ(log[4], "mode manual");
-  EXPECT_EQ(std::vector<std::string>(log.begin() + 7, log.end()),
+  EXPECT_EQ(std::vector<std::string>(log.begin() + HEADER_LINES, log.end()),
             (std::vector<std::string>{"call 15", "call 73", "undo", "call 73"}));
 }
 
@@ -272,7 +276,7 @@ TEST_F(CallProgramTest, RandomGameStoresItsSeedAndDefaultLogName) {
                                 std::regex("^Game log: '(tombala-game-[0-9]{4}-[0-9]{2}-[0-9]{2}-"
                                            "[0-9]{6}\\.log)'\n")));
   const std::vector<std::string> log = lines(readFile(file(match[1])));
-  ASSERT_EQ(log.size(), 9U);
+  ASSERT_EQ(log.size(), HEADER_LINES + 2);
   EXPECT_TRUE(std::regex_match(log[4], std::regex("mode random [0-9]+"))) << log[4];
   EXPECT_EQ(log[2], "cards none");
 }
@@ -325,8 +329,8 @@ TEST_F(CallProgramTest, EveryEventIsSyncedBeforeItIsAnnounced) {
   ASSERT_EQ(whole.status, 0) << whole.err;
   const std::string log = readFile(file("game.log"));
   const std::vector<std::string> logLines = lines(log);
-  ASSERT_EQ(logLines.size(), 12U);
-  EXPECT_EQ(std::vector<std::string>(logLines.begin() + 7, logLines.end()),
+  ASSERT_EQ(logLines.size(), HEADER_LINES + 5);
+  EXPECT_EQ(std::vector<std::string>(logLines.begin() + HEADER_LINES, logLines.end()),
             (std::vector<std::string>{"call 15", "call 73", "call 51", "undo", "call 51"}));
   // "PATH SIZE" per sync: the log must be synced at the end of each event's line.
   const std::vector<std::string> syncs = lines(readFile(record));
@@ -335,11 +339,11 @@ TEST_F(CallProgramTest, EveryEventIsSyncedBeforeItIsAnnounced) {
   std::size_t syncOfThirdCall = 0;
   for (std::size_t line = 0; line < logLines.size(); ++line) {
     end += logLines[line].size() + 1;
-    if (line < 7) continue;
+    if (line < HEADER_LINES) continue;
     SCOPED_TRACE(logLines[line]);
     const auto synced = std::find(syncs.begin(), syncs.end(), logPath + std::to_string(end));
     EXPECT_NE(synced, syncs.end()) << ::testing::PrintToString(syncs);
-    if (line == 9 && synced != syncs.end()) {
+    if (line == HEADER_LINES + 2 && synced != syncs.end()) {
       syncOfThirdCall = static_cast<std::size_t>(synced - syncs.begin()) + 1;
     }
   }
@@ -455,8 +459,8 @@ TEST_F(CallProgramTest, MistakesSayWhyAndWriteNothing) {
       {"an unknown option", R"("$0" --bogus)", 2,
        "Error: The following argument was not expected: --bogus\n" + hint},
       {"a bad value", R"("$0" --serve 80x)", 2,
-       "Error: --serve: '80x' is not a port from 1 to 65535, or an address and port as "
-       "0.0.0.0:8090 or [::]:8090\n" +
+       "Error: --serve: '80x' is not a port from 1 to 65535, or an address or host name and "
+       "port as 0.0.0.0:8090, localhost:8090 or [::]:8090\n" +
            hint},
       {"an escape byte in a value", R"sh("$0" --seed "$(printf '7\033')")sh", 2,
        "Error: --seed: '7\\x1b' is not a whole number from 0 to 18446744073709551615\n" + hint},
@@ -518,7 +522,8 @@ TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
   const BoundPort holder(true);
   const std::string taken = holder.port();
   const std::string notAPort =
-      " is not a port from 1 to 65535, or an address and port as 0.0.0.0:8090 or [::]:8090\n"
+      " is not a port from 1 to 65535, or an address or host name and port as 0.0.0.0:8090, "
+      "localhost:8090 or [::]:8090\n"
       "Run 'tombala-call --help' for the options.\n";
   const struct {
     std::vector<std::string> arguments;
@@ -528,7 +533,8 @@ TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
       {{"--serve", "0"}, 2, "Error: --serve: '0'" + notAPort},
       {{"--serve", "65536"}, 2, "Error: --serve: '65536'" + notAPort},
       {{"--serve", "http"}, 2, "Error: --serve: 'http'" + notAPort},
-      {{"--serve", "localhost:8090"}, 2, "Error: --serve: 'localhost:8090'" + notAPort},
+      {{"--serve", "localhost"}, 2, "Error: --serve: 'localhost'" + notAPort},
+      {{"--serve", "-bad-.host:8090"}, 2, "Error: --serve: '-bad-.host:8090'" + notAPort},
       {{"--serve", "::1:8090"}, 2, "Error: --serve: '::1:8090'" + notAPort},
       {{"--serve", "127.0.0.1:"}, 2, "Error: --serve: '127.0.0.1:'" + notAPort},
       {{"--serve", ""}, 2, "Error: --serve needs a value\n"},
@@ -582,6 +588,92 @@ TEST_F(CallProgramTest, ServeAnnouncesTheAddressesToOpenAndThenPlaysAsWithout) {
   EXPECT_EQ(announced[addresses - 1], "  http://127.0.0.1:" + other + "/");
 }
 
+TEST_F(CallProgramTest, ServeOnLoopbackSaysThatPhonesCannotReachIt) {
+  const std::string port = freePort();
+  const std::string note =
+      "Note: Phones cannot reach these pages: the server listens on this "
+      "machine only. To let them in, serve with --serve 0.0.0.0:" +
+      port + ".\n";
+  const struct {
+    std::string serve;
+    bool note;
+  } cases[] = {{port, true}, {"localhost:" + port, true}, {"0.0.0.0:" + port, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.serve);
+    fs::remove(file("a.log"));
+    const CallRun result = run({"--serve", c.serve, "--log", "a.log"}, "quit\n");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.find(note) != std::string::npos, c.note) << result.err;
+    EXPECT_NE(result.out.find(":" + port + "/\n"), std::string::npos) << result.out;
+    // The name as given, not the address it stood for at this start.
+    EXPECT_NE(readFile(file("a.log"))
+                  .find("\nserve " + (c.serve == port ? "127.0.0.1:" + port : c.serve) + "\n"),
+              std::string::npos);
+  }
+  // A name that does not resolve is like a port in use: the network says no, not the command
+  // line's form, so status 1, and no log of a game that never began.
+  fs::remove(file("a.log"));
+  const CallRun unknown = run({"--serve", "no-such-host.invalid:" + port, "--log", "a.log"}, "");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err.rfind("Error: cannot find the address of 'no-such-host.invalid': ", 0), 0U)
+      << unknown.err;
+  EXPECT_FALSE(fs::exists(file("a.log")));
+}
+
+// A game killed part way comes back with --resume LOG alone in its own language and on its
+// own address; --no-serve and another --serve are said again in the hint.
+TEST_F(CallProgramTest, AResumedGameKeepsItsRoom) {
+  const std::string port = freePort();
+  const std::string heading =
+      "Salonun sayfalar\u0131 (tahta / adresinde, her oyuncunun kart\u0131 "
+      "/card adresinde):\n  http://127.0.0.1:" +
+      port + "/\n";
+  {
+    RunningCall game({"--lang", "tr", "--serve", port, "--seed", "7", "--log", "g.log"},
+                     folder.path());
+    game.type("\n");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (lines(readFile(file("g.log"))).size() < HEADER_LINES + 2 &&  // + serve, call 15
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    game.kill(SIGKILL);
+  }
+  const std::string log = readFile(file("g.log"));
+  EXPECT_NE(log.find("\nlang tr\nserve 127.0.0.1:" + port + "\ncalls\n"), std::string::npos) << log;
+
+  const CallRun alone = runCall({"--resume", "g.log"}, "\nquit\n", folder.path(),
+                                {{"LANGUAGE", "en"}, {"LC_ALL", "C.UTF-8"}});
+  EXPECT_EQ(alone.status, 0) << alone.err;
+  EXPECT_EQ(alone.out.rfind(heading, 0), 0U) << alone.out;
+  EXPECT_NE(alone.out.find("\u00c7ekili\u015f 2 / 90: 73\n"), std::string::npos) << alone.out;
+  EXPECT_TRUE(alone.out.ends_with("Devam etmek i\u00e7in: tombala-call --resume g.log\n"))
+      << alone.out;
+
+  const std::string other = freePort();
+  const struct {
+    std::vector<std::string> arguments;
+    bool serves;
+    std::string hint;  // what the hint adds after "--resume g.log"
+  } cases[] = {
+      {{"--no-serve"}, false, " --no-serve"},
+      {{"--serve", other, "--lang", "en"}, true, " --serve 127.0.0.1:" + other + " --lang en"},
+      {{"--lang", "tr"}, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hint);
+    std::vector<std::string> arguments = {"--resume", "g.log"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CallRun resumed = run(arguments, "quit\n");
+    EXPECT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(resumed.out.find(":\n  http://127.0.0.1:") != std::string::npos, c.serves)
+        << resumed.out;
+    EXPECT_TRUE(resumed.out.ends_with("tombala-call --resume g.log" + c.hint + "\n"))
+        << resumed.out;
+  }
+  EXPECT_EQ(readFile(file("g.log")).substr(0, log.size()), log);
+}
+
 // A card file of hand-made cards, as tombala writes them.
 std::string cardFileText(const std::vector<cardfile::Card>& cards) {
   std::string text;
@@ -621,7 +713,7 @@ TEST_F(CallProgramTest, PrizesGoOnlyToCardsInPlayAndReplayOnResume) {
   EXPECT_EQ(first.out.find("Call 5 of 90: 41\nFirst"), std::string::npos);
   const std::string log = readFile(file("game.log"));
   EXPECT_TRUE(std::regex_search(
-      log, std::regex("\nmode manual\ngame [0-9a-f]{32}\nplay 2\ncalls\ncall 1\n")))
+      log, std::regex("\nmode manual\ngame [0-9a-f]{32}\nlang en\nplay 2\ncalls\ncall 1\n")))
       << log;
   EXPECT_NE(log.find("call 41\nplay 1\ndrop 1\ncall 45\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\ncards " + fs::canonical(file("two.txt")).string() + "\n"),
@@ -670,7 +762,7 @@ TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
   RunningCall first({"--seed", "7", "--log", "game.log"}, folder.path());
   first.type("\n");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (lines(readFile(file("game.log"))).size() < 8 &&
+  while (lines(readFile(file("game.log"))).size() < HEADER_LINES + 1 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -681,7 +773,7 @@ TEST_F(CallProgramTest, ASecondCallerOnALogInUseIsRefusedAndNothingIsLost) {
             "first (quit or Ctrl-C)\n");
   EXPECT_EQ(second.out, "");
   first.type("\n");
-  while (lines(readFile(file("game.log"))).size() < 9 &&
+  while (lines(readFile(file("game.log"))).size() < HEADER_LINES + 2 &&
          std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -701,7 +793,7 @@ TEST_F(CallProgramTest, SigtermAndSighupEndTheCallerByThatSignal) {
     game.type("\n");
     // The first call is in the log once the game has begun, its signals caught.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (lines(readFile(file("game.log"))).size() < 8 &&
+    while (lines(readFile(file("game.log"))).size() < HEADER_LINES + 1 &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -723,7 +815,7 @@ TEST_F(CallProgramTest, ClosedStandardStreamsNeverReachTheLog) {
       runCall({"--seed", "7", "--log", "new.log", cardFile}, "\n\n", folder.path(), noOutput);
   EXPECT_EQ(started.status, 1);
   const std::string header = readFile(file("new.log"));
-  EXPECT_EQ(lines(header).size(), 7U) << header;
+  EXPECT_EQ(lines(header).size(), HEADER_LINES) << header;
   EXPECT_EQ(header.substr(header.find("calls\n")), "calls\n");
   const CallRun resumedNew = run({"--resume", "new.log"}, "\nquit\n");
   EXPECT_EQ(resumedNew.status, 0) << resumedNew.err;
@@ -768,7 +860,7 @@ TEST_F(CallProgramTest, ASecondResumeOfALogThatAResumeHoldsIsRefused) {
   };
   RunningCall holder({"--resume", "game.log"}, folder.path());
   holder.type("\n");
-  waitForLines(9);  // the header's 7 lines, call 15, and the holder's call 73
+  waitForLines(HEADER_LINES + 2);  // the header, call 15, and the holder's call 73
   const std::string held = readFile(file("game.log"));
   const CallRun second = run({"--resume", "game.log"}, "\n\n");
   EXPECT_EQ(second.status, 1);
@@ -778,7 +870,7 @@ TEST_F(CallProgramTest, ASecondResumeOfALogThatAResumeHoldsIsRefused) {
   EXPECT_EQ(second.out, "");
   EXPECT_EQ(readFile(file("game.log")), held);
   holder.type("\n");
-  waitForLines(10);
+  waitForLines(HEADER_LINES + 3);
   holder.kill(SIGKILL);
   EXPECT_EQ(readFile(file("game.log")), held + "call 51\n");
   EXPECT_EQ(held.substr(held.find("calls\n")), "calls\ncall 15\ncall 73\n");
@@ -819,13 +911,15 @@ TEST_F(CallProgramTest, GameKilledPartWayResumesToTheSameEnd) {
       RunningCall game({"--seed", "7", "--log", "game.log", cardFile}, cut.path());
       game.type(repeat("\n", calls));
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (lines(readFile(cut / "game.log")).size() < static_cast<std::size_t>(calls) + 7 &&
+      while (lines(readFile(cut / "game.log")).size() <
+                 static_cast<std::size_t>(calls) + HEADER_LINES &&
              std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
       game.kill(SIGKILL);
     }
-    ASSERT_EQ(lines(readFile(cut / "game.log")).size(), static_cast<std::size_t>(7 + calls));
+    ASSERT_EQ(lines(readFile(cut / "game.log")).size(),
+              HEADER_LINES + static_cast<std::size_t>(calls));
     const CallRun resumed = runCall({"--resume", "game.log"}, repeat("\n", 90), cut.path());
     EXPECT_EQ(resumed.status, 0);
     EXPECT_EQ(resumed.err, "");
@@ -850,7 +944,7 @@ TEST_F(CallProgramTest, ResumeDropsOnlyACutLastLineAndRefusesOtherDamage) {
   CallRun resumed = run({"--resume", "game.log"}, "\nquit\n");
   EXPECT_EQ(resumed.status, 0);
   EXPECT_EQ(resumed.err,
-            "Note: the last line of 'game.log' (line 11 'call 3' was cut off) is dropped; the "
+            "Note: the last line of 'game.log' (line 12 'call 3' was cut off) is dropped; the "
             "game goes on from the line before it.\n");
   EXPECT_NE(resumed.out.find("Call 4 of 90: 30\n"), std::string::npos) << resumed.out;
   EXPECT_EQ(readFile(file("game.log")), saved + "call 30\n");
@@ -867,9 +961,9 @@ TEST_F(CallProgramTest, ResumeDropsOnlyACutLastLineAndRefusesOtherDamage) {
     const char* error;
   } damaged[] = {
       {std::string(saved).replace(saved.find("call 73"), 7, "call 7x"),
-       "Error: game.log:9: damaged line 'call 7x'; the log cannot be trusted\n"},
+       "Error: game.log:10: damaged line 'call 7x'; the log cannot be trusted\n"},
       {saved + "call 30 \n",
-       "Error: game.log:11: damaged line 'call 30 '; the log cannot be trusted\n"},
+       "Error: game.log:12: damaged line 'call 30 '; the log cannot be trusted\n"},
   };
   for (const auto& c : damaged) {
     std::ofstream(file("game.log"), std::ios::trunc) << c.text;
@@ -929,17 +1023,17 @@ TEST_F(CallProgramTest, ANightOfThreeGamesKeepsItsScoresAcrossAKill) {
   {
     RunningCall night({"--seed", "7", "--log", "night.log", cardFile}, folder.path());
     night.type(repeat("\n", 73) + "scores\nnext\nundo\n\n\n\n\n");
-    // The header's 7 lines, 73 calls, game 2's opening and 4 calls.
+    // The header, 73 calls, game 2's opening and 4 calls.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (lines(readFile(file("night.log"))).size() < 85 &&
+    while (lines(readFile(file("night.log"))).size() < HEADER_LINES + 78 &&
            std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     night.kill(SIGKILL);
   }
   const std::vector<std::string> killed = lines(readFile(file("night.log")));
-  ASSERT_EQ(killed.size(), 85U);
-  EXPECT_EQ(killed[80], "game 2 seed 8" + prizes);
+  ASSERT_EQ(killed.size(), HEADER_LINES + 78);
+  EXPECT_EQ(killed[HEADER_LINES + 73], "game 2 seed 8" + prizes);
 
   const CallRun resumed = run({"--resume", "night.log"},
                               "scores\nnext\nnext\nnext\n\n\nscores\nundo\nundo\nundo\nquit\n");
@@ -947,7 +1041,8 @@ TEST_F(CallProgramTest, ANightOfThreeGamesKeepsItsScoresAcrossAKill) {
   for (const std::string& part :
        {"The night goes on with game 2, after the games before it and their scores.\nResumed: 4 "
         "of 90 called, the last " +
-            killed[84].substr(5) + ".\n" + "The night's scores after 2 games:\n" + scores,
+            killed[HEADER_LINES + 77].substr(5) + ".\n" + "The night's scores after 2 games:\n" +
+            scores,
         std::string("Game 2 is not over: type next again to abandon it and start game 3.\n"
                     "Game 2 is abandoned; the prizes it gave stay won.\nGame 3 begins: First "
                     "\u00e7inko, Second \u00e7inko, Tombala.\n"),
@@ -959,11 +1054,11 @@ TEST_F(CallProgramTest, ANightOfThreeGamesKeepsItsScoresAcrossAKill) {
     EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
   }
   const std::vector<std::string> log = lines(readFile(file("night.log")));
-  ASSERT_EQ(log.size(), 91U);
-  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 85), killed);
-  EXPECT_EQ(log[85], "abandoned");
-  EXPECT_EQ(log[86], "game 3 seed 9" + prizes);
-  EXPECT_EQ(std::vector<std::string>(log.begin() + 89, log.end()),
+  ASSERT_EQ(log.size(), HEADER_LINES + 84);
+  EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + HEADER_LINES + 78), killed);
+  EXPECT_EQ(log[HEADER_LINES + 78], "abandoned");
+  EXPECT_EQ(log[HEADER_LINES + 79], "game 3 seed 9" + prizes);
+  EXPECT_EQ(std::vector<std::string>(log.begin() + HEADER_LINES + 82, log.end()),
             (std::vector<std::string>{"undo", "undo"}));  // after game 3's two calls
 
   // The same night in one run through the pipe, without the kill, ends with the same log.
@@ -1009,18 +1104,20 @@ TEST_F(CallProgramTest, EachGameOfTheNightPlaysItsOwnOrder) {
 
   const CallRun random = run({"--log", "random.log"}, "\n\nnext\nnext\n\nnext\nnext\n");
   const std::vector<std::string> randomLog = lines(readFile(file("random.log")));
-  ASSERT_EQ(randomLog.size(), 14U);
+  ASSERT_EQ(randomLog.size(), HEADER_LINES + 7);
   std::smatch first;
   ASSERT_TRUE(std::regex_match(randomLog[4], first, std::regex("mode random ([0-9]+)")));
   std::smatch second;
   ASSERT_TRUE(std::regex_match(
-      randomLog[10], second,
+      randomLog[HEADER_LINES + 3], second,
       std::regex("game 2 random ([0-9]+) prizes first-cinko,second-cinko,tombala")));
   EXPECT_NE(first[1], second[1]);
-  EXPECT_EQ(randomLog[9], "abandoned");
-  EXPECT_EQ(randomLog[11], "call " + std::to_string(callsIn(random.out, "Game 2 begins").at(0)));
-  EXPECT_EQ(randomLog[12], "abandoned");
-  EXPECT_TRUE(std::regex_match(randomLog[13], std::regex("game 3 random [0-9]+ prizes .*")));
+  EXPECT_EQ(randomLog[HEADER_LINES + 2], "abandoned");
+  EXPECT_EQ(randomLog[HEADER_LINES + 4],
+            "call " + std::to_string(callsIn(random.out, "Game 2 begins").at(0)));
+  EXPECT_EQ(randomLog[HEADER_LINES + 5], "abandoned");
+  EXPECT_TRUE(
+      std::regex_match(randomLog[HEADER_LINES + 6], std::regex("game 3 random [0-9]+ prizes .*")));
 
   const CallRun manual = run({"--manual", "--log", "manual.log"}, "5\nnext\nnext\n5\nquit\n");
   EXPECT_EQ(manual.status, 0);

@@ -92,6 +92,53 @@ TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
   EXPECT_FALSE(read->game.isInPlay(1));
 }
 
+TEST(GameLogTest, TheRoomsLanguageAndAddressReadBack) {
+  LogHeader room = SEEDED;
+  room.game = "0123456789abcdef0123456789abcdef";
+  room.inPlay = std::vector<int>{0};
+  room.language = Language::TURKISH;
+  room.serve = web::ServeAddress{"Tombala-PC", 8090};
+  LogHeader v6 = SEEDED;
+  v6.language = Language::ENGLISH;
+  v6.serve = web::ServeAddress{"::", 80};
+  for (const LogHeader& header : {room, v6}) {
+    SCOPED_TRACE(formatHeader(header));
+    const Result<LoadedGame> read = load(logText(EVENTS, header));
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(read->header, header);
+    EXPECT_EQ(read->events, EVENTS);
+  }
+  // After the game's name, before the cards in play; the name as given, never resolved.
+  EXPECT_EQ(formatHeader(room),
+            "# tombala-call game log\nversion 1.0.0\ncards /tmp/cards.txt\nset K7Q2XM\nmode seed "
+            "7\ngame 0123456789abcdef0123456789abcdef\nlang tr\nserve Tombala-PC:8090\nplay "
+            "1\ncalls\n");
+  EXPECT_EQ(formatHeader(v6).substr(formatHeader(SEEDED).size() - 6),
+            "lang en\nserve [::]:80\ncalls\n");
+
+  // Each line written one way only, in its place.
+  const std::string top =
+      "# tombala-call game log\nversion 1.0.0\ncards none\nset none\nmode manual\n";
+  const struct {
+    std::string lines;
+    const char* error;
+  } refused[] = {
+      {"lang de\n", "game.log:6: the language 'de' is not en or tr"},
+      {"lang TR\n", "game.log:6: the language 'TR' is not en or tr"},
+      {"serve 8090\n", "game.log:6: the address served '8090' is not an address and port"},
+      {"serve [::]:080\n", "game.log:6: the address served '[::]:080' is not"},
+      {"serve 0.0.0.0:8090 \n", "game.log:6: the address served '0.0.0.0:8090 ' is not"},
+      {"serve 1.2.3.4:8090\nlang tr\n", "game.log:7: expected the line 'calls'"},
+      {"lang tr\ngame 0123456789abcdef0123456789abcdef\n", "game.log:7: expected the line"},
+  };
+  for (const auto& test : refused) {
+    SCOPED_TRACE(test.lines);
+    const Result<LoadedGame> read = load(top + test.lines + "calls\n");
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().rfind(test.error, 0), 0U) << read.error();
+  }
+}
+
 TEST(GameLogTest, LogsOfEarlierVersionsResume) {
   // The header of the first version: six lines, every card in play.
   const std::string text =
@@ -100,6 +147,8 @@ TEST(GameLogTest, LogsOfEarlierVersionsResume) {
   const Result<LoadedGame> read = load(text);
   ASSERT_TRUE(read) << read.error();
   EXPECT_EQ(read->header, SEEDED);
+  EXPECT_EQ(read->header.language, std::nullopt);
+  EXPECT_EQ(read->header.serve, std::nullopt);
   EXPECT_EQ(read->game.calls(), (std::vector<int>{15}));
   EXPECT_EQ(read->game.inPlayCount(), 3);
 }

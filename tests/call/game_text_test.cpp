@@ -120,6 +120,13 @@ TEST_F(GameTextLanguageTest, PromptsAndHintsOfBothViews) {
        "game.log'\n",
        "Oyun 'my game.log' dosyas\u0131na kaydedildi. Devam etmek i\u00e7in: tombala-call "
        "--resume 'my game.log'\n"},
+      {[] {
+         return resumeHint("g.log", {"--serve", "[::]:8090", "--lang", "tr", "my cards.txt"});
+       },
+       "The game is saved in 'g.log'. To go on with it: tombala-call --resume g.log --serve "
+       "'[::]:8090' --lang tr 'my cards.txt'\n",
+       "Oyun 'g.log' dosyas\u0131na kaydedildi. Devam etmek i\u00e7in: tombala-call --resume "
+       "g.log --serve '[::]:8090' --lang tr 'my cards.txt'\n"},
   });
 }
 

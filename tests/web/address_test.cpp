@@ -1,16 +1,19 @@
-// The value of --serve, and the addresses that the host is told to open.
+// The value of --serve, the address a host name stands for, and the addresses that the host
+// is told to open.
 #include "address.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "server.h"
+
 namespace tombala::web {
 namespace {
 
-TEST(AddressTest, ServeTakesAPortWithAnOptionalNumericAddress) {
+TEST(AddressTest, ServeTakesAPortWithAnOptionalAddressOrHostName) {
   const struct {
-    const char* text;
+    std::string text;
     std::optional<ServeAddress> address;
   } cases[] = {
       {"8090", ServeAddress{"127.0.0.1", 8090}},
@@ -25,7 +28,19 @@ TEST(AddressTest, ServeTakesAPortWithAnOptionalNumericAddress) {
       {"+8090", std::nullopt},
       {"", std::nullopt},
       {":8090", std::nullopt},
-      {"localhost:8090", std::nullopt},
+      {"localhost:8090", ServeAddress{"localhost", 8090}},
+      {"Tombala-PC.local:80", ServeAddress{"Tombala-PC.local", 80}},
+      {"a1:8090", ServeAddress{"a1", 8090}},
+      {"localhost", std::nullopt},
+      {"-host:8090", std::nullopt},
+      {"host-:8090", std::nullopt},
+      {"a..b:8090", std::nullopt},
+      {".host:8090", std::nullopt},
+      {"host.:8090", std::nullopt},
+      {"ho_st:8090", std::nullopt},
+      {"1.2:8090", std::nullopt},
+      {"999.1.1.1:8090", std::nullopt},
+      {std::string(250, 'a') + ".bcd:80", std::nullopt},
       {"0.0.0.0:", std::nullopt},
       {"300.1.1.1:8090", std::nullopt},
       {"::1:8090", std::nullopt},
@@ -36,6 +51,57 @@ TEST(AddressTest, ServeTakesAPortWithAnOptionalNumericAddress) {
   for (const auto& test : cases) {
     SCOPED_TRACE(test.text);
     EXPECT_EQ(parseServeAddress(test.text), test.address);
+  }
+}
+
+TEST(AddressTest, TheLogsFormReadsBackToTheSameAddress) {
+  const struct {
+    ServeAddress address;
+    const char* text;
+  } cases[] = {
+      {{"127.0.0.1", 8090}, "127.0.0.1:8090"},
+      {{"0.0.0.0", 1}, "0.0.0.0:1"},
+      {{"::", 8090}, "[::]:8090"},
+      {{"Tombala-PC", 65535}, "Tombala-PC:65535"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.text);
+    EXPECT_EQ(formatServeAddress(test.address), test.text);
+    EXPECT_EQ(parseServeAddress(test.text), test.address);
+  }
+}
+
+TEST(AddressTest, AHostNameStandsForTheAddressItHasNow) {
+  // Numeric addresses are their own; localhost is loopback on every machine (RFC 6761).
+  EXPECT_EQ(resolveServeAddress({"0.0.0.0", 8090}), "0.0.0.0");
+  EXPECT_EQ(resolveServeAddress({"::1", 8090}), "::1");
+  const std::string local = resolveServeAddress({"localhost", 8090});
+  EXPECT_TRUE(isLoopbackAddress(local)) << local;
+  // .invalid never resolves (RFC 2606).
+  try {
+    resolveServeAddress({"no-such-host.invalid", 8090});
+    ADD_FAILURE() << "no-such-host.invalid resolved";
+  } catch (const ServeError& failure) {
+    EXPECT_EQ(
+        std::string(failure.what()).rfind("cannot find the address of 'no-such-host.invalid': ", 0),
+        0U)
+        << failure.what();
+  }
+}
+
+TEST(AddressTest, LoopbackIsThisMachineAlone) {
+  const struct {
+    const char* address;
+    bool loopback;
+  } cases[] = {
+      {"127.0.0.1", true}, {"127.0.1.1", true},        {"127.255.255.254", true},
+      {"::1", true},       {"::ffff:127.0.0.1", true}, {"0.0.0.0", false},
+      {"::", false},       {"192.168.1.5", false},     {"128.0.0.1", false},
+      {"::2", false},      {"::ffff:10.0.0.1", false}, {"fe80::1", false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.address);
+    EXPECT_EQ(isLoopbackAddress(test.address), test.loopback);
   }
 }
 

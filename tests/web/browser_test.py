@@ -82,11 +82,19 @@ def free_port():
 class Caller:
     """tombala-call --serve on the seeded game, its commands typed through a pipe."""
 
-    def __init__(self, port, arguments):
+    def __init__(self, port, arguments, environment=None):
+        """`port` is --serve's value; None serves as the log says (--resume alone). The
+        addresses announced are read, and the line after them."""
+        serve = [] if port is None else ["--serve", str(port)]
         self.process = subprocess.Popen(
-            [CALLER, "--serve", str(port)] + arguments,
+            [CALLER] + serve + arguments, env=environment,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.announced = [self.process.stdout.readline() for _ in range(2)]
+        self.announced = [self.process.stdout.readline()]
+        while True:
+            line = self.process.stdout.readline()
+            self.announced.append(line)
+            if not line.startswith("  http://"):
+                break
         self.calls = 0
 
     def type(self, line, answers=1):
@@ -180,11 +188,20 @@ def check_board(driver, calls, name, fits=True):
         check(not overflow, f"{name}: the board fits the window")
 
 
-def check_qr_code(screenshot, name):
+def check_qr_code(screenshot, name, card_page=None):
     """The QR code in `screenshot` reads as the card page's address."""
     read = subprocess.run([ZBARIMG, "--quiet", "--raw", screenshot], capture_output=True,
                           text=True).stdout.strip()
-    check(read == base + "/card", f"{name}: the QR code reads {read!r}")
+    expected = card_page or base + "/card"
+    check(read == expected, f"{name}: the QR code reads {read!r} (wanted {expected!r})")
+
+
+def check_loopback_note(driver, port, name):
+    """A board served on loopback only: the note in place of the QR code that leads nowhere."""
+    join = driver.find_element(By.ID, "join")
+    check(not join.find_elements(By.CSS_SELECTOR, "svg, img"), f"{name}: no QR code")
+    check("Phones cannot reach these pages" in join.text and
+          f"--serve 0.0.0.0:{port}" in join.text, f"{name}: the loopback note ({join.text!r})")
 
 
 def check_card(driver, number, calls, name, playing=True, set_code=SET_CODE):
@@ -236,8 +253,7 @@ def check_program():
         tv.get(base + "/")
         check_board(tv, 30, "tombala-call: board 1920x1080")
         tv.save_screenshot(os.path.join(SCREENS, "program-board-1920x1080.png"))
-        check_qr_code(os.path.join(SCREENS, "program-board-1920x1080.png"),
-                      "tombala-call: board 1920x1080")
+        check_loopback_note(tv, port, "tombala-call on 127.0.0.1: board 1920x1080")
         phone.get(base + "/card/17")
         check_card(phone, 17, 30, "tombala-call: card 17 at 390x844")
         phone.save_screenshot(os.path.join(SCREENS, "program-card-390x844.png"))
@@ -338,6 +354,44 @@ if "--lang" in subprocess.run([CALLER, "--help"], capture_output=True, text=True
     check_turkish(f"http://127.0.0.1:{port}", 30, "tombala-call --lang tr")
     caller.stop()
     shutil.rmtree(folder)
+
+
+def check_resumed_room():
+    """A Turkish game served on 0.0.0.0, killed, and resumed with --resume LOG alone in an
+    English environment: the same address and language, its pages Turkish, its QR code the
+    machine's first address."""
+    folder = tempfile.mkdtemp()
+    log = os.path.join(folder, "g.log")
+    port = free_port()
+    english = dict(os.environ, LANGUAGE="en", LC_ALL="C.UTF-8")
+    caller = Caller(f"0.0.0.0:{port}", ["--lang", "tr", "--seed", "7", "--log", log,
+                                        os.path.join(DATA, "seed-1-40-cards.txt")], english)
+    caller.call_through(29)
+    caller.process.kill()
+    caller.process.wait(timeout=20)
+    caller = Caller(None, ["--resume", log], english)
+    try:
+        check(caller.announced[1:-1] and caller.announced[1].strip().endswith(f":{port}/"),
+              f"--resume alone: serves on the recorded port ({caller.announced})")
+        card_page = caller.announced[1].strip() + "card"
+        caller.calls = 29
+        caller.call_through(30)
+        check_turkish(f"http://127.0.0.1:{port}", 30, "tombala-call --resume alone")
+        tv = browser(1920, 1080)
+        try:
+            tv.get(f"http://127.0.0.1:{port}/")
+            wait_for_calls(tv, 30)
+            shot = os.path.join(SCREENS, "resumed-board-1920x1080.png")
+            tv.save_screenshot(shot)
+            check_qr_code(shot, "resumed on 0.0.0.0: board 1920x1080", card_page)
+        finally:
+            tv.quit()
+    finally:
+        caller.stop()
+        shutil.rmtree(folder)
+
+
+check_resumed_room()
 demo = Demo(0, 30, "tr")
 check_turkish(f"http://127.0.0.1:{demo.port}", 30, "room_demo in Turkish")
 demo.stop()
