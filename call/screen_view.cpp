@@ -377,8 +377,19 @@ void ScreenView::draw() {
   if (!layout.count.empty()) drawStatus(layout.count);
   if (!layout.board.empty()) drawBoard(layout.board);
   if (number != 0 && !layout.number.empty()) drawNumber(number, layout);
-  if (!layout.prizes.empty()) drawPrizes(layout.prizes);
-  if (!layout.panel.empty()) drawPanel(layout.panel);
+  // Help or messages longer than the panel take the prizes' rows too while they are open (the
+  // host reads them now; the prizes come back when the panel closes), never the number's or
+  // the board's.
+  Rectangle panel = layout.panel;
+  if (!panel.empty() && !layout.prizes.empty() && panel_ != Panel::NONE && panel_ != Panel::CARD) {
+    const std::vector<std::string> wrapped = wrappedPanelLines(panel.width);
+    if (static_cast<int>(wrapped.size()) >
+        panel.height * panelColumns(wrapped, panel.height, panel.width)) {
+      panel = {layout.prizes.top, panel.left, layout.prizes.height + panel.height, panel.width};
+    }
+  }
+  if (!layout.prizes.empty() && panel.top > layout.prizes.top) drawPrizes(layout.prizes);
+  if (!panel.empty()) drawPanel(panel);
   if (!layout.input.empty()) drawInput(layout.input.top, layout.input.width);
   refresh();
 }
@@ -518,8 +529,24 @@ void ScreenView::drawPanel(const Rectangle& panel) {
     }
     return;
   }
-  // Messages wrap at the panel's width; lines beyond its rows go into a second column when
-  // the width allows.
+  const std::vector<std::string> wrapped = wrappedPanelLines(width);
+  const int across = panelColumns(wrapped, rows, width);
+  int longest = 0;
+  for (const std::string& line : wrapped) longest = std::max(longest, columnsOf(line));
+  const int columnWidth = across == 2 ? longest + 3 : width - 2;
+  for (std::size_t i = 0; i < wrapped.size(); ++i) {
+    const int row = static_cast<int>(i) % rows;
+    const int column = static_cast<int>(i) / rows;
+    if (column >= across) break;
+    put(top + row, 1 + column * columnWidth, wrapped[i],
+        (*look_)[panel_ == Panel::HELP ? Role::HELP : Role::MESSAGE],
+        std::min(columnWidth, width - 2 - column * columnWidth));
+  }
+}
+
+// Messages wrap at the panel's width; lines beyond its rows go into a second column when
+// the width allows.
+std::vector<std::string> ScreenView::wrappedPanelLines(int width) const {
   std::vector<std::string> wrapped;
   for (const std::string& line : panelLines_) {
     std::string rest = line;
@@ -532,18 +559,13 @@ void ScreenView::drawPanel(const Rectangle& panel) {
     }
     wrapped.push_back(rest);
   }
+  return wrapped;
+}
+
+int ScreenView::panelColumns(const std::vector<std::string>& wrapped, int rows, int width) {
   int longest = 0;
   for (const std::string& line : wrapped) longest = std::max(longest, columnsOf(line));
-  const int across = static_cast<int>(wrapped.size()) > rows && 2 * (longest + 3) <= width ? 2 : 1;
-  const int columnWidth = across == 2 ? longest + 3 : width - 2;
-  for (std::size_t i = 0; i < wrapped.size(); ++i) {
-    const int row = static_cast<int>(i) % rows;
-    const int column = static_cast<int>(i) / rows;
-    if (column >= across) break;
-    put(top + row, 1 + column * columnWidth, wrapped[i],
-        (*look_)[panel_ == Panel::HELP ? Role::HELP : Role::MESSAGE],
-        std::min(columnWidth, width - 2 - column * columnWidth));
-  }
+  return static_cast<int>(wrapped.size()) > rows && 2 * (longest + 3) <= width ? 2 : 1;
 }
 
 void ScreenView::drawInput(int row, int width) {

@@ -59,6 +59,10 @@ class ScreenView : public GameView, public LineSource {
   void drawNumber(int number, const ScreenLayout& layout);
   void drawPrizes(const Rectangle& banner);
   void drawPanel(const Rectangle& panel);
+  // The panel's lines of help or messages wrapped at `width`, and how many columns of `rows`
+  // they are laid in (two where more lines than rows fit side by side, else one).
+  std::vector<std::string> wrappedPanelLines(int width) const;
+  static int panelColumns(const std::vector<std::string>& wrapped, int rows, int width);
   void drawInput(int row, int width);
   void paintNumber(int row, int column, int number);
   void newPrizes(std::span<const Prize> prizes);

@@ -180,8 +180,15 @@ TEST_F(CallTerminalTest, EachSizeShowsTheNumberLargeTheCallsBeforeAndTheMarkedBo
     EXPECT_NE(checked.find("   5  [15]  25   35   45   55  [65]  75   85"), std::string::npos)
         << checked;
     tmux.keys("Enter");  // closes the panel, calls nothing
+    // Help shows every command, the last included, with the number and the board kept: at
+    // 80 x 24 it takes the prizes' rows while it is open.
     tmux.keys("help Enter");
-    EXPECT_NE(tmux.waitFor("play LIST").find("Call 7 of 90: 82"), std::string::npos);
+    const std::string help = tmux.waitFor("(Enter closes this panel)");
+    for (const char* line : {"Call 7 of 90: 82", "play LIST", "scores", "quit       save the game",
+                             "   5  [15]  25   35   45   55  [65]  75   85"}) {
+      EXPECT_NE(help.find(line), std::string::npos) << line << "\nnot on:\n" << help;
+    }
+    EXPECT_EQ(digitRows(help), digitRows(screen)) << help;
   }
 }
 
