@@ -257,25 +257,19 @@ std::vector<Prize> Game::applyCall(int number) {
   // so the winners are among the cards in play that hold this number (once, in one row) and
   // fill its row with it, or that the number brings to an open kind's rule otherwise.
   std::vector<int> candidates;
-  const int cardCount = cards_.size();
-  for (int index = 0; index < cardCount; ++index) {
-    if (!inPlay_[static_cast<std::size_t>(index)]) continue;
-    const std::uint8_t* numbers = cards_.numbers(index);
-    for (int i = 0; i < cardfile::NUMBERS_PER_CARD; ++i) {
-      if (numbers[i] != number) continue;
-      const int column = i % NUMBERS_PER_ROW;
-      const bool atCorner =
-          i / NUMBERS_PER_ROW != 1 && (column == 0 || column == NUMBERS_PER_ROW - 1);
-      bool wanted = anyNumber || (corner && atCorner);
-      if (!wanted) {
-        const std::uint8_t* row = numbers + static_cast<std::ptrdiff_t>(i - column);
-        wanted = true;
-        for (int j = 0; j < NUMBERS_PER_ROW; ++j) wanted = wanted && callOf_[row[j]] != NOT_CALLED;
-      }
-      if (wanted) candidates.push_back(index);
-      break;
+  cards_.forEachHolding(number, [&](int index, int i) {
+    if (!inPlay_[static_cast<std::size_t>(index)]) return;
+    const int column = i % NUMBERS_PER_ROW;
+    const bool atCorner =
+        i / NUMBERS_PER_ROW != 1 && (column == 0 || column == NUMBERS_PER_ROW - 1);
+    bool wanted = anyNumber || (corner && atCorner);
+    if (!wanted) {
+      const std::uint8_t* row = cards_.numbers(index) + static_cast<std::ptrdiff_t>(i - column);
+      wanted = true;
+      for (int j = 0; j < NUMBERS_PER_ROW; ++j) wanted = wanted && callOf_[row[j]] != NOT_CALLED;
     }
-  }
+    if (wanted) candidates.push_back(index);
+  });
   return givePrizes(candidates);
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -73,6 +74,25 @@ class CardSet {
   const std::uint8_t* numbers(int index) const {
     const auto at = static_cast<std::size_t>(index);
     return blocks_[at / CARDS_PER_BLOCK].data() + at % CARDS_PER_BLOCK * cardfile::NUMBERS_PER_CARD;
+  }
+  // Calls `visit(index, place)` for every card that holds `number` (a card holds a number at
+  // most once), in file order, with the number's place 0..NUMBERS_PER_CARD-1 among the
+  // card's numbers: one memchr over each block, the hot path of every call.
+  template <typename Visit>
+  void forEachHolding(int number, Visit&& visit) const {
+    int first = 0;
+    for (const std::vector<std::uint8_t>& block : blocks_) {
+      const std::uint8_t* const begin = block.data();
+      const std::uint8_t* const end = begin + block.size();
+      for (const std::uint8_t* at = begin; at < end; ++at) {
+        at = static_cast<const std::uint8_t*>(
+            std::memchr(at, number, static_cast<std::size_t>(end - at)));
+        if (at == nullptr) break;
+        const auto offset = static_cast<int>(at - begin);
+        visit(first + offset / cardfile::NUMBERS_PER_CARD, offset % cardfile::NUMBERS_PER_CARD);
+      }
+      first += static_cast<int>(CARDS_PER_BLOCK);
+    }
   }
 
  private:
