@@ -611,11 +611,13 @@ TEST_F(CallProgramTest, ServeOnLoopbackSaysThatPhonesCannotReachIt) {
               std::string::npos);
   }
   // A name that does not resolve is like a port in use: the network says no, not the command
-  // line's form, so status 1, and no log of a game that never began.
+  // line's form, so status 1, and no log of a game that never began. (A label longer than DNS
+  // allows fails in the resolver itself, so no query leaves the machine.)
   fs::remove(file("a.log"));
-  const CallRun unknown = run({"--serve", "no-such-host.invalid:" + port, "--log", "a.log"}, "");
+  const std::string name = std::string(64, 'x') + ".invalid";
+  const CallRun unknown = run({"--serve", name + ":" + port, "--log", "a.log"}, "");
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err.rfind("Error: cannot find the address of 'no-such-host.invalid': ", 0), 0U)
+  EXPECT_EQ(unknown.err.rfind("Error: cannot find the address of '" + name + "': ", 0), 0U)
       << unknown.err;
   EXPECT_FALSE(fs::exists(file("a.log")));
 }

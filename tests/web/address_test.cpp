@@ -77,14 +77,15 @@ TEST(AddressTest, AHostNameStandsForTheAddressItHasNow) {
   EXPECT_EQ(resolveServeAddress({"::1", 8090}), "::1");
   const std::string local = resolveServeAddress({"localhost", 8090});
   EXPECT_TRUE(isLoopbackAddress(local)) << local;
-  // .invalid never resolves (RFC 2606).
+  // A label longer than the 63 bytes that DNS allows fails in the resolver itself, before any
+  // query leaves the machine (the tests send nothing beyond loopback).
+  const std::string unknown = std::string(64, 'x') + ".invalid";
   try {
-    resolveServeAddress({"no-such-host.invalid", 8090});
-    ADD_FAILURE() << "no-such-host.invalid resolved";
+    resolveServeAddress({unknown, 8090});
+    ADD_FAILURE() << unknown << " resolved";
   } catch (const ServeError& failure) {
     EXPECT_EQ(
-        std::string(failure.what()).rfind("cannot find the address of 'no-such-host.invalid': ", 0),
-        0U)
+        std::string(failure.what()).rfind("cannot find the address of '" + unknown + "': ", 0), 0U)
         << failure.what();
   }
 }
