@@ -140,12 +140,12 @@ function nightScores() {
   return [...scores.entries()].sort((a, b) => a[0] - b[0]);
 }
 
-// A card's prizes over the night: "First çinko in game 1, Corners in game 3". The names of
-// earlier games' prizes are those of the kinds alone, as their lists are no longer known.
+// A card's prizes over the night: "First çinko in game 1, Corners in game 3", each named by
+// its kind alone (a second Tombala is a Tombala of its game), as the terminal's scores name
+// them, so that the names do not change when the next game begins.
 function nightText(prizes) {
   return prizes.map((prize) => text('prize-in-game', {G: prize.game,
-    PRIZE: prize.game === game.number ? prizeName(prize.kind, prize.place, game.list) :
-      prizeName(prize.kind, 1, [prize.kind])})).join(', ');
+    PRIZE: prizeName(prize.kind, 1, [prize.kind])})).join(', ');
 }
 
 // Follows the game: onEvent(event, id) after each new event, draw() once a frame after any.
