@@ -2,7 +2,9 @@
 """The room's pages in headless Chromium through WebDriver, on the seed 1 reference cards called
 in the order of seed 7: first against tombala-call --serve itself, driven through a pipe (the
 board at 1920x1080 and a card at 390x844 opened after 30 calls, following new calls, undo and
-drop, catching up once the caller is stopped and goes on with --resume), then against
+drop, catching up once the caller is stopped and goes on with --resume; a night of three games
+with the host's prizes, from the first prize's banner to next, a killed caller resumed and
+quit), then against
 room_demo, a test-only server of the same game, for what the program cannot be told to do at
 will: the board at 1280x720, the sound, the pages in Turkish, the next game on the same page,
 and a night of three games (a prize's banner and news, the game's end, the caller gone, the
@@ -741,6 +743,123 @@ def check_night():
         demo.stop()
 
 
+def check_program_night():
+    """A night of three games through tombala-call itself, the host's prizes on seed 7 (the
+    first çinko to card 17 on call 27, corners to card 27 on call 30, Tombala to cards 6 and 8
+    on call 77; game 2 plays seed 8 for two Tombalas, the second to cards 6 and 36 on call 67):
+    the board and two phones follow it without a reload, across a killed caller and its
+    --resume, to the night's end."""
+    folder = tempfile.mkdtemp()
+    log = os.path.join(folder, "night.log")
+    port = free_port()
+    url = f"http://127.0.0.1:{port}"
+    caller = Caller(port, ["--seed", "7", "--log", log, "--prizes", "corners,first-cinko,tombala",
+                           os.path.join(DATA, "seed-1-40-cards.txt")])
+    tv = browser(1920, 1080)
+    winner = browser(390, 844, phone=True)  # card 17, the first çinko's
+    loser = browser(390, 844, phone=True)   # card 9, which wins nothing
+    pages = [tv, winner, loser]
+
+    def wait_calls(calls, number=None):
+        for driver in pages:
+            wait_for(driver, f"typeof game != 'undefined' && game.calls.length == {calls} && "
+                             + (f"game.number == {number} && " if number else "") +
+                             "document.body.dataset.lastId == String(game.lastId)")
+
+    def title_of(driver, element_id):
+        return driver.execute_script(f"return document.getElementById('{element_id}').textContent")
+
+    try:
+        tv.get(url + "/")
+        winner.get(url + "/card/17")
+        loser.get(url + "/card/9")
+        wait_calls(0)
+        for driver in pages:
+            driver.execute_script("document.body.setAttribute('data-night-mark', 'kept')")
+        check(title_of(tv, "title") == "Game 1 · Corners, First çinko, Tombala",
+              "program night: the board names game 1 and the host's prizes")
+        lines = tv.execute_script(
+            "const t = document.getElementById('title'); return Math.round("
+            "t.getBoundingClientRect().height / parseFloat(getComputedStyle(t).lineHeight))")
+        check(lines <= 2, f"program night: the board's title on {lines} lines at 1920x1080")
+
+        # The first çinko: the banner names card 17 large, its phone says it won.
+        caller.call_through(FIRST_CINKO_CALL)
+        check(wait_for(tv, "!document.getElementById('banner').hidden", timeout=5) and
+              "Card 17" in tv.find_element(By.ID, "banner").text,
+              "program night: the banner names card 17")
+        font, box = font_share(tv, "#banner .cards")
+        check(font >= 0.15 and box >= 0.15,
+              f"program night: the banner's card is {font:.0%} of the window's height")
+        tv.save_screenshot(os.path.join(SCREENS, "program-night-prize-1920x1080.png"))
+        check(wait_for(winner, "document.getElementById('news').textContent == "
+                               "'You won First çinko!'", timeout=5),
+              "program night: card 17's phone says that it won")
+        check(wait_for(loser, "document.getElementById('news').textContent == "
+                              "'First çinko: Card 17'", timeout=5),
+              "program night: card 9's phone says who won")
+
+        # Game 1 over at Tombala: the losing phone says so, and who won.
+        caller.call_through(77)
+        wait_calls(77)
+        check(wait_for(loser, "!document.getElementById('over').hidden") and
+              title_of(loser, "over-title") == "Game 1 is over" and
+              "Tombala: Card 6, Card 8" in loser.find_element(By.ID, "winners").text,
+              "program night: the losing phone says game 1 is over and who won")
+        loser.save_screenshot(os.path.join(SCREENS, "program-night-card-game-over-390x844.png"))
+        check(wait_for(tv, "!document.getElementById('over').hidden") and
+              title_of(tv, "over-title") == "Game 1 is over",
+              "program night: the board shows game 1's end")
+        tv.save_screenshot(os.path.join(SCREENS, "program-night-game-over-1920x1080.png"))
+
+        # next with other prizes: game 2 on the open pages.
+        caller.type("next tombala,tombala", answers=0)
+        caller.calls = 0
+        wait_calls(0, 2)
+        check(all(driver.execute_script("return game.number") == 2 for driver in pages) and
+              title_of(tv, "title") == "Game 2 · Tombala, Second Tombala" and
+              not shown(tv, "over") and not shown(loser, "over"),
+              "program night: next starts game 2 on every open page")
+
+        # The caller killed in game 2: the board says the game waits; --resume brings it back.
+        caller.call_through(10)
+        caller.process.kill()
+        caller.process.wait(timeout=20)
+        check(wait_for(tv, "document.body.classList.contains('offline')") and shown(tv, "gone"),
+              "program night: the board says the game waits for the caller")
+        caller = Caller(None, ["--resume", log])
+        caller.calls = 10
+        caller.call_through(67)
+        wait_calls(67, 2)
+        check(not shown(tv, "gone") and title_of(tv, "over-title") == "Game 2 is over" and
+              "Second Tombala: Card 6, Card 36" in loser.find_element(By.ID, "winners").text,
+              "program night: after --resume the pages follow game 2 to its end")
+
+        # Game 3, then quit: every page says the night is over.
+        caller.type("next corners", answers=0)
+        caller.calls = 0
+        caller.call_through(3)
+        wait_calls(3, 3)
+        check(title_of(tv, "title") == "Game 3 · Corners", "program night: game 3 on the board")
+        caller.type("quit", answers=0)
+        for driver in pages:
+            check(wait_for(driver, "document.getElementById('over-title').textContent == "
+                                   "'The night is over'"),
+                  "program night: the page says that the night is over")
+        check("Card 17: First çinko in game 1" in winner.find_element(By.ID, "winners").text,
+              "program night: the night's scores on a phone")
+        tv.save_screenshot(os.path.join(SCREENS, "program-night-over-1920x1080.png"))
+        check(all(driver.execute_script(
+            "return document.body.getAttribute('data-night-mark') == 'kept'") for driver in pages),
+            "program night: no page reloaded across the three games")
+    finally:
+        for driver in pages:
+            driver.quit()
+        caller.stop()
+        shutil.rmtree(folder)
+
+
+check_program_night()
 check_night()
 
 print(f"{len(failures)} failed" if failures else "all passed")
