@@ -215,7 +215,7 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
           const std::string syntax = line.substr(0, line.find("  "));
           if (syntax == "N" || syntax == "Enter") continue;
           std::string typed = syntax.substr(0, syntax.find(" N"));
-          typed = typed.substr(0, typed.find(" L"));  // LIST, LİSTE
+          typed.resize(std::min(typed.size(), typed.find(" L")));  // LIST, LİSTE
           const Command command = parseCommand(typed + (typed == syntax ? "" : " 7"), manual);
           EXPECT_NE(command.kind, CommandKind::REFUSED) << line << ": " << command.message;
         }

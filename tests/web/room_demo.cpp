@@ -65,7 +65,8 @@ class Night {
 
   void undo() {
     while (!posted_.empty() && posted_.back().type != EventType::CALL) {
-      if (posted_.back().type == EventType::PRIZE) won_[posted_.back().place - 1] = false;
+      if (posted_.back().type == EventType::PRIZE)
+        won_[static_cast<std::size_t>(posted_.back().place - 1)] = false;
       posted_.pop_back();
     }
     if (posted_.empty()) return;
@@ -85,7 +86,8 @@ class Night {
     }
     GameEvent event{EventType::PRIZE, call, 0, kind, {card}};
     event.place = place;
-    if (place >= 1 && place <= static_cast<int>(won_.size())) won_[place - 1] = true;
+    if (place >= 1 && place <= static_cast<int>(won_.size()))
+      won_[static_cast<std::size_t>(place - 1)] = true;
     post(event, true);
   }
 
