@@ -195,10 +195,14 @@ std::string startHint(bool manual) {
                 : tr("Press Enter for each number; help lists the commands.");
 }
 
-std::string undoOrQuit() { return tr("Type undo to take the last call back, or quit."); }
+std::string undoOrQuit() {
+  return tr("Type next for the next game, undo to take the last call back, or quit.");
+}
 
 std::string overPanelHint() {
-  return tr("undo takes the last call back; check N shows a card; quit ends the game.");
+  return tr(
+      "next starts the next game; undo takes the last call back; check N shows a card; quit "
+      "ends the night.");
 }
 
 std::string resumeHint(const std::string& logPath, const std::vector<std::string>& options) {

@@ -105,7 +105,7 @@ TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
     EXPECT_EQ(lines(result.out).front(), "Game log: '" + log + "'");
     EXPECT_EQ(lineAfter(lines(result.out), expected.back()),
               "Every number is called: the game is over after 90 calls. The game log is '" + log +
-                  "'. Type undo to take the last call back, or quit.");
+                  "'. Type next for the next game, undo to take the last call back, or quit.");
     // The game stays open: the five Enters after the end say so, and the end of the input
     // saves the game.
     std::string saved = "The input has ended. The game is saved in '" + log;
@@ -162,7 +162,7 @@ TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck
     EXPECT_EQ(lineAfter(played, lineAfter(played, tombala)),
               "Tombala has fallen: the game is over after " + std::to_string(lastCall) +
                   " calls. The game log is '" + name +
-                  ".log'. Type undo to take the last call back, or quit.");
+                  ".log'. Type next for the next game, undo to take the last call back, or quit.");
     EXPECT_EQ(std::count(played.begin(), played.end(),
                          "The game is over: next starts the next game (next LIST with other "
                          "prizes), undo takes the last call back, quit ends the night."),
@@ -985,9 +985,9 @@ TEST_F(CallProgramTest, AFinishedGameResumesOpenAndUndoGoesOn) {
   const CallRun resumed = run({"--resume", "game.log"}, "\nundo\n\ncheck 1\nundo\n");
   EXPECT_EQ(resumed.status, 0);
   for (const char* part :
-       {static_cast<const char*>("Tombala has fallen: the game is over after 73 calls. Type undo "
-                                 "to take the last call back, or quit.\nThe game is over: next "
-                                 "starts the next game"),
+       {static_cast<const char*>("Tombala has fallen: the game is over after 73 calls. Type next "
+                                 "for the next game, undo to take the last call back, or "
+                                 "quit.\nThe game is over: next starts the next game"),
         "Took back call 73: ", "Taken back: Tombala: Card ", "Call 73 of 90: ", "Card 1 (set "}) {
     EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
   }

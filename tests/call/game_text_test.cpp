@@ -108,13 +108,15 @@ TEST_F(GameTextLanguageTest, PromptsAndHintsOfBothViews) {
        "yard\u0131m listeler."},
       {[] { return startHint(false); }, "Press Enter for each number; help lists the commands.",
        "Her say\u0131 i\u00e7in Enter'a bas\u0131n; komutlar\u0131 yard\u0131m listeler."},
-      {[] { return undoOrQuit(); }, "Type undo to take the last call back, or quit.",
-       "Son \u00e7ekili\u015fi geri almak i\u00e7in: geri al; \u00e7\u0131kmak i\u00e7in: "
-       "\u00e7\u0131k."},
+      {[] { return undoOrQuit(); },
+       "Type next for the next game, undo to take the last call back, or quit.",
+       "Sonraki oyun i\u00e7in: sonraki; son \u00e7ekili\u015fi geri almak i\u00e7in: geri al; "
+       "\u00e7\u0131kmak i\u00e7in: \u00e7\u0131k."},
       {[] { return overPanelHint(); },
-       "undo takes the last call back; check N shows a card; quit ends the game.",
-       "geri al son \u00e7ekili\u015fi geri al\u0131r; kontrol N bir kart\u0131 g\u00f6sterir; "
-       "\u00e7\u0131k oyunu bitirir."},
+       "next starts the next game; undo takes the last call back; check N shows a card; quit "
+       "ends the night.",
+       "sonraki yeni oyunu ba\u015flat\u0131r; geri al son \u00e7ekili\u015fi geri al\u0131r; "
+       "kontrol N bir kart\u0131 g\u00f6sterir; \u00e7\u0131k oyun gecesini bitirir."},
       {[] { return resumeHint("my game.log"); },
        "The game is saved in 'my game.log'. To go on with it: tombala-call --resume 'my "
        "game.log'\n",

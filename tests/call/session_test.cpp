@@ -86,8 +86,8 @@ TEST_F(SessionTest, TheGameStaysOpenAfterTombalaUntilQuit) {
   const std::string shown = out();
   for (const char* part :
        {"Call 15 of 90: 58\nTombala: Card 1 (set K7Q2XM)\nTombala has fallen: the game is over "
-        "after 15 calls. The game log is 'game.log'. Type undo to take the last call back, or "
-        "quit.\n",
+        "after 15 calls. The game log is 'game.log'. Type next for the next game, undo to take the "
+        "last call back, or quit.\n",
         "The game is over: undo takes the last call back, check N shows a card, quit ends the "
         "program.\nThe game is over: undo",
         "Card 1 (set K7Q2XM), in play\n", "Won Tombala on call 15\n",
