@@ -207,7 +207,7 @@ std::string overPanelHint() {
 
 std::string resumeHint(const std::string& logPath, const std::vector<std::string>& options) {
   std::string command = shellWord(logPath);
-  for (const std::string& option : options) command += " " + shellWord(option);
+  for (const std::string& option : options) command.append(" ").append(shellWord(option));
   return fill(tr("The game is saved in {1}. To go on with it: tombala-call --resume {2}"),
               {tombala::quoted(logPath), command}) +
          "\n";
