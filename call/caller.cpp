@@ -25,6 +25,7 @@
 #include "messages.h"
 #include "plain_view.h"
 #include "screen_view.h"
+#include "secret_file.h"
 #include "session.h"
 #include "shell_word.h"
 #include "speech.h"
@@ -57,6 +58,18 @@ Result<CardSet> loadCards(const std::string& path, std::string& setCode) {
   if (!summary) return Failure{summary.error()};
   setCode = summary->setCode;
   return cards;
+}
+
+// The secret of the keys of the card file `cards` (as given) of set `setCode` into `info`, when
+// its secret file exists; a damaged one, or one of another set, is the error returned.
+std::optional<std::string> readKeys(const std::string& cards, const std::string& setCode,
+                                    SessionInfo& info) {
+  try {
+    info.keySecret = keys::readSecretFile(keys::secretFileFor(cards), setCode);
+  } catch (const keys::KeyError& error) {
+    return error.what();
+  }
+  return std::nullopt;
 }
 
 // The room's server for --serve, started and announced before the game, or nothing with
@@ -177,10 +190,16 @@ int newGame(const CallRequest& request) {
     }
   }
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
+  SessionInfo info{logPath, request.cards, header.setCode, request.manual, false, {}};
+  if (!request.cards.empty()) {
+    if (const std::optional<std::string> error = readKeys(request.cards, header.setCode, info)) {
+      return fail(*error);
+    }
+  }
   Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
   if (!log) return fail(log.error());
   return play(startGame(std::move(cards), header.inPlay, header.prizes), header, std::move(*log),
-              {logPath, request.cards, header.setCode, request.manual, false, {}}, request);
+              std::move(info), request);
 }
 
 int resumeGame(const CallRequest& request) {
@@ -227,6 +246,11 @@ int resumeGame(const CallRequest& request) {
     room.serve = header.serve;
   }
   SessionInfo info{logPath, cardFile, header.setCode, header.mode == Mode::MANUAL, true, {}};
+  if (!cardFile.empty()) {
+    if (const std::optional<std::string> error = readKeys(cardFile, header.setCode, info)) {
+      return fail(*error);
+    }
+  }
   std::vector<std::string>& again = info.resumeOptions;
   if (room.serve != header.serve) {
     if (room.serve) {

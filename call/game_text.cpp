@@ -80,11 +80,13 @@ std::string boardText(const Game& game) {
   return text;
 }
 
-std::string cardText(const Game& game, int index, const std::string& setCode) {
+std::string cardText(const Game& game, int index, const std::string& setCode,
+                     std::string_view key) {
   std::string text = fill(game.isInPlay(index) ? tr("Card {1} (set {2}), in play")
                                                : tr("Card {1} (set {2}), not in play"),
                           {std::to_string(index + 1), setCode}) +
                      "\n";
+  if (!key.empty()) text += fill(tr("Key {1}"), {key}) + "\n";
   for (int row = 0; row < cardfile::ROWS; ++row) {
     std::string line;
     for (int column = 0; column < COLUMNS; ++column) {

@@ -30,8 +30,10 @@ std::string boardText(const Game& game);
 
 // Card `index` (precondition: 0 <= index < the game's card count) as printed, called numbers
 // in brackets, each row followed by how many numbers it still needs; the title says whether
-// the card is in play, and the prizes it has won follow.
-std::string cardText(const Game& game, int index, const std::string& setCode);
+// the card is in play, and the prizes it has won follow. A `key` that is not empty is shown on
+// a line of its own after the title: "Key K7Q2-M9XD".
+std::string cardText(const Game& game, int index, const std::string& setCode,
+                     std::string_view key = {});
 
 // "First çinko: Card 17 (set K7Q2XM)", "Second çinko: Card 3, Card 25 (set K7Q2XM)",
 // "Corners: Card 12 (set K7Q2XM)", "Second Tombala: ..." for the second of its kind in

@@ -2,11 +2,13 @@
 // full screen of a terminal), and the lines of input it reads the host's commands from.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "card_key.h"
 #include "game.h"
 #include "game_log.h"
 #include "night.h"
@@ -28,6 +30,13 @@ struct SessionInfo {
   // What the resume hint adds after "--resume LOG" (resumeHint), each one word: the options
   // of a resume that the log's header does not say, such as "--serve" "0.0.0.0:9000".
   std::vector<std::string> resumeOptions{};
+  // The secret of the card file's keys when its secret file exists (read once at the start).
+  std::optional<keys::Secret> keySecret{};
+
+  // Card `index`'s key as printed ("K7Q2-M9XD"), or the empty text without a secret.
+  std::string keyShown(int index) const {
+    return keySecret ? keys::cardKey(*keySecret, setCode, index + 1LL).shown() : std::string();
+  }
 };
 
 // How a session ended.

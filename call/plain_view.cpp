@@ -115,7 +115,7 @@ void PlainView::scoresShown(std::span<const CardScore> scores, int games) {
 }
 
 void PlainView::cardShown(const Game& game, int index) {
-  say(cardText(game, index, info_.setCode));
+  say(cardText(game, index, info_.setCode, info_.keyShown(index)));
 }
 
 void PlainView::boardShown(const Game& game) {

@@ -509,6 +509,9 @@ void ScreenView::drawPanel(const Rectangle& panel) {
     std::string title = fill(game.isInPlay(index) ? tr("Card {1} (set {2}), in play")
                                                   : tr("Card {1} (set {2}), not in play"),
                              {std::to_string(index + 1), info_.setCode});
+    if (const std::string key = info_.keyShown(index); !key.empty()) {
+      title += fill(tr("; key {1}"), {key});
+    }
     for (const Prize& prize : game.prizes()) {
       if (std::find(prize.cards.begin(), prize.cards.end(), index) != prize.cards.end()) {
         title += fill(tr("; won {1} on call {2}"),

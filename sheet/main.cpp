@@ -46,6 +46,21 @@ int runCommandLine(int argc, char** argv) {
   app.add_flag("--strips", request.strips,
                tr("Print every six cards as a strip (as tombala-strips writes them): checked to "
                   "hold 1 to 90 once, named in the headers, tinted in turn"));
+  auto* keysFlag = app.add_flag(
+      "--keys", request.keys,
+      tr("Print each card's key, made from the card file's secret file (CARDS.keys; made when "
+         "it does not exist yet): keep that file for the game"));
+  tombala::needsValue(app.add_option("--keys-file", request.keysFile,
+                                     tr("The secret file of the keys (default: CARDS.keys)")))
+      ->needs(keysFlag)
+      ->option_text("PATH");
+  tombala::needsValue(
+      app.add_option("--room", request.room,
+                     tr("Also print on each card a QR code that opens its page in this room "
+                        "(tombala-call --serve), its key in the address's fragment"))
+          ->check(CLI::Validator(tombala::sheet::roomProblem, "URL")))
+      ->needs(keysFlag)
+      ->option_text("URL");
   tombala::translateHelp(app);
 
   if (const std::optional<int> ended =
@@ -60,6 +75,11 @@ int runCommandLine(int argc, char** argv) {
           std::string("--output: ") + tr("is required when CARDS is - (standard input)"));
     }
     request.output = tombala::sheet::defaultOutput(request.cards);
+  }
+  if (request.keys && request.cards == "-" && request.keysFile.empty()) {
+    return tombala::reportMistake(
+        "tombala-sheet", std::string("--keys-file: ") +
+                             tr("is required with --keys when CARDS is - (standard input)"));
   }
   return tombala::sheet::makeSheet(request, std::cin, STDOUT_FILENO, std::cerr);
 }

@@ -6,11 +6,15 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <qrencode.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
+#include "fail_fast.h"
 #include "messages.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -30,7 +34,13 @@ std::string widestStripLabel(long long cards) {
   const auto eights = [](long long n) { return std::string(std::to_string(n).size(), '8'); };
   return fill(tr("Card {1} \u00b7 Strip {2}"), {eights(cards), eights(stripOf(cards))});
 }
+// "Card 13  ·  Key K7Q2-M9XD": a card's label with its key.
+std::string withKey(const std::string& label, const std::string& key) {
+  return label + "  \u00b7  " + fill(tr("Key {1}"), {key});
+}
+constexpr const char* WIDEST_KEY = "WWWW-WWWW";
 constexpr double FRAME_WIDTH = 1.4;
+constexpr int QR_QUIET = 2;  // modules of white around a card's QR code, inside its cell
 constexpr double CELL_LINE_WIDTH = 0.5;
 constexpr double GUIDE_WIDTH = 0.5;
 constexpr double HEADER_GAP = 2.5 * POINTS_PER_MM;  // between the header's three parts
@@ -107,6 +117,28 @@ std::string codePoint(char32_t code) {
 
 }  // namespace
 
+std::string roomProblem(const std::string& room) {
+  const std::size_t scheme = room.starts_with("https://") ? 8 : room.starts_with("http://") ? 7 : 0;
+  if (scheme == 0) return tr("must start with http:// or https://");
+  if (room.size() > MAX_ROOM_LENGTH) {
+    return fill(tr("is longer than {1} characters, too long for a QR code on a card"),
+                {std::to_string(MAX_ROOM_LENGTH)});
+  }
+  if (room.size() == scheme || room[scheme] == '/') return tr("names no host");
+  for (const char c : room) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7f || c == '#' || c == '?') {
+      return tr("may hold no blank, control character, ? or #, and only ASCII");
+    }
+  }
+  return {};
+}
+
+std::string cardUrl(const std::string& room, long long card, const keys::CardKey& key) {
+  const std::string base = room.ends_with('/') ? room.substr(0, room.size() - 1) : room;
+  return base + "/card/" + std::to_string(card) + "#key=" + key.text();
+}
+
 std::string titleProblem(const std::string& title) {
   for (std::size_t at = 0; at < title.size();) {
     const Utf8Sequence sequence = firstUtf8Sequence(std::string_view(title).substr(at));
@@ -172,12 +204,14 @@ Font::Font(const std::string& path) {
 Font::~Font() { cairo_font_face_destroy(face_); }
 
 PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
-                       const std::string& title, std::string setCode, bool strips, long long cards)
+                       const std::string& title, std::string setCode, bool strips, long long cards,
+                       const KeyPrint* keys)
     : context_(context),
       layout_(layout),
       setCode_(std::move(setCode)),
       strips_(strips),
-      cards_(cards) {
+      cards_(cards),
+      keys_(keys) {
   cairo_set_font_face(context_, font.face());
   cairo_font_options_t* options = sheetFontOptions();
   cairo_set_font_options(context_, options);
@@ -220,8 +254,9 @@ void PageDrawer::fitTitle(const std::string& title) {
   title_ = titleLayout(pango_, title);
 
   setSize(HEADER_SIZE);
-  const double room = layout_.grid(0).width -
-                      textWidth(context_, strips_ ? widestStripLabel(cards_) : widestLabel()) -
+  std::string widest = strips_ ? widestStripLabel(cards_) : widestLabel();
+  if (keys_ != nullptr) widest = withKey(widest, WIDEST_KEY);
+  const double room = layout_.grid(0).width - textWidth(context_, widest) -
                       textWidth(context_, fill(tr("Set {1}"), {setCode_})) - 2 * HEADER_GAP;
   const double width = lineWidth(title_);
   if (width > room) {
@@ -256,6 +291,9 @@ void PageDrawer::draw(const PageContent& page) {
     const int slot = static_cast<int>(i);
     drawHeader(slot, page.firstCard + slot);
     drawCard(page.cards[i], layout_.grid(slot), page.firstCard + slot);
+    if (keys_ != nullptr && !keys_->room.empty()) {
+      drawCode(page.cards[i], layout_.grid(slot), page.firstCard + slot);
+    }
   }
 
   const long long last = page.firstCard + static_cast<long long>(page.cards.size()) - 1;
@@ -272,7 +310,7 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   const double baseline = layout_.headerBaseline(slot);
   cairo_set_source_rgb(cr, 0, 0, 0);
   setSize(HEADER_SIZE);
-  const std::string label = cardLabel(cardNumber, strips_);
+  const std::string label = this->label(cardNumber);
   const std::string code = fill(tr("Set {1}"), {setCode_});
   const double labelWidth = textWidth(cr, label);
   const double codeWidth = textWidth(cr, code);
@@ -287,6 +325,44 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   const double room = grid.right() - codeWidth - HEADER_GAP - left;
   cairo_move_to(cr, left + std::max(0.0, (room - titleWidth_) / 2) - titleLeft_, baseline);
   pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(title_, 0));
+}
+
+std::string PageDrawer::label(long long cardNumber) const {
+  if (keys_ == nullptr) return cardLabel(cardNumber, strips_);
+  return withKey(cardLabel(cardNumber, strips_),
+                 keys::cardKey(keys_->secret, setCode_, cardNumber).shown());
+}
+
+void PageDrawer::drawCode(const cardfile::Card& card, const Rect& grid, long long cardNumber) {
+  const std::size_t bottom = cardfile::ROWS - 1;
+  int column = cardfile::COLUMNS - 1;
+  while (column > 0 && card[bottom][static_cast<std::size_t>(column)] != 0) --column;
+  const keys::CardKey key = keys::cardKey(keys_->secret, setCode_, cardNumber);
+  const std::string url = cardUrl(keys_->room, cardNumber, key);
+  const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+      QRcode_encodeString(url.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1), &QRcode_free);
+  // roomProblem keeps every address far below what a QR code holds.
+  expects(code != nullptr, "drawCode: the card's address does not fit a QR code");
+  cairo_t* cr = context_;
+  const double cell = layout_.cellSize();
+  const double inset = CELL_LINE_WIDTH;
+  const double x = grid.x + column * cell + inset;
+  const double y = grid.y + static_cast<double>(bottom) * cell + inset;
+  const double side = cell - 2 * inset;
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_rectangle(cr, x, y, side, side);
+  cairo_fill(cr);
+  const int width = code->width;
+  const double module = side / (width + 2 * QR_QUIET);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  for (int row = 0; row < width; ++row) {
+    for (int at = 0; at < width; ++at) {
+      if ((code->data[row * width + at] & 1) == 0) continue;
+      cairo_rectangle(cr, x + (at + QR_QUIET) * module, y + (row + QR_QUIET) * module, module,
+                      module);
+    }
+  }
+  cairo_fill(cr);
 }
 
 void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid, long long cardNumber) {

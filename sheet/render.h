@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "card_file.h"
+#include "card_key.h"
 #include "layout.h"
 
 namespace tombala::sheet {
@@ -56,6 +57,26 @@ inline constexpr const char* TITLE_FONT = "DejaVu Sans Bold";
 // `title` is valid UTF-8 (see tombala::isValidUtf8).
 [[nodiscard]] std::string titleProblem(const std::string& title);
 
+// What the cards show of their keys: with a secret, each header line holds its card's key
+// ("Key K7Q2-M9XD", cardKey of the set code and the card's number); with a room as well, the
+// rightmost empty cell of each card's bottom row holds a QR code of cardUrl(room, N, key).
+struct KeyPrint {
+  keys::Secret secret;
+  std::string room;  // empty: no QR codes; else roomProblem finds nothing wrong with it
+};
+
+// Why `room`, the address of a room (tombala-call --serve) that the cards' QR codes open,
+// cannot be printed, as a sentence without the option's name, or the empty text when it can:
+// it must start with http:// or https://, name a host, hold no blank, control character, ?
+// or #, and be at most MAX_ROOM_LENGTH bytes, so that each QR code stays small enough to scan
+// from its cell.
+inline constexpr std::size_t MAX_ROOM_LENGTH = 60;
+[[nodiscard]] std::string roomProblem(const std::string& room);
+
+// The page of card `card` in `room`, its key in the fragment (which a browser never sends):
+// "http://192.168.1.20:8090/card/17#key=K7Q2M9XD"; one slash at the end of `room` is dropped.
+std::string cardUrl(const std::string& room, long long card, const keys::CardKey& key);
+
 // What one page shows.
 struct PageContent {
   int number = 1;  // from 1
@@ -72,11 +93,13 @@ struct PageContent {
 // finds nothing wrong with `title` (a character no font has would print as a box). With
 // `strips`, every six cards from the first are a strip: each header also names its strip
 // (cardLabel), the title leaves room for the widest such label among `cards` cards, and the
-// empty cells of odd and even strips are tinted in two colours.
+// empty cells of odd and even strips are tinted in two colours. With `keys`, every card shows
+// its key (see KeyPrint), and the title leaves room for it; `keys` must outlive the drawer.
 class PageDrawer {
  public:
   PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, const std::string& title,
-             std::string setCode, bool strips = false, long long cards = 0);
+             std::string setCode, bool strips = false, long long cards = 0,
+             const KeyPrint* keys = nullptr);
   PageDrawer(const PageDrawer&) = delete;
   PageDrawer& operator=(const PageDrawer&) = delete;
   ~PageDrawer();
@@ -90,6 +113,8 @@ class PageDrawer {
   };
   void drawCard(const cardfile::Card& card, const Rect& grid, long long cardNumber);
   void drawHeader(int slot, long long cardNumber);
+  void drawCode(const cardfile::Card& card, const Rect& grid, long long cardNumber);
+  std::string label(long long cardNumber) const;
   void setSize(double size);
   void fitTitle(const std::string& title);
 
@@ -103,6 +128,7 @@ class PageDrawer {
   double titleLeft_ = 0;          // where its line's extent begins, from its origin
   bool strips_;
   long long cards_;
+  const KeyPrint* keys_;
   std::array<Number, 91> numbers_;
   std::vector<cairo_glyph_t> placed_;
 };

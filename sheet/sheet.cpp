@@ -22,6 +22,7 @@
 #include "error_report.h"
 #include "messages.h"
 #include "output_file.h"
+#include "secret_file.h"
 #include "strip.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -319,13 +320,25 @@ std::string reachedName(const std::string& path, int outFd) {
 
 // Refuses, before anything is read or written, outputs that would overwrite the card file or
 // each other, however the names are spelt.
-void checkOutputsApart(const SheetRequest& request, int outFd) {
+void checkOutputsApart(const SheetRequest& request, const std::string& secretFile, int outFd) {
   const auto shown = [](const std::string& path) {
     return path == "-" ? standardOutput() : tombala::quoted(path);
   };
   const std::string pdf = reachedName(request.output, outFd);
   if (request.cards != "-" && sameFile(request.cards, pdf)) {
     throw SheetError(fill(tr("the output {1} is the card file itself"), {shown(request.output)}));
+  }
+  if (!secretFile.empty()) {
+    const bool reachesCards = request.cards != "-" && sameFile(request.cards, secretFile);
+    const bool reachesOutput =
+        sameFile(secretFile, pdf) ||
+        (!request.preview.empty() && sameFile(secretFile, reachedName(request.preview, outFd)));
+    if (reachesCards || reachesOutput || descriptorNamed(secretFile) >= 0) {
+      throw SheetError(
+          fill(tr("the key secret file {1} must be a file of its own, apart from the cards and "
+                  "the outputs"),
+               {tombala::quoted(secretFile)}));
+    }
   }
   if (request.preview.empty()) return;
   const std::string preview = reachedName(request.preview, outFd);
@@ -356,16 +369,32 @@ void checkStatus(cairo_status_t status, const Destination& output) {
   throw SheetError(tr("cairo failed: ") + std::string(cairo_status_to_string(status)));
 }
 
-void run(const SheetRequest& request, std::istream& in, int outFd) {
+// Makes the sheet; returns the notice of a new secret file, or the empty text.
+std::string run(const SheetRequest& request, std::istream& in, int outFd) {
   if (!isValidUtf8(request.title)) throw SheetError(tr("the title is not valid UTF-8"));
   const std::string date = creationDate();
   const Font font(request.fontFile);
-  checkOutputsApart(request, outFd);
+  std::string secretFile;
+  if (request.keys) {
+    secretFile = request.keysFile.empty() ? keys::secretFileFor(request.cards) : request.keysFile;
+  }
+  checkOutputsApart(request, secretFile, outFd);
 
   CardInput input(request.cards, in);
   const CheckedCards checked = input.check(request.strips);
   const int pages = pageCount(checked.count);
   const std::string code = cardfile::setCode(checked.hash);
+  std::optional<KeyPrint> keyPrint;
+  std::optional<keys::SecretFileWriter> newSecret;
+  if (request.keys) {
+    std::optional<keys::Secret> kept = keys::readSecretFile(secretFile, code);
+    if (!kept) {
+      kept = keys::Secret::make();
+      newSecret.emplace(secretFile, code, *kept);
+    }
+    keyPrint.emplace(KeyPrint{*kept, request.room});
+  }
+  const KeyPrint* printed = keyPrint ? &*keyPrint : nullptr;
 
   // Every output is opened before anything is drawn, and none is put in place before all
   // are finished, so a failure leaves every file on disk as it was.
@@ -384,8 +413,8 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
   ContextPtr context(cairo_create(surface.get()));
-  PageDrawer drawer(context.get(), font, layout, request.title, code, request.strips,
-                    checked.count);
+  PageDrawer drawer(context.get(), font, layout, request.title, code, request.strips, checked.count,
+                    printed);
 
   SurfacePtr image;
   ContextPtr imageContext;
@@ -400,7 +429,7 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
     cairo_paint(imageContext.get());
     cairo_scale(imageContext.get(), scale, scale);
     imageDrawer.emplace(imageContext.get(), font, layout, request.title, code, request.strips,
-                        checked.count);
+                        checked.count, printed);
   }
 
   const std::string name = input.path() == "-" ? standardInput() : input.path();
@@ -439,8 +468,16 @@ void run(const SheetRequest& request, std::istream& in, int outFd) {
                 *png);
     png->finish();
   }
+  if (newSecret) {
+    newSecret->finish();
+    newSecret->commit();
+  }
   pdf.commit();
   if (png) png->commit();
+  return newSecret ? fill(tr("made a new key secret for {1} in {2}: keep it for the game"),
+                          {request.cards == "-" ? standardInput() : tombala::quoted(request.cards),
+                           tombala::quoted(secretFile)})
+                   : std::string();
 }
 
 }  // namespace
@@ -453,9 +490,12 @@ std::string defaultOutput(const std::string& cards) {
 
 int makeSheet(const SheetRequest& request, std::istream& in, int outFd, std::ostream& err) {
   try {
-    run(request, in, outFd);
+    const std::string notice = run(request, in, outFd);
+    if (!notice.empty()) err << notice << "\n" << std::flush;
     return 0;
   } catch (const SheetError& error) {
+    return reportFailure(error.what(), err);
+  } catch (const keys::KeyError& error) {
     return reportFailure(error.what(), err);
   } catch (const std::bad_alloc&) {
     return reportFailure(tr("out of memory"), err);

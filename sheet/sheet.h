@@ -22,6 +22,11 @@ struct SheetRequest {
   std::string creator;  // the PDF's Creator, such as "tombala-sheet 1.0.0"
   // Every six cards are a strip: checked to hold 1 to 90 once, labelled and tinted by strip.
   bool strips = false;
+  // Prints each card's key (KeyPrint in render.h) from the card file's secret file, which is
+  // made when it does not exist yet.
+  bool keys = false;
+  std::string keysFile;  // the secret file; empty: secretFileFor(cards), keys/secret_file.h
+  std::string room;      // with keys, the room whose card pages the QR codes open; or empty
 };
 
 // The output for a card file: its name with the extension replaced by ".pdf" ("cards.txt"
@@ -42,8 +47,16 @@ std::string defaultOutput(const std::string& cards);
 // so the copy stops at the first bad line and nothing of it stays behind.
 // SOURCE_DATE_EPOCH, when set, is the PDF's creation date (a whole number of seconds from 0
 // to 253402300799, the end of the year 9999, else an error); otherwise the date is now.
-// Preconditions: request.output and request.cards are not empty, and titleProblem finds
-// nothing wrong with request.title.
+// With request.keys, the secret file is read strictly (readSecretFile: a damaged one, or one of
+// another set, is such an error); when none exists, a new secret is made and its file written
+// with the other outputs and put in place before them, so that no key is ever printed whose
+// secret is not kept; a secret file that reaches the card file or an output is refused. Then
+// "made a new key secret for CARDS in FILE: keep it for the game" goes to `err`. Without
+// request.keys, no secret file is read or written and the PDF is what it always was.
+// Preconditions: request.output and request.cards are not empty, titleProblem finds nothing
+// wrong with request.title, nor roomProblem with a request.room that is not empty;
+// request.room and request.keysFile only with request.keys, and request.keysFile is not empty
+// when request.cards is "-".
 // With request.strips, cards that are not whole strips (see strips::stripFault) are such an
 // error, naming the strip and its cards.
 [[nodiscard]] int makeSheet(const SheetRequest& request, std::istream& in, int outFd,

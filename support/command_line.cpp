@@ -73,6 +73,13 @@ std::optional<std::string> ourWords(const CLI::ParseError& error, const CLI::App
     // TRANSLATORS: {1} and {2} are two options given together that cannot be.
     return fill(tr("{1} excludes {2}"), {parts->first, parts->second});
   }
+  if (isKind(error, CLI::ExitCodes::RequiresError)) {
+    // "--room requires --keys"
+    const auto parts = splitAt(what, " requires ");
+    if (!parts) return std::nullopt;
+    // TRANSLATORS: {1} is an option given without {2}, another option that it needs.
+    return fill(tr("{1} requires {2}"), {parts->first, parts->second});
+  }
   if (isKind(error, CLI::ExitCodes::RequiredError) && what.ends_with(" is required")) {
     // "CARDS is required"
     // TRANSLATORS: {1} is an argument or an option missing from the command line.
