@@ -124,8 +124,18 @@ def browser(width, height, phone=False, strict_autoplay=False):
     if strict_autoplay:
         # As a TV's browser after a reload: no sound before a tap on the page.
         options.add_argument("--autoplay-policy=document-user-activation-required")
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu",
-                     "--disable-dev-shm-usage", f"--window-size={max(width, 600)},{height}"):
+    # Nothing but the pages on loopback: no updates, sync, metrics or lookups of other hosts,
+    # and a profile of its own. The sandbox cannot start as root, so only root goes without it.
+    profile = tempfile.mkdtemp(prefix="chromium-")
+    arguments = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage",
+                 "--no-first-run", "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--disable-quic", "--disable-domain-reliability",
+                 "--disable-features=MediaRouter,OptimizationHints,AutofillServerCommunication",
+                 "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost",
+                 f"--user-data-dir={profile}", f"--window-size={max(width, 600)},{height}"]
+    if os.geteuid() == 0:
+        arguments.append("--no-sandbox")
+    for argument in arguments:
         options.add_argument(argument)
     driver = webdriver.Chrome(service=Service(DRIVER), options=options)
     # The viewport of a TV or a phone, exactly (a window is never narrower than 500 pixels).
