@@ -20,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                : command.number == 0;
     const bool messageOk = (command.kind == CommandKind::REFUSED) != command.message.empty() &&
                            command.message.find('\n') == std::string_view::npos;
+    // PLAY and DROP carry one word, NEXT_GAME one word or none (its prizes), the rest nothing.
     const bool listed = command.kind == CommandKind::PLAY || command.kind == CommandKind::DROP;
-    const bool listOk =
-        listed ? !command.list.empty() && command.list.find_first_of(" \t\r\n") == std::string::npos
-               : command.list.empty();
+    const bool oneWord = command.list.find_first_of(" \t\r\n") == std::string::npos;
+    const bool listOk = listed                                   ? !command.list.empty() && oneWord
+                        : command.kind == CommandKind::NEXT_GAME ? oneWord
+                                                                 : command.list.empty();
     const bool kindOk = command.kind != (manual ? CommandKind::NEXT : CommandKind::NUMBER);
     if (!numberOk || !messageOk || !kindOk || !listOk) std::abort();
   }
