@@ -7,8 +7,6 @@
 #include "command.h"
 #include "fail_fast.h"
 #include "game_text.h"
-#include "messages.h"
-#include "wording.h"
 
 namespace tombala::call {
 
