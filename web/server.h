@@ -13,6 +13,7 @@
 
 #include "card_file.h"
 #include "game_event.h"
+#include "prize_kind.h"
 
 namespace tombala::speech {
 class Speaker;
@@ -43,6 +44,61 @@ struct ServerOptions {
   // read is closed (the browser reconnects and catches up from Last-Event-ID).
   std::size_t streamBacklog = std::size_t{256} * 1024;
   std::chrono::milliseconds writeTimeout{30'000};  // for one write to reach the client
+  // With claims, each card's page is served without its numbers, the script fetches the card
+  // with its key, and POST /claim is taken; without, the phone only watches, as before.
+  bool claims = false;
+  // With claims or without: whether a phone marks the numbers called by itself (false: the
+  // player taps them; kept on the phone only).
+  bool selfMarking = false;
+  // The room's address as the world sees it (for example "https://tombala.example.org"), with
+  // no path and no trailing slash; empty: none. When set it stands for joinUrl's scheme and
+  // host (joinUrl is then publicUrl + "/card") and wins over joinNote.
+  std::string publicUrl;
+  // Every event stream gets a comment line after this much quiet, so that proxies keep it open.
+  std::chrono::milliseconds keepAlive{15'000};
+  // A request's body (only POST /claim has one) longer than this gets 413; one not all sent
+  // within bodyTimeout is dropped.
+  std::size_t bodyLimit = 1024;
+  std::chrono::milliseconds bodyTimeout{5'000};
+  // Claims with a card's right key taken per card in any minute (beyond: 429 for that card),
+  // and claims with a wrong key taken for the whole room in any minute (beyond: 429 for wrong
+  // keys only, so that a guesser never locks a player out).
+  int claimsPerCardPerMinute = 6;
+  int wrongKeysPerMinute = 60;
+};
+
+// A claim as the network sends it, once its card exists and its key is the card's: the card
+// as printed (1 the first), the prize named (nothing: the first open prize the card meets),
+// the call its page last showed (0: none yet), and when the server read it.
+struct ClaimRequest {
+  long long card = 0;
+  std::optional<tombala::PrizeKind> prize;
+  int call = 0;
+  std::chrono::steady_clock::time_point arrived{};
+};
+
+// The game's answer to a claim: whether it holds, and the sentence that says so or why not
+// ("Card 17 has no çinko: row 2 still needs 44"), in the language set up.
+struct ClaimReply {
+  bool holds = false;
+  std::string message;
+};
+
+// Takes the game's answer to one claim; callable once, from any thread.
+using ClaimAnswer = std::function<void(ClaimReply reply)>;
+// Hands a claim to the game, on the server's thread; it must not wait for the game, which
+// answers through `answer` when it has decided (and logged) it.
+using ClaimHandler = std::function<void(const ClaimRequest& claim, ClaimAnswer answer)>;
+// Whether `key` (as typed or read from a link: any case, with or without its dash) is the key
+// of card `card` (1 the first) of the card file; false for a card the file lacks. Called on
+// the server's thread; must be safe alongside the game's and must not throw.
+using KeyCheck = std::function<bool(long long card, std::string_view key)>;
+
+// What a server with claims (ServerOptions::claims) checks keys with and hands claims to;
+// both must be set then.
+struct ClaimDesk {
+  KeyCheck keyOf;
+  ClaimHandler take;
 };
 
 // A failure to start: the address does not parse, cannot be bound (a port in use) or listened
@@ -78,6 +134,16 @@ struct ServerStats {
 //   GET /say/N.wav        N spoken; GET /say/prize/K.wav the prize of event K spoken (404
 //                         without a speaker or when event K is no prize);
 //   GET /static/NAME      the built-in scripts and styles.
+// With claims (ServerOptions::claims) also:
+//   GET /card/N           the page without the card's numbers, which its script fetches from
+//   GET /card/N/data      with the card's key in the request header "X-Card-Key": the card as
+//                         JSON; a missing or wrong key is answered exactly as a card the file
+//                         lacks (404);
+//   POST /claim           a JSON body of at most bodyLimit bytes, {"card":17,"key":"K7Q2-M9XD",
+//                         "prize":"first-cinko","call":27} ("prize" may be absent): 200 with
+//                         {"holds":true|false,"message":"..."} once the game has decided; 404
+//                         for a wrong key or a card the file lacks, 400 for a body that is not
+//                         such JSON, 413 for one too large, 429 beyond the rate limits.
 // HEAD as GET without the body; any other method 405; any other path 404. Every response
 // carries Content-Security-Policy (everything from the server itself, no inline script) and
 // X-Content-Type-Options: nosniff. Nothing is read from the disk to answer.
@@ -87,8 +153,9 @@ class Server {
   // to options.maxConnections and 64 more where the hard limit allows; under a lower limit
   // it takes that many fewer connections. `speaker`, when given, speaks /say/; it must
   // outlive the server. Throws ServeError when it cannot listen.
+  // With options.claims, `desk` checks the keys and takes the claims (a bug without them).
   Server(ServerOptions options, CardLookup cards, std::string setCode,
-         speech::Speaker* speaker = nullptr);
+         speech::Speaker* speaker = nullptr, ClaimDesk desk = {});
   // Closes every connection and stops the thread.
   ~Server();
   Server(const Server&) = delete;
