@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "messages.h"
@@ -13,7 +14,20 @@
 
 namespace tombala::call {
 
-InputLine FdLineSource::next() {
+namespace {
+
+// The poll timeout for `wait`: 200 ms, or less when its time comes sooner.
+int pollMilliseconds(const Wait& wait) {
+  constexpr int STOP_CHECK_MILLISECONDS = 200;
+  if (!wait.until) return STOP_CHECK_MILLISECONDS;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wait.until - Wait::Clock::now());
+  return static_cast<int>(
+      std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, STOP_CHECK_MILLISECONDS));
+}
+
+}  // namespace
+
+InputLine FdLineSource::next(const Wait& wait) {
   for (;;) {
     // A stop signal ends the game even with lines still waiting in the buffer.
     if (stopSignal() != 0) return {InputLine::Kind::STOPPED, {}};
@@ -33,12 +47,18 @@ InputLine FdLineSource::next() {
       if (line.kind == InputLine::Kind::TOO_LONG) line.text.clear();
       return line;
     }
-    pollfd wanted{fd_, POLLIN, 0};
-    const int ready = ::poll(&wanted, 1, 200);
+    if (wait.until && Wait::Clock::now() >= *wait.until) return {InputLine::Kind::WOKEN, {}};
+    pollfd wanted[2] = {{fd_, POLLIN, 0}, {wait.wakeFd, POLLIN, 0}};
+    const int ready = ::poll(wanted, wait.wakeFd >= 0 ? 2 : 1, pollMilliseconds(wait));
     if (ready < 0 && errno != EINTR) {
       return {InputLine::Kind::FAILED, tr("cannot read standard input: ") + systemReason(errno)};
     }
     if (ready <= 0) continue;
+    // What the host typed comes before what woke the wait.
+    if (wanted[0].revents == 0) {
+      if ((wanted[1].revents & POLLIN) != 0) return {InputLine::Kind::WOKEN, {}};
+      continue;
+    }
     char chunk[4096];
     const ssize_t got = ::read(fd_, chunk, sizeof chunk);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;

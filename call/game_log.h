@@ -17,6 +17,7 @@
 #include "game.h"
 #include "language.h"
 #include "result.h"
+#include "room_rules.h"
 
 namespace tombala::call {
 
@@ -45,6 +46,9 @@ struct LogHeader {
   // (English ids, formatPrizeList) is written only for a list other than the default, so a
   // log without it, as every log of an earlier version, plays the default three.
   PrizeList prizes = defaultPrizes();
+  // What the room plays by (room_rules.h); logs of versions before it hold none of its lines
+  // and play by the defaults.
+  RoomRules rules{};
   bool operator==(const LogHeader&) const = default;
 };
 

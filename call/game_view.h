@@ -2,6 +2,7 @@
 // full screen of a terminal), and the lines of input it reads the host's commands from.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 #include "game.h"
 #include "game_log.h"
 #include "night.h"
+#include "room_rules.h"
 
 namespace tombala::call {
 
@@ -32,6 +34,8 @@ struct SessionInfo {
   std::vector<std::string> resumeOptions{};
   // The secret of the card file's keys when its secret file exists (read once at the start).
   std::optional<keys::Secret> keySecret{};
+  // What the room plays by, as the log's header keeps it.
+  RoomRules rules{};
 
   // Card `index`'s key as printed ("K7Q2-M9XD"), or the empty text without a secret.
   std::string keyShown(int index) const {
@@ -95,15 +99,26 @@ struct InputLine {
     ENDED,     // the end of the input
     STOPPED,   // a stop signal came while waiting (see stop_signal.h)
     FAILED,    // the input cannot be read; `text` says why
+    WOKEN,     // the wait ended before a line came: its wake-up was notified or its time came
   };
   Kind kind = Kind::ENDED;
   std::string text;
 };
 
+// What else ends a wait for the next line, besides a line, the input's end and a stop signal:
+// the descriptor `wakeFd` becoming readable (Wakeup::fd(); -1 for none) and the time `until`.
+// Either gives WOKEN; a line already waiting is given first.
+struct Wait {
+  using Clock = std::chrono::steady_clock;
+  int wakeFd = -1;
+  std::optional<Clock::time_point> until{};
+};
+
 class LineSource {
  public:
   virtual ~LineSource() = default;
-  virtual InputLine next() = 0;
+  virtual InputLine next(const Wait& wait) = 0;
+  InputLine next() { return next(Wait{}); }
 };
 
 // The longest command line a source passes on.

@@ -4,6 +4,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -44,8 +45,9 @@ constexpr int BACKSPACE_KEY = control('H');
 constexpr int DELETE_KEY = 0x7F;
 constexpr int FIRST_TEXT_KEY = ' ';  // from here up to the last byte, a byte of the line
 constexpr int LAST_TEXT_KEY = 0xFF;
-// How long a wait for a key lasts before the stop signal is looked at again.
-constexpr int KEY_WAIT_MILLISECONDS = 200;
+// How long a wait for a key lasts before the stop signal, the wake-up and the time are looked
+// at again: a claim from a phone waits at most this long for the host's screen.
+constexpr int KEY_WAIT_MILLISECONDS = 50;
 
 constexpr int NUMBER_FIELD = 4;  // " 15 " or "[15]", on the board and on a card
 
@@ -324,9 +326,14 @@ void ScreenView::closed(const Game& /*game*/, Ending ending) {
   }
 }
 
-InputLine ScreenView::next() {
+InputLine ScreenView::next(const Wait& wait) {
   for (;;) {
     if (stopSignal() != 0) return {InputLine::Kind::STOPPED, {}};
+    if (wait.until && Wait::Clock::now() >= *wait.until) return {InputLine::Kind::WOKEN, {}};
+    if (wait.wakeFd >= 0) {
+      pollfd woken{wait.wakeFd, POLLIN, 0};
+      if (::poll(&woken, 1, 0) > 0) return {InputLine::Kind::WOKEN, {}};
+    }
     const int key = wgetch(stdscr);
     if (key == ERR) continue;
     if (key == KEY_RESIZE) {

@@ -46,8 +46,10 @@ class ScreenView : public GameView, public LineSource {
   // Reads the host's line with its editing (Backspace, Ctrl-U), redrawing on a resize. An
   // Enter on an empty line while the panel shows a card, the help or the scores only closes
   // the panel.
-  // Ctrl-D on an empty line ends the input.
-  InputLine next() override;
+  // Ctrl-D on an empty line ends the input. The wait's wake-up and time end it with WOKEN,
+  // the line typed so far kept.
+  using LineSource::next;
+  InputLine next(const Wait& wait) override;
 
  private:
   // What each part of the screen is drawn with, decided once when the screen opens.

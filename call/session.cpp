@@ -49,11 +49,19 @@ Ending GameSession::run(LineSource& input) {
 }
 
 Ending GameSession::loop(LineSource& input) {
+  bool prompt = true;
   for (;;) {
-    show([&](GameView& view) { view.waiting(game_); });
+    if (prompt) show([&](GameView& view) { view.waiting(game_); });
     if (viewsFailed()) return Ending::FAILED;
-    const InputLine line = input.next();
+    const InputLine line = input.next(nextWait());
+    prompt = true;
     switch (line.kind) {
+      case InputLine::Kind::WOKEN: {
+        const Woke woke = woken();
+        if (woke == Woke::FAILED) return Ending::FAILED;
+        prompt = woke == Woke::SHOWN;
+        break;
+      }
       case InputLine::Kind::LINE:
       case InputLine::Kind::TOO_LONG:
         if (!execute(line)) return Ending::FAILED;
@@ -69,6 +77,10 @@ Ending GameSession::loop(LineSource& input) {
     }
   }
 }
+
+Wait GameSession::nextWait() const { return {}; }
+
+GameSession::Woke GameSession::woken() { return Woke::NOTHING; }
 
 bool GameSession::viewsFailed() {
   for (const GameView* view : views_) {

@@ -45,6 +45,14 @@ class GameSession {
  private:
   // Runs commands until the session ends; `run` opens and closes the views around it.
   Ending loop(LineSource& input);
+  // What the wait for the host's next line also ends on: what comes from another thread and
+  // the time of the session's next step of its own.
+  Wait nextWait() const;
+  // What a wake-up did: nothing to show, something shown (the prompt is shown again), or a
+  // failure that ends the game (error() says why).
+  enum class Woke { NOTHING, SHOWN, FAILED };
+  // Does what the wait was woken for.
+  Woke woken();
   // Each returns false when the game must end with FAILED.
   bool execute(const InputLine& line);
   // Writes `event` to the log, applies it to the game and shows the change.

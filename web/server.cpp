@@ -415,7 +415,7 @@ Room Server::Impl::room() const {
 }
 
 Server::Server(ServerOptions options, CardLookup cards, std::string setCode,
-               speech::Speaker* speaker)
+               speech::Speaker* speaker, ClaimDesk /*desk*/)
     : impl_(std::make_unique<Impl>(std::move(options), std::move(cards), std::move(setCode),
                                    speaker)) {
   // Room for every connection and the program's own files; where the hard limit allows

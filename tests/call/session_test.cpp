@@ -22,7 +22,8 @@ const std::vector<int> ROW_2 = {3, 13, 23, 33, 58};
 class ScriptedLines : public LineSource {
  public:
   explicit ScriptedLines(std::deque<InputLine> lines) : lines_(std::move(lines)) {}
-  InputLine next() override {
+  using LineSource::next;
+  InputLine next(const Wait& /*wait*/) override {
     if (lines_.empty()) return {InputLine::Kind::ENDED, {}};
     InputLine line = lines_.front();
     lines_.pop_front();
