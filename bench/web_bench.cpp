@@ -1,7 +1,9 @@
 // The room's server under a full room: a child process serves while this one holds 1,000
-// open event streams, has the child post 90 calls, and measures how long each call takes to
-// reach every stream and how long the board page takes meanwhile; then the child's peak
-// resident memory. bench/run pins both to 2 cores. Prints one line per figure.
+// open event streams (or as many as its first argument says, the server taking as many
+// connections as its second: web_bench 10000 12000), has the child post 90 calls, and
+// measures how long each call takes to reach every stream and how long the board page takes
+// meanwhile; then the child's peak resident memory. bench/run pins both to 2 cores. Prints
+// one line per figure.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,13 +24,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int STREAMS = 1000;
 constexpr int CALLS = 90;
 
 // The child: a server on a free port, told to post a call by each byte on `commands`.
-[[noreturn]] void serve(int commands, int report) {
+[[noreturn]] void serve(int commands, int report, int maxConnections) {
   tombala::web::ServerOptions options;
   options.port = 0;
+  options.maxConnections = maxConnections;
   tombala::web::Server server(
       options, [](long long) { return std::optional<tombala::cardfile::Card>(); }, "BENCH1");
   const unsigned short port = server.port();
@@ -74,11 +77,23 @@ double percentile(std::vector<double> values, double share) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int streamCount = argc > 1 ? std::atoi(argv[1]) : 1000;
+  const int maxConnections = argc > 2 ? std::atoi(argv[2]) : 2000;
+  if (streamCount < 1 || maxConnections <= streamCount) {
+    std::fprintf(stderr, "usage: web_bench [STREAMS [MAX_CONNECTIONS above STREAMS]]\n");
+    return 2;
+  }
   rlimit files{};
   getrlimit(RLIMIT_NOFILE, &files);
-  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, 4096));
+  const auto filesNeeded = static_cast<rlim_t>(streamCount) + 256;
+  files.rlim_cur = std::max<rlim_t>(files.rlim_cur, std::min<rlim_t>(files.rlim_max, filesNeeded));
   setrlimit(RLIMIT_NOFILE, &files);
+  if (files.rlim_cur < filesNeeded) {
+    std::fprintf(stderr, "the open files limit %llu is too low for %d streams\n",
+                 static_cast<unsigned long long>(files.rlim_cur), streamCount);
+    return 1;
+  }
 
   int commands[2];
   int report[2];
@@ -87,7 +102,7 @@ int main() {
   if (child == 0) {
     close(commands[1]);
     close(report[0]);
-    serve(commands[0], report[1]);
+    serve(commands[0], report[1], maxConnections);
   }
   close(commands[0]);
   close(report[1]);
@@ -97,7 +112,7 @@ int main() {
   const std::string request = "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   std::vector<int> streams;
   const int poller = epoll_create1(EPOLL_CLOEXEC);
-  for (int i = 0; i < STREAMS; ++i) {
+  for (int i = 0; i < streamCount; ++i) {
     streams.push_back(connectTo(port));
     sendAll(streams.back(), request);
     epoll_event watch{EPOLLIN, {}};
@@ -106,9 +121,9 @@ int main() {
   }
   // The game's events seen by each stream (frames with an id), and whether its opening
   // "game" event has come.
-  std::vector<int> frames(STREAMS, 0);
-  std::vector<bool> opened(STREAMS, false);
-  std::vector<std::string> tails(STREAMS);
+  std::vector<int> frames(static_cast<std::size_t>(streamCount), 0);
+  std::vector<bool> opened(static_cast<std::size_t>(streamCount), false);
+  std::vector<std::string> tails(static_cast<std::size_t>(streamCount));
   const auto readReady = [&](int timeoutMs, int wanted, Clock::time_point start,
                              std::vector<double>& latencies) {
     epoll_event ready[256];
@@ -147,11 +162,11 @@ int main() {
     const int page = connectTo(port);
     sendAll(page, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
     const std::size_t before = latencies.size();
-    while (latencies.size() - before < STREAMS) {
+    while (latencies.size() - before < static_cast<std::size_t>(streamCount)) {
       readReady(1000, call, start, latencies);
       if (Clock::now() - start > std::chrono::seconds(10)) {
         std::fprintf(stderr, "call %d reached %zu of %d streams in 10 s\n", call,
-                     latencies.size() - before, STREAMS);
+                     latencies.size() - before, streamCount);
         return 1;
       }
     }
@@ -173,7 +188,7 @@ int main() {
   rusage usage{};
   wait4(child, &status, 0, &usage);
 
-  std::printf("streams: %d, calls: %d, deliveries: %zu\n", STREAMS, CALLS, latencies.size());
+  std::printf("streams: %d, calls: %d, deliveries: %zu\n", streamCount, CALLS, latencies.size());
   std::printf("call to every stream: median %.1f ms, 99th percentile %.1f ms, worst %.1f ms\n",
               percentile(latencies, 0.5), percentile(latencies, 0.99), percentile(latencies, 1.0));
   std::printf("board page meanwhile: median %.1f ms, worst %.1f ms\n", percentile(pages, 0.5),
