@@ -25,11 +25,12 @@
 #include <vector>
 
 #include "card_key.h"
+#include "room_client.h"
 #include "secret_file.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace tombala::bench;  // NOLINT(google-build-using-namespace): the bench's own helpers
 constexpr int CARDS = 1000;
 constexpr int STREAMS = 1000;
 constexpr int CALLS_BEFORE = 30;
@@ -37,16 +38,6 @@ constexpr int CALLS_BEFORE = 30;
 [[noreturn]] void die(const char* what) {
   std::perror(what);
   std::exit(1);
-}
-
-double milliseconds(Clock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double percentile(std::vector<double> values, double share) {
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
-  return values[index];
 }
 
 unsigned short freePort() {
@@ -63,25 +54,6 @@ unsigned short freePort() {
   // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
   ::close(probe);
   return ntohs(address.sin_port);
-}
-
-int connectTo(unsigned short port) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
-  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return -1;
-  }
-  return socket;
-}
-
-void sendAll(int socket, const std::string& text) {
-  if (::send(socket, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
-    die("send");
-  }
 }
 
 // A child process with its standard input from the pipe returned and its standard output
@@ -123,73 +95,6 @@ std::string readWhole(const std::string& path) {
   std::ifstream file(path);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
-
-// The event streams: each one's calls counted as they come.
-class Streams {
- public:
-  Streams(unsigned short port, int count) : poller_(epoll_create1(EPOLL_CLOEXEC)) {
-    const std::string request = "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-    for (int i = 0; i < count; ++i) {
-      const int socket = connectTo(port);
-      if (socket < 0) die("connect a stream");
-      sendAll(socket, request);
-      sockets_.push_back(socket);
-      epoll_event watch{EPOLLIN, {}};
-      watch.data.u32 = static_cast<std::uint32_t>(i);
-      epoll_ctl(poller_, EPOLL_CTL_ADD, socket, &watch);
-    }
-    frames_.assign(sockets_.size(), 0);
-    tails_.resize(sockets_.size());
-  }
-
-  // Reads what is ready within `timeoutMs`, and adds the time since `start` of each stream
-  // that reaches `wanted` calls to `latencies`.
-  void read(int timeoutMs, int wanted, Clock::time_point start, std::vector<double>& latencies) {
-    epoll_event ready[256];
-    const int count = epoll_wait(poller_, ready, 256, timeoutMs);
-    for (int r = 0; r < count; ++r) {
-      const auto index = ready[r].data.u32;
-      char buffer[8192];
-      const ssize_t got = recv(sockets_[index], buffer, sizeof buffer, 0);
-      if (got <= 0) {
-        std::fprintf(stderr, "stream %u closed\n", index);
-        std::exit(1);
-      }
-      std::string& tail = tails_[index];
-      tail.append(buffer, static_cast<std::size_t>(got));
-      for (std::size_t end; (end = tail.find("\n\n")) != std::string::npos;) {
-        const bool call = tail.find("\"type\":\"call\"") < end;
-        tail.erase(0, end + 2);
-        if (call && ++frames_[index] == wanted) {
-          latencies.push_back(milliseconds(Clock::now() - start));
-        }
-      }
-    }
-  }
-
-  // Waits until every stream has `wanted` calls; the time each took from `start`.
-  std::vector<double> waitFor(int wanted, Clock::time_point start) {
-    std::vector<double> latencies;
-    for (const int frames : frames_) {
-      if (frames >= wanted) latencies.push_back(0);
-    }
-    while (latencies.size() < sockets_.size()) {
-      read(1000, wanted, start, latencies);
-      if (Clock::now() - start > std::chrono::seconds(30)) {
-        std::fprintf(stderr, "%zu of %zu streams reached call %d in 30 s\n", latencies.size(),
-                     sockets_.size(), wanted);
-        std::exit(1);
-      }
-    }
-    return latencies;
-  }
-
- private:
-  int poller_;
-  std::vector<int> sockets_;
-  std::vector<int> frames_;
-  std::vector<std::string> tails_;
-};
 
 }  // namespace
 
@@ -245,7 +150,7 @@ int main(int argc, char** argv) {
   if (probe < 0) die("tombala-call does not serve");
   ::close(probe);
 
-  Streams streams(port, STREAMS);
+  RoomStreams streams(port, STREAMS);
   for (int call = 0; call < CALLS_BEFORE; ++call) type(caller, "\n");
   streams.waitFor(CALLS_BEFORE, Clock::now());
 

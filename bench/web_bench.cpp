@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "room_client.h"
 #include "server.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace tombala::bench;  // NOLINT(google-build-using-namespace): the bench's own helpers
 constexpr int CALLS = 90;
 
 // The child: a server on a free port, told to post a call by each byte on `commands`.
@@ -42,37 +43,6 @@ constexpr int CALLS = 90;
         {tombala::web::EventType::CALL, call, call, tombala::web::PrizeKind::FIRST_CINKO, {}});
   }
   _exit(0);
-}
-
-int connectTo(unsigned short port) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the sockets API
-  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    std::perror("connect");
-    std::exit(1);
-  }
-  return socket;
-}
-
-void sendAll(int socket, const std::string& text) {
-  if (::send(socket, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
-    std::perror("send");
-    std::exit(1);
-  }
-}
-
-double milliseconds(Clock::duration duration) {
-  return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-double percentile(std::vector<double> values, double share) {
-  std::sort(values.begin(), values.end());
-  const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1));
-  return values[index];
 }
 
 }  // namespace
@@ -109,49 +79,8 @@ int main(int argc, char** argv) {
   unsigned short port = 0;
   if (read(report[0], &port, sizeof port) != sizeof port) return 1;
 
-  const std::string request = "GET /events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-  std::vector<int> streams;
-  const int poller = epoll_create1(EPOLL_CLOEXEC);
-  for (int i = 0; i < streamCount; ++i) {
-    streams.push_back(connectTo(port));
-    sendAll(streams.back(), request);
-    epoll_event watch{EPOLLIN, {}};
-    watch.data.u32 = static_cast<std::uint32_t>(i);
-    epoll_ctl(poller, EPOLL_CTL_ADD, streams.back(), &watch);
-  }
-  // The game's events seen by each stream (frames with an id), and whether its opening
-  // "game" event has come.
-  std::vector<int> frames(static_cast<std::size_t>(streamCount), 0);
-  std::vector<bool> opened(static_cast<std::size_t>(streamCount), false);
-  std::vector<std::string> tails(static_cast<std::size_t>(streamCount));
-  const auto readReady = [&](int timeoutMs, int wanted, Clock::time_point start,
-                             std::vector<double>& latencies) {
-    epoll_event ready[256];
-    const int count = epoll_wait(poller, ready, 256, timeoutMs);
-    for (int r = 0; r < count; ++r) {
-      const auto index = ready[r].data.u32;
-      char buffer[4096];
-      const ssize_t got = recv(streams[index], buffer, sizeof buffer, 0);
-      if (got <= 0) {
-        std::fprintf(stderr, "stream %u closed\n", index);
-        std::exit(1);
-      }
-      std::string& tail = tails[index];
-      tail.append(buffer, static_cast<std::size_t>(got));
-      for (std::size_t end; (end = tail.find("\n\n")) != std::string::npos;) {
-        const bool event = tail.compare(0, 4, "id: ") == 0;
-        if (tail.find("event: game\n") < end) opened[index] = true;
-        tail.erase(0, end + 2);
-        if (event && ++frames[index] == wanted) {
-          latencies.push_back(milliseconds(Clock::now() - start));
-        }
-      }
-    }
-  };
-  std::vector<double> unused;
-  while (std::find(opened.begin(), opened.end(), false) != opened.end()) {
-    readReady(1000, 0, Clock::now(), unused);
-  }
+  RoomStreams streams(port, streamCount);
+  streams.waitOpened();
 
   std::vector<double> latencies;
   std::vector<double> pages;
@@ -160,16 +89,10 @@ int main(int argc, char** argv) {
     if (write(commands[1], "c", 1) != 1) return 1;
     // The board page asked for while the call goes out to every stream.
     const int page = connectTo(port);
+    if (page < 0) return 1;
     sendAll(page, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-    const std::size_t before = latencies.size();
-    while (latencies.size() - before < static_cast<std::size_t>(streamCount)) {
-      readReady(1000, call, start, latencies);
-      if (Clock::now() - start > std::chrono::seconds(10)) {
-        std::fprintf(stderr, "call %d reached %zu of %d streams in 10 s\n", call,
-                     latencies.size() - before, streamCount);
-        return 1;
-      }
-    }
+    const std::vector<double> delivered = streams.waitFor(call, start);
+    latencies.insert(latencies.end(), delivered.begin(), delivered.end());
     std::string answer;
     char buffer[65536];
     for (ssize_t got; (got = recv(page, buffer, sizeof buffer, 0)) > 0;) {
