@@ -17,23 +17,20 @@ when python3-selenium, chromium, chromium-driver or zbar-tools is not installed.
 
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
 try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
+    from chromium_room import (CHROMIUM, DRIVER, Caller, browser, check, failures, free_port,
+                               wait_for)
 except ImportError:
     print("python3-selenium is not installed")
     sys.exit(77)
 
 DEMO, CALLER, DATA, SCREENS = sys.argv[1:5]
-CHROMIUM = shutil.which("chromium")
-DRIVER = shutil.which("chromedriver")
 ZBARIMG = shutil.which("zbarimg")
 if not CHROMIUM or not DRIVER or not ZBARIMG:
     print("chromium, chromium-driver or zbar-tools is not installed")
@@ -47,13 +44,6 @@ ORDER = next(list(map(int, line.split(":")[1].split()))
 FIRST_CINKO_CALL, FIRST_CINKO_CARD = 27, 17
 SET_CODE = "229V77"
 
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
 
 
 class Demo:
@@ -73,85 +63,6 @@ class Demo:
     def stop(self):
         self.process.stdin.close()
         self.process.wait(timeout=20)
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-class Caller:
-    """tombala-call --serve on the seeded game, its commands typed through a pipe."""
-
-    def __init__(self, port, arguments, environment=None):
-        """`port` is --serve's value; None serves as the log says (--resume alone). The
-        addresses announced are read, and the line after them."""
-        serve = [] if port is None else ["--serve", str(port)]
-        self.process = subprocess.Popen(
-            [CALLER] + serve + arguments, env=environment,
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.announced = [self.process.stdout.readline()]
-        while True:
-            line = self.process.stdout.readline()
-            self.announced.append(line)
-            if not line.startswith("  http://"):
-                break
-        self.calls = 0
-
-    def type(self, line, answers=1):
-        """Types one command and reads the lines it answers with."""
-        self.process.stdin.write(line + "\n")
-        self.process.stdin.flush()
-        return [self.process.stdout.readline() for _ in range(answers)]
-
-    def call_through(self, calls):
-        while self.calls < calls:
-            line = self.type("")[0]
-            while not line.startswith(("Call ", "Çekiliş ")):
-                line = self.process.stdout.readline()
-            self.calls += 1
-
-    def stop(self):
-        self.process.stdin.close()
-        self.process.stdout.read()
-        return self.process.wait(timeout=20)
-
-
-def browser(width, height, phone=False, strict_autoplay=False):
-    options = webdriver.ChromeOptions()
-    options.binary_location = CHROMIUM
-    if strict_autoplay:
-        # As a TV's browser after a reload: no sound before a tap on the page.
-        options.add_argument("--autoplay-policy=document-user-activation-required")
-    # Nothing but the pages on loopback: no updates, sync, metrics or lookups of other hosts,
-    # and a profile of its own. The sandbox cannot start as root, so only root goes without it.
-    profile = tempfile.mkdtemp(prefix="chromium-")
-    arguments = ["--headless=new", "--disable-gpu", "--disable-dev-shm-usage",
-                 "--no-first-run", "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--disable-quic", "--disable-domain-reliability",
-                 "--disable-features=MediaRouter,OptimizationHints,AutofillServerCommunication",
-                 "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1, EXCLUDE localhost",
-                 f"--user-data-dir={profile}", f"--window-size={max(width, 600)},{height}"]
-    if os.geteuid() == 0:
-        arguments.append("--no-sandbox")
-    for argument in arguments:
-        options.add_argument(argument)
-    driver = webdriver.Chrome(service=Service(DRIVER), options=options)
-    # The viewport of a TV or a phone, exactly (a window is never narrower than 500 pixels).
-    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-        "width": width, "height": height, "deviceScaleFactor": 1, "mobile": phone})
-    return driver
-
-
-def wait_for(driver, script, timeout=20):
-    """Waits until the JavaScript expression `script` is true; whether it became so."""
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if driver.execute_script("return " + script):
-            return True
-        time.sleep(0.05)
-    return False
 
 
 def prizes_through(calls):
@@ -254,7 +165,7 @@ def check_program():
     cards = os.path.join(DATA, "seed-1-40-cards.txt")
     port = free_port()
     base = f"http://127.0.0.1:{port}"
-    caller = Caller(port, ["--seed", "7", "--log", log, cards])
+    caller = Caller(CALLER, port, ["--seed", "7", "--log", log, cards])
     check(caller.announced[1].strip() == base + "/",
           f"tombala-call announces its address ({caller.announced})")
     tv = browser(1920, 1080)
@@ -290,7 +201,7 @@ def check_program():
         check(caller.stop() == 0, "tombala-call ends at the end of its input")
         check(wait_for(tv, "document.body.classList.contains('offline')"),
               "tombala-call: the board shows that it lost the server")
-        caller = Caller(port, ["--resume", log])
+        caller = Caller(CALLER, port, ["--resume", log])
         caller.calls = 32
         caller.call_through(34)
         check_board(tv, 34, "tombala-call: board after --resume")
@@ -360,7 +271,7 @@ check_program()
 if "--lang" in subprocess.run([CALLER, "--help"], capture_output=True, text=True).stdout:
     folder = tempfile.mkdtemp()
     port = free_port()
-    caller = Caller(port, ["--lang", "tr", "--seed", "7", "--log", os.path.join(folder, "g.log"),
+    caller = Caller(CALLER, port, ["--lang", "tr", "--seed", "7", "--log", os.path.join(folder, "g.log"),
                            os.path.join(DATA, "seed-1-40-cards.txt")])
     caller.call_through(30)
     check_turkish(f"http://127.0.0.1:{port}", 30, "tombala-call --lang tr")
@@ -376,12 +287,12 @@ def check_resumed_room():
     log = os.path.join(folder, "g.log")
     port = free_port()
     english = dict(os.environ, LANGUAGE="en", LC_ALL="C.UTF-8")
-    caller = Caller(f"0.0.0.0:{port}", ["--lang", "tr", "--seed", "7", "--log", log,
+    caller = Caller(CALLER, f"0.0.0.0:{port}", ["--lang", "tr", "--seed", "7", "--log", log,
                                         os.path.join(DATA, "seed-1-40-cards.txt")], english)
     caller.call_through(29)
     caller.process.kill()
     caller.process.wait(timeout=20)
-    caller = Caller(None, ["--resume", log], english)
+    caller = Caller(CALLER, None, ["--resume", log], english)
     try:
         check(caller.announced[1:-1] and caller.announced[1].strip().endswith(f":{port}/"),
               f"--resume alone: serves on the recorded port ({caller.announced})")
@@ -763,7 +674,7 @@ def check_program_night():
     log = os.path.join(folder, "night.log")
     port = free_port()
     url = f"http://127.0.0.1:{port}"
-    caller = Caller(port, ["--seed", "7", "--log", log, "--prizes", "corners,first-cinko,tombala",
+    caller = Caller(CALLER, port, ["--seed", "7", "--log", log, "--prizes", "corners,first-cinko,tombala",
                            os.path.join(DATA, "seed-1-40-cards.txt")])
     tv = browser(1920, 1080)
     winner = browser(390, 844, phone=True)  # card 17, the first çinko's
@@ -837,7 +748,7 @@ def check_program_night():
         caller.process.wait(timeout=20)
         check(wait_for(tv, "document.body.classList.contains('offline')") and shown(tv, "gone"),
               "program night: the board says the game waits for the caller")
-        caller = Caller(None, ["--resume", log])
+        caller = Caller(CALLER, None, ["--resume", log])
         caller.calls = 10
         caller.call_through(67)
         wait_calls(67, 2)
