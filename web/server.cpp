@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
@@ -76,6 +77,13 @@ struct Server::Impl {
   speech::Speaker* const speaker;
   const ClaimDesk desk;
   ClaimLimits limits;  // owned by the loop thread
+  // What a claim's answer posts to, from the game's thread: the loop until the server stops,
+  // then nothing, so that an answer that comes late falls on nothing.
+  struct Lifeline {
+    std::mutex mutex;
+    asio::io_context* context = nullptr;
+  };
+  const std::shared_ptr<Lifeline> lifeline = std::make_shared<Lifeline>();
   unsigned short port = 0;
   int maxConnections = 0;  // options.maxConnections, or fewer where the open files limit
 
@@ -336,9 +344,11 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     watch();
     auto answered = std::make_shared<std::atomic<bool>>(false);
     server_.desk.take(claim, [weak = std::weak_ptr<Session>(shared_from_this()),
-                              context = &server_.context, answered, keepAlive](ClaimReply reply) {
+                              lifeline = server_.lifeline, answered, keepAlive](ClaimReply reply) {
       if (answered->exchange(true)) return;  // only the first answer counts
-      asio::post(*context, [weak, keepAlive, reply = std::move(reply)] {
+      const std::lock_guard lock(lifeline->mutex);
+      if (lifeline->context == nullptr) return;
+      asio::post(*lifeline->context, [weak, keepAlive, reply = std::move(reply)] {
         const auto self = weak.lock();
         if (!self || !self->awaiting_) return;
         self->awaiting_ = false;
@@ -573,6 +583,7 @@ Server::Server(ServerOptions options, CardLookup cards, std::string setCode,
       impl_->maxConnections = std::max(1, static_cast<int>(files.rlim_cur) - SPARE_FILES);
     }
   }
+  impl_->lifeline->context = &impl_->context;
   impl_->listen();
   impl_->accept();
   impl_->keepStreamsAlive();
@@ -580,6 +591,10 @@ Server::Server(ServerOptions options, CardLookup cards, std::string setCode,
 }
 
 Server::~Server() {
+  {
+    const std::lock_guard lock(impl_->lifeline->mutex);
+    impl_->lifeline->context = nullptr;
+  }
   asio::post(impl_->context, [impl = impl_.get()] {
     ErrorCode ignored;
     impl->acceptor.close(ignored);
