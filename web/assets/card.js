@@ -65,6 +65,8 @@
     return game.name + '#' + game.number;
   }
   function marked() {
+    // Until the stream has named the game, nothing is read nor forgotten.
+    if (game.name === null) return new Set();
     if (marks.game !== gameId()) {
       let stored = null;
       try {
@@ -81,7 +83,7 @@
   if (selfMarking) {
     table.addEventListener('click', (click) => {
       const cell = click.target.closest('td[data-n]');
-      if (!cell) return;
+      if (!cell || game.name === null) return;
       const numbers = marked();
       const number = Number(cell.dataset.n);
       if (numbers.has(number)) {

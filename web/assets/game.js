@@ -19,7 +19,7 @@ const game = {
   prizes: [],          // {game, kind, place, call, cards, id}, in the order they fell
   inPlay: new Set(),   // the cards in play, as printed; a new game starts with them
   lastId: 0,           // the id of the last event applied
-  name: '',            // the game's name (ServerOptions::game), from the stream's opening
+  name: null,          // the game's name (ServerOptions::game), from the stream's opening
   number: 1,           // its place in the night, 1 the first
   list: DEFAULT_PRIZES,  // the kinds it plays for, in the order shown; a kind may repeat
   abandoned: false,
