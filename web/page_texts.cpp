@@ -125,6 +125,16 @@ constexpr std::array TEXTS{
     PageText{"caller-gone", trLater("The game waits for the caller…")},
     // TRANSLATORS: on the board, in large type, when the browser plays sound only after a tap.
     PageText{"tap-for-sound", trLater("Tap for sound")},
+    // A room that takes claims: the card's key, the claim buttons and the game's answer.
+    // TRANSLATORS: above the field where a player types the key printed on the card.
+    PageText{"key-ask", trLater("The key printed on your card (as K7Q2-M9XD):")},
+    PageText{"key-refused",
+             trLater("That is not this card's key. Type it again as the sheet prints it.")},
+    // TRANSLATORS: the big button that claims a prize; {PRIZE} its name ("First çinko").
+    PageText{"claim-button", trLater("{PRIZE}!"), true},
+    PageText{"claim-sent", trLater("Claim sent, the caller checks it…"), true},
+    PageText{"too-many-claims", trLater("Too many claims: wait a moment."), true},
+    PageText{"claim-failed", trLater("The claim did not reach the caller. Try again."), true},
 };
 
 }  // namespace

@@ -159,7 +159,7 @@ std::string askPage(std::string_view setCode) {
 }
 
 std::string cardPage(long long number, const std::optional<cardfile::Card>& card,
-                     std::string_view setCode) {
+                     std::string_view setCode, CardView view) {
   const std::string label = std::to_string(number);
   if (!card) {
     return filled("nocard.html", {{"N", label}, {"SET", escapeHtml(setCode)}});
@@ -169,7 +169,9 @@ std::string cardPage(long long number, const std::optional<cardfile::Card>& card
     grid += "<tr data-row=\"" + std::to_string(row + 1) + "\">";
     for (int column = 0; column < cardfile::COLUMNS; ++column) {
       const int value = (*card)[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-      if (value == 0) {
+      if (view.claims) {
+        grid += "<td></td>";  // filled by the script from the card's data
+      } else if (value == 0) {
         grid += "<td class=\"empty\"></td>";
       } else {
         grid += "<td data-n=\"" + std::to_string(value) + "\">" + std::to_string(value) + "</td>";
@@ -178,8 +180,12 @@ std::string cardPage(long long number, const std::optional<cardfile::Card>& card
     grid += "</tr>";
   }
   grid += "</table>";
-  return filled("card.html",
-                {{"N", label}, {"SET", escapeHtml(setCode)}, {"GRID", grid}, {"K", "0"}});
+  return filled("card.html", {{"N", label},
+                              {"SET", escapeHtml(setCode)},
+                              {"GRID", grid},
+                              {"K", "0"},
+                              {"CLAIMS", view.claims ? "on" : "off"},
+                              {"MARKING", view.selfMarking ? "taps" : "calls"}});
 }
 
 std::string errorPage(int status, std::string_view reason) {

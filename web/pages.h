@@ -26,10 +26,19 @@ std::string boardPage(std::string_view setCode, std::string_view joinUrl,
                       std::string_view joinNote = {});
 // The form that asks for a card number.
 std::string askPage(std::string_view setCode);
+// How a card's page is served: ServerOptions::claims and ServerOptions::selfMarking.
+struct CardView {
+  bool claims = false;
+  bool selfMarking = false;
+};
+
 // Card `number` as printed (grid, tinted empty cells, "Card N", the set code); the page's
-// script marks it from /events. Without a card, a page that says the set has no such card.
+// script marks it from /events. With claims the grid's cells are blank (nothing of the card
+// in the page): the script fills them from /card/N/data with the card's key, and shows the
+// claim buttons. With self marking the script marks only what the player taps. Without a
+// card, a page that says the set has no such card.
 std::string cardPage(long long number, const std::optional<cardfile::Card>& card,
-                     std::string_view setCode);
+                     std::string_view setCode, CardView view = {});
 // The page of an error status: `reason` is the sentence that says it, in the language set up.
 std::string errorPage(int status, std::string_view reason);
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <boost/beast/http/write.hpp>
 #include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "messages.h"
@@ -37,6 +39,10 @@ constexpr std::string_view HTML = "text/html; charset=utf-8";
 constexpr std::string_view WAV = "audio/wav";
 constexpr std::string_view EVENT_STREAM = "text/event-stream; charset=utf-8";
 constexpr std::string_view PLAIN = "text/plain; charset=utf-8";
+constexpr std::string_view JSON = "application/json";
+constexpr std::string_view CARD_KEY = "X-Card-Key";
+// Tells a proxy in front (nginx and its kin) to pass each event on rather than gather them.
+constexpr std::string_view ACCEL_BUFFERING = "X-Accel-Buffering";
 constexpr std::string_view NO_STORE = "no-store";
 // Browsers reconnect to a stream after a second, the least that they take.
 constexpr std::string_view STREAM_RETRY = "retry: 1000\n\n";
@@ -56,9 +62,9 @@ Response started(http::status status) {
 // A whole response: the security headers, `extra`'s line when it is given, the content's type
 // and length, no caching, "Connection: close" unless `keepAlive`; the body left out for HEAD.
 Response whole(http::status status, std::string_view type, std::string body, bool head,
-               bool keepAlive, std::optional<std::pair<http::field, std::string>> extra = {}) {
+               bool keepAlive, std::optional<std::pair<std::string_view, std::string>> extra = {}) {
   Response response = started(status);
-  if (extra) response.insert(extra->first, extra->second);
+  if (extra) response.insert(beastView(extra->first), extra->second);
   response.insert(http::field::content_type, beastView(type));
   response.insert(http::field::content_length, std::to_string(body.size()));
   response.insert(http::field::cache_control, beastView(NO_STORE));
@@ -74,9 +80,10 @@ Answer sent(Response response, bool head) {
   return reply;
 }
 
-// The card page's address for the QR code: the one given, or made from a plain Host header,
-// or else from the address listened on.
+// The card page's address for the QR code: the public one, the one given, or made from a plain
+// Host header, or else from the address listened on.
 std::string joinUrlOf(const Room& room, std::string_view host) {
+  if (!room.publicUrl.empty()) return std::string(room.publicUrl) + "/card";
   if (!room.joinUrl.empty()) return std::string(room.joinUrl);
   if (isPlainHost(host)) return "http://" + std::string(host) + "/card";
   const std::string address(room.address);
@@ -95,6 +102,87 @@ std::size_t streamStart(std::string_view lastEventId, std::size_t posted) {
   return static_cast<std::size_t>(*last);
 }
 
+// The 404 of a page that does not exist: also a wrong key's and a missing card's data, so that
+// neither tells a guesser anything.
+Answer notFoundAnswer(bool head, bool keepAlive) {
+  return sent(whole(http::status::not_found, HTML, errorPage(404, tr("There is no such page.")),
+                    head, keepAlive),
+              head);
+}
+
+// A wrong key: 404, counted, while the room's bound of wrong keys holds; 429 beyond it.
+Answer wrongKeyAnswer(const Room& room, bool head, bool keepAlive) {
+  if (room.limits != nullptr && !room.limits->wrongKeyAllowed(room.now)) {
+    return sent(whole(http::status::too_many_requests, HTML,
+                      errorPage(429, tr("Too many requests: wait a moment.")), head, keepAlive,
+                      std::pair{"Retry-After", std::string("60")}),
+                head);
+  }
+  Answer reply = notFoundAnswer(head, keepAlive);
+  reply.wrongKey = true;
+  return reply;
+}
+
+// Whether `key` is card `card`'s, by the room's check; never without one.
+bool rightKey(const Room& room, long long card, std::string_view key) {
+  return room.keys != nullptr && *room.keys && (*room.keys)(card, key);
+}
+
+std::optional<cardfile::Card> cardOf(const Room& room, long long number) {
+  const bool lookup = room.cards != nullptr && *room.cards;
+  return lookup ? (*room.cards)(number) : std::nullopt;
+}
+
+// {"card":17,"grid":[[...9],[...9],[...9]]}
+std::string cardJson(long long number, const cardfile::Card& card) {
+  nlohmann::json grid = nlohmann::json::array();
+  for (const auto& row : card) {
+    nlohmann::json cells = nlohmann::json::array();
+    for (const int value : row) cells.push_back(value);
+    grid.push_back(std::move(cells));
+  }
+  return nlohmann::json{{"card", number}, {"grid", std::move(grid)}}.dump();
+}
+
+// The claim that `body` spells, or nothing when it does not read as one.
+struct ClaimBody {
+  long long card = 0;
+  std::string key;
+  std::optional<PrizeKind> prize;
+  int call = 0;
+};
+std::optional<ClaimBody> claimBody(std::string_view body) {
+  const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  const auto card = json.find("card");
+  const auto key = json.find("key");
+  const auto call = json.find("call");
+  if (card == json.end() || !card->is_number_integer() || key == json.end() || !key->is_string() ||
+      call == json.end() || !call->is_number_integer()) {
+    return std::nullopt;
+  }
+  ClaimBody claim;
+  // Beyond the long long range the value reads as unsigned, still out of the cards' range.
+  if (card->is_number_unsigned() && card->get<std::uint64_t>() > std::numeric_limits<int>::max())
+    return std::nullopt;
+  claim.card = card->get<long long>();
+  if (claim.card < 1 || claim.card > std::numeric_limits<int>::max()) return std::nullopt;
+  if (call->is_number_unsigned() && call->get<std::uint64_t>() > 90) return std::nullopt;
+  const auto callNumber = call->get<long long>();
+  if (callNumber < 0 || callNumber > 90) return std::nullopt;
+  claim.call = static_cast<int>(callNumber);
+  claim.key = key->get<std::string>();
+  if (const auto prize = json.find("prize"); prize != json.end()) {
+    if (!prize->is_string()) return std::nullopt;
+    const auto& id = prize->get_ref<const std::string&>();
+    for (const PrizeKind kind : ALL_PRIZE_KINDS) {
+      if (id == prizeId(kind)) claim.prize = kind;
+    }
+    if (!claim.prize) return std::nullopt;
+  }
+  return claim;
+}
+
 }  // namespace
 
 Answer answer(const Request& request, const Room& room) {
@@ -107,32 +195,62 @@ Answer answer(const Request& request, const Room& room) {
   const auto page = [&](http::status status, std::string body) {
     return sent(whole(status, HTML, std::move(body), head, keepAlive), head);
   };
-  const auto notFound = [&] {
-    return page(http::status::not_found, errorPage(404, tr("There is no such page.")));
+  const auto notFound = [&] { return notFoundAnswer(head, keepAlive); };
+  const auto notAllowed = [] {
+    return sent(whole(http::status::method_not_allowed, HTML,
+                      errorPage(405, tr("Only GET and HEAD are served.")), false, false,
+                      std::pair{"Allow", std::string("GET, HEAD")}),
+                false);
   };
+  const bool post = request.method() == http::verb::post;
   switch (route.page) {
     case Page::NOT_ALLOWED:
-      return sent(whole(http::status::method_not_allowed, HTML,
-                        errorPage(405, tr("Only GET and HEAD are served.")), false, false,
-                        std::pair{http::field::allow, std::string("GET, HEAD")}),
-                  false);
+      return notAllowed();
+    case Page::CLAIM: {
+      if (!room.claims) return post ? notAllowed() : notFound();
+      if (!post) {
+        return sent(whole(http::status::method_not_allowed, HTML,
+                          errorPage(405, tr("Claims are sent with POST.")), false, false,
+                          std::pair{"Allow", std::string("POST")}),
+                    false);
+      }
+      if (request.has_content_length()) {
+        const auto length =
+            parseWholeNumber(view(request[http::field::content_length]), 0,
+                             std::numeric_limits<std::uint64_t>::max(), LeadingZeros::ALLOWED);
+        if (length && *length > room.bodyLimit)
+          return sent(refusal(Refusal::BODY_TOO_LARGE), false);
+      }
+      Answer reply;
+      reply.then = Then::READ_CLAIM;
+      reply.response.keep_alive(request.keep_alive());
+      return reply;
+    }
+    case Page::CARD_DATA: {
+      if (!room.claims) return notFound();
+      const auto card = cardOf(room, route.number);
+      if (!card || !rightKey(room, route.number, view(request[beastView(CARD_KEY)]))) {
+        return wrongKeyAnswer(room, head, keepAlive);
+      }
+      return sent(whole(http::status::ok, JSON, cardJson(route.number, *card), head, keepAlive),
+                  head);
+    }
     case Page::NOT_FOUND:
       return notFound();
     case Page::BOARD:
       return page(http::status::ok,
                   boardPage(room.setCode, joinUrlOf(room, view(request[http::field::host])),
-                            room.joinNote));
+                            room.publicUrl.empty() ? room.joinNote : std::string_view()));
     case Page::CARD_ASK:
       return page(http::status::ok, askPage(room.setCode));
     case Page::CARD_GO:
       return sent(whole(http::status::see_other, HTML, "", head, keepAlive,
-                        std::pair{http::field::location, "/card/" + std::to_string(route.number)}),
+                        std::pair{"Location", "/card/" + std::to_string(route.number)}),
                   head);
     case Page::CARD: {
-      const bool lookup = room.cards != nullptr && *room.cards;
-      const auto card = lookup ? (*room.cards)(route.number) : std::nullopt;
+      const auto card = cardOf(room, route.number);
       return page(card ? http::status::ok : http::status::not_found,
-                  cardPage(route.number, card, room.setCode));
+                  cardPage(route.number, card, room.setCode, {room.claims, room.selfMarking}));
     }
     case Page::ASSET: {
       const Asset& asset = webAsset(route.asset);
@@ -140,11 +258,16 @@ Answer answer(const Request& request, const Room& room) {
                   head);
     }
     case Page::EVENTS: {
-      if (head) return sent(whole(http::status::ok, EVENT_STREAM, "", true, keepAlive), true);
+      if (head) {
+        return sent(whole(http::status::ok, EVENT_STREAM, "", true, keepAlive,
+                          std::pair{ACCEL_BUFFERING, std::string("no")}),
+                    true);
+      }
       Answer reply;
       reply.then = Then::STREAM;
       reply.first = streamStart(view(request["Last-Event-ID"]), room.events.size());
       reply.response = started(http::status::ok);
+      reply.response.insert(beastView(ACCEL_BUFFERING), "no");
       reply.response.insert(http::field::content_type, beastView(EVENT_STREAM));
       reply.response.insert(http::field::cache_control, beastView(NO_STORE));
       reply.response.insert(http::field::connection, "close");
@@ -172,6 +295,39 @@ Answer answer(const Request& request, const Room& room) {
   return notFound();
 }
 
+Answer claimed(const Request& request, std::string_view body, const Room& room) {
+  const bool keepAlive = request.keep_alive();
+  const auto claim = claimBody(body);
+  if (!claim) {
+    return sent(whole(http::status::bad_request, HTML,
+                      errorPage(400, tr("The claim does not read as one.")), false, keepAlive),
+                false);
+  }
+  if (!cardOf(room, claim->card) || !rightKey(room, claim->card, claim->key)) {
+    return wrongKeyAnswer(room, false, keepAlive);
+  }
+  if (room.limits != nullptr && !room.limits->claimAllowed(claim->card, room.now)) {
+    return sent(whole(http::status::too_many_requests, HTML,
+                      errorPage(429, tr("Too many claims for this card: wait a moment.")), false,
+                      keepAlive, std::pair{"Retry-After", std::string("60")}),
+                false);
+  }
+  Answer reply;
+  reply.then = Then::CLAIM;
+  reply.response.keep_alive(keepAlive);
+  reply.claim = ClaimRequest{claim->card, claim->prize, claim->call, room.now};
+  return reply;
+}
+
+Response claimReply(const ClaimReply& reply, bool keepAlive) {
+  const nlohmann::json json{{"holds", reply.holds}, {"message", reply.message}};
+  // Replaced, not thrown: a message is the game's sentence and always UTF-8, but a byte
+  // that is not must never end the server.
+  return whole(http::status::ok, JSON,
+               json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), false,
+               keepAlive);
+}
+
 Response spoken(const Answer& answer, std::string_view wav) {
   return whole(http::status::ok, WAV, std::string(wav), answer.head, answer.response.keep_alive());
 }
@@ -184,6 +340,9 @@ Response refusal(Refusal why) {
     case Refusal::NOT_HTTP:
       return whole(http::status::bad_request, HTML,
                    errorPage(400, tr("The request does not read as HTTP.")), false, false);
+    case Refusal::BODY_TOO_LARGE:
+      return whole(http::status::payload_too_large, HTML,
+                   errorPage(413, tr("The request's body is too large.")), false, false);
     case Refusal::BUSY:
       break;
   }

@@ -13,11 +13,12 @@
 #include <utility>  // before Beast: Boost 1.74's Asio uses std::exchange without including it
 
 #include "game_event.h"
+#include "rate_limit.h"
 #include "server.h"
 
 namespace tombala::web {
 
-// A request as read: its header only (a body is never read).
+// A request as read: its header only (the one body read, a claim's, is given apart).
 using Request = boost::beast::http::request<boost::beast::http::empty_body>;
 using Response = boost::beast::http::response<boost::beast::http::string_body>;
 
@@ -32,23 +33,42 @@ struct Room {
   std::span<const GameEvent> events;  // every event posted so far, the first with id 1
   bool speaks = false;                // whether a speaker makes /say/
   std::string_view joinNote{};        // ServerOptions::joinNote
+  std::string_view publicUrl{};       // ServerOptions::publicUrl
+  bool claims = false;                // ServerOptions::claims
+  bool selfMarking = false;           // ServerOptions::selfMarking
+  // With claims: the keys' check (ClaimDesk::keyOf), the bounds as they stand, when the
+  // request was read, and ServerOptions::bodyLimit. Without claims none is used.
+  const KeyCheck* keys = nullptr;
+  const ClaimLimits* limits = nullptr;
+  Clock::time_point now{};
+  std::size_t bodyLimit = 1024;
 };
 
 // What the socket code does with an answer.
 enum class Then {
-  SEND,    // sends `response`, then reads the next request or closes as it says
-  SPEAK,   // makes the speech that `number` or `prize` names, then sends spoken(answer, wav)
-  STREAM,  // sends `response`, the stream's opening, then the frames of events[first] onwards
-           // and of every event posted later, until the client goes (it is never kept alive)
+  SEND,        // sends `response`, then reads the next request or closes as it says
+  SPEAK,       // makes the speech that `number` or `prize` names, then sends spoken(answer, wav)
+  STREAM,      // sends `response`, the stream's opening, then the frames of events[first] onwards
+               // and of every event posted later, until the client goes (it is never kept alive)
+  READ_CLAIM,  // reads the request's body, at most Room::bodyLimit bytes (beyond: refusal
+               // BODY_TOO_LARGE; not all sent within ServerOptions::bodyTimeout: closes),
+               // then sends what claimed() makes of it
+  CLAIM,       // counts `claim` (ClaimLimits::takeClaim), hands it to ClaimDesk::take, and once
+               // answered sends claimReply(reply, response.keep_alive()); `response` holds
+               // only the connection's choice
 };
 
 struct Answer {
   Response response;  // SPEAK: the header as spoken() makes it, but for the body's length
   Then then = Then::SEND;
-  int number = 0;                  // SPEAK: the number 1 to 90 to say, when prize is empty
-  std::optional<GameEvent> prize;  // SPEAK: the prize event to announce
-  std::size_t first = 0;           // STREAM: the index of the first event to send
-  bool head = false;               // the request was HEAD: the body is left out
+  int number = 0;                     // SPEAK: the number 1 to 90 to say, when prize is empty
+  std::optional<GameEvent> prize;     // SPEAK: the prize event to announce
+  std::size_t first = 0;              // STREAM: the index of the first event to send
+  bool head = false;                  // the request was HEAD: the body is left out
+  std::optional<ClaimRequest> claim;  // CLAIM: the claim, `arrived` Room::now
+  // A wrong key (or a card the file lacks) answered 404: the server counts it
+  // (ClaimLimits::takeWrongKey) as it sends the answer.
+  bool wrongKey = false;
 };
 
 // The answer to `request`, from its method, target and the headers Host, Last-Event-ID,
@@ -62,17 +82,42 @@ struct Answer {
 //   another game then rebuilds itself from the first event);
 // - "Connection: close" unless the request asks to be kept alive, has no body and its method
 //   is GET or HEAD.
+// - with claims, the routes of server.h's claims: GET /card/N without the card's numbers;
+//   GET /card/N/data with the key in X-Card-Key, the card as JSON
+//   {"card":17,"grid":[[0,12,...],[...],[...]]} (its three rows of nine, 0 an empty cell);
+//   POST /claim READ_CLAIM, or 413 (closing) for a Content-Length beyond Room::bodyLimit;
+//   GET or HEAD /claim 405 with "Allow: POST". A missing or wrong key, or a card the file
+//   lacks, is answered 404 exactly as a path that does not exist, and marked wrongKey; beyond
+//   the bound of wrong keys (Room::limits) 429 with "Retry-After: 60" instead;
+// - without claims, /card/N/data is a path that does not exist and POST /claim gets 405
+//   with "Allow: GET, HEAD", as for any path: the room then takes nothing from the network;
+// - /events (GET and HEAD) carries "X-Accel-Buffering: no", so that a proxy passes each
+//   event on at once.
 // Every response carries securityHeaders() and "Cache-Control: no-store", except the 503 of
 // refusal(BUSY), which has neither the cache line nor a body beyond its sentence.
 Answer answer(const Request& request, const Room& room);
+
+// The answer to the claim of `request` (a READ_CLAIM answer's) with its body `body`, read
+// whole (at most Room::bodyLimit bytes). The body must be a JSON object with "card" (a whole
+// number from 1), "key" (a string), "call" (a whole number from 0 to 90) and optionally
+// "prize" (a kind's id, prizeId of prize_kind.h); other members are ignored. Otherwise 400.
+// A wrong key or a card the file lacks: as answer() gives for a wrong key of GET
+// /card/N/data, 404 (wrongKey) or 429. A right key: CLAIM, or 429 beyond the card's bound
+// of claims (Room::limits). The connection is kept alive as the request asks.
+Answer claimed(const Request& request, std::string_view body, const Room& room);
+
+// The game's answer `reply` to a claim: 200, application/json,
+// {"holds":true,"message":"..."}.
+Response claimReply(const ClaimReply& reply, bool keepAlive);
 
 // `answer` (a SPEAK one) with its body `wav`, ready to send.
 Response spoken(const Answer& answer, std::string_view wav);
 
 enum class Refusal {
-  TOO_LARGE,  // 431: the request header is longer than the limit
-  NOT_HTTP,   // 400: the bytes do not read as an HTTP request
-  BUSY,       // 503 with "Retry-After: 5": every connection is taken
+  TOO_LARGE,       // 431: the request header is longer than the limit
+  NOT_HTTP,        // 400: the bytes do not read as an HTTP request
+  BUSY,            // 503 with "Retry-After: 5": every connection is taken
+  BODY_TOO_LARGE,  // 413: a claim's body grows beyond the limit as it is read
 };
 // The answer to a connection whose request cannot be taken; each closes the connection.
 Response refusal(Refusal why);

@@ -26,13 +26,15 @@ Route to(Page page, long long number = 0) { return {page, number, {}}; }
 }  // namespace
 
 Route route(std::string_view method, std::string_view target) {
-  if (method != "GET" && method != "HEAD") return to(Page::NOT_ALLOWED);
   std::string_view path = target;
   std::string_view query;
   if (const auto mark = target.find('?'); mark != std::string_view::npos) {
     path = target.substr(0, mark);
     query = target.substr(mark + 1);
   }
+  const bool read = method == "GET" || method == "HEAD";
+  if (path == "/claim" && (read || method == "POST")) return to(Page::CLAIM);
+  if (!read) return to(Page::NOT_ALLOWED);
   if (path == "/") return to(Page::BOARD);
   if (path == "/events") return to(Page::EVENTS);
   // Browsers ask for the icon here whatever the page names.
@@ -45,8 +47,13 @@ Route route(std::string_view method, std::string_view target) {
     return to(Page::CARD_ASK);
   }
   if (startsWith(path, "/card/")) {
-    const long long card = numberOf(path.substr(6), 1, MOST_CARDS);
-    if (card > 0) return to(Page::CARD, card);
+    constexpr std::string_view DATA = "/data";
+    const bool data =
+        path.size() > 6 + DATA.size() && path.substr(path.size() - DATA.size()) == DATA;
+    const std::string_view number =
+        data ? path.substr(6, path.size() - 6 - DATA.size()) : path.substr(6);
+    const long long card = numberOf(number, 1, MOST_CARDS);
+    if (card > 0) return to(data ? Page::CARD_DATA : Page::CARD, card);
     return to(Page::NOT_FOUND);
   }
   constexpr std::string_view WAV = ".wav";

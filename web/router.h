@@ -12,22 +12,26 @@ enum class Page {
   CARD_ASK,    // "/card": the form that asks for a card number
   CARD_GO,     // "/card?n=N": a redirect to "/card/N"
   CARD,        // "/card/N"
+  CARD_DATA,   // "/card/N/data": the card's numbers, for its key
+  CLAIM,       // "/claim" by GET, HEAD or POST (which of them the room takes is answer()'s)
   EVENTS,      // "/events": the game as Server-Sent Events
   SAY_NUMBER,  // "/say/N.wav", N from 1 to 90
   SAY_PRIZE,   // "/say/prize/ID.wav": the prize announced by event ID
   ASSET,       // "/static/NAME": a built-in script, style or image; "/favicon.ico" the icon
   NOT_FOUND,
-  NOT_ALLOWED,  // a method other than GET and HEAD
+  NOT_ALLOWED,  // a method other than GET and HEAD, and but for "/claim" POST
 };
 
 struct Route {
   Page page = Page::NOT_FOUND;
-  // CARD_GO and CARD: the card (1 or more); SAY_NUMBER: the number; SAY_PRIZE: the event id.
+  // CARD_GO, CARD and CARD_DATA: the card (1 or more); SAY_NUMBER: the number; SAY_PRIZE: the event
+  // id.
   long long number = 0;
   std::string_view asset;  // ASSET: its name in webAssets()
 };
 
-// The route of a request. The method is compared exactly ("GET", "HEAD"); the target must be
+// The route of a request. The method is compared exactly ("GET", "HEAD", "POST" for "/claim"
+// only); the target must be
 // a path beginning with "/", taken literally: percent escapes are never decoded, so
 // "/%2e%2e/etc/passwd" is as unknown as "/../etc/passwd". A query is ignored except for
 // "/card?n=N". Numbers are plain decimal digits without leading zeros, cards up to 2^31 - 1.

@@ -1,6 +1,7 @@
 // One io_context on one thread: an acceptor, a Session per connection that reads a request
-// header and sends what answer() (response.h) makes of it, and a Stream per /events client
-// that writes the game's frames from one shared list as fast as its client reads them.
+// header (and a claim's body) and sends what answer() (response.h) makes of it, a Stream per
+// /events client that writes the game's frames from one shared list as fast as its client
+// reads them, and one timer that sends a comment to the streams that have been quiet.
 #include "server.h"
 
 #include <netinet/in.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <mutex>
 #include <string_view>
 #include <thread>
 #include <unordered_set>
@@ -23,7 +25,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "fail_fast.h"
 #include "messages.h"
+#include "rate_limit.h"
 #include "response.h"
 #include "speech.h"
 #include "wording.h"
@@ -38,6 +42,10 @@ using Tcp = asio::ip::tcp;
 using ErrorCode = beast::error_code;
 
 constexpr int STREAM_SEND_BUFFER = 64 * 1024;
+constexpr std::string_view KEEP_ALIVE = ": keep-alive\n\n";
+// Bytes that a client sends beyond a claim while it awaits the game's answer (the next
+// requests, pipelined) are kept up to this; beyond, the connection is closed.
+constexpr std::size_t MOST_AHEAD = std::size_t{16} * 1024;
 
 }  // namespace
 
@@ -46,22 +54,36 @@ struct Server::Impl {
   class Stream;
   class Slot;
 
-  Impl(ServerOptions serverOptions, CardLookup lookup, std::string code, speech::Speaker* voice)
+  Impl(ServerOptions serverOptions, CardLookup lookup, std::string code, speech::Speaker* voice,
+       ClaimDesk claimDesk)
       : options(std::move(serverOptions)),
         cards(std::move(lookup)),
         setCode(std::move(code)),
-        speaker(voice) {}
+        speaker(voice),
+        desk(std::move(claimDesk)),
+        limits(options.claimsPerCardPerMinute, options.wrongKeysPerMinute) {}
 
   void listen();
   void accept();
   void append(const GameEvent& event, const std::string& json);
-  // What the answers depend on now; it borrows from the server, for one answer().
-  Room room() const;
+  // Every quarter of keepAlive: a comment to each stream quiet for keepAlive.
+  void keepStreamsAlive();
+  // What the answers depend on at `now`; it borrows from the server, for one answer().
+  Room room(Clock::time_point now) const;
 
   const ServerOptions options;
   const CardLookup cards;
   const std::string setCode;
   speech::Speaker* const speaker;
+  const ClaimDesk desk;
+  ClaimLimits limits;  // owned by the loop thread
+  // What a claim's answer posts to, from the game's thread: the loop until the server stops,
+  // then nothing, so that an answer that comes late falls on nothing.
+  struct Lifeline {
+    std::mutex mutex;
+    asio::io_context* context = nullptr;
+  };
+  const std::shared_ptr<Lifeline> lifeline = std::make_shared<Lifeline>();
   unsigned short port = 0;
   int maxConnections = 0;  // options.maxConnections, or fewer where the open files limit
 
@@ -82,6 +104,7 @@ struct Server::Impl {
   asio::io_context context{1};
   Tcp::acceptor acceptor{context};
   asio::steady_timer retryTimer{context};
+  asio::steady_timer keepAliveTimer{context};
   asio::thread_pool voicePool{1};  // synthesis, away from the loop
   std::thread loop;
 };
@@ -164,6 +187,13 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
     stream_.close();
   }
 
+  // Sends the keep-alive comment when nothing has been sent since `quietSince`.
+  void keepAlive(Clock::time_point quietSince) {
+    if (closed_ || writing_ || lastSent_ > quietSince) return;
+    comment_ = true;
+    pump();
+  }
+
  private:
   // A client that goes away (or sends anything) ends its stream at once.
   void watchForClose() {
@@ -182,8 +212,11 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
     for (; next_ < server_.frames.size(); ++next_) {
       buffers_.emplace_back(asio::buffer(server_.frames[next_]));
     }
+    if (buffers_.empty() && comment_) buffers_.emplace_back(asio::buffer(KEEP_ALIVE));
+    comment_ = false;
     waiting_ = 0;
     if (buffers_.empty()) return;
+    lastSent_ = Clock::now();
     writing_ = true;
     stream_.expires_after(server_.options.writeTimeout);
     asio::async_write(stream_, buffers_, [self = shared_from_this()](ErrorCode error, std::size_t) {
@@ -205,6 +238,8 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
   bool headerSent_ = false;
   bool writing_ = false;
   bool closed_ = false;
+  bool comment_ = false;  // the keep-alive comment is due
+  Clock::time_point lastSent_ = Clock::now();
   std::size_t waiting_ = 0;
   std::vector<asio::const_buffer> buffers_;
   std::array<char, 64> readBuffer_{};
@@ -236,6 +271,11 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
       send(refusal(Refusal::TOO_LARGE));
       return;
     }
+    // Beast refuses a Content-Length beyond its own bound (1 MiB) with the header already.
+    if (error == http::error::body_limit) {
+      send(refusal(Refusal::BODY_TOO_LARGE));
+      return;
+    }
     if (error == http::error::end_of_stream || error == beast::error::timeout ||
         error == asio::error::operation_aborted || error == asio::error::connection_reset ||
         error == asio::error::eof) {
@@ -246,10 +286,24 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
       send(refusal(Refusal::NOT_HTTP));
       return;
     }
-    Answer reply = answer(parser_->get(), server_.room());
+    const Clock::time_point now = Clock::now();
+    Answer reply = answer(parser_->get(), server_.room(now));
+    go(std::move(reply), now);
+  }
+
+  // Does what `reply` (answered at `now`) says.
+  void go(Answer reply, Clock::time_point now) {
+    if (reply.wrongKey) server_.limits.takeWrongKey(now);
     switch (reply.then) {
       case Then::SEND:
         send(std::move(reply.response));
+        return;
+      case Then::READ_CLAIM:
+        readClaim();
+        return;
+      case Then::CLAIM:
+        server_.limits.takeClaim(reply.claim->card, now);
+        handOver(*reply.claim, reply.response.keep_alive());
         return;
       case Then::SPEAK:
         say(std::move(reply));
@@ -258,6 +312,75 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
         openStream(reply);
         return;
     }
+  }
+
+  // The claim's body, within bodyLimit bytes and bodyTimeout, then claimed()'s answer.
+  void readClaim() {
+    header_ = parser_->get();
+    claimParser_.emplace(std::move(*parser_));
+    parser_.reset();
+    claimParser_->body_limit(server_.options.bodyLimit);
+    stream_.expires_after(server_.options.bodyTimeout);
+    http::async_read(stream_, buffer_, *claimParser_,
+                     [self = shared_from_this()](ErrorCode error, std::size_t) {
+                       if (error == http::error::body_limit) {
+                         self->send(refusal(Refusal::BODY_TOO_LARGE));
+                       } else if (error) {
+                         self->close();  // gone, too slow, or no HTTP body
+                       } else {
+                         const Clock::time_point read = Clock::now();
+                         const std::string body = std::move(self->claimParser_->get().body());
+                         self->claimParser_.reset();
+                         self->go(claimed(self->header_, body, self->server_.room(read)), read);
+                       }
+                     });
+  }
+
+  // Hands `claim` to the game, and sends its answer once given; meanwhile the connection
+  // waits (watch), and a client that goes away leaves the answer to fall on nothing.
+  void handOver(const ClaimRequest& claim, bool keepAlive) {
+    stream_.expires_never();
+    awaiting_ = true;
+    watch();
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    server_.desk.take(claim, [weak = std::weak_ptr<Session>(shared_from_this()),
+                              lifeline = server_.lifeline, answered, keepAlive](ClaimReply reply) {
+      if (answered->exchange(true)) return;  // only the first answer counts
+      const std::lock_guard lock(lifeline->mutex);
+      if (lifeline->context == nullptr) return;
+      asio::post(*lifeline->context, [weak, keepAlive, reply = std::move(reply)] {
+        const auto self = weak.lock();
+        if (!self || !self->awaiting_) return;
+        self->awaiting_ = false;
+        ErrorCode ignored;
+        self->stream_.socket().cancel(ignored);
+        self->send(claimReply(reply, keepAlive));
+      });
+    });
+  }
+
+  // While a claim awaits its answer: keeps the session, keeps what the client sends ahead,
+  // and ends it when the client goes.
+  void watch() {
+    stream_.socket().async_read_some(
+        buffer_.prepare(1024), [self = shared_from_this()](ErrorCode error, std::size_t size) {
+          if (!self->awaiting_) {
+            self->buffer_.commit(size);
+            return;
+          }
+          if (error) {
+            self->awaiting_ = false;
+            self->close();
+            return;
+          }
+          self->buffer_.commit(size);
+          if (self->buffer_.size() > MOST_AHEAD) {
+            self->awaiting_ = false;
+            self->close();
+            return;
+          }
+          self->watch();
+        });
   }
 
   // The speech that `reply` names, made on the voice thread, then sent.
@@ -333,6 +456,9 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   Slot slot_;
   beast::flat_buffer buffer_{std::size_t{16} * 1024};
   std::optional<http::request_parser<http::empty_body>> parser_;
+  std::optional<http::request_parser<http::string_body>> claimParser_;
+  Request header_;         // the claim's header, while its body is read
+  bool awaiting_ = false;  // a claim is with the game
   Response response_;
   std::array<char, 4096> drain_{};
   bool keepAlive_ = false;
@@ -389,6 +515,20 @@ void Server::Impl::accept() {
   });
 }
 
+void Server::Impl::keepStreamsAlive() {
+  const auto tick = std::max(options.keepAlive / 4, std::chrono::milliseconds(1));
+  keepAliveTimer.expires_after(tick);
+  keepAliveTimer.async_wait([this](ErrorCode error) {
+    if (error) return;
+    const Clock::time_point quietSince = Clock::now() - options.keepAlive;
+    const std::vector<Stream*> open(streams.begin(), streams.end());
+    for (Stream* stream : open) {
+      if (streams.count(stream) != 0) stream->keepAlive(quietSince);
+    }
+    keepStreamsAlive();
+  });
+}
+
 void Server::Impl::append(const GameEvent& event, const std::string& json) {
   events.push_back(event);
   frames.push_back(eventFrame(events.size(), json));
@@ -409,15 +549,25 @@ void Server::Impl::append(const GameEvent& event, const std::string& json) {
   }
 }
 
-Room Server::Impl::room() const {
-  return {setCode, options.game, options.joinUrl,    options.address, port,
-          &cards,  events,       speaker != nullptr, options.joinNote};
+Room Server::Impl::room(Clock::time_point now) const {
+  Room held{setCode, options.game, options.joinUrl,    options.address, port,
+            &cards,  events,       speaker != nullptr, options.joinNote};
+  held.publicUrl = options.publicUrl;
+  held.claims = options.claims;
+  held.selfMarking = options.selfMarking;
+  held.keys = &desk.keyOf;
+  held.limits = &limits;
+  held.now = now;
+  held.bodyLimit = options.bodyLimit;
+  return held;
 }
 
 Server::Server(ServerOptions options, CardLookup cards, std::string setCode,
-               speech::Speaker* speaker, ClaimDesk /*desk*/)
+               speech::Speaker* speaker, ClaimDesk desk)
     : impl_(std::make_unique<Impl>(std::move(options), std::move(cards), std::move(setCode),
-                                   speaker)) {
+                                   speaker, std::move(desk))) {
+  expects(!impl_->options.claims || (impl_->desk.keyOf && impl_->desk.take),
+          "a server with claims needs a desk that checks keys and takes claims");
   // Room for every connection and the program's own files; where the hard limit allows
   // fewer, fewer connections are taken, and the rest get 503 rather than no answer.
   constexpr int SPARE_FILES = 64;
@@ -433,16 +583,23 @@ Server::Server(ServerOptions options, CardLookup cards, std::string setCode,
       impl_->maxConnections = std::max(1, static_cast<int>(files.rlim_cur) - SPARE_FILES);
     }
   }
+  impl_->lifeline->context = &impl_->context;
   impl_->listen();
   impl_->accept();
+  impl_->keepStreamsAlive();
   impl_->loop = std::thread([impl = impl_.get()] { impl->context.run(); });
 }
 
 Server::~Server() {
+  {
+    const std::lock_guard lock(impl_->lifeline->mutex);
+    impl_->lifeline->context = nullptr;
+  }
   asio::post(impl_->context, [impl = impl_.get()] {
     ErrorCode ignored;
     impl->acceptor.close(ignored);
     impl->retryTimer.cancel();
+    impl->keepAliveTimer.cancel();
     const std::vector<Impl::Stream*> open(impl->streams.begin(), impl->streams.end());
     for (Impl::Stream* stream : open) stream->close();
     impl->context.stop();

@@ -144,6 +144,12 @@ struct ServerStats {
 //                         {"holds":true|false,"message":"..."} once the game has decided; 404
 //                         for a wrong key or a card the file lacks, 400 for a body that is not
 //                         such JSON, 413 for one too large, 429 beyond the rate limits.
+//                         The connection waits for the game's answer (no time limit); a client
+//                         that goes away first leaves the answer to fall on nothing, and so
+//                         does an answer given after the server is destroyed.
+// Without claims, GET /card/N/data is a path that does not exist and POST /claim gets 405 as
+// any POST. Every event stream gets ": keep-alive" comment lines when quiet (within a quarter of
+// keepAlive beyond it), and carries "X-Accel-Buffering: no".
 // HEAD as GET without the body; any other method 405; any other path 404. Every response
 // carries Content-Security-Policy (everything from the server itself, no inline script) and
 // X-Content-Type-Options: nosniff. Nothing is read from the disk to answer.

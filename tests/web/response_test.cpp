@@ -7,8 +7,10 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <vector>
 
+#include "http_client.h"
 #include "synthetic_game.h"
 
 namespace tombala::web {
@@ -305,6 +307,7 @@ TEST_F(ResponseTest, WholeResponsesByteForByte) {
            "Content-Length: 0\r\nCache-Control: no-store\r\n\r\n"},
       {"the stream's opening", answer(parsed("GET /events HTTP/1.1\r\n\r\n"), held).response,
        "HTTP/1.1 200 OK\r\n" + PROTECTED +
+           "X-Accel-Buffering: no\r\n"
            "Content-Type: text/event-stream; charset=utf-8\r\nCache-Control: no-store\r\n"
            "Connection: close\r\n\r\nretry: 1000\n\nevent: game\ndata: "
            R"({"set":"229V77","game":"g-1"})"
@@ -335,6 +338,278 @@ TEST_F(ResponseTest, ARefusedHeaderEndsTheConnection) {
     EXPECT_EQ(field(response, "Content-Security-Policy"), POLICY);
     EXPECT_EQ(field(response, "Content-Length"), std::to_string(response.body().size()));
   }
+}
+
+// A room with claims: card N's key is "KEY-N" (any other text is wrong), bounds of 2 claims a
+// card and 3 wrong keys a minute.
+class ClaimResponseTest : public ResponseTest {
+ protected:
+  Room claimRoom() const {
+    Room held = room();
+    held.claims = true;
+    held.keys = &keyOf;
+    held.limits = &limits;
+    held.now = now;
+    return held;
+  }
+
+  static std::string post(std::string_view body, std::string_view extra = "") {
+    return "POST /claim HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" +
+           std::string(extra) + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  }
+  // What the server answers to `body` posted.
+  Answer claim(std::string_view body) const {
+    const Room held = claimRoom();
+    const Answer header = answer(parsed(post(body)), held);
+    EXPECT_EQ(header.then, Then::READ_CLAIM);
+    return claimed(parsed(post(body)), body, held);
+  }
+
+  const KeyCheck keyOf = [](long long card, std::string_view key) {
+    return card >= 1 && card <= 40 && key == "KEY-" + std::to_string(card);
+  };
+  ClaimLimits limits{2, 3};
+  Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
+};
+
+TEST_F(ClaimResponseTest, AClaimThatReadsAsOneGoesToTheGame) {
+  const struct {
+    const char* body;
+    long long card;
+    std::optional<PrizeKind> prize;
+    int call;
+  } cases[] = {
+      {R"({"card":17,"key":"KEY-17","prize":"first-cinko","call":27})", 17, PrizeKind::FIRST_CINKO,
+       27},
+      {R"({"call":0,"key":"KEY-1","card":1})", 1, std::nullopt, 0},
+      {R"({"card":40,"key":"KEY-40","prize":"bottom-row","call":90,"extra":[1]})", 40,
+       PrizeKind::BOTTOM_ROW, 90},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.body);
+    const Answer reply = claim(test.body);
+    ASSERT_EQ(reply.then, Then::CLAIM);
+    ASSERT_TRUE(reply.claim);
+    EXPECT_EQ(reply.claim->card, test.card);
+    EXPECT_EQ(reply.claim->prize, test.prize);
+    EXPECT_EQ(reply.claim->call, test.call);
+    EXPECT_EQ(reply.claim->arrived, now);
+    EXPECT_FALSE(reply.wrongKey);
+    EXPECT_TRUE(reply.response.keep_alive());
+  }
+}
+
+TEST_F(ClaimResponseTest, ABodyThatIsNoClaimGets400) {
+  for (const char* body : {
+           "",
+           "{",
+           "[]",
+           "17",
+           R"({"card":17,"key":"KEY-17","call":27)",
+           R"({"key":"KEY-17","call":27})",
+           R"({"card":17,"call":27})",
+           R"({"card":17,"key":"KEY-17"})",
+           R"({"card":"17","key":"KEY-17","call":27})",
+           R"({"card":17.5,"key":"KEY-17","call":27})",
+           R"({"card":0,"key":"KEY-17","call":27})",
+           R"({"card":-17,"key":"KEY-17","call":27})",
+           R"({"card":2147483648,"key":"KEY-17","call":27})",
+           R"({"card":18446744073709551615,"key":"KEY-17","call":27})",
+           R"({"card":17,"key":17,"call":27})",
+           R"({"card":17,"key":"KEY-17","call":91})",
+           R"({"card":17,"key":"KEY-17","call":-1})",
+           R"({"card":17,"key":"KEY-17","call":true})",
+           R"({"card":17,"key":"KEY-17","call":27,"prize":"birinci-çinko"})",
+           R"({"card":17,"key":"KEY-17","call":27,"prize":"jackpot"})",
+           R"({"card":17,"key":"KEY-17","call":27,"prize":null})",
+           "{\"card\":17,\"key\":\"KEY-17\",\"call\":27}\xff",
+       }) {
+    SCOPED_TRACE(body);
+    const Answer reply = claim(body);
+    EXPECT_EQ(reply.then, Then::SEND);
+    EXPECT_EQ(reply.response.result_int(), 400);
+    EXPECT_EQ(field(reply.response, "Content-Security-Policy"), POLICY);
+    EXPECT_FALSE(reply.wrongKey);
+  }
+}
+
+// A guesser learns nothing from a wrong key: its answer is, byte for byte, that of a card the
+// file lacks, of a path that does not exist, of a card's data without its key.
+TEST_F(ClaimResponseTest, AWrongKeyIsAnsweredAsACardThatDoesNotExist) {
+  const Room held = claimRoom();
+  const std::string missing =
+      wire(answer(parsed("GET /nope HTTP/1.1\r\nHost: x\r\n\r\n"), held).response);
+  ASSERT_EQ(testing::statusOf(missing), 404);
+  const struct {
+    const char* name;
+    Answer reply;
+  } cases[] = {
+      {"a wrong key", claim(R"({"card":17,"key":"KEY-16","call":27})")},
+      {"a card the file lacks", claim(R"({"card":41,"key":"KEY-41","call":27})")},
+      {"the data of a card the file lacks",
+       answer(parsed("GET /card/41/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-41\r\n\r\n"), held)},
+      {"the data without a key",
+       answer(parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\n\r\n"), held)},
+      {"the data with a wrong key",
+       answer(parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-1\r\n\r\n"), held)},
+      {"the data with the key in the URL",
+       answer(parsed("GET /card/17/data?key=KEY-17 HTTP/1.1\r\nHost: x\r\n\r\n"), held)},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(test.reply.then, Then::SEND);
+    EXPECT_TRUE(test.reply.wrongKey);
+    EXPECT_EQ(wire(test.reply.response), missing);
+  }
+}
+
+TEST_F(ClaimResponseTest, TheCardsDataForItsKeyAndThePageWithoutIt) {
+  const Room held = claimRoom();
+  const Answer data =
+      answer(parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-17\r\n\r\n"), held);
+  ASSERT_EQ(data.response.result_int(), 200);
+  EXPECT_FALSE(data.wrongKey);
+  EXPECT_EQ(field(data.response, "Content-Type"), "application/json");
+  EXPECT_EQ(field(data.response, "Cache-Control"), "no-store");
+  const auto json = nlohmann::json::parse(data.response.body());
+  EXPECT_EQ(json["card"], 17);
+  ASSERT_EQ(json["grid"].size(), 3U);
+  for (std::size_t row = 0; row < 3; ++row) {
+    ASSERT_EQ(json["grid"][row].size(), 9U);
+    for (std::size_t column = 0; column < 9; ++column) {
+      EXPECT_EQ(json["grid"][row][column], game.cards[16][row][column]) << row << "," << column;
+    }
+  }
+
+  // The page holds none of the card's numbers, nor where its empty cells are.
+  const std::string page =
+      answer(parsed("GET /card/17 HTTP/1.1\r\nHost: x\r\n\r\n"), held).response.body();
+  EXPECT_NE(page.find("Card 17"), std::string::npos);
+  EXPECT_NE(page.find("data-claims=\"on\""), std::string::npos);
+  EXPECT_EQ(page.find("data-n="), std::string::npos);
+  EXPECT_EQ(page.find("class=\"empty\""), std::string::npos);
+  for (const auto& row : game.cards[16]) {
+    for (const int number : row) {
+      if (number != 0) {
+        EXPECT_EQ(page.find(">" + std::to_string(number) + "<"), std::string::npos);
+      }
+    }
+  }
+  // Without claims the page carries its card, and the data route does not exist.
+  const Room watching = room();
+  const std::string printed =
+      answer(parsed("GET /card/17 HTTP/1.1\r\nHost: x\r\n\r\n"), watching).response.body();
+  EXPECT_NE(printed.find("data-n="), std::string::npos);
+  EXPECT_NE(printed.find("data-claims=\"off\""), std::string::npos);
+  const Answer none = answer(
+      parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-17\r\n\r\n"), watching);
+  EXPECT_EQ(none.response.result_int(), 404);
+  EXPECT_FALSE(none.wrongKey);
+}
+
+TEST_F(ClaimResponseTest, MethodsAndSizesOfClaims) {
+  const Room with = claimRoom();
+  const Room without = room();
+  const struct {
+    const char* name;
+    std::string request;
+    const Room* room;
+    int status;
+    std::string_view allow;
+    Then then;
+  } cases[] = {
+      {"a claim without claims", post("{}"), &without, 405, "GET, HEAD", Then::SEND},
+      {"GET of the claims without claims", "GET /claim HTTP/1.1\r\n\r\n", &without, 404, "",
+       Then::SEND},
+      {"GET of the claims", "GET /claim HTTP/1.1\r\n\r\n", &with, 405, "POST", Then::SEND},
+      {"HEAD of the claims", "HEAD /claim HTTP/1.1\r\n\r\n", &with, 405, "POST", Then::SEND},
+      {"PUT of the claims", "PUT /claim HTTP/1.1\r\n\r\n", &with, 405, "GET, HEAD", Then::SEND},
+      {"POST elsewhere", "POST /card/17 HTTP/1.1\r\nContent-Length: 2\r\n\r\n", &with, 405,
+       "GET, HEAD", Then::SEND},
+      {"a body of the limit", post(std::string(1024, ' ')), &with, 0, "", Then::READ_CLAIM},
+      {"a body beyond the limit", post(std::string(1025, ' ')), &with, 413, "", Then::SEND},
+      {"a huge length", "POST /claim HTTP/1.1\r\nContent-Length: 100000\r\n\r\n", &with, 413, "",
+       Then::SEND},
+      {"chunked: the limit is held as it is read",
+       "POST /claim HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", &with, 0, "",
+       Then::READ_CLAIM},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Answer reply = answer(parsed(test.request), *test.room);
+    EXPECT_EQ(reply.then, test.then);
+    if (test.then != Then::SEND) continue;
+    EXPECT_EQ(reply.response.result_int(), test.status);
+    EXPECT_EQ(field(reply.response, "Allow"), test.allow);
+    EXPECT_EQ(field(reply.response, "Content-Security-Policy"), POLICY);
+    if (test.status == 413 || test.status == 405) {
+      EXPECT_FALSE(reply.response.keep_alive());
+    }
+  }
+}
+
+TEST_F(ClaimResponseTest, BeyondTheBoundsClaimsGet429AndRightKeysStillPass) {
+  // Three wrong keys taken this minute, and the card's two claims.
+  for (int i = 0; i < 3; ++i) limits.takeWrongKey(now);
+  limits.takeClaim(5, now);
+  limits.takeClaim(5, now);
+  const struct {
+    const char* body;
+    int status;
+    Then then;
+  } cases[] = {
+      {R"({"card":17,"key":"KEY-16","call":3})", 429, Then::SEND},
+      {R"({"card":41,"key":"KEY-41","call":3})", 429, Then::SEND},
+      {R"({"card":5,"key":"KEY-5","call":3})", 429, Then::SEND},
+      {R"({"card":17,"key":"KEY-17","call":3})", 0, Then::CLAIM},
+      {R"({"card":6,"key":"KEY-6","call":3})", 0, Then::CLAIM},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.body);
+    const Answer reply = claim(test.body);
+    EXPECT_EQ(reply.then, test.then);
+    EXPECT_FALSE(reply.wrongKey);
+    if (test.then == Then::SEND) {
+      EXPECT_EQ(reply.response.result_int(), test.status);
+      EXPECT_EQ(field(reply.response, "Retry-After"), "60");
+    }
+  }
+  const Answer data =
+      answer(parsed("GET /card/17/data HTTP/1.1\r\nX-Card-Key: KEY-16\r\n\r\n"), claimRoom());
+  EXPECT_EQ(data.response.result_int(), 429);
+  const Answer right =
+      answer(parsed("GET /card/17/data HTTP/1.1\r\nX-Card-Key: KEY-17\r\n\r\n"), claimRoom());
+  EXPECT_EQ(right.response.result_int(), 200);
+}
+
+TEST_F(ClaimResponseTest, TheGamesAnswerAsJson) {
+  const Response reply =
+      claimReply({false, "Card 17 has no \"çinko\":\nrow 2 still needs 44"}, true);
+  EXPECT_EQ(reply.result_int(), 200);
+  EXPECT_EQ(field(reply, "Content-Type"), "application/json");
+  EXPECT_EQ(field(reply, "Cache-Control"), "no-store");
+  EXPECT_EQ(field(reply, "Connection"), "");
+  EXPECT_EQ(
+      reply.body(),
+      "{\"holds\":false,\"message\":\"Card 17 has no \\\"çinko\\\":\\nrow 2 still needs 44\"}");
+  EXPECT_EQ(field(claimReply({true, "x"}, false), "Connection"), "close");
+}
+
+TEST_F(ClaimResponseTest, TheEventsPassProxiesAndThePublicAddressIsTheJoinAddress) {
+  for (const char* method : {"GET", "HEAD"}) {
+    SCOPED_TRACE(method);
+    const Answer events =
+        answer(parsed(std::string(method) + " /events HTTP/1.1\r\n\r\n"), claimRoom());
+    EXPECT_EQ(field(events.response, "X-Accel-Buffering"), "no");
+  }
+  Room held = room();
+  held.joinNote = "Phones cannot reach this address.";
+  held.publicUrl = "https://tombala.example.org";
+  const std::string board =
+      answer(parsed("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), held).response.body();
+  EXPECT_NE(board.find(">https://tombala.example.org/card</span>"), std::string::npos);
+  EXPECT_EQ(board.find("Phones cannot reach"), std::string::npos);
+  EXPECT_NE(board.find("<svg class=\"qr\""), std::string::npos);
 }
 
 }  // namespace

@@ -8,19 +8,26 @@
 //   next [LIST]  open the next game of the night for LIST (default prizes without), calling
 //                the seeded order again from its first call
 //   abandon      the host gives the game up;  night-over   the night ends
+//   key N        prints "key K7Q2-M9XD", card N's key (as printed) in a room with claims
 // Every game opens with its game event and a play of every card. A game's seeded prizes are
 // posted for the kinds its list holds, each at its place there. It prints "port P" once
 // listening and "events E" (the events posted so far) after each command; the end of the
-// input or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME]]] (PORT 0
-// picks a free port; a language makes /say/ speak and the pages use it; CARDFILE names
-// another reference card file than seed-1-40-cards.txt; GAME is the night's name, "game 1"
-// without it).
+// input or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME [ROOM]]]]
+// (PORT 0 picks a free port; a language makes /say/ speak and the pages use it; CARDFILE
+// names another reference card file than seed-1-40-cards.txt; GAME is the night's name,
+// "game 1" without it; ROOM "claims" takes claims, "taps" has the players mark, "claims+taps"
+// both). With claims the keys are those of a fixed secret (32 bytes of 7), and the game's
+// answer is simple: a claim holds for card 17 (the seeded first çinko's) and for no other,
+// answered at once from a thread of its own.
+
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "card_key.h"
 #include "messages.h"
 #include "server.h"
 #include "speech.h"
@@ -149,6 +156,30 @@ int main(int argc, char** argv) {
   }
   options.port = static_cast<unsigned short>(std::stoi(argv[1]));
   options.game = argc > 5 ? argv[5] : "game 1";
+  const std::string room = argc > 6 ? argv[6] : "";
+  options.claims = room.find("claims") != std::string::npos;
+  options.selfMarking = room.find("taps") != std::string::npos;
+  const tombala::keys::Secret secret(tombala::keys::Secret::Bytes{7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                                  7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+                                                                  7, 7, 7, 7, 7, 7, 7, 7, 7, 7});
+  const auto keyOf = [&](long long card) {
+    return tombala::keys::cardKey(secret, game.setCode, card);
+  };
+  tombala::web::ClaimDesk desk;
+  desk.keyOf = [&](long long card, std::string_view key) {
+    const auto parsed = tombala::keys::parseKey(key);
+    return card >= 1 && card <= static_cast<long long>(game.cards.size()) && parsed &&
+           tombala::keys::sameKey(*parsed, keyOf(card));
+  };
+  desk.take = [](const tombala::web::ClaimRequest& claim, tombala::web::ClaimAnswer answer) {
+    const bool holds = claim.card == 17;
+    const std::string prize = claim.prize ? tombala::prizeId(*claim.prize) : "a prize";
+    std::thread([holds, answer = std::move(answer),
+                 message = "Card " + std::to_string(claim.card) + (holds ? " has " : " has no ") +
+                           prize + " on call " + std::to_string(claim.call)] {
+      answer({holds, message});
+    }).detach();
+  };
   try {
     tombala::web::Server server(
         options,
@@ -156,7 +187,7 @@ int main(int argc, char** argv) {
           if (number < 1 || number > static_cast<long long>(game.cards.size())) return {};
           return game.cards[static_cast<std::size_t>(number - 1)];
         },
-        game.setCode, speaker.get());
+        game.setCode, speaker.get(), options.claims ? desk : tombala::web::ClaimDesk{});
     Night night(server, game);
     night.open(tombala::defaultPrizes());
     night.callThrough(std::stoi(argv[2]));
@@ -190,6 +221,11 @@ int main(int argc, char** argv) {
         night.end(EventType::ABANDONED);
       } else if (command == "night-over") {
         night.end(EventType::NIGHT_OVER);
+      } else if (command == "key") {
+        long long card = 0;
+        words >> card;
+        std::cout << "key " << keyOf(card).shown() << std::endl;
+        continue;
       }
       std::cout << "events " << night.total() << std::endl;
     }

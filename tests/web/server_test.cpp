@@ -7,8 +7,11 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
+#include "card_key.h"
 #include "http_client.h"
 #include "speech.h"
 #include "synthetic_game.h"
@@ -413,6 +416,263 @@ TEST_F(ServerTest, AnAddressThatCannotBeBoundIsAnError) {
   } catch (const ServeError& error) {
     EXPECT_EQ(std::string(error.what()), "'nonsense' is not an IP address");
   }
+}
+
+// A room with claims whose keys are those of a fixed secret, and a game that answers each claim
+// from a thread of its own: it holds for card 17 and for no other.
+class ClaimServerTest : public ServerTest {
+ protected:
+  static ServerOptions claimOptions() {
+    ServerOptions options = fastOptions();
+    options.claims = true;
+    options.bodyTimeout = milliseconds(300);
+    return options;
+  }
+
+  std::unique_ptr<Server> startClaims(ServerOptions options) {
+    ClaimDesk desk;
+    desk.keyOf = [this](long long card, std::string_view key) {
+      const auto parsed = keys::parseKey(key);
+      return card >= 1 && card <= 40 && parsed && keys::sameKey(*parsed, keyOf(card));
+    };
+    desk.take = [this](const ClaimRequest& claim, ClaimAnswer answer) {
+      const std::lock_guard lock(mutex_);
+      waiting_.emplace_back(claim, std::move(answer));
+      ++taken_;
+      ready_.notify_all();
+    };
+    return std::make_unique<Server>(
+        std::move(options),
+        [this](long long number) -> std::optional<cardfile::Card> {
+          if (number < 1 || number > static_cast<long long>(reference.cards.size())) return {};
+          return reference.cards[static_cast<std::size_t>(number - 1)];
+        },
+        reference.setCode, nullptr, std::move(desk));
+  }
+
+  keys::CardKey keyOf(long long card) const {
+    return keys::cardKey(secret, reference.setCode, card);
+  }
+
+  static std::string claim(long long card, std::string_view key, std::string_view rest = "") {
+    const std::string body = "{\"card\":" + std::to_string(card) + ",\"key\":\"" +
+                             std::string(key) + "\",\"call\":27" + std::string(rest) + "}";
+    return "POST /claim HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+           "Content-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+  }
+
+  // Answers every claim taken, until stopped, from this thread: the game's.
+  void answerClaims() {
+    game_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      while (!stop_) {
+        ready_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+        while (!waiting_.empty()) {
+          auto [claim, answer] = std::move(waiting_.front());
+          waiting_.erase(waiting_.begin());
+          const bool holds = claim.card == 17;
+          answer({holds, holds ? "Card 17 has \"first çinko\""
+                               : "Card " + std::to_string(claim.card) + " has no çinko"});
+        }
+      }
+    });
+  }
+
+  void TearDown() override {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+      ready_.notify_all();
+    }
+    if (game_.joinable()) game_.join();
+  }
+
+  const keys::Secret secret{keys::Secret::Bytes{7, 7, 7}};
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<std::pair<ClaimRequest, ClaimAnswer>> waiting_;
+  int taken_ = 0;
+  bool stop_ = false;
+  std::thread game_;
+};
+
+TEST_F(ClaimServerTest, ClaimsAreAnsweredByTheGameAndForgedKeysAsMissingCards) {
+  const auto server = startClaims(claimOptions());
+  answerClaims();
+  const std::string missing = testing::exchange(server->port(), testing::get("/card/41/data"));
+  ASSERT_EQ(testing::statusOf(missing), 404);
+  const std::string shown = keyOf(17).shown();
+  std::string lower = keyOf(17).text();
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const struct {
+    const char* name;
+    std::string request;
+    int status;
+    std::string body;  // for 200; for 404 the missing card's response whole
+  } cases[] = {
+      {"the key as printed", claim(17, shown, ",\"prize\":\"first-cinko\""), 200,
+       R"({"holds":true,"message":"Card 17 has \"first çinko\""})"},
+      {"the key in lower case without its dash", claim(17, lower), 200,
+       R"({"holds":true,"message":"Card 17 has \"first çinko\""})"},
+      {"a right key, a claim that does not hold", claim(5, keyOf(5).shown()), 200,
+       R"({"holds":false,"message":"Card 5 has no çinko"})"},
+      {"another card's key", claim(17, keyOf(18).shown()), 404, ""},
+      {"a key one character off", claim(17, shown.substr(0, 8) + (shown[8] == 'A' ? "B" : "A")),
+       404, ""},
+      {"an empty key", claim(17, ""), 404, ""},
+      {"a card the file lacks", claim(41, keyOf(41).shown()), 404, ""},
+      {"a key in a JSON string's escapes", claim(17, "\\u004b7Q2-M9XD"), 404, ""},
+      {"not JSON", "POST /claim HTTP/1.1\r\nContent-Length: 3\r\nConnection: close\r\n\r\n{{{", 400,
+       ""},
+      {"POST elsewhere", "POST /card/17 HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 405, ""},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string response = testing::exchange(server->port(), test.request);
+    EXPECT_EQ(testing::statusOf(response), test.status) << response.substr(0, 300);
+    expectProtected(response);
+    if (test.status == 200) {
+      EXPECT_EQ(testing::headerOf(response, "Content-Type"), "application/json");
+      EXPECT_EQ(testing::bodyOf(response), test.body);
+    }
+    if (test.status == 404) {
+      EXPECT_EQ(response, missing);
+    }
+  }
+  // The data for the key given in the header, and for no other.
+  const std::string data = testing::exchange(
+      server->port(),
+      "GET /card/17/data HTTP/1.1\r\nConnection: close\r\nX-Card-Key: " + lower + "\r\n\r\n");
+  EXPECT_EQ(testing::statusOf(data), 200);
+  EXPECT_EQ(testing::bodyOf(data).substr(0, 19), R"({"card":17,"grid":[)");
+  EXPECT_EQ(testing::exchange(server->port(),
+                              "GET /card/17/data HTTP/1.1\r\nConnection: close\r\nX-Card-Key: " +
+                                  keyOf(16).text() + "\r\n\r\n"),
+            missing);
+}
+
+TEST_F(ClaimServerTest, AFloodOfClaimsIsBoundedAndAGuesserLocksNoPlayerOut) {
+  const auto server = startClaims(claimOptions());
+  answerClaims();
+  Caller caller(*server, reference);
+  const std::string right = claim(17, keyOf(17).shown());
+  for (int i = 1; i <= 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), right)), 200);
+  }
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), right)), 429);
+  // A guesser, through the claims and the cards' data alike.
+  int notFound = 0;
+  int tooMany = 0;
+  for (int i = 0; i < 80; ++i) {
+    const std::string guess = i % 2 == 0 ? claim(3, "0000-000" + std::to_string(i % 10))
+                                         : "GET /card/3/data HTTP/1.1\r\nConnection: close\r\n"
+                                           "X-Card-Key: 1111-111" +
+                                               std::to_string(i % 10) + "\r\n\r\n";
+    const int status = testing::statusOf(testing::exchange(server->port(), guess));
+    notFound += status == 404 ? 1 : 0;
+    tooMany += status == 429 ? 1 : 0;
+  }
+  EXPECT_EQ(notFound, 60);
+  EXPECT_EQ(tooMany, 20);
+  // The players still get through: card 3's own key, its data, and card 17 still bounded.
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), claim(3, keyOf(3).shown()))), 200);
+  EXPECT_EQ(testing::statusOf(testing::exchange(
+                server->port(), "GET /card/3/data HTTP/1.1\r\nConnection: close\r\nX-Card-Key: " +
+                                    keyOf(3).text() + "\r\n\r\n")),
+            200);
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), right)), 429);
+  caller.stop();
+}
+
+TEST_F(ClaimServerTest, OversizedAndSlowBodiesAreRefused) {
+  const auto server = startClaims(claimOptions());
+  answerClaims();
+  const std::string start = "POST /claim HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+  const struct {
+    const char* name;
+    std::string request;
+    int status;
+  } cases[] = {
+      {"a length beyond the limit", start + "Content-Length: 1025\r\n\r\n" + std::string(1025, ' '),
+       413},
+      {"a length of a gigabyte", start + "Content-Length: 1000000000\r\n\r\n", 413},
+      // Not HTTP to the parser.
+      {"a length beyond any number", start + "Content-Length: 99999999999999999999999\r\n\r\n",
+       400},
+      {"chunks that grow beyond the limit",
+       start + "Transfer-Encoding: chunked\r\n\r\n200\r\n" + std::string(512, ' ') + "\r\n200\r\n" +
+           std::string(512, ' ') + "\r\n10\r\n" + std::string(16, ' ') + "\r\n0\r\n\r\n",
+       413},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string response = testing::exchange(server->port(), test.request);
+    EXPECT_EQ(testing::statusOf(response), test.status) << response.substr(0, 200);
+    expectProtected(response);
+  }
+  // A body that never ends within bodyTimeout is dropped; others are served meanwhile.
+  Client slow(server->port());
+  slow.send(start + "Content-Length: 60\r\n\r\n{\"card\":17,");
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), claim(5, keyOf(5).shown()))), 200);
+  EXPECT_TRUE(slow.closedWithin(milliseconds(5000)));
+  EXPECT_EQ(taken_, 1);
+}
+
+TEST_F(ClaimServerTest, AClaimWaitsForTheGamesAnswerFromAnotherThread) {
+  const auto server = startClaims(claimOptions());
+  // Two claims on connections kept alive; the second client goes away before the answer.
+  Client waiting(server->port());
+  std::string keep = claim(17, keyOf(17).shown());
+  keep.replace(keep.find("Connection: close"), 17, "Connection: keep-alive");
+  waiting.send(keep);
+  {
+    Client gone(server->port());
+    gone.send(claim(5, keyOf(5).shown()));
+    ASSERT_TRUE(eventually([&] {
+      const std::lock_guard lock(mutex_);
+      return taken_ == 2;
+    }));
+  }
+  EXPECT_EQ(waiting.readAll(milliseconds(200)), "") << "no answer before the game's";
+  std::vector<std::pair<ClaimRequest, ClaimAnswer>> claims;
+  {
+    const std::lock_guard lock(mutex_);
+    claims = std::move(waiting_);
+    waiting_.clear();
+  }
+  ASSERT_EQ(claims.size(), 2U);
+  std::thread game([&claims] {
+    for (auto& [request, answer] : claims) {
+      answer({request.card == 17, "Card " + std::to_string(request.card)});
+      answer({false, "a second answer is dropped"});
+    }
+  });
+  game.join();
+  const std::string reply = waiting.readUntil("}");
+  EXPECT_EQ(testing::statusOf(reply), 200);
+  EXPECT_EQ(testing::headerOf(reply, "Connection"), "");
+  EXPECT_EQ(testing::bodyOf(reply), R"({"holds":true,"message":"Card 17"})");
+  // The connection serves on.
+  waiting.send(testing::get("/card/17"));
+  EXPECT_EQ(testing::statusOf(waiting.readAll()), 200);
+  EXPECT_TRUE(eventually([&] { return server->stats().connections == 0; }));
+}
+
+TEST_F(ServerTest, AQuietStreamGetsAKeepAliveComment) {
+  ServerOptions options = fastOptions();
+  options.keepAlive = milliseconds(100);
+  const auto server = start(options);
+  Client watcher(server->port());
+  watcher.send(testing::get("/events"));
+  const std::string opening = watcher.readUntil(": keep-alive\n\n");
+  EXPECT_EQ(testing::headerOf(opening, "X-Accel-Buffering"), "no");
+  EXPECT_NE(opening.find("\n\n: keep-alive\n\n"), std::string::npos) << opening;
+  server->post(reference.events[0]);
+  const std::string next = watcher.readUntil(": keep-alive\n\n");
+  EXPECT_NE(next.find("id: 1\n"), std::string::npos) << next;
+  EXPECT_EQ(next.find("id: 1\n"), 0U) << "the event comes first, then the quiet";
 }
 
 }  // namespace

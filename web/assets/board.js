@@ -1,7 +1,7 @@
 // The board: the latest number large, the calls before it, the 90 numbers marked, the game's
 // prizes; each prize as a banner for a while, the winners and the night's scores across the
 // screen once the game is over, a notice while the caller is gone, and with sound on, every
-// new call and prize spoken.
+// new call and prize spoken (roomSound, game.js).
 'use strict';
 
 (() => {
@@ -86,75 +86,7 @@
     showForAWhile(banner);
   }
 
-  // Browsers play sound only after a tap, so the button turns it on, and off again; the
-  // browser keeps the choice across reloads. Each new call and prize is queued and spoken in
-  // turn, each to its end. followGame tells only of events new to the page, and ids start
-  // again with a game the page rebuilds itself on. A browser that refuses to play before a
-  // tap on the reloaded page gets the tap asked for in large type, and the latest waits.
-  const STORE = 'tombala-sound';
-  const stored = (() => {
-    try {
-      return localStorage.getItem(STORE);
-    } catch {
-      return null;
-    }
-  })();
-  const sound = {on: stored === 'on', queue: [], playing: false, blocked: false, spoken: 0,
-    audio: new Audio()};
-  function showSound() {
-    button.textContent = text(sound.on ? 'sound-is-on' : 'sound-on');
-    button.setAttribute('aria-pressed', String(sound.on));
-    document.body.dataset.sound = sound.on ? 'on' : 'off';
-    tap.hidden = !(sound.on && sound.blocked);
-  }
-  function playNext() {
-    if (!sound.on || sound.blocked || sound.playing || sound.queue.length === 0) return;
-    sound.playing = true;
-    const source = sound.queue.shift();
-    sound.audio.src = source;
-    sound.audio.play().catch((error) => {
-      sound.playing = false;
-      if (error && error.name === 'NotAllowedError') {
-        sound.blocked = true;
-        sound.queue.unshift(source);
-        showSound();
-        return;
-      }
-      playNext();
-    });
-  }
-  sound.audio.addEventListener('ended', () => {
-    sound.spoken += 1;
-    document.body.dataset.spoken = String(sound.spoken);
-    sound.playing = false;
-    playNext();
-  });
-  sound.audio.addEventListener('error', () => {
-    sound.playing = false;
-    playNext();
-  });
-  button.addEventListener('click', () => {
-    sound.on = !sound.on;
-    sound.blocked = false;
-    try {
-      localStorage.setItem(STORE, sound.on ? 'on' : 'off');
-    } catch {
-      // A browser that keeps nothing: the choice lasts as long as the page.
-    }
-    if (!sound.on) {
-      sound.queue = [];
-      sound.audio.pause();
-      sound.playing = false;
-    }
-    showSound();
-    playNext();
-  });
-  tap.addEventListener('click', () => {
-    sound.blocked = false;
-    showSound();
-    playNext();
-  });
-  showSound();
+  const speak = roomSound(button, tap);
 
   function onEvent(event, id) {
     if (event.type === 'prize') fallen.push(id);
@@ -162,14 +94,7 @@
       banner.hidden = true;
       banner.replaceChildren();
     }
-    if (!sound.on) return;
-    const source = event.type === 'call' ? '/say/' + event.number + '.wav' :
-      event.type === 'prize' ? '/say/prize/' + id + '.wav' : '';
-    if (source === '') return;
-    // While a tap is awaited only the latest is kept, not a backlog of the calls missed.
-    if (sound.blocked) sound.queue = [];
-    sound.queue.push(source);
-    playNext();
+    speak(event, id);
   }
 
   followGame(draw, onEvent);

@@ -1,13 +1,17 @@
-// A player's card: its called numbers marked, what each row still needs, whether it is in
-// play, the latest number, the prizes it has won in the game and over the night; each prize
-// of the room told for a while as it falls (this card's own unmistakably), and the game's end
-// with its winners.
+// A player's card: its called numbers marked (or, where the player marks, the numbers tapped),
+// what each row still needs, whether it is in play, the latest number, the prizes it has won in
+// the game and over the night; each prize of the room told for a while as it falls (this
+// card's own unmistakably), and the game's end with its winners. In a room that takes claims,
+// the card's numbers come from /card/N/data for its key (from the link's #key=, kept on the
+// phone, or asked for), and a button for each open prize sends the claim.
 'use strict';
 
 (() => {
   const card = Number(document.body.dataset.card);
-  const rows = [...document.querySelectorAll('#card tr')].map(
-      (row) => [...row.querySelectorAll('td[data-n]')]);
+  const set = document.body.dataset.set;
+  const claims = document.body.dataset.claims === 'on';
+  const selfMarking = document.body.dataset.marking === 'taps';
+  const table = document.getElementById('card');
   const state = document.getElementById('state');
   const needs = document.getElementById('needs');
   const latest = document.getElementById('latest');
@@ -19,19 +23,92 @@
   const overTitle = document.getElementById('over-title');
   const winners = document.getElementById('winners');
   const yourNight = document.getElementById('night');
+  const keyForm = document.getElementById('key-form');
+  const keyInput = document.getElementById('key');
+  const keyRefused = document.getElementById('key-refused');
+  const refusedText = keyRefused.textContent;
+  const claimButtons = document.getElementById('claims');
+  const claimAnswer = document.getElementById('claim-answer');
+  const speak = roomSound(document.getElementById('sound'), document.getElementById('tap'));
+
+  // The cells of each row that hold a number; none until a room with claims has sent them.
+  let rows = claims ? [] : cellsOf();
+  function cellsOf() {
+    return [...table.querySelectorAll('tr')].map((row) => [...row.querySelectorAll('td[data-n]')]);
+  }
+
+  // What the phone keeps: the card's key, and the numbers tapped in this game.
+  function kept(name) {
+    try {
+      return localStorage.getItem(name);
+    } catch {
+      return null;
+    }
+  }
+  function keep(name, value) {
+    try {
+      if (value === null) {
+        localStorage.removeItem(name);
+      } else {
+        localStorage.setItem(name, value);
+      }
+    } catch {
+      // A browser that keeps nothing: the page asks again after a reload.
+    }
+  }
+
+  // The numbers the player tapped, for this game only: kept under the card with the game
+  // they belong to (its name and its number in the night), and forgotten in the next.
+  const MARKS = 'tombala-marks:' + set + ':' + card;
+  let marks = {game: null, numbers: new Set()};
+  function gameId() {
+    return game.name + '#' + game.number;
+  }
+  function marked() {
+    // Until the stream has named the game, nothing is read nor forgotten.
+    if (game.name === null) return new Set();
+    if (marks.game !== gameId()) {
+      let stored = null;
+      try {
+        stored = JSON.parse(kept(MARKS));
+      } catch {
+        stored = null;
+      }
+      const same = stored && stored.game === gameId() && Array.isArray(stored.numbers);
+      marks = {game: gameId(), numbers: new Set(same ? stored.numbers : [])};
+      if (!same) keep(MARKS, null);
+    }
+    return marks.numbers;
+  }
+  if (selfMarking) {
+    table.addEventListener('click', (click) => {
+      const cell = click.target.closest('td[data-n]');
+      if (!cell || game.name === null) return;
+      const numbers = marked();
+      const number = Number(cell.dataset.n);
+      if (numbers.has(number)) {
+        numbers.delete(number);
+      } else {
+        numbers.add(number);
+      }
+      keep(MARKS, JSON.stringify({game: marks.game, numbers: [...numbers]}));
+      draw();
+    });
+  }
 
   function draw() {
     tellFallen();
     const calls = game.calls;
-    const called = new Set(calls);
     const last = calls.length > 0 ? calls[calls.length - 1] : 0;
+    const taken = selfMarking ? marked() : new Set(calls);
     const lines = rows.map((cells, index) => {
       let missing = 0;
       for (const cell of cells) {
         const number = Number(cell.dataset.n);
-        cell.classList.toggle('called', called.has(number) && number !== last);
-        cell.classList.toggle('latest', number === last);
-        if (!called.has(number)) missing += 1;
+        const latestHere = !selfMarking && number === last;
+        cell.classList.toggle('called', taken.has(number) && !latestHere);
+        cell.classList.toggle('latest', latestHere);
+        if (!taken.has(number)) missing += 1;
       }
       return listItem(missing === 0 ? text('row-full', {R: index + 1}) :
           text('row-needs', {R: index + 1, M: missing}), missing === 0 ? 'full' : '');
@@ -65,6 +142,161 @@
       places().map((place) => listItem(text('prize-news', {PRIZE: place.name,
         CARDS: place.cards.length > 0 ? cardList(place.cards) : text('no-winner')}),
       place.cards.includes(card) ? 'mine' : ''))));
+    drawClaims();
+  }
+
+  // The prizes that a claim may name now, [{kind, name}] by kind, in the list's order: the
+  // open ones while the game goes on; once it is over, those that fell on the latest call,
+  // so that a card that meets one too can still share it. None for a card out of play, an
+  // abandoned game or the night's end.
+  function claimable() {
+    if (!claims || key === null || rows.length === 0 || !game.inPlay.has(card) ||
+        game.abandoned || night.over) {
+      return [];
+    }
+    const open = gameOver() ?
+      game.list.map((kind, index) => ({kind, place: index + 1})).filter(({place}) =>
+        game.prizes.some((prize) => prize.place === place && prize.call === game.calls.length)) :
+      places().map((place, index) => ({kind: game.list[index], place: index + 1,
+        open: place.cards.length === 0})).filter((place) => place.open);
+    const seen = new Set();
+    return open.filter(({kind}) => !seen.has(kind) && seen.add(kind)).map(({kind, place}) =>
+      ({kind, name: prizeName(kind, place, game.list)}));
+  }
+  let shownClaims = '';
+  function drawClaims() {
+    const prizes = claimable();
+    const shown = JSON.stringify(prizes);
+    claimButtons.hidden = prizes.length === 0;
+    if (shown === shownClaims) return;
+    shownClaims = shown;
+    claimButtons.replaceChildren(...prizes.map(({kind, name}) => {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.className = 'claim';
+      button.dataset.prize = kind;
+      button.textContent = text('claim-button', {PRIZE: name});
+      button.addEventListener('click', () => claim(kind));
+      return button;
+    }));
+  }
+
+  function tell(words, className) {
+    claimAnswer.textContent = words;
+    claimAnswer.className = 'claim-answer ' + className;
+    claimAnswer.hidden = false;
+  }
+
+  // Sends the claim of `kind` at the call the page shows, and shows the game's answer.
+  async function claim(kind) {
+    tell(text('claim-sent'), 'waiting');
+    let response;
+    try {
+      response = await fetch('/claim', {method: 'POST', cache: 'no-store',
+        headers: {'Content-Type': 'application/json'},
+        body: JSON.stringify({card, key, prize: kind, call: game.calls.length})});
+    } catch {
+      tell(text('claim-failed'), 'refused');
+      return;
+    }
+    if (response.status === 200) {
+      try {
+        const reply = await response.json();
+        tell(reply.message, reply.holds ? 'holds' : 'refused');
+      } catch {
+        tell(text('claim-failed'), 'refused');
+      }
+    } else if (response.status === 429) {
+      tell(text('too-many-claims'), 'refused');
+    } else if (response.status === 404) {
+      askKey(true);
+    } else {
+      tell(text('claim-failed'), 'refused');
+    }
+  }
+
+  // The card's key: from the link (#key=K7Q2-M9XD, the sheet's QR code), which the page
+  // keeps and takes out of the address at once, or kept from before, or asked for.
+  const KEY = 'tombala-key:' + set + ':' + card;
+  let key = null;
+  function keyOfLink() {
+    const found = /^#key=([^&]*)$/.exec(location.hash);
+    if (!found) return null;
+    history.replaceState(null, '', location.pathname + location.search);
+    try {
+      return decodeURIComponent(found[1]);
+    } catch {
+      return null;
+    }
+  }
+  function askKey(refused) {
+    key = null;
+    keep(KEY, null);
+    rows = [];
+    table.hidden = true;
+    keyRefused.textContent = refusedText;
+    keyRefused.hidden = !refused;
+    keyForm.hidden = false;
+    draw();
+    keyInput.focus();
+  }
+  async function useKey(given) {
+    let response;
+    try {
+      response = await fetch('/card/' + card + '/data', {cache: 'no-store',
+        headers: {'X-Card-Key': given}});
+    } catch {
+      setTimeout(() => useKey(given), 5000);
+      return;
+    }
+    if (response.status === 429) {
+      keyForm.hidden = false;
+      keyRefused.hidden = false;
+      keyRefused.textContent = text('too-many-claims');
+      return;
+    }
+    if (response.status !== 200) {
+      askKey(true);
+      return;
+    }
+    const data = await response.json();
+    key = given;
+    keep(KEY, given);
+    keyForm.hidden = true;
+    fill(data.grid);
+    draw();
+  }
+  // The card's three rows of nine into the blank grid: 0 an empty cell.
+  function fill(grid) {
+    [...table.querySelectorAll('tr')].forEach((row, r) => {
+      [...row.querySelectorAll('td')].forEach((cell, c) => {
+        const number = grid[r][c];
+        cell.className = number === 0 ? 'empty' : '';
+        cell.textContent = number === 0 ? '' : String(number);
+        if (number === 0) {
+          delete cell.dataset.n;
+        } else {
+          cell.dataset.n = String(number);
+        }
+      });
+    });
+    table.hidden = false;
+    rows = cellsOf();
+  }
+  if (claims) {
+    keyForm.addEventListener('submit', (submit) => {
+      submit.preventDefault();
+      const typed = keyInput.value.trim();
+      if (typed !== '') useKey(typed);
+    });
+    const given = keyOfLink() || kept(KEY);
+    if (given) {
+      keep(KEY, given);
+      table.hidden = true;
+      useKey(given);
+    } else {
+      askKey(false);
+    }
   }
 
   // A prize as it falls, for a while at the top: who won what, or that this card won. Only
@@ -87,8 +319,10 @@
     if (event.type === 'game') {
       news.hidden = true;
       news.replaceChildren();
+      claimAnswer.hidden = true;
     }
     if (event.type === 'prize') fallen.push(id);
+    speak(event, id);
   }
 
   followGame(draw, onEvent);

@@ -19,6 +19,7 @@ const game = {
   prizes: [],          // {game, kind, place, call, cards, id}, in the order they fell
   inPlay: new Set(),   // the cards in play, as printed; a new game starts with them
   lastId: 0,           // the id of the last event applied
+  name: null,          // the game's name (ServerOptions::game), from the stream's opening
   number: 1,           // its place in the night, 1 the first
   list: DEFAULT_PRIZES,  // the kinds it plays for, in the order shown; a kind may repeat
   abandoned: false,
@@ -192,7 +193,10 @@ function followGame(draw, onEvent) {
     // A page left open from another game, or one on other cards, starts afresh.
     source.addEventListener('game', (message) => {
       const opening = JSON.parse(message.data);
-      if (followed === null) followed = opening.game;
+      if (followed === null) {
+        followed = opening.game;
+        game.name = opening.game;
+      }
       if (opening.set !== document.body.dataset.set || opening.game !== followed) {
         // None of the other game's events is shown on this one's page while it reloads.
         source.close();
@@ -245,4 +249,89 @@ function pairItem(first, firstClass, second, secondClass) {
   two.textContent = second;
   item.append(one, two);
   return item;
+}
+
+// The sound button `button` of a page, and `tap`, the large button shown when the browser
+// wants a tap before it plays; gives speak(event, id), to be called with each new event.
+// Browsers play sound only after a tap, so the button turns it on, and off again; the
+// browser keeps the choice across reloads. Each new call and prize is queued and spoken in
+// turn, each to its end. followGame tells only of events new to the page, and ids start
+// again with a game the page rebuilds itself on. A browser that refuses to play before a
+// tap on the reloaded page gets the tap asked for in large type, and the latest waits.
+function roomSound(button, tap) {
+  const STORE = 'tombala-sound';
+  const stored = (() => {
+    try {
+      return localStorage.getItem(STORE);
+    } catch {
+      return null;
+    }
+  })();
+  const sound = {on: stored === 'on', queue: [], playing: false, blocked: false, spoken: 0,
+    audio: new Audio()};
+  function showSound() {
+    button.textContent = text(sound.on ? 'sound-is-on' : 'sound-on');
+    button.setAttribute('aria-pressed', String(sound.on));
+    document.body.dataset.sound = sound.on ? 'on' : 'off';
+    tap.hidden = !(sound.on && sound.blocked);
+  }
+  function playNext() {
+    if (!sound.on || sound.blocked || sound.playing || sound.queue.length === 0) return;
+    sound.playing = true;
+    const source = sound.queue.shift();
+    sound.audio.src = source;
+    sound.audio.play().catch((error) => {
+      sound.playing = false;
+      if (error && error.name === 'NotAllowedError') {
+        sound.blocked = true;
+        sound.queue.unshift(source);
+        showSound();
+        return;
+      }
+      playNext();
+    });
+  }
+  sound.audio.addEventListener('ended', () => {
+    sound.spoken += 1;
+    document.body.dataset.spoken = String(sound.spoken);
+    sound.playing = false;
+    playNext();
+  });
+  sound.audio.addEventListener('error', () => {
+    sound.playing = false;
+    playNext();
+  });
+  button.addEventListener('click', () => {
+    sound.on = !sound.on;
+    sound.blocked = false;
+    try {
+      localStorage.setItem(STORE, sound.on ? 'on' : 'off');
+    } catch {
+      // A browser that keeps nothing: the choice lasts as long as the page.
+    }
+    if (!sound.on) {
+      sound.queue = [];
+      sound.audio.pause();
+      sound.playing = false;
+    }
+    showSound();
+    playNext();
+  });
+  tap.addEventListener('click', () => {
+    sound.blocked = false;
+    showSound();
+    playNext();
+  });
+  showSound();
+
+  return (event, id) => {
+    if (!sound.on) return;
+    const source = event.type === 'call' ? '/say/' + event.number + '.wav' :
+      event.type === 'prize' ? '/say/prize/' + id + '.wav' : '';
+    if (source === '') return;
+    // While a tap is awaited only the latest is kept, not a backlog of the calls missed.
+    if (sound.blocked) sound.queue = [];
+    sound.queue.push(source);
+    playNext();
+  };
 }
