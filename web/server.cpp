@@ -70,6 +70,10 @@ struct Server::Impl {
   std::deque<std::string> frames;  // one SSE frame per event; a deque keeps each in place
   std::unordered_set<Stream*> streams;
   int connections = 0;
+  // The latest postState, and how many were posted: a stream sends the state when it has not
+  // sent that many yet.
+  StateJson state;
+  std::size_t states = 0;
 
   std::atomic<int> connectionsSeen{0};
   std::atomic<int> streamsSeen{0};
@@ -164,7 +168,21 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
     stream_.close();
   }
 
+  // A state was posted: sent now, or after the write under way.
+  void stateChanged() {
+    if (!closed_ && !writing_) pump();
+  }
+
  private:
+  // The latest state after the frames, once each new one; the frame is the stream's own
+  // until the next write, as a later post may come during this one.
+  void addState() {
+    if (statesSent_ == server_.states || !server_.state) return;
+    statesSent_ = server_.states;
+    stateFrame_ = "event: state\ndata: " + server_.state(std::chrono::steady_clock::now()) + "\n\n";
+    buffers_.emplace_back(asio::buffer(stateFrame_));
+  }
+
   // A client that goes away (or sends anything) ends its stream at once.
   void watchForClose() {
     stream_.socket().async_read_some(
@@ -182,6 +200,7 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
     for (; next_ < server_.frames.size(); ++next_) {
       buffers_.emplace_back(asio::buffer(server_.frames[next_]));
     }
+    addState();
     waiting_ = 0;
     if (buffers_.empty()) return;
     writing_ = true;
@@ -206,6 +225,8 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
   bool writing_ = false;
   bool closed_ = false;
   std::size_t waiting_ = 0;
+  std::size_t statesSent_ = 0;
+  std::string stateFrame_;
   std::vector<asio::const_buffer> buffers_;
   std::array<char, 64> readBuffer_{};
 };
@@ -455,6 +476,17 @@ void Server::post(GameEvent event) {
   std::string json = toJson(event);
   asio::post(impl_->context, [impl = impl_.get(), event = std::move(event),
                               json = std::move(json)]() mutable { impl->append(event, json); });
+}
+
+void Server::postState(StateJson json) {
+  asio::post(impl_->context, [impl = impl_.get(), json = std::move(json)]() mutable {
+    impl->state = std::move(json);
+    ++impl->states;
+    const std::vector<Impl::Stream*> open(impl->streams.begin(), impl->streams.end());
+    for (Impl::Stream* stream : open) {
+      if (impl->streams.count(stream) != 0) stream->stateChanged();
+    }
+  });
 }
 
 unsigned short Server::port() const { return impl_->port; }
