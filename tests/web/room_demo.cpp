@@ -8,6 +8,8 @@
 //   next [LIST]  open the next game of the night for LIST (default prizes without), calling
 //                the seeded order again from its first call
 //   abandon      the host gives the game up;  night-over   the night ends
+//   timer running S, timer paused, timer off   post the caller's timer state (S seconds to the
+//                next call), as a state frame without an id
 // Every game opens with its game event and a play of every card. A game's seeded prizes are
 // posted for the kinds its list holds, each at its place there. It prints "port P" once
 // listening and "events E" (the events posted so far) after each command; the end of the
@@ -190,6 +192,13 @@ int main(int argc, char** argv) {
         night.end(EventType::ABANDONED);
       } else if (command == "night-over") {
         night.end(EventType::NIGHT_OVER);
+      } else if (command == "timer") {
+        std::string state;
+        std::string seconds = "0";
+        words >> state >> seconds;
+        const std::string json = R"({"type":"timer","state":")" + state + "\"" +
+                                 (state == "running" ? ",\"in\":" + seconds : "") + "}";
+        server.postState([json](std::chrono::steady_clock::time_point) { return json; });
       }
       std::cout << "events " << night.total() << std::endl;
     }
