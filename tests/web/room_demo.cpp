@@ -198,7 +198,8 @@ int main(int argc, char** argv) {
         words >> state >> seconds;
         const std::string json = R"({"type":"timer","state":")" + state + "\"" +
                                  (state == "running" ? ",\"in\":" + seconds : "") + "}";
-        server.postState([json](std::chrono::steady_clock::time_point) { return json; });
+        server.postState(
+            [json](std::chrono::steady_clock::time_point) { return std::string(json); });
       }
       std::cout << "events " << night.total() << std::endl;
     }
