@@ -44,7 +44,8 @@ enum class Takes {
 };
 
 // A command's words, English and Turkish, what it takes, and its meaning in help
-// (`overMeaning` in place of it once the game is over, where it differs). The order is help's.
+// (`overMeaning` in place of it once the game is over, where it differs; with `timerOnly`,
+// listed only in a game on a timer). The order is help's.
 struct Words {
   CommandKind kind;
   std::string_view english;
@@ -52,6 +53,7 @@ struct Words {
   Takes takes;
   const char* meaning;
   const char* overMeaning = nullptr;
+  bool timerOnly = false;
 };
 
 constexpr Words WORDS[] = {
@@ -61,6 +63,9 @@ constexpr Words WORDS[] = {
     {CommandKind::BOARD, "board", "tahta", Takes::NOTHING, trLater("show the board")},
     {CommandKind::NEXT_GAME, "next", "sonraki", Takes::PRIZES, trLater("start the next game")},
     {CommandKind::SCORES, "scores", "puanlar", Takes::NOTHING, trLater("show the night's scores")},
+    {CommandKind::PAUSE, "pause", "dur", Takes::NOTHING, trLater("pause the timer"), nullptr, true},
+    {CommandKind::GO, "go", "devam", Takes::NOTHING, trLater("start the timer again"), nullptr,
+     true},
     {CommandKind::UNDO, "undo", "geri al", Takes::NOTHING, trLater("take back the last call"),
      trLater("reopen: take Tombala back")},
     {CommandKind::HELP, "help", "yard\u0131m", Takes::NOTHING, trLater("show these commands")},
@@ -187,7 +192,7 @@ Command parseCommand(std::string_view line, bool manual) {
   return refused(fill(tr("Unknown command {1}; help lists the commands."), {shown(text)}));
 }
 
-std::vector<std::string> helpLines(bool manual, bool over) {
+std::vector<std::string> helpLines(bool manual, bool over, bool timer) {
   const Language language = messagesLanguage();
   std::vector<std::pair<std::string, std::string_view>> entries;
   if (!over) {
@@ -195,6 +200,7 @@ std::vector<std::string> helpLines(bool manual, bool over) {
                          manual ? tr("call number N, as drawn") : tr("draw the next number"));
   }
   for (const Words& words : WORDS) {
+    if (words.timerOnly && !timer) continue;
     entries.emplace_back(
         syntaxOf(words, language),
         tr(over && words.overMeaning != nullptr ? words.overMeaning : words.meaning));

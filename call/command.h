@@ -21,6 +21,9 @@ enum class CommandKind {
 
   NEXT_GAME,  // next [LIST]: start the night's next game, with the prizes of LIST if given
   SCORES,     // scores: every card's prizes over the night
+
+  PAUSE,  // pause (dur): stop the timer of a room on a timer
+  GO,     // go (devam): start it again, the next number a whole interval later
 };
 
 struct Command {
@@ -49,7 +52,8 @@ struct Command {
 // undo reopens the game: the words of the language set up (messagesLanguage(), messages.h,
 // the one language of the meanings beside them), in a column as wide as the widest of them
 // needs. Every view lists these; each line fits in 36 columns (UTF-8 characters), so that
-// the screen's panel holds two across at 80 columns.
-std::vector<std::string> helpLines(bool manual, bool over);
+// the screen's panel holds two across at 80 columns. pause and go are listed only with
+// `timer`, in a game on a timer.
+std::vector<std::string> helpLines(bool manual, bool over, bool timer = false);
 
 }  // namespace tombala::call

@@ -236,6 +236,30 @@ std::string nextGameHint() {
       "the last call back, quit ends the night.");
 }
 
+std::string timerPausedText(int every) {
+  // TRANSLATORS: {1} is the timer's seconds between calls; go is the command's word.
+  return fill(tr("The timer is paused: go calls the next number {1} s after it."),
+              {std::to_string(every)});
+}
+
+std::string timerGoesText(int every) {
+  return fill(tr("The timer goes on: the next number in {1} s."), {std::to_string(every)});
+}
+
+std::string timerPausedAlreadyText() {
+  return tr("The timer is paused already: go starts it again.");
+}
+
+std::string timerRunningAlreadyText(long long left) {
+  // TRANSLATORS: {1} is the whole seconds to the timer's next call; pause is the command's word.
+  return fill(tr("The timer is running: the next number in {1} s (pause stops it)."),
+              {std::to_string(left)});
+}
+
+std::string noTimerText() {
+  return tr("There is no timer in this game: the host calls each number.");
+}
+
 std::string abandonAskText(int game) {
   return fill(tr("Game {1} is not over: type next again to abandon it and start game {2}."),
               {std::to_string(game), std::to_string(game + 1)});

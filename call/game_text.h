@@ -122,6 +122,18 @@ std::string unknownPrizesText(std::string_view list);
 // games before it and their scores.".
 std::string resumedGameText(int game);
 
+// The timer's notices, one line each without a newline, `every` its seconds between calls and
+// `left` the whole seconds to its next one (rounded up):
+// pause ("The timer is paused: go calls the next number 8 s after it.");
+std::string timerPausedText(int every);
+// go ("The timer goes on: the next number in 8 s.");
+std::string timerGoesText(int every);
+// pause again, and go while it runs;
+std::string timerPausedAlreadyText();
+std::string timerRunningAlreadyText(long long left);
+// pause or go in a game without a timer.
+std::string noTimerText();
+
 // The night's scores after `games` games, line by line without newlines: a title ("The
 // night's scores after 3 games:"), then one line a card that won ("Card 17: First çinko in
 // game 1, Corners in game 3"), or one line saying that no card has won yet.

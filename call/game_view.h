@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "call_timer.h"
 #include "card_key.h"
 #include "game.h"
 #include "game_log.h"
@@ -36,6 +37,9 @@ struct SessionInfo {
   std::optional<keys::Secret> keySecret{};
   // What the room plays by, as the log's header keeps it.
   RoomRules rules{};
+
+  // Whether the game's numbers are called on a timer: a timer set, in a seeded or random game.
+  bool onTimer() const { return rules.every.has_value() && !manual; }
 
   // Card `index`'s key as printed ("K7Q2-M9XD"), or the empty text without a secret.
   std::string keyShown(int index) const {
@@ -85,6 +89,11 @@ class GameView {
   virtual void told(std::string_view message) = 0;
   // The session waits for the next command.
   virtual void waiting(const Game& game) = 0;
+  // The timer of a game on a timer (RoomRules::every) is now `state`, its next call `left`
+  // from now while RUNNING (zero or more; zero otherwise). Told only in a seeded or random game
+  // with a timer: after opened() and nextGame(), and after each change of the timer. A view
+  // that shows no timer keeps this default, which does nothing.
+  virtual void timerChanged(TimerState /*state*/, std::chrono::steady_clock::duration /*left*/) {}
   // The session ends; after this the view shows nothing more.
   virtual void closed(const Game& game, Ending ending) = 0;
   // Empty while every output went out; otherwise why one failed ("cannot write ...: <reason>").

@@ -123,7 +123,8 @@ void PlainView::boardShown(const Game& game) {
 }
 
 void PlainView::helpShown(const Game& game) {
-  for (const std::string& line : helpLines(info_.manual, game.isOver())) say("  " + line + "\n");
+  for (const std::string& line : helpLines(info_.manual, game.isOver(), info_.onTimer()))
+    say("  " + line + "\n");
 }
 
 void PlainView::told(std::string_view message) {

@@ -302,7 +302,7 @@ void ScreenView::boardShown(const Game& game) {
 void ScreenView::helpShown(const Game& game) {
   game_ = &game;
   panel_ = Panel::HELP;
-  panelLines_ = helpLines(info_.manual, game.isOver());
+  panelLines_ = helpLines(info_.manual, game.isOver(), info_.onTimer());
   panelLines_.emplace_back(tr("(Enter closes this panel)"));
 }
 

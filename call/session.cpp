@@ -1,6 +1,7 @@
 // The caller's loop over the commands of a night's games.
 #include "session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "card_list.h"
@@ -33,7 +34,8 @@ GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, 
       log_(std::move(log)),
       info_(std::move(info)),
       views_(std::move(views)),
-      earlier_(std::move(night.earlier)) {
+      earlier_(std::move(night.earlier)),
+      timer_(info_.onTimer() ? info_.rules.every : std::nullopt, info_.rules.claimWait) {
   info_.opening = night.current ? *night.current : firstOpening(header);
   expects(static_cast<int>(earlier_.size()) == info_.opening.number - 1,
           "GameSession: the prizes of every game before the current one");
@@ -42,6 +44,8 @@ GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, 
 
 Ending GameSession::run(LineSource& input) {
   show([&](GameView& view) { view.opened(game_, info_); });
+  if (!game_.isOver()) timer_.start(clock_(), game_.callCount());
+  showTimer();
   const Ending ending = loop(input);
   show([&](GameView& view) { view.closed(game_, ending); });
   if (ending != Ending::FAILED && viewsFailed()) return Ending::FAILED;
@@ -78,9 +82,62 @@ Ending GameSession::loop(LineSource& input) {
   }
 }
 
-Wait GameSession::nextWait() const { return {}; }
+Wait GameSession::nextWait() const {
+  Wait wait;
+  wait.until = timer_.due();
+  return wait;
+}
 
-GameSession::Woke GameSession::woken() { return Woke::NOTHING; }
+GameSession::Woke GameSession::woken() { return timerDue(); }
+
+GameSession::Woke GameSession::timerDue() {
+  if (game_.isOver() || !timer_.isDue(clock_())) return Woke::NOTHING;
+  return callNumber(order_[static_cast<std::size_t>(game_.callCount())]) ? Woke::SHOWN
+                                                                         : Woke::FAILED;
+}
+
+void GameSession::timerAfter(EventKind kind) {
+  if (!timer_.exists()) return;
+  if (kind == EventKind::CALL) timer_.called(game_.callCount(), clock_());
+  if (kind == EventKind::UNDO) timer_.undone(clock_());
+  if (game_.isOver()) timer_.stop();
+  showTimer();
+}
+
+void GameSession::claimHeld(int call) {
+  timer_.claimHeld(call);
+  showTimer();
+}
+
+void GameSession::pauseOrGo(bool pause) {
+  if (!timer_.exists()) {
+    show([](GameView& view) { view.told(noTimerText()); });
+    return;
+  }
+  const int every = *info_.rules.every;
+  std::string told;
+  if (pause) {
+    told = timer_.pause() ? timerPausedText(every) : timerPausedAlreadyText();
+  } else if (timer_.go(clock_())) {
+    told = timerGoesText(every);
+  } else {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(*timer_.due() - clock_());
+    told = timerRunningAlreadyText(std::max<long long>(left.count(), 0));
+  }
+  show([&](GameView& view) { view.told(told); });
+  showTimer();
+}
+
+void GameSession::showTimer() {
+  if (!timer_.exists()) return;
+  const std::pair shown{timer_.state(), timer_.due()};
+  if (timerShown_ == shown) return;
+  timerShown_ = shown;
+  const Wait::Clock::duration left =
+      shown.second ? std::max(*shown.second - clock_(), Wait::Clock::duration::zero())
+                   : Wait::Clock::duration::zero();
+  show([&](GameView& view) { view.timerChanged(shown.first, left); });
+}
 
 bool GameSession::viewsFailed() {
   for (const GameView* view : views_) {
@@ -100,6 +157,7 @@ bool GameSession::apply(const LogEvent& event) {
   }
   const EventChange change = game_.apply(event);
   show([&](GameView& view) { showChange(view, game_, change); });
+  timerAfter(change.kind);
   return true;
 }
 
@@ -149,6 +207,11 @@ bool GameSession::execute(const InputLine& line) {
       return true;
     case CommandKind::SCORES:
       showScores();
+      return true;
+    case CommandKind::PAUSE:
+    case CommandKind::GO:
+      if (over && timer_.exists()) break;
+      pauseOrGo(command.kind == CommandKind::PAUSE);
       return true;
     case CommandKind::REFUSED:
       show([&](GameView& view) { view.told(command.message); });
@@ -222,6 +285,8 @@ void GameSession::nextGame(const std::string& list) {
   info_.opening = std::move(opening);
   order_ = info_.opening.mode != Mode::MANUAL ? callOrder(info_.opening.seed) : CallOrder{};
   show([&](GameView& view) { view.nextGame(game_, info_.opening, abandoning); });
+  timer_.start(clock_());
+  showTimer();
 }
 
 void GameSession::showScores() {

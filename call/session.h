@@ -3,10 +3,12 @@
 // game in the same log. Driven by tests with their own input and views.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "call_timer.h"
 #include "game.h"
 #include "game_log.h"
 #include "game_view.h"
@@ -38,6 +40,18 @@ class GameSession {
   // (a log that cannot be written, an output or the input that failed).
   [[nodiscard]] Ending run(LineSource& input);
 
+  // What the timer reads the time from; steady_clock::now unless a test sets a clock of its
+  // own before run(). Each Wait's `until` is a time of this clock.
+  using ClockRead = std::function<Wait::Clock::time_point()>;
+  void setClock(ClockRead clock) { clock_ = std::move(clock); }
+
+  // What the claims' code calls once it has decided that a claim for call `call` (1 the
+  // first) of the current game holds, on the session's thread: with the timer running, the
+  // next call comes no sooner than RoomRules::claimWait after call `call` was made, for the
+  // first claim that holds for each call only (CallTimer::claimHeld); without a timer, or
+  // paused, nothing changes. The views are told of the timer's new time.
+  void claimHeld(int call);
+
   const Game& game() const { return game_; }
   const GameOpening& opening() const { return info_.opening; }
   const std::string& error() const { return error_; }
@@ -58,6 +72,13 @@ class GameSession {
   // Writes `event` to the log, applies it to the game and shows the change.
   bool apply(const LogEvent& event);
   bool callNumber(int number);
+  // The timer's part: woken's step that makes the call due as Enter does (NOTHING when none
+  // is due), its upkeep after an event of `kind` changed the game, pause and go at the
+  // prompt, and the views told of it when it changed since they were last told.
+  Woke timerDue();
+  void timerAfter(EventKind kind);
+  void pauseOrGo(bool pause);
+  void showTimer();
   bool undo();
   bool changePlay(bool play, const std::string& list);
   void check(int card);
@@ -78,6 +99,10 @@ class GameSession {
   std::vector<GameView*> views_;
   std::vector<std::vector<Prize>> earlier_;  // the prizes of each game before this one
   CallOrder order_{};
+  CallTimer timer_;
+  ClockRead clock_ = [] { return Wait::Clock::now(); };
+  // What the views were last told of the timer: its state and its due time while running.
+  std::optional<std::pair<TimerState, std::optional<Wait::Clock::time_point>>> timerShown_{};
   bool abandonAsked_ = false;  // the command before was next in a game not over
   bool quit_ = false;
   std::string error_;

@@ -2,6 +2,8 @@
 // an event of its own after the call, undo or play that gave it, each game opened by its own.
 #include "web_view.h"
 
+#include <algorithm>
+
 #include "card_shape.h"
 #include "session.h"
 
@@ -134,6 +136,31 @@ void WebView::closed(const Game& /*game*/, Ending ending) {
     server_.post({web::EventType::NIGHT_OVER, 0, 0, PrizeKind::FIRST_CINKO, {}});
   const std::lock_guard lock(cardsMutex_);
   cards_.reset();
+}
+
+void WebView::timerChanged(TimerState state, std::chrono::steady_clock::duration left) {
+  const auto due = std::chrono::steady_clock::now() + left;
+  server_.postState([state, due](std::chrono::steady_clock::time_point now) {
+    return timerJson(state, due, now);
+  });
+}
+
+std::string timerJson(TimerState state, std::chrono::steady_clock::time_point due,
+                      std::chrono::steady_clock::time_point now) {
+  switch (state) {
+    case TimerState::RUNNING: {
+      // In whole tenths, as the locale set up might write a decimal comma.
+      const long long tenths = std::max<long long>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() / 100, 0);
+      return R"({"type":"timer","state":"running","in":)" + std::to_string(tenths / 10) + "." +
+             std::to_string(tenths % 10) + "}";
+    }
+    case TimerState::PAUSED:
+      return R"({"type":"timer","state":"paused"})";
+    case TimerState::OFF:
+      break;
+  }
+  return R"({"type":"timer","state":"off"})";
 }
 
 std::string gameName(const LogHeader& header) {

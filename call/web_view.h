@@ -53,6 +53,9 @@ class WebView : public GameView {
   void told(std::string_view /*message*/) override {}
   void waiting(const Game& /*game*/) override {}
   void closed(const Game& game, Ending ending) override;
+  // Posts the timer's state as the server's state frame (web::Server::postState, timerJson),
+  // its time left counted on from now until each stream is sent it.
+  void timerChanged(TimerState state, std::chrono::steady_clock::duration left) override;
   std::string failure() const override { return {}; }
 
  private:
@@ -77,6 +80,12 @@ class WebView : public GameView {
   std::optional<CardSet> cards_;
   web::Server server_;
 };
+
+// The timer's state as the board reads it at `now`, on one line: {"type":"timer","state":
+// "running","in":7.2} with the seconds from `now` to `due` in tenths, rounded down and never
+// below 0; {"type":"timer","state":"paused"} and {"type":"timer","state":"off"} (`due` unused).
+std::string timerJson(TimerState state, std::chrono::steady_clock::time_point due,
+                      std::chrono::steady_clock::time_point now);
 
 // The game's name on the event stream: the one its log's header keeps, so that it stays the
 // same when the game is resumed and differs for every new log; for a log of an earlier

@@ -123,6 +123,11 @@ constexpr std::array TEXTS{
     PageText{"prize-news", trLater("{PRIZE}: {CARDS}"), true},
     // TRANSLATORS: on the board, in large type, while the caller's program is not reachable.
     PageText{"caller-gone", trLater("The game waits for the caller…")},
+    // TRANSLATORS: on the board while the numbers are called on a timer; {S} counts down the
+    // whole seconds to the next number.
+    PageText{"timer-in", trLater("Next number in {S} s"), true},
+    // TRANSLATORS: on the board while the host has paused the timer.
+    PageText{"timer-paused", trLater("Timer paused"), true},
     // TRANSLATORS: on the board, in large type, when the browser plays sound only after a tap.
     PageText{"tap-for-sound", trLater("Tap for sound")},
     // A room that takes claims: the card's key, the claim buttons and the game's answer.

@@ -92,6 +92,10 @@ struct Server::Impl {
   std::deque<std::string> frames;  // one SSE frame per event; a deque keeps each in place
   std::unordered_set<Stream*> streams;
   int connections = 0;
+  // The latest postState, and how many were posted: a stream sends the state when it has not
+  // sent that many yet.
+  StateJson state;
+  std::size_t states = 0;
 
   std::atomic<int> connectionsSeen{0};
   std::atomic<int> streamsSeen{0};
@@ -194,7 +198,21 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
     pump();
   }
 
+  // A state was posted: sent now, or after the write under way.
+  void stateChanged() {
+    if (!closed_ && !writing_) pump();
+  }
+
  private:
+  // The latest state after the frames, once each new one; the frame is the stream's own
+  // until the next write, as a later post may come during this one.
+  void addState() {
+    if (statesSent_ == server_.states || !server_.state) return;
+    statesSent_ = server_.states;
+    stateFrame_ = "event: state\ndata: " + server_.state(std::chrono::steady_clock::now()) + "\n\n";
+    buffers_.emplace_back(asio::buffer(stateFrame_));
+  }
+
   // A client that goes away (or sends anything) ends its stream at once.
   void watchForClose() {
     stream_.socket().async_read_some(
@@ -212,6 +230,7 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
     for (; next_ < server_.frames.size(); ++next_) {
       buffers_.emplace_back(asio::buffer(server_.frames[next_]));
     }
+    addState();
     if (buffers_.empty() && comment_) buffers_.emplace_back(asio::buffer(KEEP_ALIVE));
     comment_ = false;
     waiting_ = 0;
@@ -241,6 +260,8 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
   bool comment_ = false;  // the keep-alive comment is due
   Clock::time_point lastSent_ = Clock::now();
   std::size_t waiting_ = 0;
+  std::size_t statesSent_ = 0;
+  std::string stateFrame_;
   std::vector<asio::const_buffer> buffers_;
   std::array<char, 64> readBuffer_{};
 };
@@ -612,6 +633,17 @@ void Server::post(GameEvent event) {
   std::string json = toJson(event);
   asio::post(impl_->context, [impl = impl_.get(), event = std::move(event),
                               json = std::move(json)]() mutable { impl->append(event, json); });
+}
+
+void Server::postState(StateJson json) {
+  asio::post(impl_->context, [impl = impl_.get(), json = std::move(json)]() mutable {
+    impl->state = std::move(json);
+    ++impl->states;
+    const std::vector<Impl::Stream*> open(impl->streams.begin(), impl->streams.end());
+    for (Impl::Stream* stream : open) {
+      if (impl->streams.count(stream) != 0) stream->stateChanged();
+    }
+  });
 }
 
 unsigned short Server::port() const { return impl_->port; }

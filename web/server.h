@@ -171,6 +171,17 @@ class Server {
   // queues the event for the server's thread, so it never waits for a client.
   void post(GameEvent event);
 
+  // What a page shows beside the game and a resumed game need not replay, such as the timer's
+  // countdown: one JSON object on one line, made by `json` from the time it is sent, so that
+  // a time in it counts from then ({"type":"timer","state":"running","in":7.2}). Sent as the
+  // Server-Sent Event "state" WITHOUT an id, so that the ids stay those of the posted events:
+  // to every open stream now, and to each stream that opens later after the events it
+  // catches up on; only the latest one counts, and a stream backed up gets that one only.
+  // `json` is called on the server's thread, so it must hold its values (no reference to
+  // the game) and must not throw. Safe from any thread.
+  using StateJson = std::function<std::string(std::chrono::steady_clock::time_point now)>;
+  void postState(StateJson json);
+
   // The port listened on (options.port, or the one picked for 0).
   unsigned short port() const;
   ServerStats stats() const;

@@ -20,13 +20,24 @@ TEST(CommandTest, ReadsEveryCommand) {
     CommandKind kind;
     int number;
   } cases[] = {
-      {"", false, CommandKind::NEXT, 0},           {"  \r", false, CommandKind::NEXT, 0},
-      {"board", false, CommandKind::BOARD, 0},     {" BOARD \r", true, CommandKind::BOARD, 0},
-      {"undo", false, CommandKind::UNDO, 0},       {"help", true, CommandKind::HELP, 0},
-      {"Quit", false, CommandKind::QUIT, 0},       {"check 17", false, CommandKind::CHECK, 17},
-      {"check   3 ", true, CommandKind::CHECK, 3}, {"1", true, CommandKind::NUMBER, 1},
-      {" 90\r", true, CommandKind::NUMBER, 90},    {"07", true, CommandKind::NUMBER, 7},
+      {"", false, CommandKind::NEXT, 0},
+      {"  \r", false, CommandKind::NEXT, 0},
+      {"board", false, CommandKind::BOARD, 0},
+      {" BOARD \r", true, CommandKind::BOARD, 0},
+      {"undo", false, CommandKind::UNDO, 0},
+      {"help", true, CommandKind::HELP, 0},
+      {"Quit", false, CommandKind::QUIT, 0},
+      {"check 17", false, CommandKind::CHECK, 17},
+      {"check   3 ", true, CommandKind::CHECK, 3},
+      {"1", true, CommandKind::NUMBER, 1},
+      {" 90\r", true, CommandKind::NUMBER, 90},
+      {"07", true, CommandKind::NUMBER, 7},
       {"check 007", false, CommandKind::CHECK, 7},
+      // The timer's, in both languages, in a game on a timer or not (the session refuses).
+      {"pause", false, CommandKind::PAUSE, 0},
+      {" DUR ", false, CommandKind::PAUSE, 0},
+      {"go", false, CommandKind::GO, 0},
+      {"Devam", true, CommandKind::GO, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -56,6 +67,8 @@ TEST(CommandTest, RefusesWithAHint) {
       {"check 0", false, "check needs a card number"},
       {"check x", false, "check needs a card number"},
       {"board 2", false, "board takes nothing after it."},
+      {"dur 5", false, "dur takes nothing after it."},
+      {"GO now", false, "go takes nothing after it."},
       {"\x1b[A", false, "Unknown command '\\x1b[A'"},
       {"check 99999999999", false, "check needs a card number"},
       {"play", false, "play needs a list of cards, for example: play 1-20,25"},
@@ -208,20 +221,35 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
     speak(language);
     for (const bool manual : {false, true}) {
       for (const bool over : {false, true}) {
-        SCOPED_TRACE(testing::Message()
-                     << languageName(language) << ", manual " << manual << ", over " << over);
-        for (const std::string& line : helpLines(manual, over)) {
-          EXPECT_LE(columnsOf(line), 36) << line;
-          const std::string syntax = line.substr(0, line.find("  "));
-          if (syntax == "N" || syntax == "Enter") continue;
-          std::string typed = syntax.substr(0, syntax.find(" N"));
-          typed.resize(std::min(typed.size(), typed.find(" L")));  // LIST, LİSTE
-          const Command command = parseCommand(typed + (typed == syntax ? "" : " 7"), manual);
-          EXPECT_NE(command.kind, CommandKind::REFUSED) << line << ": " << command.message;
+        for (const bool timer : {false, true}) {
+          SCOPED_TRACE(testing::Message() << languageName(language) << ", manual " << manual
+                                          << ", over " << over << ", timer " << timer);
+          for (const std::string& line : helpLines(manual, over, timer)) {
+            EXPECT_LE(columnsOf(line), 36) << line;
+            const std::string syntax = line.substr(0, line.find("  "));
+            if (syntax == "N" || syntax == "Enter") continue;
+            std::string typed = syntax.substr(0, syntax.find(" N"));
+            typed.resize(std::min(typed.size(), typed.find(" L")));  // LIST, LİSTE
+            const Command command = parseCommand(typed + (typed == syntax ? "" : " 7"), manual);
+            EXPECT_NE(command.kind, CommandKind::REFUSED) << line << ": " << command.message;
+          }
         }
       }
     }
   }
+}
+
+// pause and go only in a game on a timer, after scores.
+TEST_F(CommandLanguageTest, HelpListsTheTimersWordsOnlyWithATimer) {
+  speak(Language::TURKISH);
+  const std::vector<std::string> timed = helpLines(false, false, true);
+  ASSERT_EQ(timed.size(), helpLines(false, false).size() + 2);
+  EXPECT_EQ(timed[7], "dur         zamanlay\u0131c\u0131y\u0131 durdur");
+  EXPECT_EQ(timed[8], "devam       zamanlay\u0131c\u0131y\u0131 s\u00fcrd\u00fcr");
+  speak(Language::ENGLISH);
+  const std::vector<std::string> english = helpLines(false, false, true);
+  EXPECT_EQ(english[7], "pause      pause the timer");
+  EXPECT_EQ(english[8], "go         start the timer again");
 }
 
 TEST(CommandTest, PlayAndDropKeepTheirListForTheFile) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 
 #include "call_test_data.h"
 #include "plain_view.h"
@@ -212,6 +214,13 @@ class RecordingView : public GameView {
   void closed(const Game& /*game*/, Ending ending) override {
     events.push_back("closed " + std::to_string(static_cast<int>(ending)));
   }
+  void timerChanged(TimerState state, std::chrono::steady_clock::duration left) override {
+    const char* name = state == TimerState::RUNNING  ? "running"
+                       : state == TimerState::PAUSED ? "paused"
+                                                     : "off";
+    events.push_back(std::string("timer ") + name + " " +
+                     std::to_string(std::chrono::duration<double>(left).count()).substr(0, 3));
+  }
   std::string failure() const override { return {}; }
 
   std::vector<std::string> events;
@@ -253,6 +262,154 @@ TEST_F(SessionTest, EveryViewGetsTheSameStreamOfEvents) {
   EXPECT_EQ(first.events, expected);
   EXPECT_EQ(second.events, expected);
   EXPECT_EQ(first.waits, 14);  // before each of the 14 lines
+}
+
+}  // namespace
+}  // namespace tombala::call
+
+namespace tombala::call {
+namespace {
+
+// Lines given at times of the test's own clock: each sets the clock to `at` seconds from the
+// start before it is read, and the wait asked for then is written down ("-" for none, else its
+// seconds from the start).
+class TimedLines : public LineSource {
+ public:
+  struct Step {
+    double at;
+    InputLine line;
+  };
+  explicit TimedLines(std::vector<Step> steps) : steps_(std::move(steps)) {}
+  using LineSource::next;
+  InputLine next(const Wait& wait) override {
+    waits.push_back(wait.until
+                        ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             *wait.until - Wait::Clock::time_point{})
+                                             .count())
+                        : "-");
+    if (at_ == steps_.size()) return {InputLine::Kind::ENDED, {}};
+    now = Wait::Clock::time_point{} +
+          std::chrono::milliseconds(static_cast<long long>(steps_[at_].at * 1000));
+    return steps_[at_++].line;
+  }
+
+  Wait::Clock::time_point now{};
+  std::vector<std::string> waits;
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t at_ = 0;
+};
+
+const InputLine WOKEN{InputLine::Kind::WOKEN, {}};
+InputLine line(const char* text) { return {InputLine::Kind::LINE, text}; }
+
+class TimedSessionTest : public ::testing::Test {
+ protected:
+  // A game of seed 1 (65, 2, 57, ... : tests/data/call-orders.txt) on one card, on a timer of
+  // `every` seconds (none: no timer), or a manual one.
+  std::vector<std::string> play(TimedLines& input, std::optional<int> every,
+                                Mode mode = Mode::SEED) {
+    const LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", mode, 1, std::nullopt};
+    std::filesystem::remove(folder / "game.log");
+    Result<GameLogWriter> log = GameLogWriter::create((folder / "game.log").string(), header);
+    EXPECT_TRUE(log) << log.error();
+    CardSet cards;
+    cards.add(testing::makeCard({ROW_0, ROW_1, ROW_2}));
+    SessionInfo info{"game.log", "/cards.txt", "K7Q2XM", mode == Mode::MANUAL, false, {}};
+    info.rules.every = every;
+    RecordingView view;
+    GameSession session(Game(std::move(cards)), header, std::move(*log), info, {&view});
+    session.setClock([&input] { return input.now; });
+    EXPECT_EQ(session.run(input), Ending::INPUT_ENDED);
+    return view.events;
+  }
+  std::string events() const {
+    const std::string log = testing::readFile(folder / "game.log");
+    return log.substr(log.find("calls\n") + 6);
+  }
+
+  testing::ScratchDir folder;
+};
+
+TEST_F(TimedSessionTest, TheDueTimeCallsOnceThroughTheLogAndPauseAndGoStopAndResumeIt) {
+  TimedLines input({
+      {3, WOKEN},  // early: nothing is due yet
+      {8, WOKEN},  // call 1, as Enter would
+      {9, line("pause")},
+      {30, WOKEN},  // paused: nothing
+      {31, line("Devam")},
+      {35, line("go")},  // running already: 4 s to go
+      {39, WOKEN},       // call 2
+      {39.5, WOKEN},     // nothing more is due
+      {41, line("undo")},
+      {42, line("DUR")},
+  });
+  const std::vector<std::string> expected = {
+      "opened 0",
+      "timer running 8.0",
+      "called 65 prizes 0",
+      "timer running 8.0",
+      "told The timer is paused: go calls the next number 8 s after it.",
+      "timer paused 0.0",
+      "told The timer goes on: the next number in 8 s.",
+      "timer running 8.0",
+      "told The timer is running: the next number in 4 s (pause stops it).",
+      "called 2 prizes 0",
+      "timer running 8.0",
+      "undone 2:2 back 0 given 0",
+      "timer running 8.0",  // again from the undo
+      "told The timer is paused: go calls the next number 8 s after it.",
+      "timer paused 0.0",
+      "closed 1",
+  };
+  EXPECT_EQ(play(input, 8), expected);
+  EXPECT_EQ(events(), "call 65\ncall 2\nundo\n");
+  EXPECT_EQ(input.waits, (std::vector<std::string>{"8000", "8000", "16000", "-", "-", "39000",
+                                                   "39000", "47000", "47000", "49000", "-"}));
+}
+
+TEST_F(TimedSessionTest, TheTimerStopsAtTheGamesEndAndStartsWithTheNext) {
+  std::vector<TimedLines::Step> steps(90, {1, line("")});
+  steps.push_back({2, line("pause")});
+  steps.push_back({2, line("go")});
+  steps.push_back({3, line("next")});
+  steps.push_back({11, WOKEN});
+  TimedLines input(steps);
+  const std::vector<std::string> shown = play(input, 8);
+  // Tombala falls before the 90th call: the timer stops there, once.
+  const auto over = std::find_if(shown.begin(), shown.end(),
+                                 [](const std::string& event) { return event.ends_with(" over"); });
+  ASSERT_NE(over, shown.end());
+  EXPECT_EQ(*(over + 1), "timer off 0.0");
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), "timer off 0.0"), 1);
+  const std::vector<std::string> end(shown.end() - 7, shown.end());
+  EXPECT_EQ(end[0].substr(0, 27), "told The game is over: undo");  // pause
+  EXPECT_EQ(end[1].substr(0, 27), "told The game is over: undo");  // go
+  EXPECT_EQ(end[2], "game 2 calls 0 in play 1");
+  EXPECT_EQ(end[3], "timer running 8.0");
+  EXPECT_TRUE(end[4].starts_with("called ")) << end[4];  // game 2's first number, at 3 + 8 s
+  EXPECT_EQ(end[5], "timer running 8.0");
+  EXPECT_EQ(input.waits[90], "-");
+  EXPECT_EQ(input.waits[93], "11000");
+}
+
+TEST_F(TimedSessionTest, WithoutATimerPauseAndGoAreRefusedAndNothingWakes) {
+  struct Case {
+    const char* name;
+    std::optional<int> every;
+    Mode mode;
+  };
+  for (const Case& c :
+       {Case{"no timer", std::nullopt, Mode::SEED}, Case{"manual", 8, Mode::MANUAL}}) {
+    SCOPED_TRACE(c.name);
+    TimedLines input({{5, line("pause")}, {20, WOKEN}, {21, line("go")}});
+    const std::string refused = "told There is no timer in this game: the host calls each number.";
+    EXPECT_EQ(play(input, c.every, c.mode),
+              (std::vector<std::string>{"opened 0", refused, refused, "closed 1"}));
+    EXPECT_EQ(events(), "");
+    EXPECT_EQ(input.waits, (std::vector<std::string>{"-", "-", "-", "-"}));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -151,6 +152,62 @@ TEST(WebViewTest, PostsEachStepOfTheNightAndAResumedNightUnderTheSameIds) {
 
 // The name a page follows: the log's own, so that a resumed game keeps it; a log of an earlier
 // version, which keeps none, gets a new one at each resume.
+TEST(WebViewTest, TheTimersStateIsInTenthsOfASecondRoundedDown) {
+  const auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  const struct {
+    call::TimerState state;
+    std::chrono::milliseconds left;
+    const char* json;
+  } cases[] = {
+      {call::TimerState::RUNNING, std::chrono::milliseconds(7'290),
+       R"({"type":"timer","state":"running","in":7.2})"},
+      {call::TimerState::RUNNING, std::chrono::milliseconds(600'000),
+       R"({"type":"timer","state":"running","in":600.0})"},
+      {call::TimerState::RUNNING, std::chrono::milliseconds(99),
+       R"({"type":"timer","state":"running","in":0.0})"},
+      {call::TimerState::RUNNING, std::chrono::milliseconds(-2'000),
+       R"({"type":"timer","state":"running","in":0.0})"},
+      {call::TimerState::PAUSED, std::chrono::milliseconds(5'000),
+       R"({"type":"timer","state":"paused"})"},
+      {call::TimerState::OFF, std::chrono::milliseconds(0), R"({"type":"timer","state":"off"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(call::timerJson(c.state, now + c.left, now), c.json);
+  }
+}
+
+// The timer's state goes to a stream open before it and to one opened after, each after the
+// game's events and without an id, the latest only; the ids stay those of the game's events.
+TEST(WebViewTest, TheTimersStateComesAfterTheEventsWithoutAnId) {
+  WebView view(freePort(), "TEST22", nullptr);
+  Game game(twoCards());
+  view.opened(game, {});
+  Client early(view.port());
+  early.send(get("/events"));
+  early.readUntil("id: 2\ndata: ");
+  early.readUntil("\n\n");
+  view.timerChanged(call::TimerState::RUNNING, std::chrono::seconds(8));
+  const std::string sent = early.readUntil("}\n\n");
+  EXPECT_NE(sent.find("event: state\ndata: {\"type\":\"timer\",\"state\":\"running\",\"in\":"),
+            std::string::npos)
+      << sent;
+  EXPECT_EQ(sent.find("id:"), std::string::npos) << sent;
+  view.timerChanged(call::TimerState::PAUSED, {});
+  EXPECT_NE(early.readUntil("}\n\n").find(R"(data: {"type":"timer","state":"paused"})"),
+            std::string::npos);
+  drive(view, game, {LogEvent::call(7)});
+  Client late(view.port());
+  late.send(get("/events"));
+  const std::string caught = late.readUntil(R"("state":"paused"})");
+  const std::string callFrame = "id: 3\ndata: {\"type\":\"call\",\"call\":1,\"number\":7}\n\n";
+  const std::size_t call = caught.find(callFrame);
+  ASSERT_NE(call, std::string::npos) << caught;
+  EXPECT_EQ(caught.substr(call + callFrame.size()),
+            "event: state\ndata: {\"type\":\"timer\",\"state\":\"paused\"}");
+  EXPECT_EQ(caught.find("running"), std::string::npos) << caught;
+}
+
 TEST(WebViewTest, TheGameIsNamedByItsLogOrAnewForALogOfAnEarlierVersion) {
   LogHeader header;
   header.game = "0123456789abcdef0123456789abcdef";

@@ -780,6 +780,66 @@ def check_program_night():
         shutil.rmtree(folder)
 
 
+def check_timer():
+    """The caller's timer on the board of room_demo: the seconds to the next number counting
+    down under the latest, "Timer paused", and nothing once it is off; in Turkish too. The
+    state frames carry no id, so the game's ids stay as they were."""
+    demo = Demo(0, 12, "en")
+    url = f"http://127.0.0.1:{demo.port}"
+    tv = browser(1920, 1080)
+    try:
+        tv.get(url + "/")
+        wait_for_calls(tv, 12)
+        check(not shown(tv, "timer"), "timer: nothing shown before the caller has a timer")
+        last_id = tv.execute_script("return game.lastId")
+        demo.tell("timer running 9.5")
+        wait_for(tv, "document.getElementById('timer').textContent.startsWith('Next number in')")
+        first = tv.find_element(By.ID, "timer").text
+        check(first in ("Next number in 10 s", "Next number in 9 s"),
+              f"timer: counts down from 10 s ({first!r})")
+        wait_for(tv, "document.getElementById('timer').textContent == 'Next number in 8 s'")
+        check(tv.execute_script("return game.lastId") == last_id,
+              "timer: the state frame takes no id")
+        size, _ = font_share(tv, "#timer")
+        latest, _ = font_share(tv, "#latest")
+        check(0.045 <= size < latest / 4, f"timer: readable across the room ({size:.3f} of the "
+              "height) and well below the latest number")
+        tv.save_screenshot(os.path.join(SCREENS, "timer-board-running-1920x1080.png"))
+        demo.tell("timer paused")
+        wait_for(tv, "document.getElementById('timer').textContent == 'Timer paused'")
+        check(shown(tv, "timer"), "timer: paused is shown")
+        tv.save_screenshot(os.path.join(SCREENS, "timer-board-paused-1920x1080.png"))
+        # A board opened now gets the latest state after the game's events.
+        late = browser(1920, 1080)
+        try:
+            late.get(url + "/")
+            wait_for_calls(late, 12)
+            wait_for(late, "document.getElementById('timer').textContent == 'Timer paused'")
+        finally:
+            late.quit()
+        demo.tell("timer off")
+        wait_for(tv, "document.getElementById('timer').hidden")
+        check(tv.execute_script("return game.lastId") == last_id,
+              "timer: the ids stay those of the game's events")
+    finally:
+        tv.quit()
+    demo.stop()
+    demo = Demo(0, 12, "tr")
+    tv = browser(1920, 1080)
+    try:
+        tv.get(f"http://127.0.0.1:{demo.port}/")
+        wait_for_calls(tv, 12)
+        demo.tell("timer running 30")
+        wait_for(tv, "document.getElementById('timer').textContent.startsWith('Sonraki say\u0131 ')")
+        demo.tell("timer paused")
+        wait_for(tv, "document.getElementById('timer').textContent == 'Zamanlay\u0131c\u0131 durdu'")
+        tv.save_screenshot(os.path.join(SCREENS, "timer-board-tr-paused-1920x1080.png"))
+    finally:
+        tv.quit()
+    demo.stop()
+
+
+check_timer()
 check_program_night()
 check_night()
 

@@ -9,6 +9,8 @@
 //                the seeded order again from its first call
 //   abandon      the host gives the game up;  night-over   the night ends
 //   key N        prints "key K7Q2-M9XD", card N's key (as printed) in a room with claims
+//   timer running S, timer paused, timer off   post the caller's timer state (S seconds to the
+//                next call), as a state frame without an id
 // Every game opens with its game event and a play of every card. A game's seeded prizes are
 // posted for the kinds its list holds, each at its place there. It prints "port P" once
 // listening and "events E" (the events posted so far) after each command; the end of the
@@ -226,6 +228,14 @@ int main(int argc, char** argv) {
         words >> card;
         std::cout << "key " << keyOf(card).shown() << std::endl;
         continue;
+      } else if (command == "timer") {
+        std::string state;
+        std::string seconds = "0";
+        words >> state >> seconds;
+        const std::string json = R"({"type":"timer","state":")" + state + "\"" +
+                                 (state == "running" ? ",\"in\":" + seconds : "") + "}";
+        server.postState(
+            [json](std::chrono::steady_clock::time_point) { return std::string(json); });
       }
       std::cout << "events " << night.total() << std::endl;
     }

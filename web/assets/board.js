@@ -17,6 +17,7 @@
   const scores = document.getElementById('scores');
   const button = document.getElementById('sound');
   const tap = document.getElementById('tap');
+  const countdown = document.getElementById('timer');
   const cells = [];
   for (let number = 1; number <= 90; ++number) cells[number] = document.getElementById('n' + number);
 
@@ -96,6 +97,18 @@
     }
     speak(event, id);
   }
+
+  // The timer under the latest number: the seconds to the next one, or paused; nothing
+  // without a timer, once the game is over, and while the caller is gone.
+  function showTimer() {
+    const running = timer.state === 'running';
+    const words = running ? text('timer-in', {S: timerSeconds()}) :
+      timer.state === 'paused' ? text('timer-paused') : '';
+    countdown.hidden = words === '' || endTitle() !== '';
+    if (countdown.textContent !== words) countdown.textContent = words;
+    countdown.classList.toggle('paused', timer.state === 'paused');
+  }
+  setInterval(showTimer, 200);
 
   followGame(draw, onEvent);
 })();

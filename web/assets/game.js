@@ -28,6 +28,16 @@ const game = {
 // The night: the prizes of the games before this one, and whether it has ended.
 const night = {earlier: [], over: false};
 
+// The caller's timer, from the stream's latest "state" event (which has no id and is no event
+// of the game): 'off' (no timer, or the game over), 'running' with the next number due at
+// `due` (performance.now() milliseconds), or 'paused'.
+const timer = {state: 'off', due: 0};
+
+// The whole seconds to the timer's next number, rounded up, never below 0.
+function timerSeconds() {
+  return Math.max(0, Math.ceil((timer.due - performance.now()) / 1000));
+}
+
 // Forgets every event applied, for the page to take the night in again from its first.
 function forgetGame() {
   game.calls = [];
@@ -204,6 +214,12 @@ function followGame(draw, onEvent) {
         return;
       }
       opened = true;
+    });
+    source.addEventListener('state', (message) => {
+      const state = JSON.parse(message.data);
+      if (state.type !== 'timer') return;
+      timer.state = state.state;
+      timer.due = performance.now() + 1000 * (Number(state.in) || 0);
     });
     source.addEventListener('open', () => document.body.classList.remove('offline'));
     // Once the night is over the server is gone for good: nothing waits for it.
