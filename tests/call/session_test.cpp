@@ -193,6 +193,13 @@ class RecordingView : public GameView {
   void dropped(const Game& game, const std::vector<int>& /*cards*/) override {
     events.push_back("dropped, in play " + std::to_string(game.inPlayCount()));
   }
+  void claimed(const Game& game, std::span<const Prize> prizes) override {
+    for (const Prize& prize : prizes) {
+      events.push_back("claimed " + std::string(prizeId(prize.kind)) + " card " +
+                       std::to_string(prize.cards.front() + 1) + " call " +
+                       std::to_string(prize.call) + (game.isOver() ? " over" : ""));
+    }
+  }
   void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override {
     events.push_back("game " + std::to_string(opening.number) + " calls " +
                      std::to_string(game.callCount()) + " in play " +
