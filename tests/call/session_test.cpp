@@ -264,3 +264,31 @@ TEST_F(SessionTest, EveryViewGetsTheSameStreamOfEvents) {
 
 }  // namespace
 }  // namespace tombala::call
+
+namespace tombala::call {
+namespace {
+
+TEST(ClaimCountsForTest, ThePreviousCallCountsOnlyWithinTheGrace) {
+  const Wait::Clock::time_point made{std::chrono::seconds(100)};
+  struct Case {
+    int shown;
+    std::chrono::milliseconds after;
+    bool known;
+    int counts;
+  };
+  const Case cases[] = {
+      {6, std::chrono::milliseconds(1999), true, 6}, {6, std::chrono::milliseconds(2000), true, 6},
+      {6, std::chrono::milliseconds(2001), true, 7}, {5, std::chrono::milliseconds(100), true, 7},
+      {7, std::chrono::milliseconds(100), true, 7},  {6, std::chrono::milliseconds(100), false, 7},
+      {6, std::chrono::milliseconds(-500), true, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shown) + " after " + std::to_string(c.after.count()));
+    EXPECT_EQ(
+        claimCountsFor(c.shown, made + c.after, 7, c.known ? std::optional(made) : std::nullopt),
+        c.counts);
+  }
+}
+
+}  // namespace
+}  // namespace tombala::call
