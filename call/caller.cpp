@@ -15,6 +15,7 @@
 
 #include "card_list.h"
 #include "card_source.h"
+#include "claim_inbox.h"
 #include "command.h"
 #include "error_report.h"
 #include "fail_fast.h"
@@ -77,7 +78,7 @@ std::optional<std::string> readKeys(const std::string& cards, const std::string&
 std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
                                const LogHeader& header, SessionInfo& info,
                                const LoadedGame* history, std::unique_ptr<speech::Speaker>& speaker,
-                               std::string& error) {
+                               ClaimInbox& inbox, std::string& error) {
   try {
     speaker = std::make_unique<speech::Speaker>();
   } catch (const std::runtime_error& failure) {
@@ -86,6 +87,8 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   web::ServerOptions options;
   options.port = request.serve->port;
   options.game = gameName(header);
+  options.claims = info.rules.claims && info.keySecret.has_value();
+  options.selfMarking = info.rules.marking == Marking::SELF;
   try {
     // A host name stands for the address it has at this start, not the one it had before.
     options.address = web::resolveServeAddress(*request.serve);
@@ -99,7 +102,9 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   if (web::isLoopbackAddress(options.address)) options.joinNote = web::loopbackNote(options.port);
   std::unique_ptr<WebView> view;
   try {
-    view = std::make_unique<WebView>(options, info.setCode, speaker.get());
+    web::ClaimDesk desk;
+    if (options.claims) desk = claimDesk(*info.keySecret, info.setCode, game.cards().size(), inbox);
+    view = std::make_unique<WebView>(options, info.setCode, speaker.get(), std::move(desk));
   } catch (const web::ServeError& failure) {
     error = failure.what();
     return nullptr;
@@ -115,17 +120,52 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   return view;
 }
 
+// Adds the card of each bogey of `events` to `bogeys`.
+void addBogeys(const std::vector<LogEvent>& events, std::vector<int>& bogeys) {
+  for (const LogEvent& event : events) {
+    if (event.kind == EventKind::BOGEY) bogeys.push_back(event.cards.front());
+  }
+}
+
+// Makes `info`'s secret for a game by claims when it has none: with --new-keys a new secret
+// file for the card file `cards`, announced on standard error; else the error returned.
+std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
+                                         SessionInfo& info) {
+  if (info.keySecret) return std::nullopt;
+  if (!newKeys) {
+    return fill(tr("no keys were printed for {1}: print them with tombala-sheet --keys, or give "
+                   "--new-keys for a room with phones only"),
+                {tombala::quoted(cards)});
+  }
+  const std::string path = keys::secretFileFor(cards);
+  try {
+    keys::Secret secret = keys::Secret::make();
+    keys::SecretFileWriter writer(path, info.setCode, secret);
+    writer.finish();
+    writer.commit();
+    info.keySecret = secret;
+  } catch (const keys::KeyError& error) {
+    return error.what();
+  }
+  std::cerr << fill(tr("Note: made the secret file {1} of the keys of {2}; each card's key "
+                       "shows with check N."),
+                    {tombala::quoted(path), tombala::quoted(cards)})
+            << "\n";
+  return std::nullopt;
+}
+
 // Runs the game at the prompt over the views that fit standard output, and the room's
 // server for --serve; returns the status. `history` is the night a resumed game is the
 // current one of.
 int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
          const CallRequest& request, const LoadedGame* history = nullptr) {
   std::unique_ptr<speech::Speaker> speaker;
+  ClaimInbox inbox;  // before the server, whose thread hands claims in until it stops
   std::unique_ptr<WebView> web;
   if (request.serve) {
     std::string problem;
     std::error_code ignored;
-    web = serve(request, game, header, info, history, speaker, problem);
+    web = serve(request, game, header, info, history, speaker, inbox, problem);
     if (!web) {
       // A new game that cannot be served leaves no log of a game that never began.
       if (!info.resumed) std::filesystem::remove(info.logPath, ignored);
@@ -145,9 +185,14 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     NightSoFar night;
     if (history != nullptr) {
       night.current = history->opening;
-      for (const PlayedGame& played : history->earlier) night.earlier.push_back(played.prizes);
+      for (const PlayedGame& played : history->earlier) {
+        night.earlier.push_back(played.prizes);
+        addBogeys(played.events, night.bogeys);
+      }
+      addBogeys(history->events, night.bogeys);
     }
     GameSession session(std::move(game), header, std::move(log), info, views, std::move(night));
+    if (web && info.rules.claims) session.takeClaims(inbox);
     ending = session.run(*input);
     error = session.error();
   }
@@ -170,6 +215,7 @@ int newGame(const CallRequest& request) {
   header.game = newGameName();
   header.prizes = request.prizes;
   header.language = messagesLanguage();
+  header.rules = request.rules;
   if (!request.noServe) header.serve = request.serve;
   CardSet cards;
   if (!request.cards.empty()) {
@@ -191,15 +237,22 @@ int newGame(const CallRequest& request) {
   }
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
   SessionInfo info{logPath, request.cards, header.setCode, request.manual, false, {}};
+  info.rules = header.rules;
   if (!request.cards.empty()) {
     if (const std::optional<std::string> error = readKeys(request.cards, header.setCode, info)) {
       return fail(*error);
     }
   }
+  if (header.rules.claims) {
+    if (const std::optional<std::string> error =
+            keysForClaims(request.cards, request.newKeys, info)) {
+      return fail(*error);
+    }
+  }
   Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
   if (!log) return fail(log.error());
-  return play(startGame(std::move(cards), header.inPlay, header.prizes), header, std::move(*log),
-              std::move(info), request);
+  return play(startGame(std::move(cards), header.inPlay, header.prizes, header.rules), header,
+              std::move(*log), std::move(info), request);
 }
 
 int resumeGame(const CallRequest& request) {
@@ -246,8 +299,14 @@ int resumeGame(const CallRequest& request) {
     room.serve = header.serve;
   }
   SessionInfo info{logPath, cardFile, header.setCode, header.mode == Mode::MANUAL, true, {}};
+  info.rules = header.rules;
   if (!cardFile.empty()) {
     if (const std::optional<std::string> error = readKeys(cardFile, header.setCode, info)) {
+      return fail(*error);
+    }
+  }
+  if (header.rules.claims) {
+    if (const std::optional<std::string> error = keysForClaims(cardFile, false, info)) {
       return fail(*error);
     }
   }

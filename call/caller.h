@@ -9,6 +9,7 @@
 #include "address.h"
 #include "language.h"
 #include "prize_kind.h"
+#include "room_rules.h"
 
 namespace tombala::call {
 
@@ -24,6 +25,8 @@ struct CallRequest {
   PrizeList prizes = defaultPrizes();      // the game's prizes, or those --numbers checks
   bool noServe = false;                    // --no-serve: no server, whatever the log says
   std::optional<Language> language;        // --lang as given; nothing: from the environment
+  RoomRules rules{};                       // --claims, --late-claims, --marking, --every, ...
+  bool newKeys = false;  // --new-keys: make the card file's secret file when it has none
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a
@@ -32,7 +35,9 @@ struct CallRequest {
 // the process by that signal once the terminal is restored and the resume hint shown.
 // Precondition: the request passed its command line's checks (call/main.cpp): every value
 // given is one the option takes, --play and --numbers come with a card file, and --serve and
-// --no-serve do not come together.
+// --no-serve do not come together, and the room's rules only come as main.cpp lets them.
+// A new game by claims needs the card file's secret file, or with newKeys makes it (saying
+// so on standard error); without either it fails before anything is written.
 // A new game writes its language and --serve into the log's header. A resumed game speaks
 // the header's language and serves where the header says, each unless the request gives its
 // own (--lang; --serve or --no-serve); its resume hint names what the request gave that the

@@ -41,11 +41,15 @@ enum class Takes {
   CARD,    // one card number from 1
   LIST,    // one word: a list of cards
   PRIZES,  // nothing, or one word: a list of prizes (help shows the word alone)
+  CLAIM,   // one card number from 1, then nothing or one prize
 };
 
+// In which games help lists a command.
+enum class Listed { ALWAYS, ON_TIMER, BY_CLAIMS };
+
 // A command's words, English and Turkish, what it takes, and its meaning in help
-// (`overMeaning` in place of it once the game is over, where it differs; with `timerOnly`,
-// listed only in a game on a timer). The order is help's.
+// (`overMeaning` in place of it once the game is over, where it differs; `listed` says in
+// which games help shows it). The order is help's.
 struct Words {
   CommandKind kind;
   std::string_view english;
@@ -53,7 +57,7 @@ struct Words {
   Takes takes;
   const char* meaning;
   const char* overMeaning = nullptr;
-  bool timerOnly = false;
+  Listed listed = Listed::ALWAYS;
 };
 
 constexpr Words WORDS[] = {
@@ -63,9 +67,12 @@ constexpr Words WORDS[] = {
     {CommandKind::BOARD, "board", "tahta", Takes::NOTHING, trLater("show the board")},
     {CommandKind::NEXT_GAME, "next", "sonraki", Takes::PRIZES, trLater("start the next game")},
     {CommandKind::SCORES, "scores", "puanlar", Takes::NOTHING, trLater("show the night's scores")},
-    {CommandKind::PAUSE, "pause", "dur", Takes::NOTHING, trLater("pause the timer"), nullptr, true},
+    {CommandKind::CLAIM, "claim", "iddia", Takes::CLAIM, trLater("claim a prize for card N"),
+     nullptr, Listed::BY_CLAIMS},
+    {CommandKind::PAUSE, "pause", "dur", Takes::NOTHING, trLater("pause the timer"), nullptr,
+     Listed::ON_TIMER},
     {CommandKind::GO, "go", "devam", Takes::NOTHING, trLater("start the timer again"), nullptr,
-     true},
+     Listed::ON_TIMER},
     {CommandKind::UNDO, "undo", "geri al", Takes::NOTHING, trLater("take back the last call"),
      trLater("reopen: take Tombala back")},
     {CommandKind::HELP, "help", "yard\u0131m", Takes::NOTHING, trLater("show these commands")},
@@ -112,8 +119,8 @@ std::string_view listPlaceholder(Language language) {
 // How help writes `words` in `language`: "check N", "play LIST", "undo".
 std::string syntaxOf(const Words& words, Language language) {
   std::string syntax(language == Language::TURKISH ? words.turkish : words.english);
-  if (words.takes == Takes::CARD) syntax += " N";
   if (words.takes == Takes::LIST) syntax.append(" ").append(listPlaceholder(language));
+  if (words.takes == Takes::CARD || words.takes == Takes::CLAIM) syntax += " N";
   return syntax;
 }
 
@@ -140,6 +147,23 @@ Command cardCommand(CommandKind kind, std::string_view word, std::string_view re
                         {word, first ? std::to_string(*first) : std::string("17")}));
   }
   return refused(fill(tr("{1} needs a card number, for example: {1} 17"), {word}));
+}
+
+// claim and what follows its word: a card number from 1, then nothing or one prize.
+Command claimCommand(std::string_view word, std::string_view rest) {
+  const std::size_t apart = rest.find_first_of(" \t");
+  const std::string_view card = rest.substr(0, apart);
+  const std::string_view prize =
+      apart == std::string_view::npos ? std::string_view() : trimmed(rest.substr(apart));
+  Command command = cardCommand(CommandKind::CLAIM, word, card);
+  if (command.kind == CommandKind::REFUSED || prize.empty()) return command;
+  const std::optional<PrizeList> named = parsePrizeList(prize);
+  if (!named || named->size() != 1) {
+    return refused(
+        fill(tr("{1} takes a card number and one prize, for example: {1} 17 corners"), {word}));
+  }
+  command.prize = named->front();
+  return command;
 }
 
 }  // namespace
@@ -171,6 +195,8 @@ Command parseCommand(std::string_view line, bool manual) {
         return {kind, 0, {}, {}};
       case Takes::CARD:
         return cardCommand(kind, word, rest);
+      case Takes::CLAIM:
+        return claimCommand(word, rest);
       case Takes::LIST:
         if (rest.empty() || rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
           return refused(fill(tr("{1} needs a list of cards, for example: {1} 1-20,25"), {word}));
@@ -192,7 +218,7 @@ Command parseCommand(std::string_view line, bool manual) {
   return refused(fill(tr("Unknown command {1}; help lists the commands."), {shown(text)}));
 }
 
-std::vector<std::string> helpLines(bool manual, bool over, bool timer) {
+std::vector<std::string> helpLines(bool manual, bool over, bool timer, bool claims) {
   const Language language = messagesLanguage();
   std::vector<std::pair<std::string, std::string_view>> entries;
   if (!over) {
@@ -200,7 +226,10 @@ std::vector<std::string> helpLines(bool manual, bool over, bool timer) {
                          manual ? tr("call number N, as drawn") : tr("draw the next number"));
   }
   for (const Words& words : WORDS) {
-    if (words.timerOnly && !timer) continue;
+    if ((words.listed == Listed::ON_TIMER && !timer) ||
+        (words.listed == Listed::BY_CLAIMS && !claims)) {
+      continue;
+    }
     entries.emplace_back(
         syntaxOf(words, language),
         tr(over && words.overMeaning != nullptr ? words.overMeaning : words.meaning));

@@ -1,9 +1,12 @@
 // The commands a host types at the game's prompt, read from one line of input.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "prize_kind.h"
 
 namespace tombala::call {
 
@@ -21,18 +24,19 @@ enum class CommandKind {
 
   NEXT_GAME,  // next [LIST]: start the night's next game, with the prizes of LIST if given
   SCORES,     // scores: every card's prizes over the night
-
-  PAUSE,  // pause (dur): stop the timer of a room on a timer
-  GO,     // go (devam): start it again, the next number a whole interval later
+  CLAIM,      // claim N [PRIZE]: claim a prize for card N, as its player calls it out
+  PAUSE,      // pause (dur): stop the timer of a room on a timer
+  GO,         // go (devam): start it again, the next number a whole interval later
 };
 
 struct Command {
   CommandKind kind = CommandKind::REFUSED;
-  int number = 0;       // NUMBER: 1..90; CHECK: the card's position from 1 (not yet checked
-                        // against the file's size)
+  int number = 0;       // NUMBER: 1..90; CHECK, CLAIM: the card's position from 1 (not yet
+                        // checked against the file's size)
   std::string message;  // REFUSED: one line, no newline
   std::string list;     // PLAY, DROP: the list as typed (not yet read against the file)
                         // NEXT_GAME: the prizes as typed, empty for the same as before
+  std::optional<PrizeKind> prize{};  // CLAIM: the prize named; nothing for the first it meets
 };
 
 // Reads one line (without its newline; a trailing CR and surrounding blanks are ignored).
@@ -44,16 +48,18 @@ struct Command {
 // "check" takes one positive card number, "play" and "drop" one word, the list. Numbers may
 // have leading zeros. A refusal names the command by its own word in the language it was
 // typed in. "next" takes the prizes of the next game as one word, or nothing; "scores"
-// nothing. Any input gives a command; none is ever a fault of the program.
+// nothing; "claim" (iddia) a card number and then one prize as --prizes names it (English or
+// Turkish), or none. Any input gives a command; none is ever a fault of the program.
 [[nodiscard]] Command parseCommand(std::string_view line, bool manual);
 
 // The commands `help` lists, one line each without a newline ("check N    show card N"), for
 // a manual or a drawn game, and for a game that is over, where no number can be called and
 // undo reopens the game: the words of the language set up (messagesLanguage(), messages.h,
 // the one language of the meanings beside them), in a column as wide as the widest of them
-// needs. Every view lists these; each line fits in 36 columns (UTF-8 characters), so that
-// the screen's panel holds two across at 80 columns. pause and go are listed only with
-// `timer`, in a game on a timer.
-std::vector<std::string> helpLines(bool manual, bool over, bool timer = false);
+// needs; pause and go only with `timer`, in a game on a timer, and claim only in a game
+// played by `claims`. Every view lists these; each line fits in 36 columns (UTF-8 characters),
+// so that the screen's panel holds two across at 80 columns.
+std::vector<std::string> helpLines(bool manual, bool over, bool timer = false,
+                                   bool claims = false);
 
 }  // namespace tombala::call

@@ -120,8 +120,13 @@ Game::Game(CardSet cards, std::span<const int> inPlay)
     : Game(std::move(cards), inPlay, defaultPrizes()) {}
 
 Game::Game(CardSet cards, std::optional<std::span<const int>> inPlay, PrizeList prizes)
+    : Game(std::move(cards), inPlay, std::move(prizes), RoomRules{}) {}
+
+Game::Game(CardSet cards, std::optional<std::span<const int>> inPlay, PrizeList prizes,
+           const RoomRules& rules)
     : cards_(std::move(cards)),
       prizeList_(std::move(prizes)),
+      rules_(rules),
       startInPlay_(static_cast<std::size_t>(cards_.size()), !inPlay) {
   expects(!prizeList_.empty(), "Game: a game needs a prize to play for");
   if (inPlay) {
@@ -238,13 +243,190 @@ EventChange Game::apply(const LogEvent& event) {
       change.cards = changing(false);
       drop(event.cards);
       break;
+    case EventKind::CLAIM: {
+      expects(rules_.claims && event.cards.size() == 1 && event.prize,
+              "Game::apply: a claim names a card and a prize, in a game played by claims");
+      const int card = event.cards.front();
+      const ClaimJudgement judgement = judgeClaim(card, event.prize, event.number);
+      if (judgement.verdict != ClaimVerdict::HOLDS)
+        failFast("Game::apply: a claim that does not hold");
+      change.call = event.number;
+      change.cards = event.cards;
+      change.given.push_back(claim(card, judgement.place, event.number));
+      break;
+    }
+    case EventKind::BOGEY:
+      expects(event.cards.size() == 1, "Game::apply: a bogey names a card");
+      expectCards(event.cards, "Game::apply");
+      if (event.number < 0 || event.number > callCount())
+        failFast("Game::apply: a bogey at a call not made");
+      change.call = event.number;
+      change.cards = event.cards;
+      change.prize = event.prize;
+      break;
   }
   return change;
+}
+
+int Game::joinedAt(int index) const {
+  bool inPlay = startInPlay_[static_cast<std::size_t>(index)];
+  int calls = 0;
+  int joined = 0;
+  for (const Step& step : steps_) {
+    if (step.number != 0) {
+      ++calls;
+      continue;
+    }
+    if (std::find(step.cards.begin(), step.cards.end(), index) == step.cards.end()) continue;
+    if (step.play && !inPlay) joined = calls;
+    inPlay = step.play;
+  }
+  return joined;
+}
+
+const Prize* Game::prizeAt(int place) const {
+  for (const Prize& prize : prizes_) {
+    if (prize.place == place) return &prize;
+  }
+  return nullptr;
+}
+
+ClaimJudgement Game::judgeClaim(int card, std::optional<PrizeKind> kind, int call) const {
+  if (card < 0 || card >= cards_.size()) failIndex("card", card, cards_.size());
+  if (call < 0 || call > callCount()) failIndex("call", call, callCount() + 1);
+  ClaimJudgement judgement{
+      .verdict = ClaimVerdict::NOT_IN_PLAY, .card = card, .kind = kind, .call = call};
+  if (!inPlay_[static_cast<std::size_t>(card)]) return judgement;
+  CallsOfNumbers callOf = callOf_;
+  for (int& at : callOf) {
+    if (at > call) at = NOT_CALLED;
+  }
+  // The places the claim can take, in the list's order: one won with this call, to join, or
+  // the first open one of its kind.
+  std::vector<int> places;
+  for (std::size_t at = 0; at < prizeList_.size(); ++at) {
+    const PrizeKind listed = prizeList_[at];
+    const int place = static_cast<int>(at) + 1;
+    if ((kind && listed != *kind) || wonEarlierOfKind(card, listed, place)) continue;
+    if (const Prize* won = prizeAt(place)) {
+      if (won->call == call && !std::binary_search(won->cards.begin(), won->cards.end(), card)) {
+        places.push_back(place);
+      }
+      continue;
+    }
+    bool earlierOpen = false;
+    for (std::size_t before = 0; before < at; ++before) {
+      earlierOpen = earlierOpen || (prizeList_[before] == listed && !won_[before]);
+    }
+    if (!earlierOpen) places.push_back(place);
+  }
+  if (places.empty()) {
+    judgement.verdict = ClaimVerdict::NO_PRIZE_OPEN;
+    if (!kind) return judgement;
+    judgement.verdict = ClaimVerdict::NOT_LISTED;
+    for (std::size_t at = 0; at < prizeList_.size(); ++at) {
+      if (prizeList_[at] != *kind) continue;
+      judgement.verdict = ClaimVerdict::WON_ALREADY;
+      if (const Prize* won = prizeAt(static_cast<int>(at) + 1)) {
+        judgement.place = won->place;
+        judgement.winners = won->cards;
+      }
+    }
+    return judgement;
+  }
+  std::optional<ClaimJudgement> late;
+  std::optional<ClaimJudgement> first;
+  for (const int place : places) {
+    ClaimJudgement judged = judgePlace(card, place, call, callOf);
+    if (judged.verdict == ClaimVerdict::HOLDS) return judged;
+    if (judged.verdict == ClaimVerdict::TOO_LATE && !late) late = judged;
+    if (!first) first = std::move(judged);
+  }
+  return late ? *late : *first;
+}
+
+ClaimJudgement Game::judgePlace(int card, int place, int call, const CallsOfNumbers& callOf) const {
+  const PrizeKind kind = prizeList_[static_cast<std::size_t>(place - 1)];
+  ClaimJudgement judgement{
+      .verdict = ClaimVerdict::NOT_MET, .card = card, .kind = kind, .place = place, .call = call};
+  const std::uint8_t* numbers = cards_.numbers(card);
+  const int met = metAt(kind, numbers, callOf);
+  const int completed = std::max(met, joinedAt(card));
+  if (met != NOT_CALLED && completed <= call) {
+    judgement.metAt = completed;
+    judgement.verdict =
+        completed == call || rules_.lateClaims ? ClaimVerdict::HOLDS : ClaimVerdict::TOO_LATE;
+    return judgement;
+  }
+  // What the rule still needs, the cheapest way to meet it.
+  auto uncalled = [&](int at) { return callOf[numbers[at]] == NOT_CALLED; };
+  std::array<int, ROWS> rowNeeds{};
+  for (int at = 0; at < cardfile::NUMBERS_PER_CARD; ++at)
+    rowNeeds[static_cast<std::size_t>(at / NUMBERS_PER_ROW)] += uncalled(at) ? 1 : 0;
+  std::array<int, ROWS> rows{0, 1, 2};
+  std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+    return rowNeeds[static_cast<std::size_t>(a)] < rowNeeds[static_cast<std::size_t>(b)];
+  });
+  std::array<bool, ROWS> wanted{};
+  std::vector<int> places;  // of the numbers the rule names, in the card's order
+  switch (kind) {
+    case PrizeKind::FIRST_CINKO:
+    case PrizeKind::SECOND_CINKO:
+    case PrizeKind::TOMBALA:
+      for (std::size_t i = 0;
+           i <= static_cast<std::size_t>(kind) - static_cast<std::size_t>(PrizeKind::FIRST_CINKO);
+           ++i) {
+        wanted[static_cast<std::size_t>(rows[i])] = true;
+      }
+      break;
+    case PrizeKind::TOP_ROW:
+    case PrizeKind::MIDDLE_ROW:
+    case PrizeKind::BOTTOM_ROW:
+      wanted[static_cast<std::size_t>(kind) - static_cast<std::size_t>(PrizeKind::TOP_ROW)] = true;
+      break;
+    case PrizeKind::CORNERS:
+      places = {0, NUMBERS_PER_ROW - 1, 2 * NUMBERS_PER_ROW, 3 * NUMBERS_PER_ROW - 1};
+      break;
+    case PrizeKind::EARLY_FIVE: {
+      int called = 0;
+      for (int at = 0; at < cardfile::NUMBERS_PER_CARD; ++at) called += uncalled(at) ? 0 : 1;
+      judgement.needs = 5 - called;
+      return judgement;
+    }
+  }
+  for (int at = 0; at < cardfile::NUMBERS_PER_CARD; ++at) {
+    if (wanted[static_cast<std::size_t>(at / NUMBERS_PER_ROW)]) places.push_back(at);
+  }
+  std::vector<int> rowsMissing;
+  for (const int at : places) {
+    if (!uncalled(at)) continue;
+    judgement.missing.push_back(numbers[at]);
+    rowsMissing.push_back(at / NUMBERS_PER_ROW);
+  }
+  judgement.needs = static_cast<int>(judgement.missing.size());
+  if (!rowsMissing.empty() && std::all_of(rowsMissing.begin(), rowsMissing.end(),
+                                          [&](int row) { return row == rowsMissing.front(); })) {
+    judgement.row = rowsMissing.front();
+  }
+  return judgement;
+}
+
+Prize Game::claim(int card, int place, int call) {
+  const PrizeKind kind = prizeList_[static_cast<std::size_t>(place - 1)];
+  for (Prize& prize : prizes_) {
+    if (prize.place != place) continue;
+    prize.cards.insert(std::lower_bound(prize.cards.begin(), prize.cards.end(), card), card);
+    return {kind, call, {card}, place};
+  }
+  won_[static_cast<std::size_t>(place - 1)] = true;
+  prizes_.push_back({kind, call, {card}, place});
+  return prizes_.back();
 }
 
 std::vector<Prize> Game::applyCall(int number) {
   calls_.push_back(number);
   callOf_[static_cast<std::size_t>(number)] = callCount();
+  if (rules_.claims) return {};
   // Which open kinds a card can newly meet through a number that does not fill its row.
   bool anyNumber = false;
   bool corner = false;
@@ -283,6 +465,7 @@ std::vector<Prize> Game::applyPlay(std::span<const int> cards) {
   }
   std::sort(joined.begin(), joined.end());
   joined.erase(std::unique(joined.begin(), joined.end()), joined.end());
+  if (rules_.claims) return {};
   return givePrizes(joined);
 }
 
@@ -335,6 +518,22 @@ std::vector<Prize> Game::givePrizes(const std::vector<int>& candidates) {
 
 void Game::undo() {
   if (calls_.empty()) failFast("Game::undo: no call to take back");
+  if (rules_.claims) {
+    // Only claims give prizes, and a claim counted at the call goes with it; the plays and
+    // drops since give nothing, so nothing is replayed.
+    auto last = steps_.end();
+    while ((--last)->number == 0) {
+    }
+    steps_.erase(last);
+    std::erase_if(prizes_, [&](const Prize& prize) {
+      if (prize.call != callCount()) return false;
+      won_[static_cast<std::size_t>(prize.place - 1)] = false;
+      return true;
+    });
+    callOf_[static_cast<std::size_t>(calls_.back())] = NOT_CALLED;
+    calls_.pop_back();
+    return;
+  }
   if (steps_.back().number != 0) {
     // The last step is the call itself: only its own prizes depend on it.
     steps_.pop_back();
@@ -365,10 +564,10 @@ void Game::undo() {
 }
 
 Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay,
-               const PrizeList& prizes) {
+               const PrizeList& prizes, const RoomRules& rules) {
   std::optional<std::span<const int>> cardsInPlay;
   if (inPlay) cardsInPlay = *inPlay;
-  return {std::move(cards), cardsInPlay, prizes};
+  return {std::move(cards), cardsInPlay, prizes, rules};
 }
 
 ClaimCheck::ClaimCheck(std::span<const int> calls, PrizeList prizes)

@@ -14,6 +14,7 @@
 #include "card_file.h"
 #include "card_shape.h"
 #include "prize_kind.h"
+#include "room_rules.h"
 
 namespace tombala::call {
 
@@ -30,31 +31,45 @@ struct Prize {
 };
 
 // One step of a game as its log keeps it and as it is applied: a call, the undo of the last
-// call, cards put in play, cards taken out of play.
-enum class EventKind { CALL, UNDO, PLAY, DROP };
+// call, cards put in play, cards taken out of play, a claim that holds and a claim from a
+// card's phone that does not (a bogey, which changes nothing but the night's scores).
+enum class EventKind { CALL, UNDO, PLAY, DROP, CLAIM, BOGEY };
 
 struct LogEvent {
   EventKind kind = EventKind::CALL;
-  int number = 0;          // CALL: 1..90
-  std::vector<int> cards;  // PLAY, DROP: indices from 0, ascending, each once, at least one
+  int number = 0;          // CALL: 1..90; CLAIM, BOGEY: the call the claim counts for
+  std::vector<int> cards;  // PLAY, DROP: indices from 0, ascending, each once, at least one;
+                           // CLAIM, BOGEY: the one card claimed for
+  // CLAIM: the prize won; BOGEY: the prize checked, nothing when no prize was open to the card.
+  std::optional<PrizeKind> prize{};
   bool operator==(const LogEvent&) const = default;
 
   static LogEvent call(int number) { return {EventKind::CALL, number, {}}; }
   static LogEvent undo() { return {EventKind::UNDO, 0, {}}; }
   static LogEvent play(std::vector<int> cards) { return {EventKind::PLAY, 0, std::move(cards)}; }
   static LogEvent drop(std::vector<int> cards) { return {EventKind::DROP, 0, std::move(cards)}; }
+  static LogEvent claim(int card, PrizeKind kind, int call) {
+    return {EventKind::CLAIM, call, {card}, kind};
+  }
+  static LogEvent bogey(int card, std::optional<PrizeKind> kind, int call) {
+    return {EventKind::BOGEY, call, {card}, kind};
+  }
 };
 
 // What one event changed in a game, as the views are told it.
 struct EventChange {
   EventKind kind = EventKind::CALL;
-  int call = 0;    // CALL: the call it made (1 the first); UNDO: the call taken back
+  int call = 0;    // CALL: the call it made (1 the first); UNDO: the call taken back; CLAIM,
+                   // BOGEY: the call the claim counts for
   int number = 0;  // CALL: the number called; UNDO: the number taken back
   // CALL and PLAY: the prizes it gave; UNDO: those that the replay of the plays and drops
-  // since the call gave without it (in the order they fell).
+  // since the call gave without it (in the order they fell); CLAIM: the place won or joined,
+  // with the claimed card alone among its cards (Game::prizes() holds all of them).
   std::vector<Prize> given;
   std::vector<Prize> takenBack;  // UNDO: the prizes that fell with the call, or because of it
-  std::vector<int> cards;        // PLAY: the cards that joined, DROP: those that left (ascending)
+  std::vector<int> cards;        // PLAY: the cards that joined, DROP: those that left (ascending);
+                                 // CLAIM, BOGEY: the card claimed for
+  std::optional<PrizeKind> prize{};  // BOGEY: the prize checked, as LogEvent::prize
   bool operator==(const EventChange&) const = default;
 };
 
@@ -113,6 +128,35 @@ using CallsOfNumbers = std::array<int, cardfile::HIGHEST_NUMBER + 1>;
 // statement of the rules, for the game and the claim check.
 int metAt(PrizeKind kind, const std::uint8_t* numbers, const CallsOfNumbers& callOf);
 
+// How a claim fares (Game::judgeClaim).
+enum class ClaimVerdict {
+  HOLDS,
+  NOT_IN_PLAY,    // the card is not in play
+  NOT_LISTED,     // the prize named is none of the game's
+  WON_ALREADY,    // every place of the prize named is won, or the card won it already
+  NO_PRIZE_OPEN,  // no prize named, and none is open to the card
+  NOT_MET,        // the card does not meet the prize's rule at the call it counts for
+  TOO_LATE,       // it met the rule, but with an earlier call than the one it counts for
+};
+
+// A claim's verdict and what its answer names.
+struct ClaimJudgement {
+  ClaimVerdict verdict = ClaimVerdict::NOT_MET;
+  int card = 0;                     // by index from 0
+  std::optional<PrizeKind> kind{};  // the prize checked; nothing for NOT_IN_PLAY and
+                                    // NO_PRIZE_OPEN without a prize named
+  int place = 0;  // HOLDS: the place won or joined; WON_ALREADY: the last place of the kind won
+  int call = 0;   // the call the claim counts for
+  int metAt = 0;  // TOO_LATE: the call that completed it (for a card put in play late, the
+                  // calls made when it joined, where that is later)
+  std::vector<int> winners{};  // WON_ALREADY: the cards of `place` (indices, ascending)
+  int row = -1;                // NOT_MET: the row (0 the top) that all of `missing` lie in, or -1
+  std::vector<int> missing{};  // NOT_MET: the numbers the rule still needs, in the card's order
+                               // (empty for early five, which names none)
+  int needs = 0;               // NOT_MET: how many more numbers the rule needs
+  bool operator==(const ClaimJudgement&) const = default;
+};
+
 // Calls, undoes and prizes over a fixed set of cards, of which some are in play. Every card,
 // in play or not, counts every number called, as a player marks them on joining. The game is
 // played for a list of prizes (prize_kind.h), each place of the list won once; a card meets a
@@ -131,6 +175,20 @@ int metAt(PrizeKind kind, const std::uint8_t* numbers, const CallsOfNumbers& cal
 //   and those that plays and drops after it gave because of it.
 // Only the cards that hold the number called are looked at again on a call, and nothing is
 // held per card but its numbers and whether it is in play.
+// A game played by claims (RoomRules::claims) gives no prize by itself: a place falls to a
+// claim that holds (judgeClaim, then apply of a CLAIM event), as at a table:
+// - A claim counts for a call (the latest, or the one a phone showed just before it): it
+//   holds when the card is in play and meets the rule with that call, and that call is the
+//   one that completed it (for a card put in play late, the calls made when it joined count
+//   as the completing call where that is later); with RoomRules::lateClaims, whenever the
+//   card meets the rule by that call.
+// - The place it wins is the one of its kind won at that same call, which the card joins, or
+//   else the first open place of its kind; a card never wins a later place of a kind whose
+//   earlier place it won. A claim naming no prize takes the first place, in the list's order,
+//   for which it holds.
+// - The game is over once every place is won, yet a claim for the call the last one fell
+//   with still joins it.
+// - An undo of call K takes back the places won at K, and only those.
 class Game {
  public:
   // Every card in play.
@@ -140,6 +198,9 @@ class Game {
   // Every card, or those of `inPlay`, played for `prizes`. Precondition: `prizes` is not
   // empty (a bug otherwise).
   Game(CardSet cards, std::optional<std::span<const int>> inPlay, PrizeList prizes);
+  // The same, played by `rules` (of which only claims and lateClaims count here).
+  Game(CardSet cards, std::optional<std::span<const int>> inPlay, PrizeList prizes,
+       const RoomRules& rules);
 
   // Calls `number` and returns the prizes this call gave (often none). Preconditions (bugs
   // otherwise, through failFast): 1 <= number <= 90, not yet called, and the game not over.
@@ -155,7 +216,15 @@ class Game {
   // Applies `event` as call, undo, play or drop do, with their preconditions, and says what
   // it changed: the one way a played, replayed or shown event reaches a game. Cards named by
   // a play that are in play already, or by a drop that are not, are no part of the change.
+  // A CLAIM must hold (judgeClaim gives HOLDS for its card, prize and call; a bug otherwise);
+  // a BOGEY, of a card of the file at a call made, changes nothing.
   EventChange apply(const LogEvent& event);
+  // How a claim for card `card` (an index of the file; a bug otherwise) and prize `kind`
+  // (nothing: the first place for which it holds) counting for call `call` (0 to callCount(),
+  // a bug otherwise) fares now, by the game's rules (the class comment). Whether the game is
+  // played by claims does not matter here; the game over or not neither.
+  ClaimJudgement judgeClaim(int card, std::optional<PrizeKind> kind, int call) const;
+  const RoomRules& rules() const { return rules_; }
 
   const CardSet& cards() const { return cards_; }
   int callCount() const { return static_cast<int>(calls_.size()); }
@@ -191,9 +260,18 @@ class Game {
   void expectCards(std::span<const int> cards, const char* where) const;
   // Whether card `index` won an earlier place of kind `kind` than `place`.
   bool wonEarlierOfKind(int index, PrizeKind kind, int place) const;
+  // The calls made when card `index` was last put in play, 0 for a card in play from the start.
+  int joinedAt(int index) const;
+  // The judgement of a claim of card `card` for place `place` counting for call `call`, with
+  // `callOf` holding only the calls up to it.
+  ClaimJudgement judgePlace(int card, int place, int call, const CallsOfNumbers& callOf) const;
+  // The prize at `place` in prizes_, or nullptr while it is open.
+  const Prize* prizeAt(int place) const;
+  Prize claim(int card, int place, int call);
 
   CardSet cards_;
   PrizeList prizeList_;
+  RoomRules rules_;
   std::vector<bool> inPlay_;
   std::vector<bool> startInPlay_;
   int inPlayCount_ = 0;
@@ -206,9 +284,9 @@ class Game {
 
 // The game that a log's header starts on `cards`: those of `inPlay` in play (indices from 0,
 // each below cards.size(); a bug otherwise), or every card when it holds nothing, playing for
-// `prizes`.
+// `prizes`, by `rules`.
 Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay,
-               const PrizeList& prizes = defaultPrizes());
+               const PrizeList& prizes = defaultPrizes(), const RoomRules& rules = {});
 
 // Checks a claim afterwards: the prizes that a list of calls gives on cards read one at a
 // time, keeping per kind only the earliest calls that meet it (as many as the list holds of

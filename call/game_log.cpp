@@ -62,10 +62,41 @@ std::optional<std::vector<int>> cardsOf(std::string_view text, int cardCount) {
   return std::move(read.cards);
 }
 
+constexpr std::string_view NO_PRIZE = "none";
+
+// A prize's id as prizeId writes it, or nothing.
+std::optional<PrizeKind> prizeOf(std::string_view text) {
+  const std::optional<PrizeList> list = parsePrizeList(text);
+  if (!list || list->size() != 1 || prizeId(list->front()) != text) return std::nullopt;
+  return list->front();
+}
+
+// "claim CARD KIND CALL" or "bogey CARD KIND CALL" (KIND "none" for a bogey only), written the
+// one way formatEvent writes it, or nothing.
+std::optional<LogEvent> claimOf(std::string_view line, int cardCount) {
+  for (const EventKind kind : {EventKind::CLAIM, EventKind::BOGEY}) {
+    const auto rest = valueOf(line, kind == EventKind::CLAIM ? "claim" : "bogey");
+    if (!rest) continue;
+    const std::size_t first = rest->find(' ');
+    const std::size_t second = rest->rfind(' ');
+    if (first == std::string_view::npos || first == second) return std::nullopt;
+    const auto card = parseWholeNumber(rest->substr(0, first), 1,
+                                       static_cast<std::uint64_t>(std::max(cardCount, 1)));
+    const std::string_view prize = rest->substr(first + 1, second - first - 1);
+    const auto call = parseWholeNumber(rest->substr(second + 1), 0, cardfile::HIGHEST_NUMBER);
+    const std::optional<PrizeKind> named = prizeOf(prize);
+    if (!card || !call || static_cast<int>(*card) > cardCount) return std::nullopt;
+    if (!named && (kind == EventKind::CLAIM || prize != NO_PRIZE)) return std::nullopt;
+    return LogEvent{kind, static_cast<int>(*call), {static_cast<int>(*card) - 1}, named};
+  }
+  return std::nullopt;
+}
+
 // An event line without its newline, or nothing when it does not read as one. The values are
 // written one way only: no sign, no leading zero, lists as formatCardList writes them.
 std::optional<LogEvent> parseEvent(std::string_view line, int cardCount) {
   if (line == "undo") return LogEvent::undo();
+  if (auto claim = claimOf(line, cardCount)) return claim;
   if (const auto number = valueOf(line, "call")) {
     const auto value = parseWholeNumber(*number, 1, cardfile::HIGHEST_NUMBER);
     if (value) return LogEvent::call(static_cast<int>(*value));
@@ -116,6 +147,18 @@ std::string lineNote(std::string_view line) {
   return tombala::quoted(line.substr(0, 40)) + (line.size() > 40 ? "..." : "");
 }
 
+// The header's lines of `rules`, each only where it is not the default, in this order.
+std::string formatRules(const RoomRules& rules) {
+  std::string text;
+  if (rules.claims) text += rules.lateClaims ? "claims late\n" : "claims on\n";
+  if (rules.marking == Marking::SELF) text += "marking self\n";
+  if (rules.every) text += "every " + std::to_string(*rules.every) + "\n";
+  if (rules.claimWait != DEFAULT_CLAIM_WAIT_SECONDS) {
+    text += "claim-wait " + std::to_string(rules.claimWait) + "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string newGameName() {
@@ -151,6 +194,7 @@ std::string formatHeader(const LogHeader& header) {
   if (header.serve) text += "serve " + web::formatServeAddress(*header.serve) + "\n";
   if (header.inPlay) text += "play " + formatCardList(*header.inPlay) + "\n";
   if (header.prizes != defaultPrizes()) text += "prizes " + formatPrizeList(header.prizes) + "\n";
+  text += formatRules(header.rules);
   text += std::string(EVENTS_START) + "\n";
   return text;
 }
@@ -176,6 +220,13 @@ std::string formatEvent(const LogEvent& event) {
       return "play " + formatCardList(event.cards) + "\n";
     case EventKind::DROP:
       return "drop " + formatCardList(event.cards) + "\n";
+    case EventKind::CLAIM:
+    case EventKind::BOGEY:
+      expects(event.cards.size() == 1, "formatEvent: a claim names one card");
+      return std::string(event.kind == EventKind::CLAIM ? "claim " : "bogey ") +
+             std::to_string(event.cards.front() + 1) + " " +
+             (event.prize ? std::string(prizeId(*event.prize)) : std::string(NO_PRIZE)) + " " +
+             std::to_string(event.number) + "\n";
   }
   return "undo\n";
 }
@@ -268,6 +319,42 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     header.prizes = *list;
     if (auto problem = nextLine()) return fail(*problem);
   }
+  RoomRules& rules = header.rules;
+  if (const auto claims = valueOf(line, "claims")) {
+    if (*claims != "on" && *claims != "late") {
+      return fail(fill(tr("the claims {1} are not 'on' or 'late'"), {tombala::quoted(*claims)}));
+    }
+    rules.claims = true;
+    rules.lateClaims = *claims == "late";
+    if (auto problem = nextLine()) return fail(*problem);
+  }
+  if (const auto marking = valueOf(line, "marking")) {
+    if (*marking != "self") {
+      return fail(fill(tr("the marking {1} is not 'self'"), {tombala::quoted(*marking)}));
+    }
+    rules.marking = Marking::SELF;
+    if (auto problem = nextLine()) return fail(*problem);
+  }
+  if (const auto every = valueOf(line, "every")) {
+    const auto seconds = parseWholeNumber(*every, MIN_EVERY_SECONDS, MAX_EVERY_SECONDS);
+    if (!seconds) {
+      return fail(fill(tr("the seconds between calls {1} are not a whole number from {2} to {3}"),
+                       {tombala::quoted(*every), std::to_string(MIN_EVERY_SECONDS),
+                        std::to_string(MAX_EVERY_SECONDS)}));
+    }
+    rules.every = static_cast<int>(*seconds);
+    if (auto problem = nextLine()) return fail(*problem);
+  }
+  if (const auto wait = valueOf(line, "claim-wait")) {
+    const auto seconds = parseWholeNumber(*wait, 0, MAX_EVERY_SECONDS);
+    if (!seconds || *seconds == DEFAULT_CLAIM_WAIT_SECONDS || !rules.claims || !rules.every) {
+      return fail(fill(tr("the claim wait {1} is not a whole number of seconds from 0 to {2} "
+                          "other than the default, in a game of claims with calls on a timer"),
+                       {tombala::quoted(*wait), std::to_string(MAX_EVERY_SECONDS)}));
+    }
+    rules.claimWait = static_cast<int>(*seconds);
+    if (auto problem = nextLine()) return fail(*problem);
+  }
   if (line != EVENTS_START) return fail(tr("expected the line 'calls' that ends the header"));
   const int callsLine = lineNumber;
 
@@ -284,7 +371,7 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     }
     lineNumber = callsLine;
   }
-  loaded.game = startGame(std::move(*cards), header.inPlay, header.prizes);
+  loaded.game = startGame(std::move(*cards), header.inPlay, header.prizes, header.rules);
   loaded.opening = firstOpening(header);
   Game& game = loaded.game;
 
@@ -335,8 +422,22 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     std::optional<LogEvent> event = parseEvent(line, cardCount);
     if (!event)
       return fail(fill(tr("damaged line {1}; the log cannot be trusted"), {lineNote(line)}));
-    if (game.isOver() && event->kind != EventKind::UNDO) {
+    const bool claim = event->kind == EventKind::CLAIM || event->kind == EventKind::BOGEY;
+    if (game.isOver() && event->kind != EventKind::UNDO && !claim) {
       return fail(tr("the log goes on after the game was over"));
+    }
+    if (claim && !header.rules.claims) {
+      return fail(tr("a claim in a game that does not play by claims"));
+    }
+    if (claim && event->number > game.callCount()) {
+      return fail(
+          fill(tr("a claim for call {1}, which is not made yet"), {std::to_string(event->number)}));
+    }
+    if (event->kind == EventKind::CLAIM &&
+        game.judgeClaim(event->cards.front(), event->prize, event->number).verdict !=
+            ClaimVerdict::HOLDS) {
+      return fail(fill(tr("the claim of card {1} for call {2} does not hold"),
+                       {std::to_string(event->cards.front() + 1), std::to_string(event->number)}));
     }
     if (event->kind == EventKind::CALL) {
       const auto calls = static_cast<std::size_t>(game.callCount());
@@ -469,13 +570,24 @@ Result<Done> GameLogWriter::write(const LogEvent& event) {
   return Done{};
 }
 
+Result<Done> GameLogWriter::write(std::span<const LogEvent> events) {
+  std::string text;
+  for (const LogEvent& event : events) text += formatEvent(event);
+  if (text.empty()) return Done{};
+  return writeCutBack(text);
+}
+
 Result<Done> GameLogWriter::writeOpening(const GameOpening& opening, bool abandoning) {
+  return writeCutBack(formatOpening(opening, abandoning));
+}
+
+Result<Done> GameLogWriter::writeCutBack(const std::string& text) {
   struct stat status {};
   const bool sized = ::fstat(fd_, &status) == 0;
   std::string error;
-  if (writeAll(formatOpening(opening, abandoning), error)) return Done{};
+  if (writeAll(text, error)) return Done{};
   // Whatever part of the lines went out is taken back, so that the log still ends with the
-  // game before and later lines do not run on from a cut one.
+  // lines before and later lines do not run on from a cut one.
   if (sized && ::ftruncate(fd_, status.st_size) == 0) ::fsync(fd_);
   return Failure{error};
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,10 @@ struct LogHeader {
   // log without it, as every log of an earlier version, plays the default three.
   PrizeList prizes = defaultPrizes();
   // What the room plays by (room_rules.h); logs of versions before it hold none of its lines
-  // and play by the defaults.
+  // and play by the defaults. Each line stands only where it differs from the default, after
+  // the prizes' and in this order: "claims on" (claims) or "claims late" (claims and
+  // lateClaims), "marking self", "every 8" (2 to 600), "claim-wait 5" (0 to 600, not 10, only
+  // after "claims" and "every").
   RoomRules rules{};
   bool operator==(const LogHeader&) const = default;
 };
@@ -81,7 +85,11 @@ std::string newGameName();
 // The header's text, ending with the line that opens the events. Precondition: the names
 // hold no newline (the caller refuses such names as user input).
 std::string formatHeader(const LogHeader& header);
-// An event's line, with its newline: "call 15", "undo", "play 1-20,25", "drop 3".
+// An event's line, with its newline: "call 15", "undo", "play 1-20,25", "drop 3"; a claim that
+// holds "claim 17 first-cinko 12" (the card as printed, the prize's id as prizeId writes it,
+// the call it counts for), written once it is decided, possibly after a later call; a claim
+// from a card's phone that does not hold "bogey 17 corners 14" (the prize checked, the call it
+// counted for), or "bogey 17 none 14" where no prize was open to the card.
 std::string formatEvent(const LogEvent& event);
 
 // A game of the night before the current one, as its log kept it.
@@ -115,14 +123,15 @@ using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 // absent, as in logs of earlier versions, and the prizes when they are the default); then every
 // event must be too, and together they must make a possible night: each call a number 1..90 not
 // called at that point of its game (in a seeded or random game, the next number of the order), each
-// undo after a call of its game, each play or drop naming cards of the file, after a game is over
-// only undo or the next game's opening, and "abandoned" only in a game not over and only just
-// before the next game's opening. Each opening must give the next number, the header's mode (a
-// seeded night plays seed N + K - 1 in game K, modulo 2^64) and a list of prizes as formatPrizeList
-// writes it; its game starts with the cards in play as the game before ended. Only a last line
-// without its newline is a cut write: it is left out and described in `dropped`, and so is an
-// "abandoned" whose opening line was cut, as the two are written together. Anything else wrong
-// fails with
+// undo after a call of its game, each play or drop naming cards of the file, claims and bogeys
+// only in a game played by claims, for a call made, each claim holding when it is replayed
+// (Game::judgeClaim), after a game is over only undo, claims, bogeys or the next game's opening,
+// and "abandoned" only in a game not over and only just before the next game's opening. Each
+// opening must give the next number, the header's mode (a seeded night plays seed N + K - 1 in game
+// K, modulo 2^64) and a list of prizes as formatPrizeList writes it; its game starts with the cards
+// in play as the game before ended. Only a last line without its newline is a cut write: it is left
+// out and described in `dropped`, and so is an "abandoned" whose opening line was cut, as the two
+// are written together. Anything else wrong fails with
 // "<name>:<line>: <what>", the name made safe by printableText; a failure of `loadCards` is
 // given as is.
 Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
@@ -156,6 +165,9 @@ class GameLogWriter {
   Result<Done> cutTo(std::size_t length);
   // Writes and syncs one event's line; fails when the system refuses.
   Result<Done> write(const LogEvent& event);
+  // Writes the lines of `events` in one write and syncs them once (nothing for no event). When
+  // the system refuses, cuts the log back to its length before and fails with the reason.
+  Result<Done> write(std::span<const LogEvent> events);
   // Writes and syncs the lines of formatOpening in one write. When the system refuses, cuts
   // the log back to its length before (so that it ends with the game before, as it was) and
   // fails with the reason of the write.
@@ -165,6 +177,7 @@ class GameLogWriter {
  private:
   GameLogWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
   [[nodiscard]] bool writeAll(const std::string& text, std::string& error);
+  Result<Done> writeCutBack(const std::string& text);
 
   int fd_ = -1;
   std::string path_;

@@ -310,9 +310,92 @@ std::vector<std::string> scoresLines(std::span<const CardScore> scores, int game
       line += fill(tr("{1} in game {2}"), {writtenPrizeName(win.kind), std::to_string(win.game)});
       separator = ", ";
     }
+    if (score.bogeys > 0) {
+      line += separator;
+      line += trCounted(score.bogeys, "bogey", "bogeys");
+    }
     lines.push_back(line);
   }
   return lines;
+}
+
+namespace {
+
+// "44", "44 and 51", "5, 44 and 51".
+std::string numbersText(const std::vector<int>& numbers) {
+  std::string text;
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::string number = std::to_string(numbers[i]);
+    if (i == 0) {
+      text = number;
+    } else if (i + 1 == numbers.size()) {
+      text = fill(tr("{1} and {2}"), {text, number});
+    } else {
+      text += ", " + number;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string claimAnswerText(const ClaimJudgement& judgement, const PrizeList& list) {
+  const std::string card = std::to_string(judgement.card + 1);
+  std::string prize;
+  if (judgement.kind) {
+    prize = judgement.place > 0
+                ? prizeTitleInText(*judgement.kind, prizeOrdinal(list, judgement.place))
+                : std::string(prizeNameInText(*judgement.kind));
+  }
+  switch (judgement.verdict) {
+    case ClaimVerdict::HOLDS:
+      return fill(tr("Card {1}'s claim holds: {2}."), {card, prize});
+    case ClaimVerdict::NOT_IN_PLAY:
+      return fill(trForm(1, "Card {1} is not in play.", "Cards {1} are not in play."), {card});
+    case ClaimVerdict::NOT_LISTED:
+      return fill(tr("This game plays for no {1}."), {prize});
+    case ClaimVerdict::WON_ALREADY: {
+      std::vector<int> winners;
+      for (const int winner : judgement.winners) winners.push_back(winner + 1);
+      return fill(
+          trForm(static_cast<long long>(winners.size()), "The {1} is won already (card {2}).",
+                 "The {1} is won already (cards {2})."),
+          {prize, numbersText(winners)});
+    }
+    case ClaimVerdict::NO_PRIZE_OPEN:
+      return fill(tr("No prize is open to card {1}."), {card});
+    case ClaimVerdict::NOT_MET:
+      if (judgement.missing.empty()) {
+        return fill(trForm(judgement.needs, "Card {1} has no {2}: it still needs {3} more number.",
+                           "Card {1} has no {2}: it still needs {3} more numbers."),
+                    {card, prize, std::to_string(judgement.needs)});
+      }
+      if (judgement.row >= 0) {
+        return fill(
+            tr("Card {1} has no {2}: row {3} still needs {4}."),
+            {card, prize, std::to_string(judgement.row + 1), numbersText(judgement.missing)});
+      }
+      return fill(tr("Card {1} has no {2}: it still needs {3}."),
+                  {card, prize, numbersText(judgement.missing)});
+    case ClaimVerdict::TOO_LATE:
+      return fill(tr("Card {1}'s {2} came with call {3}; the latest call is {4}: too late."),
+                  {card, prize, std::to_string(judgement.metAt), std::to_string(judgement.call)});
+  }
+  return {};
+}
+
+std::string claimsOffText() {
+  return tr(
+      "This game gives every prize by itself; claims are taken only in a game started "
+      "with --claims.");
+}
+
+std::string noCardToClaimText() {
+  return tr("This game has no card file, so there is no card to claim for.");
+}
+
+std::string claimNotSavedText() {
+  return tr("The claim could not be saved, so the game stops here; tell the host.");
 }
 
 std::string nothingToUndoText() { return tr("There is no call to take back."); }

@@ -135,9 +135,26 @@ std::string timerRunningAlreadyText(long long left);
 std::string noTimerText();
 
 // The night's scores after `games` games, line by line without newlines: a title ("The
-// night's scores after 3 games:"), then one line a card that won ("Card 17: First çinko in
-// game 1, Corners in game 3"), or one line saying that no card has won yet.
+// night's scores after 3 games:"), then one line a card that won or made a bogey ("Card 17:
+// First çinko in game 1, Corners in game 3, 1 bogey"), or one line saying that no card has
+// won yet.
 std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games);
+
+// The answer to a claim, one sentence without a newline, for the host and the card's phone:
+// "Card 17's claim holds: first çinko.", "Card 17 has no first çinko: row 2 still needs 44.",
+// "Card 17 has no Tombala: it still needs 5, 44 and 51.", "Card 17 has no early five: it
+// still needs 2 more numbers.", "Card 17's first çinko came with call 12; the latest call is
+// 14: too late.", "Card 17 is not in play.", "The first çinko is won already (card 9).", "No
+// prize is open to card 17.", "This game plays for no corners." (the places named as
+// `list`, the game's list, orders them).
+std::string claimAnswerText(const ClaimJudgement& judgement, const PrizeList& list);
+
+// The host's claim refused before it is judged: in a game that does not play by claims, and
+// in a game without a card file.
+std::string claimsOffText();
+std::string noCardToClaimText();
+// A phone's claim whose event the log refused (the game stops; the reason stays at the host's).
+std::string claimNotSavedText();
 
 // The report of --numbers, line by line with its newlines: what is checked ("Checking 5 calls
 // on 40 cards (set K7Q2XM).", or "on 12 of 40 cards" with `inPlay`), each call ("Call 3: 45")

@@ -73,6 +73,9 @@ class GameView {
   // `cards` (indices from 0, ascending) were put in play and won `prizes` at once.
   virtual void played(const Game& game, const std::vector<int>& cards,
                       std::span<const Prize> prizes) = 0;
+  // Claims that hold won or joined `prizes` (each with the claimed cards alone; game.prizes()
+  // holds every winner of the place), in a game played by claims.
+  virtual void claimed(const Game& game, std::span<const Prize> prizes) = 0;
   // `cards` (indices from 0, ascending) were taken out of play.
   virtual void dropped(const Game& game, const std::vector<int>& cards) = 0;
   // The night's next game began: `game` is new (no call, the cards in play as the game before

@@ -55,6 +55,37 @@ CLI::Validator prizesInto(tombala::PrizeList& prizes) {
       "");
 }
 
+// --marking's "auto" or "self", read into `marking` as it is checked.
+CLI::Validator markingInto(Marking& marking) {
+  return CLI::Validator(
+      [&marking](const std::string& text) -> std::string {
+        if (text == "auto" || text == "self") {
+          marking = text == "self" ? Marking::SELF : Marking::AUTO;
+          return {};
+        }
+        return fill(tr("--marking: {1} is not auto or self"), {tombala::quoted(text)});
+      },
+      "");
+}
+
+// What the room's options need of the others, or nothing.
+std::optional<std::string> rulesMistake(const CallRequest& request, bool marking, bool claimWait) {
+  const RoomRules& rules = request.rules;
+  if (rules.claims && !request.serve) {
+    return tr("--claims needs --serve: the claims come from the players' phones");
+  }
+  if (rules.claims && request.cards.empty()) {
+    return tr("--claims needs a card file, whose cards the claims are checked on");
+  }
+  if (rules.lateClaims && !rules.claims) return tr("--late-claims needs --claims");
+  if (marking && !request.serve) return tr("--marking needs --serve: the phones mark the cards");
+  if (claimWait && (!rules.claims || !rules.every)) {
+    return tr("--claim-wait needs --claims and --every");
+  }
+  if (request.newKeys && !rules.claims) return tr("--new-keys needs --claims");
+  return std::nullopt;
+}
+
 // The mistake of a request that its options make together, or nothing.
 std::optional<std::string> requestMistake(const CallRequest& request) {
   if (!request.numbers.empty() && request.cards.empty()) {
@@ -129,7 +160,45 @@ int runCommandLine(int argc, char** argv) {
              "LC_MESSAGES, LANG)")))
       ->check(tombala::languageOption())
       ->type_name("en|tr");
+  auto* claimsOption = app.add_flag(
+      "--claims", request.rules.claims,
+      tr("give a prize only to a claim that holds, made from the card's phone or with claim N; "
+         "needs --serve and the keys printed by tombala-sheet --keys"));
+  auto* lateClaimsOption = app.add_flag(
+      "--late-claims", request.rules.lateClaims,
+      tr("with --claims: a claim holds whenever its prize is still open, not only before the "
+         "next call"));
+  auto* markingOption =
+      tombala::needsValue(
+          app.add_option("--marking")
+              ->description(tr("with --serve: the phones mark the numbers called (auto, the "
+                               "default) or the players tap them (self)")))
+          ->check(markingInto(request.rules.marking))
+          ->type_name("auto|self");
+  int every = 0;
+  auto* everyOption =
+      tombala::needsValue(
+          app.add_option("--every", every,
+                         tr("call the next number by itself every SECONDS (2 to 600)"))
+              ->transform(tombala::wholeNumber(MIN_EVERY_SECONDS, MAX_EVERY_SECONDS)))
+          ->type_name("SECONDS");
+  auto* claimWaitOption =
+      tombala::needsValue(
+          app.add_option("--claim-wait", request.rules.claimWait,
+                         tr("with --claims and --every: how long a claim that holds stops the "
+                            "calls (0 to 600, default 10)"))
+              ->transform(tombala::wholeNumber(0, MAX_EVERY_SECONDS)))
+          ->type_name("SECONDS");
+  auto* newKeysOption = app.add_flag(
+      "--new-keys", request.newKeys,
+      tr("with --claims: make the card file's secret of keys when it has none, for a room with "
+         "phones only"));
   serveOption->excludes(noServeOption);
+  everyOption->excludes(manualOption);
+  for (CLI::Option* rule : {claimsOption, lateClaimsOption, markingOption, everyOption,
+                            claimWaitOption, newKeysOption}) {
+    resumeOption->excludes(rule);
+  }
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)
       ->excludes(manualOption)
@@ -146,7 +215,12 @@ int runCommandLine(int argc, char** argv) {
   if (const std::optional<int> ended = tombala::parseCommandLine(app, argc, argv, PROGRAM)) {
     return *ended;
   }
+  if (everyOption->count() > 0) request.rules.every = every;
   if (const std::optional<std::string> mistake = requestMistake(request)) {
+    return tombala::reportMistake(PROGRAM, *mistake);
+  }
+  if (const std::optional<std::string> mistake =
+          rulesMistake(request, markingOption->count() > 0, claimWaitOption->count() > 0)) {
     return tombala::reportMistake(PROGRAM, *mistake);
   }
   if (!language.empty()) request.language = tombala::languageNamed(language);

@@ -18,22 +18,27 @@ Game gameAfter(const Game& before, const PrizeList& prizes) {
   for (int index = 0; index < before.cards().size(); ++index) {
     if (before.isInPlay(index)) inPlay.push_back(index);
   }
-  return startGame(CardSet(before.cards()), inPlay, prizes);
+  return startGame(CardSet(before.cards()), inPlay, prizes, before.rules());
 }
 
-std::vector<CardScore> nightScores(std::span<const std::vector<Prize>> games) {
-  std::map<int, std::vector<Win>> wins;
+std::vector<CardScore> nightScores(std::span<const std::vector<Prize>> games,
+                                   std::span<const int> bogeys) {
+  std::map<int, CardScore> scores;
   for (std::size_t game = 0; game < games.size(); ++game) {
     for (const Prize& prize : games[game]) {
       for (const int card : prize.cards) {
-        wins[card].push_back({static_cast<int>(game) + 1, prize.kind});
+        scores[card].wins.push_back({static_cast<int>(game) + 1, prize.kind});
       }
     }
   }
-  std::vector<CardScore> scores;
-  scores.reserve(wins.size());
-  for (auto& [card, won] : wins) scores.push_back({card, std::move(won)});
-  return scores;
+  for (const int card : bogeys) ++scores[card].bogeys;
+  std::vector<CardScore> list;
+  list.reserve(scores.size());
+  for (auto& [card, score] : scores) {
+    score.card = card;
+    list.push_back(std::move(score));
+  }
+  return list;
 }
 
 }  // namespace tombala::call

@@ -16,8 +16,8 @@ namespace tombala::call {
 // random one `randomSeed`, a manual one no seed.
 GameOpening nextOpening(const GameOpening& before, PrizeList prizes, std::uint64_t randomSeed);
 
-// The game that follows `before` on the same cards playing for `prizes`: no call yet, the
-// cards in play as `before` stands.
+// The game that follows `before` on the same cards playing for `prizes` by the same rules: no
+// call yet, the cards in play as `before` stands.
 Game gameAfter(const Game& before, const PrizeList& prizes);
 
 // One prize a card won: in game `game` (1 the first), of `kind`.
@@ -31,12 +31,15 @@ struct Win {
 struct CardScore {
   int card = 0;
   std::vector<Win> wins;
+  int bogeys = 0;  // claims from its phone that did not hold
   bool operator==(const CardScore&) const = default;
 };
 
 // The night's scores from the prizes of each game (games[0] those of game 1, each in the
-// order they fell): every card that won anything, ascending by card, each shared prize
-// counted for every card that shared it.
-std::vector<CardScore> nightScores(std::span<const std::vector<Prize>> games);
+// order they fell) and the cards of the night's bogeys (indices from 0, a card once for each
+// of its bogeys): every card that won anything or made a bogey, ascending by card, each shared
+// prize counted for every card that shared it.
+std::vector<CardScore> nightScores(std::span<const std::vector<Prize>> games,
+                                   std::span<const int> bogeys = {});
 
 }  // namespace tombala::call

@@ -90,6 +90,14 @@ void PlainView::undone(const Game& game, int call, int number, std::span<const P
   prizes(game, given);
 }
 
+void PlainView::claimed(const Game& game, std::span<const Prize> given) {
+  prizes(game, given);
+  // The game's end is said once, with the claim that made the last place fall.
+  const bool fell =
+      !given.empty() && !game.prizes().empty() && game.prizes().back() == given.back();
+  if (game.isOver() && fell) say(overText(game) + " " + undoOrQuit() + "\n");
+}
+
 void PlainView::played(const Game& game, const std::vector<int>& cards,
                        std::span<const Prize> given) {
   say(playedText(cards, game.inPlayCount()) + "\n");
@@ -123,7 +131,8 @@ void PlainView::boardShown(const Game& game) {
 }
 
 void PlainView::helpShown(const Game& game) {
-  for (const std::string& line : helpLines(info_.manual, game.isOver(), info_.onTimer()))
+  for (const std::string& line :
+       helpLines(info_.manual, game.isOver(), info_.onTimer(), info_.rules.claims))
     say("  " + line + "\n");
 }
 

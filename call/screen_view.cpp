@@ -262,6 +262,19 @@ void ScreenView::played(const Game& game, const std::vector<int>& cards,
     panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode));
 }
 
+void ScreenView::claimed(const Game& game, std::span<const Prize> prizes) {
+  game_ = &game;
+  // A card that joins a place keeps it where it fell among the prizes.
+  for (std::size_t at = 0; at < game.prizes().size() && !prizes.empty(); ++at) {
+    if (game.prizes()[at].place == prizes.front().place) newestPrize_ = at;
+  }
+  panel_ = Panel::MESSAGE;
+  panelLines_.clear();
+  for (const Prize& prize : prizes)
+    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode));
+  if (game.isOver()) panelLines_.push_back(overText(game));
+}
+
 void ScreenView::dropped(const Game& game, const std::vector<int>& cards) {
   game_ = &game;
   panel_ = Panel::MESSAGE;
@@ -302,7 +315,7 @@ void ScreenView::boardShown(const Game& game) {
 void ScreenView::helpShown(const Game& game) {
   game_ = &game;
   panel_ = Panel::HELP;
-  panelLines_ = helpLines(info_.manual, game.isOver(), info_.onTimer());
+  panelLines_ = helpLines(info_.manual, game.isOver(), info_.onTimer(), info_.rules.claims);
   panelLines_.emplace_back(tr("(Enter closes this panel)"));
 }
 

@@ -33,6 +33,7 @@ class ScreenView : public GameView, public LineSource {
   void played(const Game& game, const std::vector<int>& cards,
               std::span<const Prize> prizes) override;
   void dropped(const Game& game, const std::vector<int>& cards) override;
+  void claimed(const Game& game, std::span<const Prize> prizes) override;
   void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override;
   void scoresShown(std::span<const CardScore> scores, int games) override;
   void cardShown(const Game& game, int index) override;

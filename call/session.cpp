@@ -2,6 +2,7 @@
 #include "session.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "card_list.h"
@@ -25,7 +26,18 @@ void showChange(GameView& view, const Game& game, const EventChange& change) {
     case EventKind::DROP:
       view.dropped(game, change.cards);
       break;
+    case EventKind::CLAIM:
+      view.claimed(game, change.given);
+      break;
+    case EventKind::BOGEY:
+      break;
   }
+}
+
+int claimCountsFor(int shown, Wait::Clock::time_point arrived, int latest,
+                   std::optional<Wait::Clock::time_point> latestMade) {
+  if (shown == latest - 1 && latestMade && arrived <= *latestMade + CLAIM_GRACE) return shown;
+  return latest;
 }
 
 GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
@@ -35,11 +47,13 @@ GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, 
       info_(std::move(info)),
       views_(std::move(views)),
       earlier_(std::move(night.earlier)),
+      bogeys_(std::move(night.bogeys)),
       timer_(info_.onTimer() ? info_.rules.every : std::nullopt, info_.rules.claimWait) {
   info_.opening = night.current ? *night.current : firstOpening(header);
   expects(static_cast<int>(earlier_.size()) == info_.opening.number - 1,
           "GameSession: the prizes of every game before the current one");
   if (info_.opening.mode != Mode::MANUAL) order_ = callOrder(info_.opening.seed);
+  callTimes_.resize(static_cast<std::size_t>(game_.callCount()));
 }
 
 Ending GameSession::run(LineSource& input) {
@@ -83,12 +97,17 @@ Ending GameSession::loop(LineSource& input) {
 }
 
 Wait GameSession::nextWait() const {
-  Wait wait;
-  wait.until = timer_.due();
-  return wait;
+  return {inbox_ != nullptr ? inbox_->fd() : -1, timer_.due()};
 }
 
-GameSession::Woke GameSession::woken() { return timerDue(); }
+GameSession::Woke GameSession::woken() {
+  // The claims first: one that holds for the latest call may hold the timer's next call.
+  const Woke claims = takePhoneClaims();
+  if (claims == Woke::FAILED) return claims;
+  const Woke timer = timerDue();
+  if (timer == Woke::FAILED) return timer;
+  return claims == Woke::SHOWN || timer == Woke::SHOWN ? Woke::SHOWN : Woke::NOTHING;
+}
 
 GameSession::Woke GameSession::timerDue() {
   if (game_.isOver() || !timer_.isDue(clock_())) return Woke::NOTHING;
@@ -139,6 +158,102 @@ void GameSession::showTimer() {
   show([&](GameView& view) { view.timerChanged(shown.first, left); });
 }
 
+GameSession::ClaimDecision GameSession::decideClaim(int index, std::optional<PrizeKind> prize,
+                                                    int call, bool phone) const {
+  ClaimJudgement judgement = game_.judgeClaim(index, prize, call);
+  // A claim that does not hold for the call before the latest is judged for the latest.
+  if (judgement.verdict != ClaimVerdict::HOLDS && call < game_.callCount()) {
+    judgement = game_.judgeClaim(index, prize, game_.callCount());
+  }
+  ClaimDecision decision;
+  decision.holds = judgement.verdict == ClaimVerdict::HOLDS;
+  decision.message = claimAnswerText(judgement, game_.prizeList());
+  if (decision.holds) {
+    decision.event = LogEvent::claim(index, *judgement.kind, judgement.call);
+  } else if (phone) {
+    decision.event = LogEvent::bogey(index, judgement.kind, judgement.call);
+  }
+  return decision;
+}
+
+GameSession::Woke GameSession::takePhoneClaims() {
+  if (inbox_ == nullptr) return Woke::NOTHING;
+  std::vector<PendingClaim> claims = inbox_->take();
+  if (claims.empty()) return Woke::NOTHING;
+  struct Taken {
+    web::ClaimAnswer answer;
+    ClaimDecision decision;
+    std::optional<EventChange> change;
+  };
+  std::vector<Taken> taken;
+  std::vector<LogEvent> events;
+  for (PendingClaim& claim : claims) {
+    const web::ClaimRequest& request = claim.request;
+    Taken one{std::move(claim.answer), {}, {}};
+    if (!game_.rules().claims) {
+      one.decision.message = claimsOffText();
+    } else if (request.card < 1 || request.card > game_.cards().size()) {
+      one.decision.message = noSuchCardText(
+          static_cast<int>(std::min<long long>(request.card, INT_MAX)), game_.cards().size());
+    } else {
+      const int latest = game_.callCount();
+      const std::optional<Wait::Clock::time_point> made =
+          latest > 0 ? callTimes_[static_cast<std::size_t>(latest - 1)] : std::nullopt;
+      const int call = game_.rules().lateClaims
+                           ? latest
+                           : claimCountsFor(request.call, request.arrived, latest, made);
+      one.decision = decideClaim(static_cast<int>(request.card - 1), request.prize, call, true);
+      // Applied at once, so that the next claim of the batch sees it (a second card joins).
+      if (one.decision.event) {
+        one.change = game_.apply(*one.decision.event);
+        events.push_back(*one.decision.event);
+      }
+    }
+    taken.push_back(std::move(one));
+  }
+  if (const Result<Done> written = log_.write(events); !written) {
+    error_ = written.error();
+    for (Taken& one : taken) one.answer({false, claimNotSavedText()});
+    return Woke::FAILED;
+  }
+  for (Taken& one : taken) {
+    one.answer({one.decision.holds, one.decision.message});
+    if (one.change && one.change->kind == EventKind::BOGEY)
+      bogeys_.push_back(one.change->cards.front());
+    if (one.change && one.change->kind == EventKind::CLAIM) {
+      show([&](GameView& view) { showChange(view, game_, *one.change); });
+      claimHeld(one.change->call);
+    } else {
+      show([&](GameView& view) { view.told(one.decision.message); });
+    }
+  }
+  return Woke::SHOWN;
+}
+
+bool GameSession::claim(int card, std::optional<PrizeKind> prize) {
+  const int count = game_.cards().size();
+  if (!game_.rules().claims) {
+    show([](GameView& view) { view.told(claimsOffText()); });
+    return true;
+  }
+  if (count == 0) {
+    show([](GameView& view) { view.told(noCardToClaimText()); });
+    return true;
+  }
+  if (card > count) {
+    show([&](GameView& view) { view.told(noSuchCardText(card, count)); });
+    return true;
+  }
+  const ClaimDecision decision = decideClaim(card - 1, prize, game_.callCount(), false);
+  if (!decision.holds) {
+    show([&](GameView& view) { view.told(decision.message); });
+    return true;
+  }
+  if (!apply(*decision.event)) return false;
+  claimHeld(decision.event->number);
+  return true;
+}
+
 bool GameSession::viewsFailed() {
   for (const GameView* view : views_) {
     if (!view->failure().empty()) {
@@ -156,6 +271,8 @@ bool GameSession::apply(const LogEvent& event) {
     return false;
   }
   const EventChange change = game_.apply(event);
+  if (event.kind == EventKind::CALL) callTimes_.emplace_back(clock_());
+  if (event.kind == EventKind::UNDO) callTimes_.pop_back();
   show([&](GameView& view) { showChange(view, game_, change); });
   timerAfter(change.kind);
   return true;
@@ -213,6 +330,8 @@ bool GameSession::execute(const InputLine& line) {
       if (over && timer_.exists()) break;
       pauseOrGo(command.kind == CommandKind::PAUSE);
       return true;
+    case CommandKind::CLAIM:
+      return claim(command.number, command.prize);
     case CommandKind::REFUSED:
       show([&](GameView& view) { view.told(command.message); });
       return true;
@@ -282,6 +401,7 @@ void GameSession::nextGame(const std::string& list) {
   }
   earlier_.push_back(game_.prizes());
   game_ = gameAfter(game_, opening.prizes);
+  callTimes_.clear();
   info_.opening = std::move(opening);
   order_ = info_.opening.mode != Mode::MANUAL ? callOrder(info_.opening.seed) : CallOrder{};
   show([&](GameView& view) { view.nextGame(game_, info_.opening, abandoning); });
@@ -292,7 +412,7 @@ void GameSession::nextGame(const std::string& list) {
 void GameSession::showScores() {
   std::vector<std::vector<Prize>> games = earlier_;
   games.push_back(game_.prizes());
-  const std::vector<CardScore> scores = nightScores(games);
+  const std::vector<CardScore> scores = nightScores(games, bogeys_);
   show([&](GameView& view) { view.scoresShown(scores, static_cast<int>(games.size())); });
 }
 

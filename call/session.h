@@ -3,12 +3,14 @@
 // game in the same log. Driven by tests with their own input and views.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "call_timer.h"
+#include "claim_inbox.h"
 #include "game.h"
 #include "game_log.h"
 #include "game_view.h"
@@ -25,7 +27,18 @@ void showChange(GameView& view, const Game& game, const EventChange& change);
 struct NightSoFar {
   std::optional<GameOpening> current;         // nothing: the header's first game
   std::vector<std::vector<Prize>> earlier{};  // as many as current->number - 1
+  std::vector<int> bogeys{};                  // the card of each bogey of the night so far
 };
+
+// How long after call K + 1 was made a phone's claim that names call K still counts for it.
+inline constexpr std::chrono::seconds CLAIM_GRACE{2};
+
+// The call that a phone's claim counts for: `shown`, the call its page last showed, when that
+// is the call before the latest (`latest`, made at `latestMade`; nothing when that is not
+// known, as for a call made before a resume) and the claim `arrived` at most CLAIM_GRACE
+// after it was made; otherwise the latest.
+int claimCountsFor(int shown, Wait::Clock::time_point arrived, int latest,
+                   std::optional<Wait::Clock::time_point> latestMade);
 
 class GameSession {
  public:
@@ -51,6 +64,10 @@ class GameSession {
   // first claim that holds for each call only (CallTimer::claimHeld); without a timer, or
   // paused, nothing changes. The views are told of the timer's new time.
   void claimHeld(int call);
+
+  // Takes the claims of `inbox` (which must outlive the session) as they come: each decided
+  // (Game::judgeClaim), logged, answered and shown at once, even while the host types.
+  void takeClaims(ClaimInbox& inbox) { inbox_ = &inbox; }
 
   const Game& game() const { return game_; }
   const GameOpening& opening() const { return info_.opening; }
@@ -82,6 +99,18 @@ class GameSession {
   bool undo();
   bool changePlay(bool play, const std::string& list);
   void check(int card);
+  // The host's claim for card `card` (from 1) and `prize` (nothing: the first it meets).
+  bool claim(int card, std::optional<PrizeKind> prize);
+  // What a claim of card `index` comes to, counting for call `call`: a CLAIM event when it
+  // holds, else a BOGEY from a phone or nothing from the host; and the answer in words.
+  struct ClaimDecision {
+    std::optional<LogEvent> event;
+    bool holds = false;
+    std::string message;
+  };
+  ClaimDecision decideClaim(int index, std::optional<PrizeKind> prize, int call, bool phone) const;
+  // Decides, logs (one sync for all), answers and shows the claims waiting in the inbox.
+  Woke takePhoneClaims();
   // Opens the next game with the prizes of `list` (as typed; empty: those of the game now),
   // once asked twice while the game is not over. Refusals, and an opening that the log
   // refuses, are told and leave the night as it was.
@@ -98,6 +127,11 @@ class GameSession {
   SessionInfo info_;
   std::vector<GameView*> views_;
   std::vector<std::vector<Prize>> earlier_;  // the prizes of each game before this one
+  std::vector<int> bogeys_;                  // the card of each bogey of the night
+  ClaimInbox* inbox_ = nullptr;
+  // When each call of the current game was made in this run, by call - 1 (nothing for those
+  // replayed from the log).
+  std::vector<std::optional<Wait::Clock::time_point>> callTimes_;
   CallOrder order_{};
   CallTimer timer_;
   ClockRead clock_ = [] { return Wait::Clock::now(); };

@@ -19,10 +19,11 @@ std::vector<int> printed(const std::vector<int>& cards) {
 
 }  // namespace
 
-WebView::WebView(web::ServerOptions options, std::string setCode, speech::Speaker* speaker)
+WebView::WebView(web::ServerOptions options, std::string setCode, speech::Speaker* speaker,
+                 web::ClaimDesk desk)
     : server_(
           std::move(options), [this](long long number) { return card(number); }, std::move(setCode),
-          speaker) {}
+          speaker, std::move(desk)) {}
 
 WebView::~WebView() = default;
 
@@ -127,6 +128,18 @@ void WebView::played(const Game& game, const std::vector<int>& cards,
   postPrizes(prizes, game);
 }
 
+void WebView::claimed(const Game& game, std::span<const Prize> prizes) {
+  // Each place with every card that won it so far, so that a card joining a place already
+  // fallen reaches the pages with the winners before it.
+  for (const Prize& given : prizes) {
+    for (const Prize& prize : game.prizes()) {
+      if (prize.place != given.place) continue;
+      server_.post({web::EventType::PRIZE, prize.call, 0, prize.kind, printed(prize.cards),
+                    prize.place, prizeOrdinal(game.prizeList(), prize.place)});
+    }
+  }
+}
+
 void WebView::dropped(const Game& /*game*/, const std::vector<int>& cards) {
   postCards(web::EventType::DROP, cards);
 }
@@ -161,6 +174,22 @@ std::string timerJson(TimerState state, std::chrono::steady_clock::time_point du
       break;
   }
   return R"({"type":"timer","state":"off"})";
+}
+
+web::KeyCheck keyCheck(const keys::Secret& secret, std::string setCode, long long cardCount) {
+  return [secret, setCode = std::move(setCode), cardCount](long long card, std::string_view key) {
+    if (card < 1 || card > cardCount) return false;
+    const std::optional<keys::CardKey> typed = keys::parseKey(key);
+    return typed && keys::sameKey(keys::cardKey(secret, setCode, card), *typed);
+  };
+}
+
+web::ClaimDesk claimDesk(const keys::Secret& secret, std::string setCode, long long cardCount,
+                         ClaimInbox& inbox) {
+  return {keyCheck(secret, std::move(setCode), cardCount),
+          [&inbox](const web::ClaimRequest& claim, web::ClaimAnswer answer) {
+            inbox.push(claim, std::move(answer));
+          }};
 }
 
 std::string gameName(const LogHeader& header) {

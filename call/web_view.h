@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "card_key.h"
+#include "claim_inbox.h"
 #include "game_log.h"
 #include "game_view.h"
 #include "server.h"
@@ -26,7 +28,9 @@ class WebView : public GameView {
   // anything is shown): throws web::ServeError when it cannot listen. Cards are looked up in
   // a copy of the cards of the game that opened() gives, so /card/N answers "no such card"
   // until then and after closed(). `speaker` may be null (no voice); it must outlive the view.
-  WebView(web::ServerOptions options, std::string setCode, speech::Speaker* speaker);
+  // With options.claims, `desk` checks the keys and takes the claims (claimDesk).
+  WebView(web::ServerOptions options, std::string setCode, speech::Speaker* speaker,
+          web::ClaimDesk desk = {});
   ~WebView() override;
   WebView(const WebView&) = delete;
   WebView& operator=(const WebView&) = delete;
@@ -45,6 +49,7 @@ class WebView : public GameView {
   void played(const Game& game, const std::vector<int>& cards,
               std::span<const Prize> prizes) override;
   void dropped(const Game& game, const std::vector<int>& cards) override;
+  void claimed(const Game& game, std::span<const Prize> prizes) override;
   void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override;
   void scoresShown(std::span<const CardScore> /*scores*/, int /*games*/) override {}
   void cardShown(const Game& /*game*/, int /*index*/) override {}
@@ -86,6 +91,16 @@ class WebView : public GameView {
 // below 0; {"type":"timer","state":"paused"} and {"type":"timer","state":"off"} (`due` unused).
 std::string timerJson(TimerState state, std::chrono::steady_clock::time_point due,
                       std::chrono::steady_clock::time_point now);
+
+// Whether `key` is the key of card `card` (1 the first) of the file of `cardCount` cards of set
+// `setCode` whose secret is `secret`: any case, the dash optional (keys::parseKey), compared in
+// constant time (keys::sameKey); false for a card the file lacks. Safe on any thread.
+web::KeyCheck keyCheck(const keys::Secret& secret, std::string setCode, long long cardCount);
+
+// The desk of a room with claims: keys checked by keyCheck, claims handed to `inbox` (which must
+// outlive the server).
+web::ClaimDesk claimDesk(const keys::Secret& secret, std::string setCode, long long cardCount,
+                         ClaimInbox& inbox);
 
 // The game's name on the event stream: the one its log's header keeps, so that it stays the
 // same when the game is resumed and differs for every new log; for a log of an earlier

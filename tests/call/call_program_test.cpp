@@ -1188,3 +1188,46 @@ TEST_F(CallProgramTest, OutputFailuresEndTheGameWithStatusOne) {
 
 }  // namespace
 }  // namespace tombala::testing
+
+namespace tombala::testing {
+namespace {
+
+// Card 1 of seed-0-40-cards.txt: 3 41 50 64 70 / 6 12 49 58 84 / 13 22 33 66 78.
+TEST_F(CallProgramTest, ClaimsNeedKeysAndHoldAtTheTerminalAndOnResume) {
+  fs::copy_file(dataFile("seed-0-40-cards.txt"), file("cards.txt"));
+  const std::string port = freePort();
+  const CallRun refused =
+      run({"--manual", "--claims", "--serve", port, "--log", "a.log", "cards.txt"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "Error: no keys were printed for 'cards.txt': print them with tombala-sheet --keys, "
+            "or give --new-keys for a room with phones only\n");
+  EXPECT_FALSE(fs::exists(file("a.log")));
+  EXPECT_FALSE(fs::exists(file("cards.txt.keys")));
+
+  const CallRun game = run({"--manual", "--claims", "--new-keys", "--marking", "self", "--serve",
+                            port, "--log", "a.log", "cards.txt"},
+                           "3\n41\n50\n64\nclaim 1\n70\niddia 1 kose\nclaim 1 corners\n"
+                           "claim 1 first-cinko\nquit\n");
+  ASSERT_EQ(game.status, 0) << game.err;
+  EXPECT_NE(game.err.find("Note: made the secret file 'cards.txt.keys'"), std::string::npos);
+  EXPECT_TRUE(fs::exists(file("cards.txt.keys")));
+  EXPECT_NE(game.out.find("Card 1 has no first \u00e7inko: row 1 still needs 70.\n"),
+            std::string::npos);
+  EXPECT_NE(game.out.find("iddia takes a card number and one prize"), std::string::npos);
+  EXPECT_NE(game.out.find("This game plays for no corners.\n"), std::string::npos);
+  EXPECT_NE(game.out.find("First \u00e7inko: Card 1 (set "), std::string::npos);
+  const std::string log = readFile(file("a.log"));
+  EXPECT_NE(log.find("\nclaims on\nmarking self\ncalls\n"), std::string::npos);
+  EXPECT_NE(log.find("\ncall 70\nclaim 1 first-cinko 5\n"), std::string::npos);
+
+  // The rules come back with the log; options of the rules are refused beside --resume.
+  const CallRun again = run({"--resume", "a.log", "--no-serve"}, "claim 1 first-cinko\nquit\n");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_NE(again.out.find("The first \u00e7inko is won already (card 1).\n"), std::string::npos);
+  const CallRun both = run({"--resume", "a.log", "--claims"});
+  EXPECT_EQ(both.status, 2);
+}
+
+}  // namespace
+}  // namespace tombala::testing

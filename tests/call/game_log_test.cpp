@@ -567,3 +567,62 @@ TEST(GameLogWriterTest, OpensOneCallerAtATimeAndAppends) {
 
 }  // namespace
 }  // namespace tombala::call
+
+namespace tombala::call {
+namespace {
+
+// Manual, so that any call may be logged; card 1 completes its top row with 41.
+LogHeader claimsHeader() {
+  LogHeader header{"1.0.0", "/tmp/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt};
+  header.rules.claims = true;
+  return header;
+}
+
+TEST(GameLogClaimsTest, TheRulesAndTheClaimsReadBackAndADamagedClaimIsRefused) {
+  LogHeader every = claimsHeader();
+  every.rules = {true, true, Marking::SELF, 8, 5};
+  const std::string header = formatHeader(every);
+  EXPECT_NE(header.find("\nclaims late\nmarking self\nevery 8\nclaim-wait 5\ncalls\n"),
+            std::string::npos);
+  const std::vector<LogEvent> events = {LogEvent::call(1),
+                                        LogEvent::call(11),
+                                        LogEvent::call(21),
+                                        LogEvent::call(31),
+                                        LogEvent::call(41),
+                                        LogEvent::call(90),
+                                        LogEvent::claim(0, PrizeKind::FIRST_CINKO, 5),
+                                        LogEvent::bogey(1, std::nullopt, 6),
+                                        LogEvent::bogey(2, PrizeKind::FIRST_CINKO, 6)};
+  EXPECT_EQ(formatEvent(events[6]), "claim 1 first-cinko 5\n");
+  EXPECT_EQ(formatEvent(events[7]), "bogey 2 none 6\n");
+  for (const LogHeader& rules : {claimsHeader(), every}) {
+    SCOPED_TRACE(formatHeader(rules));
+    const Result<LoadedGame> loaded = load(logText(events, rules));
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded->header, rules);
+    EXPECT_EQ(loaded->events, events);
+    EXPECT_EQ(loaded->game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}, 1}}));
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string base = logText({events.begin(), events.begin() + 6}, claimsHeader());
+  const Case damaged[] = {
+      {"a claim that does not hold", base + "claim 2 first-cinko 6\n"},
+      {"a claim too late", base + "claim 1 first-cinko 6\n"},
+      {"a claim for a call not made", base + "claim 1 first-cinko 7\n"},
+      {"a claim without a prize", base + "claim 1 none 5\n"},
+      {"a claim in a game without claims",
+       logText({events.begin(), events.begin() + 7},
+               LogHeader{"1.0.0", "/tmp/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt})},
+      {"a default wait written", formatHeader(claimsHeader()) + "claim-wait 10\n"},
+  };
+  for (const Case& c : damaged) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(load(c.text));
+  }
+}
+
+}  // namespace
+}  // namespace tombala::call

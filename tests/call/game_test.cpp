@@ -10,6 +10,7 @@
 
 #include "call_test_data.h"
 #include "card_source.h"
+#include "night.h"
 #include "shuffle.h"
 #include "test_files.h"
 
@@ -400,6 +401,138 @@ TEST(ClaimCheckTest, AgreesWithTheGameOnRandomOrdersAndShortLists) {
     }
     EXPECT_EQ(claims.prizes(), game.prizes());
   }
+}
+
+}  // namespace
+}  // namespace tombala::call
+
+namespace tombala::call {
+namespace {
+
+// CARD_0 and CARD_1 both complete their first row with 41; CARD_2's first row waits for 85.
+class ClaimTest : public ::testing::Test {
+ protected:
+  static Game claimsGame(bool late = false, std::optional<std::vector<int>> inPlay = {}) {
+    RoomRules rules;
+    rules.claims = true;
+    rules.lateClaims = late;
+    return startGame(cardSet({CARD_0, CARD_1, CARD_2}), inPlay, defaultPrizes(), rules);
+  }
+  static void callAll(Game& game, const std::vector<int>& numbers) {
+    for (const int number : numbers) EXPECT_TRUE(game.call(number).empty()) << number;
+  }
+  static ClaimVerdict verdict(const Game& game, int card, int call,
+                              std::optional<PrizeKind> kind = std::nullopt) {
+    return game.judgeClaim(card, kind, call).verdict;
+  }
+};
+
+TEST_F(ClaimTest, AClaimHoldsOnlyWhileItsCompletingCallIsTheLatest) {
+  Game game = claimsGame();
+  callAll(game, {1, 11, 21, 31, 2, 12, 22, 32});
+  // Too early: the row's missing number is named.
+  const ClaimJudgement early = game.judgeClaim(0, std::nullopt, 8);
+  EXPECT_EQ(early.verdict, ClaimVerdict::NOT_MET);
+  EXPECT_EQ(early.kind, PrizeKind::FIRST_CINKO);
+  EXPECT_EQ(early.row, 0);
+  EXPECT_EQ(early.missing, std::vector<int>{41});
+  callAll(game, {41, 90});
+  // Call 9 completed it; call 10 is the latest.
+  const ClaimJudgement late = game.judgeClaim(0, PrizeKind::FIRST_CINKO, 10);
+  EXPECT_EQ(late.verdict, ClaimVerdict::TOO_LATE);
+  EXPECT_EQ(late.metAt, 9);
+  // For call 9 (a phone's claim within the grace) it holds.
+  EXPECT_EQ(verdict(game, 0, 9), ClaimVerdict::HOLDS);
+  EXPECT_EQ(game.apply(LogEvent::claim(0, PrizeKind::FIRST_CINKO, 9)).given,
+            (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0}, 1}}));
+  // Card 1 met it with the same call: it joins the place.
+  EXPECT_EQ(verdict(game, 1, 9), ClaimVerdict::HOLDS);
+  game.apply(LogEvent::claim(1, PrizeKind::FIRST_CINKO, 9));
+  EXPECT_EQ(game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 9, {0, 1}, 1}}));
+  const ClaimJudgement again = game.judgeClaim(2, PrizeKind::FIRST_CINKO, 10);
+  EXPECT_EQ(again.verdict, ClaimVerdict::WON_ALREADY);
+  EXPECT_EQ(again.winners, (std::vector<int>{0, 1}));
+}
+
+TEST_F(ClaimTest, LateClaimsHoldWhileThePrizeIsOpen) {
+  Game game = claimsGame(true);
+  callAll(game, {1, 11, 21, 31, 41, 90, 89});
+  EXPECT_EQ(verdict(game, 0, 7), ClaimVerdict::HOLDS);
+  EXPECT_EQ(game.apply(LogEvent::claim(0, PrizeKind::FIRST_CINKO, 7)).given.front().call, 7);
+}
+
+TEST_F(ClaimTest, EachRefusalSaysWhy) {
+  Game game = claimsGame(false, std::vector<int>{0, 2});
+  callAll(game, {45, 55, 65, 75});
+  struct Case {
+    const char* name;
+    int card;
+    std::optional<PrizeKind> kind;
+    ClaimVerdict verdict;
+    std::vector<int> missing;
+  };
+  const Case cases[] = {
+      {"not in play", 1, std::nullopt, ClaimVerdict::NOT_IN_PLAY, {}},
+      {"not listed", 0, PrizeKind::CORNERS, ClaimVerdict::NOT_LISTED, {}},
+      {"the row closest to done", 0, PrizeKind::FIRST_CINKO, ClaimVerdict::NOT_MET, {85}},
+      {"tombala names every number left",
+       2,
+       PrizeKind::TOMBALA,
+       ClaimVerdict::NOT_MET,
+       {2, 12, 22, 32, 85, 46, 56, 66, 76, 86, 4, 14, 24, 34, 59}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ClaimJudgement judged = game.judgeClaim(c.card, c.kind, 4);
+    EXPECT_EQ(judged.verdict, c.verdict);
+    EXPECT_EQ(judged.missing, c.missing);
+  }
+}
+
+TEST_F(ClaimTest, ALateCardCountsItsJoiningAsTheCompletingCall) {
+  Game game = claimsGame(false, std::vector<int>{0});
+  callAll(game, {2, 12, 22, 32, 41});
+  game.play(std::vector<int>{1});
+  EXPECT_EQ(verdict(game, 1, 5), ClaimVerdict::HOLDS);
+  callAll(game, {90});
+  EXPECT_EQ(verdict(game, 1, 6), ClaimVerdict::TOO_LATE);
+}
+
+TEST_F(ClaimTest, UndoTakesBackOnlyTheClaimsOfTheCallUndone) {
+  Game game = claimsGame();
+  callAll(game, {1, 11, 21, 31, 41});
+  game.apply(LogEvent::claim(0, PrizeKind::FIRST_CINKO, 5));
+  callAll(game, {90});
+  game.undo();
+  EXPECT_EQ(game.prizes().size(), 1U);
+  const EventChange change = game.apply(LogEvent::undo());
+  EXPECT_EQ(change.takenBack, (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}, 1}}));
+  EXPECT_TRUE(game.prizes().empty());
+  EXPECT_FALSE(game.isWon(1));
+}
+
+TEST_F(ClaimTest, TheLastPrizeIsSharedAfterTheGameIsOver) {
+  RoomRules rules;
+  rules.claims = true;
+  Game game(cardSet({CARD_0, CARD_1}), std::nullopt, {PrizeKind::FIRST_CINKO}, rules);
+  callAll(game, {1, 11, 21, 31, 2, 12, 22, 32, 41});
+  game.apply(LogEvent::claim(0, PrizeKind::FIRST_CINKO, 9));
+  EXPECT_TRUE(game.isOver());
+  EXPECT_EQ(verdict(game, 1, 9), ClaimVerdict::HOLDS);
+  game.apply(LogEvent::claim(1, PrizeKind::FIRST_CINKO, 9));
+  EXPECT_EQ(game.prizes().front().cards, (std::vector<int>{0, 1}));
+}
+
+TEST_F(ClaimTest, ABogeyChangesNothingButCountsInTheScores) {
+  Game game = claimsGame();
+  callAll(game, {1});
+  const EventChange change = game.apply(LogEvent::bogey(2, PrizeKind::FIRST_CINKO, 1));
+  EXPECT_EQ(change.kind, EventKind::BOGEY);
+  EXPECT_TRUE(game.prizes().empty());
+  const std::vector<std::vector<Prize>> games = {{{PrizeKind::FIRST_CINKO, 5, {0}, 1}}};
+  const std::vector<int> bogeys = {2, 2};
+  EXPECT_EQ(nightScores(games, bogeys),
+            (std::vector<CardScore>{{0, {{1, PrizeKind::FIRST_CINKO}}, 0}, {2, {}, 2}}));
 }
 
 }  // namespace

@@ -195,6 +195,13 @@ class RecordingView : public GameView {
   void dropped(const Game& game, const std::vector<int>& /*cards*/) override {
     events.push_back("dropped, in play " + std::to_string(game.inPlayCount()));
   }
+  void claimed(const Game& game, std::span<const Prize> prizes) override {
+    for (const Prize& prize : prizes) {
+      events.push_back("claimed " + std::string(prizeId(prize.kind)) + " card " +
+                       std::to_string(prize.cards.front() + 1) + " call " +
+                       std::to_string(prize.call) + (game.isOver() ? " over" : ""));
+    }
+  }
   void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override {
     events.push_back("game " + std::to_string(opening.number) + " calls " +
                      std::to_string(game.callCount()) + " in play " +
@@ -409,6 +416,28 @@ TEST_F(TimedSessionTest, WithoutATimerPauseAndGoAreRefusedAndNothingWakes) {
               (std::vector<std::string>{"opened 0", refused, refused, "closed 1"}));
     EXPECT_EQ(events(), "");
     EXPECT_EQ(input.waits, (std::vector<std::string>{"-", "-", "-", "-"}));
+  }
+}
+
+TEST(ClaimCountsForTest, ThePreviousCallCountsOnlyWithinTheGrace) {
+  const Wait::Clock::time_point made{std::chrono::seconds(100)};
+  struct Case {
+    int shown;
+    std::chrono::milliseconds after;
+    bool known;
+    int counts;
+  };
+  const Case cases[] = {
+      {6, std::chrono::milliseconds(1999), true, 6}, {6, std::chrono::milliseconds(2000), true, 6},
+      {6, std::chrono::milliseconds(2001), true, 7}, {5, std::chrono::milliseconds(100), true, 7},
+      {7, std::chrono::milliseconds(100), true, 7},  {6, std::chrono::milliseconds(100), false, 7},
+      {6, std::chrono::milliseconds(-500), true, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shown) + " after " + std::to_string(c.after.count()));
+    EXPECT_EQ(
+        claimCountsFor(c.shown, made + c.after, 7, c.known ? std::optional(made) : std::nullopt),
+        c.counts);
   }
 }
 
