@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -24,6 +25,7 @@
 
 #include "call_test_data.h"
 #include "card_file.h"
+#include "http_client.h"
 #include "run_call.h"
 #include "test_files.h"
 
@@ -516,6 +518,25 @@ class BoundPort {
 // A port of 127.0.0.1 that nothing listens on when the call returns.
 std::string freePort() { return BoundPort(false).port(); }
 
+// Whether something listens on 127.0.0.1:`port` within `timeout`, found without connecting
+// to it: a port that a socket listens on cannot be bound again.
+bool listensWithin(const std::string& port, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+    const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+                       errno == EADDRINUSE;
+    close(probe);
+    if (taken) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
   const std::string seed0 = cards("seed-0-40-cards.txt");
   // A port that another program holds.
@@ -735,6 +756,19 @@ TEST_F(CallProgramTest, APublicUrlIsAnnouncedAndSaidAgainButNeverLogged) {
             0U)
       << refused.err;
   EXPECT_EQ(readFile(file("b.log")), unserved);
+}
+
+// --max-connections is the server's limit: with 1, a page that holds its event stream open
+// leaves the next request busy.
+TEST_F(CallProgramTest, MaxConnectionsIsTheMostServedAtOnce) {
+  const std::string port = freePort();
+  RunningCall game({"--serve", port, "--max-connections", "1", "--log", "a.log"}, folder.path());
+  ASSERT_TRUE(listensWithin(port, std::chrono::seconds(20)));
+  const auto number = static_cast<unsigned short>(std::stoi(port));
+  Client held(number);
+  ASSERT_TRUE(held.send(get("/events")));
+  EXPECT_NE(held.readUntil("\n\n").find("text/event-stream"), std::string::npos);
+  EXPECT_EQ(statusOf(tombala::testing::exchange(number, get("/"))), 503);
 }
 
 // A card file of hand-made cards, as tombala writes them.
