@@ -251,6 +251,7 @@ int resumeGame(const CallRequest& request) {
   // Before anything is cut from the log: what only a served room takes needs one.
   if (!request.serve && !loaded.header.serve &&
       (!request.publicUrl.empty() || request.maxConnections)) {
+    // TRANSLATORS: {1} is the option, as --public-url; {2} the game log's name.
     return mistake(fill(tr("{1} needs --serve: the game in {2} was played without the room's "
                            "server"),
                         {request.publicUrl.empty() ? "--max-connections" : "--public-url",

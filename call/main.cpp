@@ -155,8 +155,9 @@ int runCommandLine(int argc, char** argv) {
   auto* maxConnectionsOption =
       tombala::needsValue(
           app.add_option("--max-connections", request.maxConnections,
-                         tr("the browsers served at once, 1 to 100000 (default 2000); more are "
-                            "answered busy (with --serve or --resume; the log does not keep it)"))
+                         tr("the connections served at once, each open page one, 1 to 100000 "
+                            "(default 2000); more are answered busy (with --serve or --resume; "
+                            "the log does not keep it)"))
               ->transform(tombala::wholeNumber(1, 100000)))
           ->type_name("N");
   auto* noServeOption = app.add_flag(
