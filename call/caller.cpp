@@ -89,6 +89,8 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   options.game = gameName(header);
   options.claims = info.rules.claims && info.keySecret.has_value();
   options.selfMarking = info.rules.marking == Marking::SELF;
+  options.publicUrl = request.publicUrl;
+  if (request.maxConnections) options.maxConnections = *request.maxConnections;
   try {
     // A host name stands for the address it has at this start, not the one it had before.
     options.address = web::resolveServeAddress(*request.serve);
@@ -96,10 +98,16 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
     error = failure.what();
     return nullptr;
   }
-  const std::vector<std::string> addresses = web::addressesToOpen(options.address, options.port);
+  // Behind a proxy the guests open its address, and the server listens on loopback on purpose.
+  const bool behindProxy = !options.publicUrl.empty();
+  const std::vector<std::string> addresses =
+      behindProxy ? std::vector<std::string>{options.publicUrl + "/"}
+                  : web::addressesToOpen(options.address, options.port);
   const bool everywhere = options.address == "0.0.0.0" || options.address == "::";
-  if (everywhere) options.joinUrl = addresses.front() + "card";
-  if (web::isLoopbackAddress(options.address)) options.joinNote = web::loopbackNote(options.port);
+  if (everywhere && !behindProxy) options.joinUrl = addresses.front() + "card";
+  if (web::isLoopbackAddress(options.address) && !behindProxy) {
+    options.joinNote = web::loopbackNote(options.port);
+  }
   std::unique_ptr<WebView> view;
   try {
     web::ClaimDesk desk;
@@ -152,6 +160,16 @@ std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
                     {tombala::quoted(path), tombala::quoted(cards)})
             << "\n";
   return std::nullopt;
+}
+
+// Adds to `again` (SessionInfo::resumeOptions) what a served room takes anew at each start and
+// the log does not keep, as `room` gives it.
+void sayRoomOptionsAgain(const CallRequest& room, std::vector<std::string>& again) {
+  if (!room.serve) return;
+  if (!room.publicUrl.empty()) again.insert(again.end(), {"--public-url", room.publicUrl});
+  if (room.maxConnections) {
+    again.insert(again.end(), {"--max-connections", std::to_string(*room.maxConnections)});
+  }
 }
 
 // Runs the game at the prompt over the views that fit standard output, and the room's
@@ -238,6 +256,7 @@ int newGame(const CallRequest& request) {
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
   SessionInfo info{logPath, request.cards, header.setCode, request.manual, false, {}};
   info.rules = header.rules;
+  sayRoomOptionsAgain(request, info.resumeOptions);
   if (!request.cards.empty()) {
     if (const std::optional<std::string> error = readKeys(request.cards, header.setCode, info)) {
       return fail(*error);
@@ -282,6 +301,15 @@ int resumeGame(const CallRequest& request) {
   Result<LoadedGame> load = loadGameLog(opened->text, logPath, loader);
   if (!load) return fail(load.error());
   LoadedGame& loaded = *load;
+  // Before anything is cut from the log: what only a served room takes needs one.
+  if (!request.serve && !loaded.header.serve &&
+      (!request.publicUrl.empty() || request.maxConnections)) {
+    // TRANSLATORS: {1} is the option, as --public-url; {2} the game log's name.
+    return mistake(fill(tr("{1} needs --serve: the game in {2} was played without the room's "
+                           "server"),
+                        {request.publicUrl.empty() ? "--max-connections" : "--public-url",
+                         tombala::quoted(logPath)}));
+  }
   if (!loaded.dropped.empty()) {
     std::cerr << fill(tr("Note: the last line of {1} ({2}) is dropped; the game goes on from the "
                          "line before it."),
@@ -321,6 +349,7 @@ int resumeGame(const CallRequest& request) {
   if (request.language && request.language != header.language) {
     again.insert(again.end(), {"--lang", std::string(languageName(*request.language))});
   }
+  sayRoomOptionsAgain(room, again);
   std::error_code unknown;
   if (!request.cards.empty() &&
       std::filesystem::canonical(request.cards, unknown).string() != header.cardFile) {

@@ -27,6 +27,8 @@ struct CallRequest {
   std::optional<Language> language;        // --lang as given; nothing: from the environment
   RoomRules rules{};                       // --claims, --late-claims, --marking, --every, ...
   bool newKeys = false;  // --new-keys: make the card file's secret file when it has none
+  std::string publicUrl;                   // --public-url as parsePublicUrl gives it; empty: none
+  std::optional<int> maxConnections;       // --max-connections; nothing: the server's default
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a
@@ -42,6 +44,9 @@ struct CallRequest {
 // the header's language and serves where the header says, each unless the request gives its
 // own (--lang; --serve or --no-serve); its resume hint names what the request gave that the
 // header does not say, so that following the hint brings back the same room.
+// --public-url and --max-connections are never kept in the header: each start of a served room
+// takes them from its own command line, and the resume hint names those given. A served room
+// with a public URL announces it, not the addresses it listens on, and no loopback note.
 int newGame(const CallRequest& request);
 int resumeGame(const CallRequest& request);
 int checkNumbers(const CallRequest& request);

@@ -41,6 +41,22 @@ CLI::Validator serveAddressInto(std::optional<tombala::web::ServeAddress>& serve
       "");
 }
 
+// --public-url's value, read into `url` as parsePublicUrl gives it as it is checked.
+CLI::Validator publicUrlInto(std::string& url) {
+  return CLI::Validator(
+      [&url](const std::string& text) -> std::string {
+        if (const std::optional<std::string> parsed = tombala::web::parsePublicUrl(text)) {
+          url = *parsed;
+          return {};
+        }
+        return fill(tr("{1} is not the room's address as the world sees it: http:// or https://, "
+                       "a host and an optional port, as https://tombala.example.org, with no "
+                       "path, query or user name"),
+                    {tombala::quoted(text)});
+      },
+      "");
+}
+
 // --prizes' list, read into `prizes` as it is checked.
 CLI::Validator prizesInto(tombala::PrizeList& prizes) {
   return CLI::Validator(
@@ -93,6 +109,15 @@ std::optional<std::string> requestMistake(const CallRequest& request) {
   }
   if (request.play && request.cards.empty()) {
     return tr("--play needs a card file to name the cards of");
+  }
+  const bool room = request.serve || !request.resume.empty();
+  for (const auto& [name, given] :
+       {std::pair{"--public-url", !request.publicUrl.empty()},
+        std::pair{"--max-connections", request.maxConnections.has_value()}}) {
+    if (given && !room) {
+      // TRANSLATORS: {1} is the option, as --public-url.
+      return fill(tr("{1} needs --serve, or --resume of a game that serves its room"), {name});
+    }
   }
   return std::nullopt;
 }
@@ -149,6 +174,23 @@ int runCommandLine(int argc, char** argv) {
                   "names; a kind twice is a second prize of it)")))
           ->check(prizesInto(request.prizes))
           ->type_name("LIST");
+  auto* publicUrlOption =
+      tombala::needsValue(
+          app.add_option("--public-url")
+              ->description(
+                  tr("the room's address for guests from far away, as https://tombala.example.org, "
+                     "when a reverse proxy serves it: the terminal and the board's QR code give it "
+                     "(with --serve or --resume; the log does not keep it)")))
+          ->check(publicUrlInto(request.publicUrl))
+          ->type_name("URL");
+  auto* maxConnectionsOption =
+      tombala::needsValue(
+          app.add_option("--max-connections", request.maxConnections,
+                         tr("the connections served at once, each open page one, 1 to 100000 "
+                            "(default 2000); more are answered busy (with --serve or --resume; "
+                            "the log does not keep it)"))
+              ->transform(tombala::wholeNumber(1, 100000)))
+          ->type_name("N");
   auto* noServeOption = app.add_flag(
       "--no-serve", request.noServe,
       tr("resume the game without the room's server, though its log names an address"));
@@ -199,6 +241,8 @@ int runCommandLine(int argc, char** argv) {
                             claimWaitOption, newKeysOption}) {
     resumeOption->excludes(rule);
   }
+  publicUrlOption->excludes(noServeOption);
+  maxConnectionsOption->excludes(noServeOption);
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)
       ->excludes(manualOption)

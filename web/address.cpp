@@ -1,5 +1,5 @@
-// Parsing --serve's value with inet_pton, a host name with getaddrinfo, and the machine's
-// addresses with getifaddrs.
+// Parsing --serve's and --public-url's values with inet_pton, a host name with getaddrinfo, and
+// the machine's addresses with getifaddrs.
 #include "address.h"
 
 #include <arpa/inet.h>
@@ -31,6 +31,7 @@ std::string url(const std::string& address, unsigned short port) {
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Labels of letters, digits and inner "-", joined by single dots, with a letter somewhere.
 bool isHostName(std::string_view text) {
@@ -87,6 +88,37 @@ std::optional<ServeAddress> parseServeAddress(std::string_view text) {
   const auto number = parseWholeNumber(port, 1, 65535);
   if (!number) return std::nullopt;
   return ServeAddress{address, static_cast<unsigned short>(*number)};
+}
+
+std::optional<std::string> parsePublicUrl(std::string_view text) {
+  std::string scheme;
+  for (const std::string_view known : {"http://", "https://"}) {
+    if (text.size() >= known.size() && std::equal(known.begin(), known.end(), text.begin(),
+                                                  [](char k, char c) { return k == lower(c); })) {
+      scheme = known;
+    }
+  }
+  if (scheme.empty()) return std::nullopt;
+  std::string_view rest = text.substr(scheme.size());
+  if (rest.ends_with('/')) rest.remove_suffix(1);
+  std::optional<std::string_view> port;
+  if (rest.starts_with('[')) {
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    if (!isAddress(std::string(rest.substr(1, close - 1)), AF_INET6)) return std::nullopt;
+    const std::string_view after = rest.substr(close + 1);
+    if (!after.empty()) {
+      if (after.front() != ':') return std::nullopt;
+      port = after.substr(1);
+    }
+  } else {
+    const std::size_t colon = rest.find(':');
+    const std::string host(rest.substr(0, colon));
+    if (!isAddress(host, AF_INET) && !isHostName(host)) return std::nullopt;
+    if (colon != std::string_view::npos) port = rest.substr(colon + 1);
+  }
+  if (port && !parseWholeNumber(*port, 1, 65535)) return std::nullopt;
+  return scheme.append(rest);
 }
 
 std::string formatServeAddress(const ServeAddress& serve) {

@@ -1,6 +1,6 @@
 // Where the room's server listens and what the host tells the room to open: the value of
 // --serve, the address a host name stands for at this start, and the addresses of this machine
-// for a server on every interface.
+// for a server on every interface, and the room's address as the world sees it behind a proxy.
 #pragma once
 
 #include <optional>
@@ -28,6 +28,14 @@ std::optional<ServeAddress> parseServeAddress(std::string_view text);
 // The one way the game log writes a ServeAddress, which parseServeAddress reads back to it:
 // "ADDR:PORT", "[ADDR]:PORT" for IPv6; the name as given, never the address it stood for.
 std::string formatServeAddress(const ServeAddress& serve);
+
+// --public-url's value, the room's address as guests from far away reach it through a proxy:
+// "http://" or "https://" (in any case), a host (a host name as parseServeAddress takes it, a
+// numeric IPv4 address or an IPv6 address in brackets), an optional ":PORT" (1-65535 in plain
+// digits) and at most a "/" after it. Gives the URL without that "/" and with the scheme in
+// lower case, as ServerOptions::publicUrl takes it; nothing for any other text: another
+// scheme, a path, a query or fragment, a user name ("user@"), an empty host or port.
+std::optional<std::string> parsePublicUrl(std::string_view text);
 
 // The numeric address to listen on for `serve`: its address when numeric; for a host name
 // the addresses getaddrinfo gives it now, an outward one before a loopback one and IPv4

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -24,6 +25,7 @@
 
 #include "call_test_data.h"
 #include "card_file.h"
+#include "http_client.h"
 #include "run_call.h"
 #include "test_files.h"
 
@@ -516,6 +518,25 @@ class BoundPort {
 // A port of 127.0.0.1 that nothing listens on when the call returns.
 std::string freePort() { return BoundPort(false).port(); }
 
+// Whether something listens on 127.0.0.1:`port` within `timeout`, found without connecting
+// to it: a port that a socket listens on cannot be bound again.
+bool listensWithin(const std::string& port, std::chrono::seconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(std::stoi(port)));
+    const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+                       errno == EADDRINUSE;
+    close(probe);
+    if (taken) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
   const std::string seed0 = cards("seed-0-40-cards.txt");
   // A port that another program holds.
@@ -539,6 +560,20 @@ TEST_F(CallProgramTest, ServeRefusesBadAddressesAndUnusablePortsBeforeTheGame) {
       {{"--serve", "127.0.0.1:"}, 2, "Error: --serve: '127.0.0.1:'" + notAPort},
       {{"--serve", ""}, 2, "Error: --serve needs a value\n"},
       {{"--serve", "8090", "--numbers", "1,2", seed0}, 2, "Error: --numbers excludes --serve"},
+      {{"--serve", "8090", "--public-url", "https://tombala.example.org/room"},
+       2,
+       "Error: --public-url: 'https://tombala.example.org/room' is not the room's address as the "
+       "world sees it: http:// or https://, a host and an optional port, as "
+       "https://tombala.example.org, with no path, query or user name\n"},
+      {{"--public-url", "https://tombala.example.org", "--log", "a.log", seed0},
+       2,
+       "Error: --public-url needs --serve, or --resume of a game that serves its room\n"},
+      {{"--serve", "8090", "--max-connections", "0"},
+       2,
+       "Error: --max-connections: '0' is not a whole number from 1 to 100000\n"},
+      {{"--max-connections", "2000", "--log", "a.log", seed0},
+       2,
+       "Error: --max-connections needs --serve, or --resume of a game that serves its room\n"},
       {{"--serve", taken, "--log", "a.log", seed0},
        1,
        "Error: cannot listen on 127.0.0.1:" + taken + ": Address already in use\n"},
@@ -674,6 +709,66 @@ TEST_F(CallProgramTest, AResumedGameKeepsItsRoom) {
         << resumed.out;
   }
   EXPECT_EQ(readFile(file("g.log")).substr(0, log.size()), log);
+}
+
+// Behind a proxy the public URL is the address announced, with no loopback note. The log keeps
+// neither it nor --max-connections: a resume without them serves the local address, and the
+// hint says them again.
+TEST_F(CallProgramTest, APublicUrlIsAnnouncedAndSaidAgainButNeverLogged) {
+  const std::string port = freePort();
+  const std::string heading = "The room's pages (the board at /, each player's card at /card):\n";
+  const std::string note = "Phones cannot reach these pages";
+  const CallRun proxied = run({"--serve", port, "--public-url", "HTTPS://tombala.example.org/",
+                               "--max-connections", "5", "--log", "a.log"},
+                              "quit\n");
+  EXPECT_EQ(proxied.status, 0) << proxied.err;
+  EXPECT_EQ(proxied.out.rfind(heading + "  https://tombala.example.org/\n", 0), 0U) << proxied.out;
+  EXPECT_EQ(proxied.err.find(note), std::string::npos) << proxied.err;
+  EXPECT_TRUE(proxied.out.ends_with(
+      "tombala-call --resume a.log --public-url https://tombala.example.org --max-connections 5\n"))
+      << proxied.out;
+  const std::string log = readFile(file("a.log"));
+  EXPECT_NE(log.find("\nserve 127.0.0.1:" + port + "\ncalls\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("example"), std::string::npos) << log;
+
+  const CallRun local = run({"--resume", "a.log"}, "quit\n");
+  EXPECT_EQ(local.status, 0) << local.err;
+  EXPECT_EQ(local.out.rfind(heading + "  http://127.0.0.1:" + port + "/\n", 0), 0U) << local.out;
+  EXPECT_NE(local.err.find(note), std::string::npos) << local.err;
+  EXPECT_TRUE(local.out.ends_with("tombala-call --resume a.log\n")) << local.out;
+
+  const CallRun anew =
+      run({"--resume", "a.log", "--public-url", "http://203.0.113.5:8080"}, "quit\n");
+  EXPECT_EQ(anew.status, 0) << anew.err;
+  EXPECT_EQ(anew.out.rfind(heading + "  http://203.0.113.5:8080/\n", 0), 0U) << anew.out;
+  EXPECT_TRUE(anew.out.ends_with("--resume a.log --public-url http://203.0.113.5:8080\n"))
+      << anew.out;
+  EXPECT_EQ(readFile(file("a.log")), log);
+
+  // A game played without the room's server has no room for them: a mistake, the log unchanged.
+  ASSERT_EQ(run({"--log", "b.log"}, "quit\n").status, 0);
+  const std::string unserved = readFile(file("b.log"));
+  const CallRun refused = run({"--resume", "b.log", "--max-connections", "3"}, "");
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err.rfind("Error: --max-connections needs --serve: the game in 'b.log' was "
+                              "played without the room's server\n",
+                              0),
+            0U)
+      << refused.err;
+  EXPECT_EQ(readFile(file("b.log")), unserved);
+}
+
+// --max-connections is the server's limit: with 1, a page that holds its event stream open
+// leaves the next request busy.
+TEST_F(CallProgramTest, MaxConnectionsIsTheMostServedAtOnce) {
+  const std::string port = freePort();
+  RunningCall game({"--serve", port, "--max-connections", "1", "--log", "a.log"}, folder.path());
+  ASSERT_TRUE(listensWithin(port, std::chrono::seconds(20)));
+  const auto number = static_cast<unsigned short>(std::stoi(port));
+  Client held(number);
+  ASSERT_TRUE(held.send(get("/events")));
+  EXPECT_NE(held.readUntil("\n\n").find("text/event-stream"), std::string::npos);
+  EXPECT_EQ(statusOf(tombala::testing::exchange(number, get("/"))), 503);
 }
 
 // A card file of hand-made cards, as tombala writes them.

@@ -1,5 +1,5 @@
-// The value of --serve, the address a host name stands for, and the addresses that the host
-// is told to open.
+// The value of --serve, the address a host name stands for, the addresses that the host is
+// told to open, and the value of --public-url.
 #include "address.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +68,48 @@ TEST(AddressTest, TheLogsFormReadsBackToTheSameAddress) {
     SCOPED_TRACE(test.text);
     EXPECT_EQ(formatServeAddress(test.address), test.text);
     EXPECT_EQ(parseServeAddress(test.text), test.address);
+  }
+}
+
+TEST(AddressTest, APublicUrlIsASchemeAHostAndAPortAlone) {
+  const struct {
+    std::string text;
+    std::optional<std::string> url;
+  } cases[] = {
+      {"https://tombala.example.org", "https://tombala.example.org"},
+      {"https://tombala.example.org/", "https://tombala.example.org"},
+      {"http://203.0.113.5:8080", "http://203.0.113.5:8080"},
+      {"https://localhost:8443/", "https://localhost:8443"},
+      {"https://[2001:db8::5]", "https://[2001:db8::5]"},
+      {"https://[2001:db8::5]:443/", "https://[2001:db8::5]:443"},
+      {"HTTPS://Tombala.Example.org", "https://Tombala.Example.org"},
+      {"ftp://tombala.example.org", std::nullopt},
+      {"tombala.example.org", std::nullopt},
+      {"https:/tombala.example.org", std::nullopt},
+      {"https://", std::nullopt},
+      {"https:///", std::nullopt},
+      {"https://tombala.example.org/room", std::nullopt},
+      {"https://tombala.example.org//", std::nullopt},
+      {"https://tombala.example.org/?a=1", std::nullopt},
+      {"https://tombala.example.org?a=1", std::nullopt},
+      {"https://tombala.example.org#board", std::nullopt},
+      {"https://host@tombala.example.org", std::nullopt},
+      {"https://user:secret@tombala.example.org", std::nullopt},
+      {"https://tombala.example.org:", std::nullopt},
+      {"https://tombala.example.org:0", std::nullopt},
+      {"https://tombala.example.org:65536", std::nullopt},
+      {"https://tombala.example.org:08443", std::nullopt},
+      {"https://tombala.example.org:443:80", std::nullopt},
+      {"https://[2001:db8::5", std::nullopt},
+      {"https://[2001:db8::5]x", std::nullopt},
+      {"https://2001:db8::5", std::nullopt},
+      {"https://tomb ala.example.org", std::nullopt},
+      {"https://tombala.example.org ", std::nullopt},
+      {" https://tombala.example.org", std::nullopt},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.text);
+    EXPECT_EQ(parsePublicUrl(test.text), test.url);
   }
 }
 

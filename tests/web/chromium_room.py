@@ -43,7 +43,7 @@ class Caller:
         while True:
             line = self.process.stdout.readline()
             self.announced.append(line)
-            if not line.startswith("  http://"):
+            if not line.startswith(("  http://", "  https://")):
                 break
         self.calls = 0
 
@@ -66,7 +66,9 @@ class Caller:
         return self.process.wait(timeout=20)
 
 
-def browser(width, height, phone=False, strict_autoplay=False):
+def browser(width, height, phone=False, strict_autoplay=False, extra_arguments=()):
+    """Chromium at a viewport of `width` x `height`; `extra_arguments` go after its own flags,
+    as --ignore-certificate-errors for a server with a certificate of its own making."""
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     if strict_autoplay:
@@ -83,6 +85,7 @@ def browser(width, height, phone=False, strict_autoplay=False):
                  f"--user-data-dir={profile}", f"--window-size={max(width, 600)},{height}"]
     if os.geteuid() == 0:
         arguments.append("--no-sandbox")
+    arguments.extend(extra_arguments)
     for argument in arguments:
         options.add_argument(argument)
     driver = webdriver.Chrome(service=Service(DRIVER), options=options)
