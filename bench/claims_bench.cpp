@@ -169,11 +169,16 @@ int main(int argc, char** argv) {
       const auto index = ready[r].data.u32;
       char buffer[4096];
       const ssize_t got = recv(sockets[index], buffer, sizeof buffer, 0);
-      if (got > 0) {
-        answers[index].append(buffer, static_cast<std::size_t>(got));
+      if (got > 0) answers[index].append(buffer, static_cast<std::size_t>(got));
+      // The answer is whole once its header and the body its Content-Length gives have come
+      // (the connection stays open, as a phone's browser keeps it).
+      const std::string& whole = answers[index];
+      const std::size_t headerEnd = whole.find("\r\n\r\n");
+      const std::size_t lengthAt = whole.find("Content-Length: ");
+      if (got > 0 && (headerEnd == std::string::npos || lengthAt == std::string::npos ||
+                      whole.size() < headerEnd + 4 + std::stoul(whole.substr(lengthAt + 16)))) {
         continue;
       }
-      // The answer is whole once the server closes the connection.
       latencies.push_back(milliseconds(Clock::now() - sent[index]));
       epoll_ctl(poller, EPOLL_CTL_DEL, sockets[index], nullptr);
       ::close(sockets[index]);
