@@ -125,7 +125,7 @@ std::string clientOfRequest(const Request& request, const Room& room) {
   return clientOf(room.peer, once ? view(request[beastView(REAL_IP)]) : std::string_view());
 }
 
-// Whether `client` has sent too many wrong keys to have a key of its looked at.
+// Whether `client` has sent too many wrong keys to have any more of its keys looked at.
 bool guessedTooMuch(const Room& room, const std::string& client) {
   return room.limits != nullptr && !room.limits->clientAllowed(client, room.now);
 }
@@ -133,13 +133,9 @@ bool guessedTooMuch(const Room& room, const std::string& client) {
 // A wrong key of `client`: 404, counted, while the room's bound of wrong keys holds; 429
 // beyond it; counted to the client either way.
 Answer wrongKeyAnswer(const Room& room, std::string client, bool head, bool keepAlive) {
-  Answer reply;
-  if (room.limits != nullptr && !room.limits->wrongKeyAllowed(room.now)) {
-    reply = tooManyKeysAnswer(head, keepAlive);
-  } else {
-    reply = notFoundAnswer(head, keepAlive);
-    reply.wrongKey = true;
-  }
+  const bool refused = room.limits != nullptr && !room.limits->wrongKeyAllowed(room.now);
+  Answer reply = refused ? tooManyKeysAnswer(head, keepAlive) : notFoundAnswer(head, keepAlive);
+  reply.wrongKey = !refused;
   reply.wrongKeyOf = std::move(client);
   return reply;
 }
