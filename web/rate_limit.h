@@ -1,9 +1,13 @@
-// The bounds on claims and on guessed keys: how many a card, and the whole room, may send in any
-// minute, counted over the times given so that a test drives them on a clock of its own.
+// The bounds on claims and on guessed keys: how many a card, a client and the whole room may
+// send in any minute, counted over the times given so that a test drives them on a clock of its
+// own; and who a request's client is.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace tombala::web {
@@ -31,13 +35,34 @@ class SlidingLimit {
   std::deque<Clock::time_point> taken_;
 };
 
-// The room's two bounds, each over any 60 s: claims with a card's right key, per card; and
-// wrong keys (of a claim or of a card's data), for the whole room. The two never touch, so
-// that a guesser's wrong keys never stop a player's claims.
+// Who a request comes from, as the bounds count it: the peer's address `peer` (numeric, as the
+// socket gives it), or, when the peer is loopback (isLoopbackAddress: the reverse proxy on this
+// machine) and `realIp` (the request's one X-Real-IP field, empty: none) is a numeric address,
+// that address instead; a direct client cannot forge it. IPv4 whole ("203.0.113.5", an
+// IPv4-mapped IPv6 address as its IPv4 one); IPv6 by its /64, which one host holds whole
+// ("2001:db8:1:2::/64"). A peer that is no address is returned as given. Behind a proxy that
+// sets no X-Real-IP every request is one client, the proxy's.
+std::string clientOf(std::string_view peer, std::string_view realIp);
+
+// The room's three bounds, each over any 60 s: claims with a card's right key, per card; wrong
+// keys (of a claim or of a card's data), for the whole room; and wrong keys per client.
+// The first two never touch, so that a guesser's wrong keys never stop a player's claims.
+// What a guesser sees: while the room's bound holds, a wrong key is answered 404 as a card
+// that does not exist; beyond it 429, while a right key still passes; and once its client has
+// sent wrongKeysPerClientPerMinute wrong keys in the last 60 s, every claim and card's data it
+// sends is answered 429 without its key being looked at, until the oldest of them is 60 s old.
+// So a client tells right keys from wrong at most that many times a minute (10: centuries for
+// one key in 2^40 / 1000), and other clients are untouched. At most MOST_CLIENTS clients are
+// counted apart; beyond them (that many addresses, each with a wrong key in the last minute)
+// every other client shares one more count of the same bound: such an attack tells at most
+// (MOST_CLIENTS + 1) x the bound keys a minute, and may meanwhile make players that are not
+// counted apart wait with 429, but the map never grows beyond MOST_CLIENTS.
 class ClaimLimits {
  public:
-  // Preconditions: both >= 0.
-  ClaimLimits(int claimsPerCardPerMinute, int wrongKeysPerMinute);
+  static constexpr std::size_t MOST_CLIENTS = 2048;
+
+  // Preconditions: all >= 0 (0 takes nothing: for the last, no key at all).
+  ClaimLimits(int claimsPerCardPerMinute, int wrongKeysPerMinute, int wrongKeysPerClientPerMinute);
 
   // Whether card `card`, with its right key, may claim at `now`.
   bool claimAllowed(long long card, Clock::time_point now) const;
@@ -47,11 +72,26 @@ class ClaimLimits {
   bool wrongKeyAllowed(Clock::time_point now) const;
   // Counts a wrong key answered; only after wrongKeyAllowed gave true.
   void takeWrongKey(Clock::time_point now);
+  // Whether `client` (clientOf) may send a key at `now`: false once its wrong keys of the last
+  // 60 s (or the shared count's, for a client beyond MOST_CLIENTS) reach the bound.
+  bool clientAllowed(const std::string& client, Clock::time_point now) const;
+  // Counts a wrong key of `client`, whether answered 404 or 429 by the room's bound; only after
+  // clientAllowed gave true. Clients with none in the last minute are forgotten.
+  void takeClientWrongKey(const std::string& client, Clock::time_point now);
 
  private:
+  // The count of `client`: its own, the shared one, or null for a client that would get its own.
+  const SlidingLimit* clientLimit(const std::string& client, Clock::time_point now) const;
+
   int perCard_;
   std::unordered_map<long long, SlidingLimit> cards_;  // only cards claimed in the last minute
   SlidingLimit wrongKeys_;
+  int perClient_;
+  // Only clients with a wrong key in the last minute (and idle ones not yet swept), at most
+  // MOST_CLIENTS.
+  std::unordered_map<std::string, SlidingLimit> clients_;
+  SlidingLimit crowd_;  // every client beyond MOST_CLIENTS
+  Clock::time_point swept_{};
 };
 
 }  // namespace tombala::web

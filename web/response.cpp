@@ -110,16 +110,33 @@ Answer notFoundAnswer(bool head, bool keepAlive) {
               head);
 }
 
-// A wrong key: 404, counted, while the room's bound of wrong keys holds; 429 beyond it.
-Answer wrongKeyAnswer(const Room& room, bool head, bool keepAlive) {
-  if (room.limits != nullptr && !room.limits->wrongKeyAllowed(room.now)) {
-    return sent(whole(http::status::too_many_requests, HTML,
-                      errorPage(429, tr("Too many requests: wait a moment.")), head, keepAlive,
-                      std::pair{"Retry-After", std::string("60")}),
-                head);
-  }
-  Answer reply = notFoundAnswer(head, keepAlive);
-  reply.wrongKey = true;
+// The 429 of the bounds on wrong keys: the room's, and a client's beyond its own, alike.
+Answer tooManyKeysAnswer(bool head, bool keepAlive) {
+  return sent(whole(http::status::too_many_requests, HTML,
+                    errorPage(429, tr("Too many requests: wait a moment.")), head, keepAlive,
+                    std::pair{"Retry-After", std::string("60")}),
+              head);
+}
+
+// The client that the request's keys count to.
+std::string clientOfRequest(const Request& request, const Room& room) {
+  constexpr std::string_view REAL_IP = "X-Real-IP";
+  const bool once = request.count(beastView(REAL_IP)) == 1;
+  return clientOf(room.peer, once ? view(request[beastView(REAL_IP)]) : std::string_view());
+}
+
+// Whether `client` has sent too many wrong keys to have any more of its keys looked at.
+bool guessedTooMuch(const Room& room, const std::string& client) {
+  return room.limits != nullptr && !room.limits->clientAllowed(client, room.now);
+}
+
+// A wrong key of `client`: 404, counted, while the room's bound of wrong keys holds; 429
+// beyond it; counted to the client either way.
+Answer wrongKeyAnswer(const Room& room, std::string client, bool head, bool keepAlive) {
+  const bool refused = room.limits != nullptr && !room.limits->wrongKeyAllowed(room.now);
+  Answer reply = refused ? tooManyKeysAnswer(head, keepAlive) : notFoundAnswer(head, keepAlive);
+  reply.wrongKey = !refused;
+  reply.wrongKeyOf = std::move(client);
   return reply;
 }
 
@@ -228,9 +245,11 @@ Answer answer(const Request& request, const Room& room) {
     }
     case Page::CARD_DATA: {
       if (!room.claims) return notFound();
+      std::string client = clientOfRequest(request, room);
+      if (guessedTooMuch(room, client)) return tooManyKeysAnswer(head, keepAlive);
       const auto card = cardOf(room, route.number);
       if (!card || !rightKey(room, route.number, view(request[beastView(CARD_KEY)]))) {
-        return wrongKeyAnswer(room, head, keepAlive);
+        return wrongKeyAnswer(room, std::move(client), head, keepAlive);
       }
       return sent(whole(http::status::ok, JSON, cardJson(route.number, *card), head, keepAlive),
                   head);
@@ -297,6 +316,8 @@ Answer answer(const Request& request, const Room& room) {
 
 Answer claimed(const Request& request, std::string_view body, const Room& room) {
   const bool keepAlive = request.keep_alive();
+  std::string client = clientOfRequest(request, room);
+  if (guessedTooMuch(room, client)) return tooManyKeysAnswer(false, keepAlive);
   const auto claim = claimBody(body);
   if (!claim) {
     return sent(whole(http::status::bad_request, HTML,
@@ -304,7 +325,7 @@ Answer claimed(const Request& request, std::string_view body, const Room& room) 
                 false);
   }
   if (!cardOf(room, claim->card) || !rightKey(room, claim->card, claim->key)) {
-    return wrongKeyAnswer(room, false, keepAlive);
+    return wrongKeyAnswer(room, std::move(client), false, keepAlive);
   }
   if (room.limits != nullptr && !room.limits->claimAllowed(claim->card, room.now)) {
     return sent(whole(http::status::too_many_requests, HTML,

@@ -42,6 +42,9 @@ struct Room {
   const ClaimLimits* limits = nullptr;
   Clock::time_point now{};
   std::size_t bodyLimit = 1024;
+  // With claims: the connection's peer address, numeric ("192.168.1.7", "::1"), of which
+  // (with X-Real-IP) clientOf makes the client that the wrong keys count to.
+  std::string_view peer{};
 };
 
 // What the socket code does with an answer.
@@ -69,6 +72,9 @@ struct Answer {
   // A wrong key (or a card the file lacks) answered 404: the server counts it
   // (ClaimLimits::takeWrongKey) as it sends the answer.
   bool wrongKey = false;
+  // A wrong key answered 404 or 429 by the room's bound: the client (clientOf) that the server
+  // counts it to (ClaimLimits::takeClientWrongKey) as it sends the answer.
+  std::optional<std::string> wrongKeyOf;
 };
 
 // The answer to `request`, from its method, target and the headers Host, Last-Event-ID,
@@ -88,7 +94,11 @@ struct Answer {
 //   POST /claim READ_CLAIM, or 413 (closing) for a Content-Length beyond Room::bodyLimit;
 //   GET or HEAD /claim 405 with "Allow: POST". A missing or wrong key, or a card the file
 //   lacks, is answered 404 exactly as a path that does not exist, and marked wrongKey; beyond
-//   the bound of wrong keys (Room::limits) 429 with "Retry-After: 60" instead;
+//   the room's bound of wrong keys (Room::limits) 429 with "Retry-After: 60" instead; either
+//   marked wrongKeyOf the request's client. A client beyond its own bound
+//   (ClaimLimits::clientAllowed) gets that 429 for every GET or HEAD /card/N/data, its key
+//   never looked at, so that the answer is the same for a right key and a wrong one. The
+//   client is clientOf(Room::peer, X-Real-IP), the header taken only when it appears once;
 // - without claims, /card/N/data is a path that does not exist and POST /claim gets 405
 //   with "Allow: GET, HEAD", as for any path: the room then takes nothing from the network;
 // - /events (GET and HEAD) carries "X-Accel-Buffering: no", so that a proxy passes each
@@ -101,9 +111,10 @@ Answer answer(const Request& request, const Room& room);
 // whole (at most Room::bodyLimit bytes). The body must be a JSON object with "card" (a whole
 // number from 1), "key" (a string), "call" (a whole number from 0 to 90) and optionally
 // "prize" (a kind's id, prizeId of prize_kind.h); other members are ignored. Otherwise 400.
-// A wrong key or a card the file lacks: as answer() gives for a wrong key of GET
-// /card/N/data, 404 (wrongKey) or 429. A right key: CLAIM, or 429 beyond the card's bound
-// of claims (Room::limits). The connection is kept alive as the request asks.
+// A client beyond its own bound of wrong keys: 429 as answer() gives it, for any body, its key
+// never looked at. A wrong key or a card the file lacks: as answer() gives for a wrong key of
+// GET /card/N/data, 404 (wrongKey) or 429, marked wrongKeyOf. A right key: CLAIM, or 429 beyond
+// the card's bound of claims (Room::limits). The connection is kept alive as the request asks.
 Answer claimed(const Request& request, std::string_view body, const Room& room);
 
 // The game's answer `reply` to a claim: 200, application/json,

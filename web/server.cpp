@@ -61,15 +61,17 @@ struct Server::Impl {
         setCode(std::move(code)),
         speaker(voice),
         desk(std::move(claimDesk)),
-        limits(options.claimsPerCardPerMinute, options.wrongKeysPerMinute) {}
+        limits(options.claimsPerCardPerMinute, options.wrongKeysPerMinute,
+               options.wrongKeysPerClientPerMinute) {}
 
   void listen();
   void accept();
   void append(const GameEvent& event, const std::string& json);
   // Every quarter of keepAlive: a comment to each stream quiet for keepAlive.
   void keepStreamsAlive();
-  // What the answers depend on at `now`; it borrows from the server, for one answer().
-  Room room(Clock::time_point now) const;
+  // What the answers depend on at `now` for a connection from `peer`; it borrows from the
+  // server and `peer`, for one answer().
+  Room room(Clock::time_point now, std::string_view peer) const;
 
   const ServerOptions options;
   const CardLookup cards;
@@ -269,7 +271,11 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
 class Server::Impl::Session : public std::enable_shared_from_this<Session> {
  public:
   Session(Impl& server, Tcp::socket socket)
-      : server_(server), stream_(std::move(socket)), slot_(server) {}
+      : server_(server), stream_(std::move(socket)), slot_(server) {
+    ErrorCode error;
+    const auto endpoint = stream_.socket().remote_endpoint(error);
+    if (!error) peer_ = endpoint.address().to_string();
+  }
 
   void start() { readHeader(); }
 
@@ -308,13 +314,14 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
       return;
     }
     const Clock::time_point now = Clock::now();
-    Answer reply = answer(parser_->get(), server_.room(now));
+    Answer reply = answer(parser_->get(), server_.room(now, peer_));
     go(std::move(reply), now);
   }
 
   // Does what `reply` (answered at `now`) says.
   void go(Answer reply, Clock::time_point now) {
     if (reply.wrongKey) server_.limits.takeWrongKey(now);
+    if (reply.wrongKeyOf) server_.limits.takeClientWrongKey(*reply.wrongKeyOf, now);
     switch (reply.then) {
       case Then::SEND:
         send(std::move(reply.response));
@@ -342,19 +349,19 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
     parser_.reset();
     claimParser_->body_limit(server_.options.bodyLimit);
     stream_.expires_after(server_.options.bodyTimeout);
-    http::async_read(stream_, buffer_, *claimParser_,
-                     [self = shared_from_this()](ErrorCode error, std::size_t) {
-                       if (error == http::error::body_limit) {
-                         self->send(refusal(Refusal::BODY_TOO_LARGE));
-                       } else if (error) {
-                         self->close();  // gone, too slow, or no HTTP body
-                       } else {
-                         const Clock::time_point read = Clock::now();
-                         const std::string body = std::move(self->claimParser_->get().body());
-                         self->claimParser_.reset();
-                         self->go(claimed(self->header_, body, self->server_.room(read)), read);
-                       }
-                     });
+    http::async_read(
+        stream_, buffer_, *claimParser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
+          if (error == http::error::body_limit) {
+            self->send(refusal(Refusal::BODY_TOO_LARGE));
+          } else if (error) {
+            self->close();  // gone, too slow, or no HTTP body
+          } else {
+            const Clock::time_point read = Clock::now();
+            const std::string body = std::move(self->claimParser_->get().body());
+            self->claimParser_.reset();
+            self->go(claimed(self->header_, body, self->server_.room(read, self->peer_)), read);
+          }
+        });
   }
 
   // Hands `claim` to the game, and sends its answer once given; meanwhile the connection
@@ -479,6 +486,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::empty_body>> parser_;
   std::optional<http::request_parser<http::string_body>> claimParser_;
   Request header_;         // the claim's header, while its body is read
+  std::string peer_;       // the client's address, numeric; empty when the socket lost it
   bool awaiting_ = false;  // a claim is with the game
   Response response_;
   std::array<char, 4096> drain_{};
@@ -570,7 +578,7 @@ void Server::Impl::append(const GameEvent& event, const std::string& json) {
   }
 }
 
-Room Server::Impl::room(Clock::time_point now) const {
+Room Server::Impl::room(Clock::time_point now, std::string_view peer) const {
   Room held{setCode, options.game, options.joinUrl,    options.address, port,
             &cards,  events,       speaker != nullptr, options.joinNote};
   held.publicUrl = options.publicUrl;
@@ -580,6 +588,7 @@ Room Server::Impl::room(Clock::time_point now) const {
   held.limits = &limits;
   held.now = now;
   held.bodyLimit = options.bodyLimit;
+  held.peer = peer;
   return held;
 }
 

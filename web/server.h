@@ -65,6 +65,12 @@ struct ServerOptions {
   // keys only, so that a guesser never locks a player out).
   int claimsPerCardPerMinute = 6;
   int wrongKeysPerMinute = 60;
+  // Wrong keys (of claims and of cards' data) from one client in any minute; beyond, every
+  // claim and card's data of that client gets 429, right key or wrong, until the oldest is a
+  // minute old, so that a guesser tells a right key from a wrong one at most this often. The
+  // client is the peer's address (IPv6 by its /64) or, from a loopback peer (a reverse proxy
+  // on this machine), the request's X-Real-IP; other clients are untouched (rate_limit.h).
+  int wrongKeysPerClientPerMinute = 10;
 };
 
 // A claim as the network sends it, once its card exists and its key is the card's: the card
@@ -143,7 +149,9 @@ struct ServerStats {
 //                         "prize":"first-cinko","call":27} ("prize" may be absent): 200 with
 //                         {"holds":true|false,"message":"..."} once the game has decided; 404
 //                         for a wrong key or a card the file lacks, 400 for a body that is not
-//                         such JSON, 413 for one too large, 429 beyond the rate limits.
+//                         such JSON, 413 for one too large, 429 beyond the rate limits:
+//                         a client past its bound of wrong keys gets 429 for every claim and
+//                         card's data, its key not looked at, so a guesser learns nothing more.
 //                         The connection waits for the game's answer (no time limit); a client
 //                         that goes away first leaves the answer to fall on nothing, and so
 //                         does an answer given after the server is destroyed.

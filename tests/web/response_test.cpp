@@ -341,7 +341,7 @@ TEST_F(ResponseTest, ARefusedHeaderEndsTheConnection) {
 }
 
 // A room with claims: card N's key is "KEY-N" (any other text is wrong), bounds of 2 claims a
-// card and 3 wrong keys a minute.
+// card, 3 wrong keys and 2 wrong keys a client a minute, a request from 192.0.2.50.
 class ClaimResponseTest : public ResponseTest {
  protected:
   Room claimRoom() const {
@@ -350,6 +350,7 @@ class ClaimResponseTest : public ResponseTest {
     held.keys = &keyOf;
     held.limits = &limits;
     held.now = now;
+    held.peer = "192.0.2.50";
     return held;
   }
 
@@ -368,7 +369,7 @@ class ClaimResponseTest : public ResponseTest {
   const KeyCheck keyOf = [](long long card, std::string_view key) {
     return card >= 1 && card <= 40 && key == "KEY-" + std::to_string(card);
   };
-  ClaimLimits limits{2, 3};
+  ClaimLimits limits{2, 3, 2};
   Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
 };
 
@@ -459,6 +460,7 @@ TEST_F(ClaimResponseTest, AWrongKeyIsAnsweredAsACardThatDoesNotExist) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(test.reply.then, Then::SEND);
     EXPECT_TRUE(test.reply.wrongKey);
+    EXPECT_EQ(test.reply.wrongKeyOf, "192.0.2.50");
     EXPECT_EQ(wire(test.reply.response), missing);
   }
 }
@@ -557,18 +559,20 @@ TEST_F(ClaimResponseTest, BeyondTheBoundsClaimsGet429AndRightKeysStillPass) {
     const char* body;
     int status;
     Then then;
+    bool wrongKey;  // still counted to the client
   } cases[] = {
-      {R"({"card":17,"key":"KEY-16","call":3})", 429, Then::SEND},
-      {R"({"card":41,"key":"KEY-41","call":3})", 429, Then::SEND},
-      {R"({"card":5,"key":"KEY-5","call":3})", 429, Then::SEND},
-      {R"({"card":17,"key":"KEY-17","call":3})", 0, Then::CLAIM},
-      {R"({"card":6,"key":"KEY-6","call":3})", 0, Then::CLAIM},
+      {R"({"card":17,"key":"KEY-16","call":3})", 429, Then::SEND, true},
+      {R"({"card":41,"key":"KEY-41","call":3})", 429, Then::SEND, true},
+      {R"({"card":5,"key":"KEY-5","call":3})", 429, Then::SEND, false},
+      {R"({"card":17,"key":"KEY-17","call":3})", 0, Then::CLAIM, false},
+      {R"({"card":6,"key":"KEY-6","call":3})", 0, Then::CLAIM, false},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.body);
     const Answer reply = claim(test.body);
     EXPECT_EQ(reply.then, test.then);
     EXPECT_FALSE(reply.wrongKey);
+    EXPECT_EQ(reply.wrongKeyOf.has_value(), test.wrongKey);
     if (test.then == Then::SEND) {
       EXPECT_EQ(reply.response.result_int(), test.status);
       EXPECT_EQ(field(reply.response, "Retry-After"), "60");
@@ -580,6 +584,81 @@ TEST_F(ClaimResponseTest, BeyondTheBoundsClaimsGet429AndRightKeysStillPass) {
   const Answer right =
       answer(parsed("GET /card/17/data HTTP/1.1\r\nX-Card-Key: KEY-17\r\n\r\n"), claimRoom());
   EXPECT_EQ(right.response.result_int(), 200);
+}
+
+// A client past its own bound gets one 429 for every key it sends, right or wrong, so that it
+// learns nothing of them; the client is the peer, or its X-Real-IP from a loopback peer only.
+TEST_F(ClaimResponseTest, AClientBeyondItsBoundLearnsNothingOfItsKeys) {
+  limits.takeClientWrongKey("198.51.100.7", now);
+  limits.takeClientWrongKey("198.51.100.7", now);
+  // Card 17's data (41's with KEY-41) for `key`, with the header lines `extra`.
+  const auto data = [](std::string_view key, std::string_view extra = "") {
+    const std::string card = key == "KEY-41" ? "41" : "17";
+    return "GET /card/" + card + "/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: " + std::string(key) +
+           "\r\n" + std::string(extra) + "\r\n";
+  };
+  const auto claimOf = [](std::string_view body, std::string_view extra = "") {
+    return std::pair{post(body, extra), std::string(body)};
+  };
+  const std::string rightClaim = R"({"card":17,"key":"KEY-17","call":3})";
+  const struct {
+    const char* name;
+    const char* peer;
+    std::pair<std::string, std::string> request;  // the header, and the claim's body if any
+    int status;                                   // 0: the claim goes to the game
+  } cases[] = {
+      {"its right key", "198.51.100.7", {data("KEY-17"), ""}, 429},
+      {"a wrong key", "198.51.100.7", {data("KEY-16"), ""}, 429},
+      {"a card the file lacks", "198.51.100.7", {data("KEY-41"), ""}, 429},
+      {"a claim with its right key", "198.51.100.7", claimOf(rightClaim), 429},
+      {"a claim with a wrong key", "198.51.100.7", claimOf(R"({"card":17,"key":"K","call":3})"),
+       429},
+      {"a claim that is no claim", "198.51.100.7", claimOf("{"), 429},
+      {"through the proxy", "127.0.0.1", {data("KEY-17", "X-Real-IP: 198.51.100.7\r\n"), ""}, 429},
+      {"through the proxy over IPv6", "::1", claimOf(rightClaim, "X-Real-IP: 198.51.100.7\r\n"),
+       429},
+      {"forging another address",
+       "198.51.100.7",
+       {data("KEY-17", "X-Real-IP: 203.0.113.9\r\n"), ""},
+       429},
+      {"a page, which carries no key", "198.51.100.7", {"GET /card/17 HTTP/1.1\r\n\r\n", ""}, 200},
+      {"another client", "198.51.100.8", {data("KEY-17"), ""}, 200},
+      {"another client naming it",
+       "198.51.100.8",
+       {data("KEY-17", "X-Real-IP: 198.51.100.7\r\n"), ""},
+       200},
+      {"the proxy itself", "127.0.0.1", {data("KEY-17"), ""}, 200},
+      {"the proxy with two addresses",
+       "127.0.0.1",
+       {data("KEY-17", "X-Real-IP: 198.51.100.7\r\nX-Real-IP: 198.51.100.7\r\n"), ""},
+       200},
+      {"another client's claim through the proxy", "127.0.0.1",
+       claimOf(rightClaim, "X-Real-IP: 198.51.100.8\r\n"), 0},
+  };
+  std::string refusedData;
+  std::string refusedClaim;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    Room held = claimRoom();
+    held.peer = test.peer;
+    const auto& [header, body] = test.request;
+    Answer reply = answer(parsed(header), held);
+    const bool isClaim = reply.then == Then::READ_CLAIM;
+    if (isClaim) reply = claimed(parsed(header), body, held);
+    if (test.status == 0) {
+      EXPECT_EQ(reply.then, Then::CLAIM);
+      continue;
+    }
+    EXPECT_EQ(reply.response.result_int(), test.status);
+    if (test.status != 429) continue;
+    EXPECT_FALSE(reply.wrongKey);
+    EXPECT_FALSE(reply.wrongKeyOf) << "refused, not counted";
+    EXPECT_EQ(field(reply.response, "Retry-After"), "60");
+    // Byte for byte one answer, whatever the key.
+    std::string& first = isClaim ? refusedClaim : refusedData;
+    if (first.empty()) first = wire(reply.response);
+    EXPECT_EQ(wire(reply.response), first);
+  }
 }
 
 TEST_F(ClaimResponseTest, TheGamesAnswerAsJson) {

@@ -462,6 +462,11 @@ class ClaimServerTest : public ServerTest {
            std::to_string(body.size()) + "\r\n\r\n" + body;
   }
 
+  // `request` as the proxy on this machine passes it on from a client at `address`.
+  static std::string from(std::string request, std::string_view address) {
+    return request.insert(request.find("\r\n") + 2, "X-Real-IP: " + std::string(address) + "\r\n");
+  }
+
   // Answers every claim taken, until stopped, from this thread: the game's.
   void answerClaims() {
     game_ = std::thread([this] {
@@ -562,7 +567,8 @@ TEST_F(ClaimServerTest, AFloodOfClaimsIsBoundedAndAGuesserLocksNoPlayerOut) {
     EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), right)), 200);
   }
   EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), right)), 429);
-  // A guesser, through the claims and the cards' data alike.
+  // A guesser, through the claims and the cards' data alike, from a new address each time
+  // (through the proxy), so that only the room's bound stops it.
   int notFound = 0;
   int tooMany = 0;
   for (int i = 0; i < 80; ++i) {
@@ -570,7 +576,8 @@ TEST_F(ClaimServerTest, AFloodOfClaimsIsBoundedAndAGuesserLocksNoPlayerOut) {
                                          : "GET /card/3/data HTTP/1.1\r\nConnection: close\r\n"
                                            "X-Card-Key: 1111-111" +
                                                std::to_string(i % 10) + "\r\n\r\n";
-    const int status = testing::statusOf(testing::exchange(server->port(), guess));
+    const int status = testing::statusOf(
+        testing::exchange(server->port(), from(guess, "10.0.0." + std::to_string(i))));
     notFound += status == 404 ? 1 : 0;
     tooMany += status == 429 ? 1 : 0;
   }
@@ -584,6 +591,42 @@ TEST_F(ClaimServerTest, AFloodOfClaimsIsBoundedAndAGuesserLocksNoPlayerOut) {
             200);
   EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), right)), 429);
   caller.stop();
+}
+
+TEST_F(ClaimServerTest, AGuesserPastItsOwnBoundLearnsNothingMoreAndPlayersPassOn) {
+  const auto server = startClaims(claimOptions());
+  answerClaims();
+  const std::string rightData =
+      "GET /card/17/data HTTP/1.1\r\nConnection: close\r\nX-Card-Key: " + keyOf(17).text() +
+      "\r\n\r\n";
+  // Ten wrong keys from one client, claims and data alike, and each is a missing card's 404.
+  for (int i = 0; i < 10; ++i) {
+    SCOPED_TRACE(i);
+    const std::string guess = i % 2 == 0 ? claim(17, "0000-000" + std::to_string(i))
+                                         : "GET /card/17/data HTTP/1.1\r\nConnection: close\r\n"
+                                           "X-Card-Key: 1111-111" +
+                                               std::to_string(i) + "\r\n\r\n";
+    EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), from(guess, "198.51.100.7"))),
+              404);
+  }
+  // Then its right keys get the same 429 as its wrong ones.
+  const std::string wrong = testing::exchange(
+      server->port(), from("GET /card/17/data HTTP/1.1\r\nConnection: close\r\nX-Card-Key: "
+                           "2222-2222\r\n\r\n",
+                           "198.51.100.7"));
+  EXPECT_EQ(testing::statusOf(wrong), 429);
+  EXPECT_EQ(testing::headerOf(wrong, "Retry-After"), "60");
+  EXPECT_EQ(testing::exchange(server->port(), from(rightData, "198.51.100.7")), wrong);
+  EXPECT_EQ(testing::statusOf(testing::exchange(
+                server->port(), from(claim(17, keyOf(17).shown()), "198.51.100.7"))),
+            429);
+  // The players, through the proxy or not, are untouched.
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), from(rightData, "198.51.100.8"))),
+            200);
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), rightData)), 200);
+  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), claim(17, keyOf(17).shown()))),
+            200);
+  EXPECT_EQ(taken_, 1);
 }
 
 TEST_F(ClaimServerTest, OversizedAndSlowBodiesAreRefused) {
