@@ -1,7 +1,7 @@
 // Fuzzes the prompt's command reader with arbitrary lines, in drawn and in manual games.
 // Every line must give a command that keeps its rules: a number only in a manual game and
-// within 1..90, a card number from 1, a list of one word for play and drop, and a refusal
-// of one line.
+// within 1..90, a card number from 1 for check and claim, a prize only for claim, a list of
+// one word for play and drop, and a refusal of one line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tombala::call::Command command = tombala::call::parseCommand(line, manual);
     const bool numberOk = command.kind == CommandKind::NUMBER
                               ? manual && command.number >= 1 && command.number <= 90
-                          : command.kind == CommandKind::CHECK ? command.number >= 1
-                                                               : command.number == 0;
+                          : command.kind == CommandKind::CHECK || command.kind == CommandKind::CLAIM
+                              ? command.number >= 1
+                              : command.number == 0;
+    const bool prizeOk = command.kind == CommandKind::CLAIM || !command.prize;
     const bool messageOk = (command.kind == CommandKind::REFUSED) != command.message.empty() &&
                            command.message.find('\n') == std::string_view::npos;
     // PLAY and DROP carry one word, NEXT_GAME one word or none (its prizes), the rest nothing.
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         : command.kind == CommandKind::NEXT_GAME ? oneWord
                                                                  : command.list.empty();
     const bool kindOk = command.kind != (manual ? CommandKind::NEXT : CommandKind::NUMBER);
-    if (!numberOk || !messageOk || !kindOk || !listOk) std::abort();
+    if (!numberOk || !messageOk || !kindOk || !listOk || !prizeOk) std::abort();
   }
   return 0;
 }
