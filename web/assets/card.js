@@ -308,8 +308,16 @@
       if (!prize || prize.call !== game.calls.length) continue;
       const name = prizeName(prize.kind, prize.place, game.list);
       const ours = prize.cards.includes(card);
-      news.append(listItem(ours ? text('you-won', {PRIZE: name}) :
-        text('prize-news', {PRIZE: name, CARDS: cardList(prize.cards)}), ours ? 'mine' : ''));
+      const item = listItem(ours ? text('you-won', {PRIZE: name}) :
+        text('prize-news', {PRIZE: name, CARDS: cardList(prize.cards)}), ours ? 'mine' : '');
+      item.dataset.place = String(prize.place);
+      // A card that joins a place on the call is told in the place's line.
+      const shown = [...news.children].find((other) => other.dataset.place === item.dataset.place);
+      if (shown) {
+        shown.replaceWith(item);
+      } else {
+        news.append(item);
+      }
       news.classList.toggle('mine', news.querySelector('.mine') !== null);
       showForAWhile(news);
     }
