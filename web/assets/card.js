@@ -283,22 +283,6 @@
     table.hidden = false;
     rows = cellsOf();
   }
-  if (claims) {
-    keyForm.addEventListener('submit', (submit) => {
-      submit.preventDefault();
-      const typed = keyInput.value.trim();
-      if (typed !== '') useKey(typed);
-    });
-    const given = keyOfLink() || kept(KEY);
-    if (given) {
-      keep(KEY, given);
-      table.hidden = true;
-      useKey(given);
-    } else {
-      askKey(false);
-    }
-  }
-
   // A prize as it falls, for a while at the top: who won what, or that this card won. Only
   // those of the latest call are told, as on the board.
   let fallen = [];
@@ -331,6 +315,23 @@
     }
     if (event.type === 'prize') fallen.push(id);
     speak(event, id);
+  }
+
+  // Last, once every name that draw() reads is set: a page opened without a key draws at once.
+  if (claims) {
+    keyForm.addEventListener('submit', (submit) => {
+      submit.preventDefault();
+      const typed = keyInput.value.trim();
+      if (typed !== '') useKey(typed);
+    });
+    const given = keyOfLink() || kept(KEY);
+    if (given) {
+      keep(KEY, given);
+      table.hidden = true;
+      useKey(given);
+    } else {
+      askKey(false);
+    }
   }
 
   followGame(draw, onEvent);
