@@ -5,7 +5,8 @@ scratch folder, listening on loopback) with a certificate made for the test, in 
 tombala-call --serve 127.0.0.1:PORT --public-url https://localhost:NGINXPORT on the seed 1
 reference cards called in the order of seed 7. Chromium follows the board through the proxy,
 an event stream read through it gets each call while it stays open, a claim's body is bounded,
-plain HTTP is sent on to HTTPS, and with --claims a wrong key is refused through the proxy.
+plain HTTP is sent on to HTTPS, and with --claims a wrong key is refused through the proxy and
+the card's own key (read with check at the terminal) gets the game's answer.
 
 Usage: proxy_test.py TOMBALA_CALL DATA_FOLDER NGINX_SITE. Exits 77 (skipped) when nginx,
 openssl, chromium, chromium-driver or python3-selenium is not installed."""
@@ -114,14 +115,14 @@ def wait_for_calls(driver, calls):
 
 
 def post(url, body):
-    """POSTs `body` through the proxy; the status."""
+    """POSTs `body` through the proxy; the status and the body of the answer."""
     request = urllib.request.Request(url, data=body, method="POST",
                                      headers={"Content-Type": "application/json"})
     try:
         with urllib.request.urlopen(request, context=UNCHECKED, timeout=20) as response:
-            return response.status
+            return response.status, response.read().decode()
     except urllib.error.HTTPError as refusal:
-        return refusal.code
+        return refusal.code, refusal.read().decode()
 
 
 def read_until_call(stream, call):
@@ -155,13 +156,11 @@ def main():
         return
 
     public = f"https://localhost:{https_port}"
-    claims = "--claims" in subprocess.run([CALLER, "--help"], capture_output=True,
-                                          text=True).stdout
     # A copy of the cards, so that a secret made for their keys lands in the scratch folder.
     cards = shutil.copy(os.path.join(DATA, "seed-1-40-cards.txt"), prefix)
     caller = Caller(CALLER, f"127.0.0.1:{caller_port}",
-                    ["--public-url", public, "--seed", "7", "--log", os.path.join(prefix, "g.log")] +
-                    (["--claims", "--new-keys"] if claims else []) + [cards])
+                    ["--public-url", public, "--seed", "7", "--log", os.path.join(prefix, "g.log"),
+                     "--claims", "--new-keys", cards])
     check(caller.announced[1].strip() == public + "/",
           f"tombala-call announces the public address ({caller.announced})")
     server = subprocess.Popen(nginx)
@@ -174,13 +173,8 @@ def main():
         check(wait_for_calls(tv, 2), "through nginx: the board shows the calls so far")
         join = tv.find_elements(By.CSS_SELECTOR, "#join .url")
         shown = join[0].text if join else tv.find_element(By.ID, "join").text
-        if shown == "http://localhost/card":
-            # The form of a server that knows no public URL: the Host that nginx passes.
-            print("note: the server does not take --public-url yet; its board shows "
-                  f"{shown!r}, not {public + '/card'!r}", flush=True)
-        else:
-            check(shown == public + "/card",
-                  f"through nginx: the board's join address ({shown!r})")
+        # Not http://localhost/card, the Host that nginx passes on.
+        check(shown == public + "/card", f"through nginx: the board's join address ({shown!r})")
         for calls in (3, 4, 5):
             caller.call_through(calls)
             check(wait_for_calls(tv, calls), f"through nginx: the board shows call {calls} live")
@@ -200,15 +194,24 @@ def main():
             check(False, f"through nginx: /events answers ({failure})")
         check(wait_for_calls(tv, 6), "through nginx: the board shows call 6")
 
-        check(post(public + "/claim", b"{" + b" " * 2048 + b"}") == 413,
+        check(post(public + "/claim", b"{" + b" " * 2048 + b"}")[0] == 413,
               "through nginx: a claim's body beyond 1 KiB is refused (413)")
-        if claims:
-            wrong = json.dumps({"card": 17, "key": "AAAA-AAAA", "call": 6}).encode()
-            check(post(public + "/claim", wrong) == 404,
-                  "through nginx: a claim with a wrong key is refused (404)")
-        else:
-            print("note: tombala-call takes no --claims yet; the claim through nginx is not tried",
-                  flush=True)
+        wrong = json.dumps({"card": 17, "key": "AAAA-AAAA", "prize": "first-cinko",
+                            "call": 6}).encode()
+        check(post(public + "/claim", wrong)[0] == 404,
+              "through nginx: a claim with a wrong key is refused (404)")
+        # The card's key as the terminal shows it: "Key X67E-XWWA" after the card's title.
+        key = caller.type("check 17", answers=5)[1].split()[-1]
+        right = json.dumps({"card": 17, "key": key, "prize": "first-cinko", "call": 6}).encode()
+        status, body = post(public + "/claim", right)
+        try:
+            answer = json.loads(body)
+        except ValueError:
+            answer = {}
+        # None of card 17's numbers is among the first six of seed 7.
+        check(status == 200 and answer.get("holds") is False and
+              answer.get("message", "").startswith("Card 17 has no first çinko"),
+              f"through nginx: the card's own key gets the game's answer ({status} {body!r})")
 
         plain = http.client.HTTPConnection("127.0.0.1", http_port, timeout=20)
         plain.request("GET", "/card/17", headers={"Host": "localhost"})

@@ -82,7 +82,14 @@
       return one;
     }));
     item.append(name, cards);
-    banner.append(item);
+    item.dataset.place = String(prize.place);
+    // A card that joins a place on the call shows with its winners in the place's banner.
+    const shown = [...banner.children].find((other) => other.dataset.place === item.dataset.place);
+    if (shown) {
+      shown.replaceWith(item);
+    } else {
+      banner.append(item);
+    }
     banner.classList.toggle('several', banner.children.length > 1);
     showForAWhile(banner);
   }

@@ -283,6 +283,41 @@
     table.hidden = false;
     rows = cellsOf();
   }
+  // A prize as it falls, for a while at the top: who won what, or that this card won. Only
+  // those of the latest call are told, as on the board.
+  let fallen = [];
+  function tellFallen() {
+    for (const id of fallen) {
+      const prize = game.prizes.find((won) => won.id === id);
+      if (!prize || prize.call !== game.calls.length) continue;
+      const name = prizeName(prize.kind, prize.place, game.list);
+      const ours = prize.cards.includes(card);
+      const item = listItem(ours ? text('you-won', {PRIZE: name}) :
+        text('prize-news', {PRIZE: name, CARDS: cardList(prize.cards)}), ours ? 'mine' : '');
+      item.dataset.place = String(prize.place);
+      // A card that joins a place on the call is told in the place's line.
+      const shown = [...news.children].find((other) => other.dataset.place === item.dataset.place);
+      if (shown) {
+        shown.replaceWith(item);
+      } else {
+        news.append(item);
+      }
+      news.classList.toggle('mine', news.querySelector('.mine') !== null);
+      showForAWhile(news);
+    }
+    fallen = [];
+  }
+  function onEvent(event, id) {
+    if (event.type === 'game') {
+      news.hidden = true;
+      news.replaceChildren();
+      claimAnswer.hidden = true;
+    }
+    if (event.type === 'prize') fallen.push(id);
+    speak(event, id);
+  }
+
+  // Last, once every name that draw() reads is set: a page opened without a key draws at once.
   if (claims) {
     keyForm.addEventListener('submit', (submit) => {
       submit.preventDefault();
@@ -297,32 +332,6 @@
     } else {
       askKey(false);
     }
-  }
-
-  // A prize as it falls, for a while at the top: who won what, or that this card won. Only
-  // those of the latest call are told, as on the board.
-  let fallen = [];
-  function tellFallen() {
-    for (const id of fallen) {
-      const prize = game.prizes.find((won) => won.id === id);
-      if (!prize || prize.call !== game.calls.length) continue;
-      const name = prizeName(prize.kind, prize.place, game.list);
-      const ours = prize.cards.includes(card);
-      news.append(listItem(ours ? text('you-won', {PRIZE: name}) :
-        text('prize-news', {PRIZE: name, CARDS: cardList(prize.cards)}), ours ? 'mine' : ''));
-      news.classList.toggle('mine', news.querySelector('.mine') !== null);
-      showForAWhile(news);
-    }
-    fallen = [];
-  }
-  function onEvent(event, id) {
-    if (event.type === 'game') {
-      news.hidden = true;
-      news.replaceChildren();
-      claimAnswer.hidden = true;
-    }
-    if (event.type === 'prize') fallen.push(id);
-    speak(event, id);
   }
 
   followGame(draw, onEvent);

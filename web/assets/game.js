@@ -16,7 +16,8 @@ const DEFAULT_PRIZES = ['first-cinko', 'second-cinko', 'tombala'];
 // The game being played, the night's current one.
 const game = {
   calls: [],           // the numbers called, in order
-  prizes: [],          // {game, kind, place, call, cards, id}, in the order they fell
+  prizes: [],          // {game, kind, place, call, cards, id}, in the order they fell, one
+                       // a place; id is that of its latest event
   inPlay: new Set(),   // the cards in play, as printed; a new game starts with them
   lastId: 0,           // the id of the last event applied
   name: null,          // the game's name (ServerOptions::game), from the stream's opening
@@ -69,10 +70,20 @@ function applyEvent(event, id) {
       game.calls.length = Math.min(game.calls.length, event.call - 1);
       game.prizes = game.prizes.filter((prize) => prize.call < event.call);
       break;
-    case 'prize':
-      game.prizes.push({game: game.number, kind: event.kind, place: event.place || openPlace(event.kind),
-        call: event.call, cards: event.cards, id});
+    case 'prize': {
+      // A place already won gets this event when a card joins it on the same call: the
+      // event names every winner so far, and takes the id, so that the news tells of it.
+      const place = event.place || openPlace(event.kind);
+      const won = game.prizes.find((prize) => prize.place === place);
+      if (won) {
+        won.cards = event.cards;
+        won.id = id;
+      } else {
+        game.prizes.push({game: game.number, kind: event.kind, place, call: event.call,
+          cards: event.cards, id});
+      }
       break;
+    }
     case 'play':
       event.cards.forEach((card) => game.inPlay.add(card));
       break;
