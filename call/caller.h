@@ -26,9 +26,9 @@ struct CallRequest {
   bool noServe = false;                    // --no-serve: no server, whatever the log says
   std::optional<Language> language;        // --lang as given; nothing: from the environment
   RoomRules rules{};                       // --claims, --late-claims, --marking, --every, ...
-  bool newKeys = false;  // --new-keys: make the card file's secret file when it has none
-  std::string publicUrl;                   // --public-url as parsePublicUrl gives it; empty: none
-  std::optional<int> maxConnections;       // --max-connections; nothing: the server's default
+  bool newKeys = false;   // --new-keys: make the card file's secret file when it has none
+  std::string publicUrl;  // --public-url as parsePublicUrl gives it; empty: none
+  std::optional<int> maxConnections;  // --max-connections; nothing: the server's default
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a

@@ -59,7 +59,6 @@ struct Command {
 // needs; pause and go only with `timer`, in a game on a timer, and claim only in a game
 // played by `claims`. Every view lists these; each line fits in 36 columns (UTF-8 characters),
 // so that the screen's panel holds two across at 80 columns.
-std::vector<std::string> helpLines(bool manual, bool over, bool timer = false,
-                                   bool claims = false);
+std::vector<std::string> helpLines(bool manual, bool over, bool timer = false, bool claims = false);
 
 }  // namespace tombala::call

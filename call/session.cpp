@@ -96,9 +96,7 @@ Ending GameSession::loop(LineSource& input) {
   }
 }
 
-Wait GameSession::nextWait() const {
-  return {inbox_ != nullptr ? inbox_->fd() : -1, timer_.due()};
-}
+Wait GameSession::nextWait() const { return {inbox_ != nullptr ? inbox_->fd() : -1, timer_.due()}; }
 
 GameSession::Woke GameSession::woken() {
   // The claims first: one that holds for the latest call may hold the timer's next call.
