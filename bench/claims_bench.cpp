@@ -199,9 +199,9 @@ int main(int argc, char** argv) {
     const auto due = begin + std::chrono::microseconds(1000LL * (card - 1));
     while (Clock::now() < due) readAnswers(0);
     const auto index = static_cast<std::size_t>(card - 1);
-    const std::string body = "{\"card\":" + std::to_string(card) + ",\"key\":\"" +
+    const std::string body = R"({"card":)" + std::to_string(card) + R"(,"key":")" +
                              tombala::keys::cardKey(*secret, setCode, card).shown() +
-                             "\",\"call\":" + std::to_string(CALLS_BEFORE) + "}";
+                             R"(","call":)" + std::to_string(CALLS_BEFORE) + "}";
     sockets[index] = connectTo(port);
     if (sockets[index] < 0) die("connect a claim");
     epoll_event watch{EPOLLIN, {}};

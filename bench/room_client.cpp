@@ -90,7 +90,7 @@ void RoomStreams::read(int timeoutMs, int wanted, Clock::time_point start,
     std::string& tail = tails_[index];
     tail.append(buffer, static_cast<std::size_t>(got));
     for (std::size_t end; (end = tail.find("\n\n")) != std::string::npos;) {
-      const bool call = tail.find("\"type\":\"call\"") < end;
+      const bool call = tail.find(R"("type":"call")") < end;
       if (tail.find("event: game\n") < end) opened_[index] = true;
       tail.erase(0, end + 2);
       if (call && ++calls_[index] == wanted)

@@ -61,7 +61,9 @@ enum class Then {
                // only the connection's choice
 };
 
-struct Answer {
+// Beast's fields may allocate as they move, which clang-tidy takes for a throwing move in the
+// tests' tables of answers; no Answer is moved where it must not throw.
+struct Answer {       // NOLINT(bugprone-exception-escape)
   Response response;  // SPEAK: the header as spoken() makes it, but for the body's length
   Then then = Then::SEND;
   int number = 0;                     // SPEAK: the number 1 to 90 to say, when prize is empty

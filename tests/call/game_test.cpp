@@ -412,7 +412,7 @@ namespace {
 // CARD_0 and CARD_1 both complete their first row with 41; CARD_2's first row waits for 85.
 class ClaimTest : public ::testing::Test {
  protected:
-  static Game claimsGame(bool late = false, std::optional<std::vector<int>> inPlay = {}) {
+  static Game claimsGame(bool late = false, const std::optional<std::vector<int>>& inPlay = {}) {
     RoomRules rules;
     rules.claims = true;
     rules.lateClaims = late;

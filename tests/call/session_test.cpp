@@ -387,8 +387,9 @@ TEST_F(TimedSessionTest, TheTimerStopsAtTheGamesEndAndStartsWithTheNext) {
   // Tombala falls before the 90th call: the timer stops there, once.
   const auto over = std::find_if(shown.begin(), shown.end(),
                                  [](const std::string& event) { return event.ends_with(" over"); });
-  ASSERT_NE(over, shown.end());
-  EXPECT_EQ(*(over + 1), "timer off 0.0");
+  const auto at = static_cast<std::size_t>(over - shown.begin());
+  ASSERT_LT(at + 1, shown.size());
+  EXPECT_EQ(shown[at + 1], "timer off 0.0");
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "timer off 0.0"), 1);
   const std::vector<std::string> end(shown.end() - 7, shown.end());
   EXPECT_EQ(end[0].substr(0, 27), "told The game is over: undo");  // pause

@@ -436,10 +436,10 @@ class ClaimServerTest : public ServerTest {
       return card >= 1 && card <= 40 && parsed && keys::sameKey(*parsed, keyOf(card));
     };
     desk.take = [this](const ClaimRequest& claim, ClaimAnswer answer) {
-      const std::lock_guard lock(mutex_);
-      waiting_.emplace_back(claim, std::move(answer));
-      ++taken_;
-      ready_.notify_all();
+      const std::lock_guard lock(mutex);
+      queue.emplace_back(claim, std::move(answer));
+      ++taken;
+      ready.notify_all();
     };
     return std::make_unique<Server>(
         std::move(options),
@@ -455,8 +455,8 @@ class ClaimServerTest : public ServerTest {
   }
 
   static std::string claim(long long card, std::string_view key, std::string_view rest = "") {
-    const std::string body = "{\"card\":" + std::to_string(card) + ",\"key\":\"" +
-                             std::string(key) + "\",\"call\":27" + std::string(rest) + "}";
+    const std::string body = R"({"card":)" + std::to_string(card) + R"(,"key":")" +
+                             std::string(key) + R"(","call":27)" + std::string(rest) + "}";
     return "POST /claim HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
            "Content-Type: application/json\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -469,13 +469,13 @@ class ClaimServerTest : public ServerTest {
 
   // Answers every claim taken, until stopped, from this thread: the game's.
   void answerClaims() {
-    game_ = std::thread([this] {
-      std::unique_lock lock(mutex_);
-      while (!stop_) {
-        ready_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
-        while (!waiting_.empty()) {
-          auto [claim, answer] = std::move(waiting_.front());
-          waiting_.erase(waiting_.begin());
+    gameThread = std::thread([this] {
+      std::unique_lock lock(mutex);
+      while (!stopping) {
+        ready.wait(lock, [this] { return stopping || !queue.empty(); });
+        while (!queue.empty()) {
+          auto [claim, answer] = std::move(queue.front());
+          queue.erase(queue.begin());
           const bool holds = claim.card == 17;
           answer({holds, holds ? "Card 17 has \"first çinko\""
                                : "Card " + std::to_string(claim.card) + " has no çinko"});
@@ -486,20 +486,20 @@ class ClaimServerTest : public ServerTest {
 
   void TearDown() override {
     {
-      const std::lock_guard lock(mutex_);
-      stop_ = true;
-      ready_.notify_all();
+      const std::lock_guard lock(mutex);
+      stopping = true;
+      ready.notify_all();
     }
-    if (game_.joinable()) game_.join();
+    if (gameThread.joinable()) gameThread.join();
   }
 
   const keys::Secret secret{keys::Secret::Bytes{7, 7, 7}};
-  std::mutex mutex_;
-  std::condition_variable ready_;
-  std::vector<std::pair<ClaimRequest, ClaimAnswer>> waiting_;
-  int taken_ = 0;
-  bool stop_ = false;
-  std::thread game_;
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::vector<std::pair<ClaimRequest, ClaimAnswer>> queue;
+  int taken = 0;
+  bool stopping = false;
+  std::thread gameThread;
 };
 
 TEST_F(ClaimServerTest, ClaimsAreAnsweredByTheGameAndForgedKeysAsMissingCards) {
@@ -516,7 +516,7 @@ TEST_F(ClaimServerTest, ClaimsAreAnsweredByTheGameAndForgedKeysAsMissingCards) {
     int status;
     std::string body;  // for 200; for 404 the missing card's response whole
   } cases[] = {
-      {"the key as printed", claim(17, shown, ",\"prize\":\"first-cinko\""), 200,
+      {"the key as printed", claim(17, shown, R"(,"prize":"first-cinko")"), 200,
        R"({"holds":true,"message":"Card 17 has \"first çinko\""})"},
       {"the key in lower case without its dash", claim(17, lower), 200,
        R"({"holds":true,"message":"Card 17 has \"first çinko\""})"},
@@ -626,7 +626,7 @@ TEST_F(ClaimServerTest, AGuesserPastItsOwnBoundLearnsNothingMoreAndPlayersPassOn
   EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), rightData)), 200);
   EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), claim(17, keyOf(17).shown()))),
             200);
-  EXPECT_EQ(taken_, 1);
+  EXPECT_EQ(taken, 1);
 }
 
 TEST_F(ClaimServerTest, OversizedAndSlowBodiesAreRefused) {
@@ -660,7 +660,7 @@ TEST_F(ClaimServerTest, OversizedAndSlowBodiesAreRefused) {
   slow.send(start + "Content-Length: 60\r\n\r\n{\"card\":17,");
   EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), claim(5, keyOf(5).shown()))), 200);
   EXPECT_TRUE(slow.closedWithin(milliseconds(5000)));
-  EXPECT_EQ(taken_, 1);
+  EXPECT_EQ(taken, 1);
 }
 
 TEST_F(ClaimServerTest, AClaimWaitsForTheGamesAnswerFromAnotherThread) {
@@ -674,16 +674,16 @@ TEST_F(ClaimServerTest, AClaimWaitsForTheGamesAnswerFromAnotherThread) {
     Client gone(server->port());
     gone.send(claim(5, keyOf(5).shown()));
     ASSERT_TRUE(eventually([&] {
-      const std::lock_guard lock(mutex_);
-      return taken_ == 2;
+      const std::lock_guard lock(mutex);
+      return taken == 2;
     }));
   }
   EXPECT_EQ(waiting.readAll(milliseconds(200)), "") << "no answer before the game's";
   std::vector<std::pair<ClaimRequest, ClaimAnswer>> claims;
   {
-    const std::lock_guard lock(mutex_);
-    claims = std::move(waiting_);
-    waiting_.clear();
+    const std::lock_guard lock(mutex);
+    claims = std::move(queue);
+    queue.clear();
   }
   ASSERT_EQ(claims.size(), 2U);
   std::thread game([&claims] {
