@@ -40,6 +40,29 @@ void trimWhere(std::string& s, Qualifies qualifies) {
   s = first < last ? std::string(first, last) : std::string();
 }
 
+// The Turkish letters beyond ASCII, capital and small, and the ASCII letter each folds to.
+struct TurkishLetter {
+  char32_t capital;
+  char32_t small;
+  char ascii;
+};
+constexpr TurkishLetter TURKISH_LETTERS[] = {
+    {U'\u00c7', U'\u00e7', 'c'},  // Ç ç
+    {U'\u011e', U'\u011f', 'g'},  // Ğ ğ
+    {U'\u0130', U'\u0131', 'i'},  // İ ı
+    {U'\u00d6', U'\u00f6', 'o'},  // Ö ö
+    {U'\u015e', U'\u015f', 's'},  // Ş ş
+    {U'\u00dc', U'\u00fc', 'u'},  // Ü ü
+};
+
+// The ASCII letter that `code` folds to, or 0 for a character that is no Turkish letter.
+char asciiOfTurkish(char32_t code) {
+  for (const TurkishLetter& letter : TURKISH_LETTERS) {
+    if (code == letter.capital || code == letter.small) return letter.ascii;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::string intToText(int n) { return integerToText(n); }
@@ -152,36 +175,7 @@ std::string foldedForMatching(std::string_view text) {
   folded.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     const Utf8Sequence sequence = firstUtf8Sequence(text.substr(at));
-    char ascii = 0;
-    switch (sequence.code) {
-      case U'\u00c7':
-      case U'\u00e7':
-        ascii = 'c';
-        break;  // Ç ç
-      case U'\u011e':
-      case U'\u011f':
-        ascii = 'g';
-        break;  // Ğ ğ
-      case U'\u0130':
-      case U'\u0131':
-        ascii = 'i';
-        break;  // İ ı
-      case U'\u00d6':
-      case U'\u00f6':
-        ascii = 'o';
-        break;  // Ö ö
-      case U'\u015e':
-      case U'\u015f':
-        ascii = 's';
-        break;  // Ş ş
-      case U'\u00dc':
-      case U'\u00fc':
-        ascii = 'u';
-        break;  // Ü ü
-      default:
-        break;
-    }
-    if (ascii != 0) {
+    if (const char ascii = asciiOfTurkish(sequence.code); ascii != 0) {
       folded += ascii;
       at += sequence.length;
       continue;
