@@ -96,9 +96,7 @@ Ending GameSession::loop(LineSource& input) {
   }
 }
 
-Wait GameSession::nextWait() const {
-  return {inbox_ != nullptr ? inbox_->fd() : -1, timer_.due()};
-}
+Wait GameSession::nextWait() const { return {inbox_ != nullptr ? inbox_->fd() : -1, timer_.due()}; }
 
 GameSession::Woke GameSession::woken() {
   // The claims first: one that holds for the latest call may hold the timer's next call.
@@ -222,6 +220,8 @@ GameSession::Woke GameSession::takePhoneClaims() {
       bogeys_.push_back(one.change->cards.front());
     if (one.change && one.change->kind == EventKind::CLAIM) {
       show([&](GameView& view) { showChange(view, game_, *one.change); });
+      // As after the host's claim: the last place won ends the game, and its timer with it.
+      timerAfter(one.change->kind);
       claimHeld(one.change->call);
     } else {
       show([&](GameView& view) { view.told(one.decision.message); });
