@@ -79,7 +79,7 @@ CLI::Validator markingInto(Marking& marking) {
           marking = text == "self" ? Marking::SELF : Marking::AUTO;
           return {};
         }
-        return fill(tr("--marking: {1} is not auto or self"), {tombala::quoted(text)});
+        return fill(tr("{1} is not auto or self"), {tombala::quoted(text)});
       },
       "");
 }

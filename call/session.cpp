@@ -220,6 +220,8 @@ GameSession::Woke GameSession::takePhoneClaims() {
       bogeys_.push_back(one.change->cards.front());
     if (one.change && one.change->kind == EventKind::CLAIM) {
       show([&](GameView& view) { showChange(view, game_, *one.change); });
+      // As after the host's claim: the last place won ends the game, and its timer with it.
+      timerAfter(one.change->kind);
       claimHeld(one.change->call);
     } else {
       show([&](GameView& view) { view.told(one.decision.message); });

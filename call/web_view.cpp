@@ -75,7 +75,9 @@ void WebView::postOpening(const GameOpening& opening) {
 // session showed it then.
 void WebView::replayHistory() {
   History& history = *history_;
-  Game game = startGame(CardSet(history.cards), history.header.inPlay, history.header.prizes);
+  // By the room's rules too: a game by claims gives its prizes only to the claims it replays.
+  Game game = startGame(CardSet(history.cards), history.header.inPlay, history.header.prizes,
+                        history.header.rules);
   postOpening(firstOpening(history.header));
   postInPlay(game);
   for (std::size_t at = 0; at < history.earlier.size(); ++at) {

@@ -433,6 +433,27 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
        "Error: '/dev/null' is not a regular file, so not a game log\n"},
       {{"--resume", "fifo.log"}, 1, "Error: 'fifo.log' is not a regular file, so not a game log\n"},
       {{"--resume", "taken.log"}, 1, "Error: taken.log:1: "},
+      {{"--every", "1", "--log", "a.log", seed0},
+       2,
+       "Error: --every: '1' is not a whole number from 2 to 600\n"},
+      {{"--every", "601", "--log", "a.log", seed0},
+       2,
+       "Error: --every: '601' is not a whole number from 2 to 600\n"},
+      {{"--every", "5", "--manual", "--log", "a.log", seed0},
+       2,
+       "Error: --manual excludes --every"},
+      {{"--claim-wait", "3", "--claims", "--serve", "8090", "--log", "a.log", seed0},
+       2,
+       "Error: --claim-wait needs --claims and --every\n"},
+      {{"--late-claims", "--serve", "8090", "--log", "a.log", seed0},
+       2,
+       "Error: --late-claims needs --claims\n"},
+      {{"--claims", "--log", "a.log", seed0},
+       2,
+       "Error: --claims needs --serve: the claims come from the players' phones\n"},
+      {{"--marking", "other", "--serve", "8090", "--log", "a.log", seed0},
+       2,
+       "Error: --marking: 'other' is not auto or self\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.front() + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));
@@ -1322,6 +1343,123 @@ TEST_F(CallProgramTest, ClaimsNeedKeysAndHoldAtTheTerminalAndOnResume) {
   EXPECT_NE(again.out.find("The first \u00e7inko is won already (card 1).\n"), std::string::npos);
   const CallRun both = run({"--resume", "a.log", "--claims"});
   EXPECT_EQ(both.status, 2);
+}
+
+}  // namespace
+}  // namespace tombala::testing
+
+namespace tombala::testing {
+namespace {
+
+// Waits, up to a bound far beyond any need, until the file `path` holds `text` after its
+// first `from` bytes; returns where it begins, or npos when the bound passed.
+std::size_t waitForText(const fs::path& path, const std::string& text, std::size_t from = 0,
+                        std::chrono::seconds bound = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    const std::string held = fs::exists(path) ? readFile(path) : std::string();
+    if (held.size() > from) {
+      if (const std::size_t at = held.find(text, from); at != std::string::npos) return at;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::string::npos;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// A phone's claim for card `card` with its key, its page having shown call `call`.
+std::string claimRequest(long long card, const std::string& key, int call) {
+  const std::string body = "{\"card\":" + std::to_string(card) + ",\"key\":\"" + key +
+                           "\",\"call\":" + std::to_string(call) + "}";
+  return "POST /claim HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+         "Content-Type: application/json\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// Seed 7 on seed-0-40-cards.txt: card 1 has five numbers called from call 28 on, card 2 from
+// call 51 on (tests/data). A room by late claims for two early fives, on a timer that the
+// host pauses at once: a bogey from card 2's phone, card 1's claim at the terminal, a kill,
+// and the resume plays by the same rules: the timer, late claims, and the bogey scored.
+TEST_F(CallProgramTest, AKilledGameByClaimsResumesWithItsRulesAndBogeys) {
+  fs::copy_file(dataFile("seed-0-40-cards.txt"), file("cards.txt"));
+  const std::string port = freePort();
+  {
+    RunningCall game({"--seed", "7", "--prizes", "early-five,early-five", "--claims", "--new-keys",
+                      "--late-claims", "--marking", "self", "--every", "5", "--claim-wait", "3",
+                      "--serve", port, "--log", "k.log", "cards.txt"},
+                     folder.path(), "out.txt");
+    game.type("pause\n" + repeat("\n", 30) + "check 2\n");
+    const std::size_t key = waitForText(file("out.txt"), "\nKey ");
+    ASSERT_NE(key, std::string::npos) << readFile(file("out.txt"));
+    const std::string shown = readFile(file("out.txt"));
+    EXPECT_NE(shown.find("The timer is paused: go calls the next number 5 s after it.\n"),
+              std::string::npos)
+        << shown;
+    const std::string answer = exchange(static_cast<unsigned short>(std::stoi(port)),
+                                        claimRequest(2, shown.substr(key + 5, 9), 30));
+    EXPECT_EQ(statusOf(answer), 200) << answer;
+    EXPECT_EQ(
+        bodyOf(answer),
+        R"({"holds":false,"message":"Card 2 has no early five: it still needs 3 more numbers."})");
+    game.type("claim 1\n");
+    ASSERT_NE(waitForText(file("k.log"), "\nclaim 1 early-five "), std::string::npos)
+        << readFile(file("k.log"));
+    game.kill(SIGKILL);
+  }
+  const std::string killed = readFile(file("k.log"));
+  EXPECT_NE(killed.find("\nprizes early-five,early-five\nclaims late\nmarking self\nevery 5\n"
+                        "claim-wait 3\ncalls\n"),
+            std::string::npos)
+      << killed;
+  EXPECT_NE(killed.find("\nbogey 2 early-five 30\nclaim 1 early-five 30\n"), std::string::npos)
+      << killed;
+
+  // Calls 31 to 53: card 2's early five came with call 51, so its claim holds by late claims.
+  const CallRun resumed =
+      run({"--resume", "k.log"}, "pause\nscores\nhelp\n" + repeat("\n", 23) + "claim 2\nquit\n");
+  ASSERT_EQ(resumed.status, 0) << resumed.err;
+  for (const char* part :
+       {"The timer is paused: go calls the next number 5 s after it.\n",
+        "The night's scores after 1 game:\nCard 1: Early five in game 1\nCard 2: 1 bogey\n",
+        "claim a prize for card N\n", "pause the timer\n",
+        "Call 53 of 90: 9\nSecond early five: Card 2 (set "}) {
+    EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
+  }
+  const std::string log = readFile(file("k.log"));
+  EXPECT_EQ(log.substr(0, killed.size()), killed);
+  EXPECT_TRUE(log.ends_with("\nclaim 2 early-five 53\n")) << log;
+}
+
+// Seed 1 every 2 s through a pipe: the calls come by themselves, none while paused, and go
+// brings them back. No bound on how fast: only that they come, and that none comes for a
+// while after the pause is answered.
+TEST_F(CallProgramTest, CallsOnATimerComeByThemselvesAndPauseStopsThem) {
+  RunningCall game({"--seed", "1", "--every", "2", "--log", "t.log"}, folder.path(), "out.txt");
+  ASSERT_NE(waitForText(file("out.txt"), "Call 2 of 90: 2\n"), std::string::npos)
+      << readFile(file("out.txt"));
+  game.type("pause\n");
+  const std::string paused = "The timer is paused: go calls the next number 2 s after it.\n";
+  const std::size_t at = waitForText(file("out.txt"), paused);
+  ASSERT_NE(at, std::string::npos) << readFile(file("out.txt"));
+  const std::size_t after = at + paused.size();
+  EXPECT_EQ(waitForText(file("out.txt"), "Call ", after, std::chrono::seconds(3)),
+            std::string::npos)
+      << readFile(file("out.txt"));
+  game.type("go\n");
+  const std::string goes = "The timer goes on: the next number in 2 s.\n";
+  const std::size_t went = waitForText(file("out.txt"), goes, after);
+  ASSERT_NE(went, std::string::npos) << readFile(file("out.txt"));
+  EXPECT_NE(waitForText(file("out.txt"), "Call ", went), std::string::npos)
+      << readFile(file("out.txt"));
+  game.type("quit\n");
+  game.kill(SIGKILL);
+  // Every call shown is in the log, in seed 1's order.
+  const std::vector<int> order = referenceCallOrders().at(1);
+  std::vector<int> calls;
+  for (const std::string& line : lines(readFile(file("t.log")))) {
+    if (line.starts_with("call ")) calls.push_back(std::stoi(line.substr(5)));
+  }
+  ASSERT_GE(calls.size(), 3U);
+  EXPECT_EQ(calls, std::vector<int>(order.begin(), order.begin() + calls.size()));
 }
 
 }  // namespace

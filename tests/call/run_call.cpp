@@ -41,14 +41,14 @@ CallRun runCall(const std::vector<std::string>& arguments, const std::string& in
 }
 
 RunningCall::RunningCall(const std::vector<std::string>& arguments,
-                         const std::filesystem::path& folder) {
+                         const std::filesystem::path& folder, const std::string& output) {
   int pipeEnds[2] = {-1, -1};
   if (pipe(pipeEnds) != 0) return;
   pid_ = fork();
   if (pid_ == 0) {
-    const int devNull = open("/dev/null", O_WRONLY);
-    if (dup2(pipeEnds[0], 0) < 0 || devNull < 0 || dup2(devNull, 1) < 0 ||
-        chdir(folder.c_str()) != 0) {
+    const std::string to = output.empty() ? "/dev/null" : (folder / output).string();
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (dup2(pipeEnds[0], 0) < 0 || out < 0 || dup2(out, 1) < 0 || chdir(folder.c_str()) != 0) {
       _exit(127);
     }
     close(pipeEnds[1]);

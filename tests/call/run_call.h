@@ -27,7 +27,9 @@ CallRun runCall(const std::vector<std::string>& arguments, const std::string& in
 // tombala-call running with a pipe as standard input, for a test that stops it part way.
 class RunningCall {
  public:
-  RunningCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+  // Standard output goes to the file `output` of `folder` (made anew), or nowhere when empty.
+  RunningCall(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+              const std::string& output = "");
   RunningCall(const RunningCall&) = delete;
   RunningCall& operator=(const RunningCall&) = delete;
   ~RunningCall();  // kills the program if it still runs

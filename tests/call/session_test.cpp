@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "call_test_data.h"
+#include "game_text.h"
 #include "plain_view.h"
 #include "test_files.h"
 
@@ -208,8 +209,9 @@ class RecordingView : public GameView {
                      std::to_string(game.inPlayCount()) + (abandoned ? " abandoning" : ""));
   }
   void scoresShown(std::span<const CardScore> scores, int games) override {
-    events.push_back("scores " + std::to_string(scores.size()) + " cards, " +
-                     std::to_string(games) + " games");
+    std::string shown = "scores";
+    for (const std::string& line : scoresLines(scores, games)) shown += " | " + line;
+    events.push_back(shown);
   }
   void cardShown(const Game& /*game*/, int index) override {
     events.push_back("card " + std::to_string(index));
@@ -440,6 +442,289 @@ TEST(ClaimCountsForTest, ThePreviousCallCountsOnlyWithinTheGrace) {
         claimCountsFor(c.shown, made + c.after, 7, c.known ? std::optional(made) : std::nullopt),
         c.counts);
   }
+}
+
+}  // namespace
+}  // namespace tombala::call
+
+namespace tombala::call {
+namespace {
+
+using Rows = std::vector<std::vector<int>>;
+
+// A phone's claim as the server hands it in: the card as printed, the prize named (nothing:
+// the first it meets) and the call its page showed.
+struct PhoneClaim {
+  long long card;
+  std::optional<PrizeKind> prize;
+  int shown;
+};
+
+// What a claim was answered, and the log's events at the moment the answer came.
+struct Answered {
+  long long card;
+  bool holds;
+  std::string message;
+  std::string logged;
+  bool operator==(const Answered&) const = default;
+};
+
+// As TimedLines, and at each step the phones' claims of the step are handed in to `inbox`,
+// arriving at the step's time; a step of claims is read as a wake-up.
+class PhoneLines : public LineSource {
+ public:
+  struct Step {
+    double at;
+    InputLine line;
+    std::vector<PhoneClaim> claims;
+  };
+  using Answer = std::function<void(long long card, const web::ClaimReply& reply)>;
+  PhoneLines(std::vector<Step> steps, ClaimInbox& inbox, Answer answer)
+      : steps_(std::move(steps)), inbox_(inbox), answer_(std::move(answer)) {}
+  using LineSource::next;
+  InputLine next(const Wait& wait) override {
+    waits.push_back(wait.until
+                        ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             *wait.until - Wait::Clock::time_point{})
+                                             .count())
+                        : "-");
+    if (at_ == steps_.size()) return {InputLine::Kind::ENDED, {}};
+    const Step& step = steps_[at_++];
+    now = Wait::Clock::time_point{} +
+          std::chrono::milliseconds(static_cast<long long>(step.at * 1000));
+    for (const PhoneClaim& claim : step.claims) {
+      inbox_.push(
+          {claim.card, claim.prize, claim.shown, now},
+          [this, card = claim.card](const web::ClaimReply& reply) { answer_(card, reply); });
+    }
+    return step.line;
+  }
+
+  Wait::Clock::time_point now{};
+  std::vector<std::string> waits;
+
+ private:
+  std::vector<Step> steps_;
+  std::size_t at_ = 0;
+  ClaimInbox& inbox_;
+  Answer answer_;
+};
+
+PhoneLines::Step typedAt(double at, const char* text) { return {at, line(text), {}}; }
+PhoneLines::Step wokenAt(double at) { return {at, WOKEN, {}}; }
+PhoneLines::Step claimedAt(double at, std::vector<PhoneClaim> claims) {
+  return {at, WOKEN, std::move(claims)};
+}
+
+// Card 1 and card 2 complete their top rows with 41 and their bottom rows with 58, and their
+// Tombala with 85.
+const Rows CARD_A = {ROW_0, ROW_1, ROW_2};
+const Rows CARD_B = {{2, 12, 22, 32, 41}, {45, 56, 66, 76, 85}, {4, 14, 24, 34, 58}};
+// Both cards complete their top rows with seed 1's fifth call (65, 2, 57, 43, 20, 19, ...).
+const Rows SEEDED_C = {{2, 20, 43, 57, 65}, {14, 36, 48, 77, 89}, {8, 18, 39, 59, 90}};
+const Rows SEEDED_D = {{2, 20, 43, 57, 65}, {5, 12, 33, 47, 71}, {9, 17, 38, 49, 81}};
+
+class ClaimSessionTest : public ::testing::Test {
+ protected:
+  // A game by claims (and `rules`) on `cards` for `prizes`, manual or of seed 1, the phones'
+  // claims of `steps` taken through an inbox; returns what a view was shown.
+  std::vector<std::string> play(std::vector<PhoneLines::Step> steps, const std::vector<Rows>& cards,
+                                PrizeList prizes, RoomRules rules, Mode mode = Mode::MANUAL) {
+    rules.claims = true;
+    LogHeader header{"1.0.0",     "/cards.txt", "K7Q2XM", mode, mode == Mode::MANUAL ? 0U : 1U,
+                     std::nullopt};
+    header.prizes = prizes;
+    header.rules = rules;
+    Result<GameLogWriter> log = GameLogWriter::create((folder / "game.log").string(), header);
+    EXPECT_TRUE(log) << log.error();
+    CardSet set;
+    for (const Rows& rows : cards) set.add(testing::makeCard(rows));
+    SessionInfo info{"game.log", "/cards.txt", "K7Q2XM", mode == Mode::MANUAL, false, {}};
+    info.rules = rules;
+    RecordingView view;
+    GameSession session(Game(std::move(set), std::nullopt, prizes, rules), header, std::move(*log),
+                        info, {&view});
+    ClaimInbox inbox;
+    session.takeClaims(inbox);
+    PhoneLines input(std::move(steps), inbox, [this](long long card, const web::ClaimReply& reply) {
+      answers.push_back({card, reply.holds, reply.message, events()});
+    });
+    session.setClock([&input] { return input.now; });
+    EXPECT_EQ(session.run(input), Ending::INPUT_ENDED);
+    waits = input.waits;
+    return view.events;
+  }
+  std::string events() const {
+    const std::string log = testing::readFile(folder / "game.log");
+    return log.substr(log.find("calls\n") + 6);
+  }
+
+  testing::ScratchDir folder;
+  std::vector<Answered> answers;
+  std::vector<std::string> waits;
+};
+
+std::string callLines(const std::vector<int>& numbers) {
+  std::string lines;
+  for (const int number : numbers) lines += "call " + std::to_string(number) + "\n";
+  return lines;
+}
+
+// A bogey, a card the file lacks, two claims of one wake-up (the second joining the first's
+// place), the grace after the next call and the scores; each answer only once its event is
+// in the log.
+TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
+  const std::vector<int> before = {1, 11, 21, 31, 2, 12, 22, 32};
+  const std::vector<int> bottom = {3, 13, 23, 33, 4, 14, 24, 34};
+  std::vector<PhoneLines::Step> steps;
+  double at = 1;
+  for (const int number : before) steps.push_back(typedAt(at++, std::to_string(number).c_str()));
+  steps.push_back(claimedAt(9, {{1, std::nullopt, 8}}));
+  steps.push_back(claimedAt(10, {{3, std::nullopt, 8}}));
+  steps.push_back(typedAt(11, "41"));  // call 9: both top rows
+  steps.push_back(claimedAt(12, {{2, PrizeKind::FIRST_CINKO, 9}, {1, std::nullopt, 9}}));
+  at = 13;
+  for (const int number : bottom) steps.push_back(typedAt(at++, std::to_string(number).c_str()));
+  steps.push_back(typedAt(21, "58"));  // call 18: both bottom rows
+  steps.push_back(typedAt(30, "5"));   // call 19
+  steps.push_back(claimedAt(31.5, {{1, PrizeKind::SECOND_CINKO, 18}}));  // within the grace
+  steps.push_back(claimedAt(32.5, {{2, PrizeKind::SECOND_CINKO, 18}}));  // past it
+  steps.push_back(typedAt(33, "scores"));
+  const std::vector<std::string> shown = play(steps, {CARD_A, CARD_B}, defaultPrizes(), {});
+
+  const std::string first = callLines(before) + "bogey 1 first-cinko 8\n";
+  const std::string joined = first + "call 41\nclaim 2 first-cinko 9\nclaim 1 first-cinko 9\n";
+  const std::string second =
+      joined + callLines(bottom) + "call 58\ncall 5\nclaim 1 second-cinko 18\n";
+  const std::vector<Answered> expected = {
+      {1, false, "Card 1 has no first \u00e7inko: row 1 still needs 41.", first},
+      {3, false, "There is no card 3: the card file holds 2 cards.", first},
+      {2, true, "Card 2's claim holds: first \u00e7inko.", joined},  // one write for both
+      {1, true, "Card 1's claim holds: first \u00e7inko.", joined},
+      {1, true, "Card 1's claim holds: second \u00e7inko.", second},
+      {2, false, "The second \u00e7inko is won already (card 1).",
+       second + "bogey 2 second-cinko 19\n"},
+  };
+  EXPECT_EQ(answers, expected);
+  EXPECT_EQ(events(), expected.back().logged);
+
+  std::vector<std::string> views = {"opened 0"};
+  for (const int number : before) views.push_back("called " + std::to_string(number) + " prizes 0");
+  views.insert(views.end(),
+               {"told " + expected[0].message, "told " + expected[1].message, "called 41 prizes 0",
+                "claimed first-cinko card 2 call 9", "claimed first-cinko card 1 call 9"});
+  for (const int number : bottom) views.push_back("called " + std::to_string(number) + " prizes 0");
+  views.insert(
+      views.end(),
+      {"called 58 prizes 0", "called 5 prizes 0", "claimed second-cinko card 1 call 18",
+       "told " + expected[5].message,
+       "scores | The night's scores after 1 game: | Card 1: First \u00e7inko in game 1, "
+       "Second \u00e7inko in game 1, 1 bogey | Card 2: First \u00e7inko in game 1, 1 bogey",
+       "closed 1"});
+  EXPECT_EQ(shown, views);
+}
+
+// The last place shared after the game is over, however late, since no call can follow; and
+// a claim after next is judged in the new game.
+TEST_F(ClaimSessionTest, TheLastPlaceIsSharedAfterTheEndAndNextGameJudgesAnew) {
+  const std::vector<int> numbers = {1,  11, 21, 31, 41, 45, 55, 65, 75, 3,  13, 23, 33,
+                                    58, 2,  12, 22, 32, 56, 66, 76, 4,  14, 24, 34};
+  std::vector<PhoneLines::Step> steps;
+  double at = 1;
+  for (const int number : numbers) steps.push_back(typedAt(at++, std::to_string(number).c_str()));
+  steps.push_back(typedAt(40, "85"));  // call 26: Tombala for both
+  steps.push_back(claimedAt(41, {{2, PrizeKind::TOMBALA, 26}}));
+  steps.push_back(typedAt(42, "7"));
+  steps.push_back(claimedAt(60, {{1, std::nullopt, 26}}));
+  steps.push_back(typedAt(61, "next first-cinko"));
+  steps.push_back(claimedAt(61.5, {{2, std::nullopt, 26}}));
+  const std::vector<std::string> shown = play(steps, {CARD_A, CARD_B}, {PrizeKind::TOMBALA}, {});
+
+  const std::string over = callLines(numbers) + "call 85\nclaim 2 tombala 26\n";
+  const std::string shared = over + "claim 1 tombala 26\n";
+  const std::vector<Answered> expected = {
+      {2, true, "Card 2's claim holds: Tombala.", over},
+      {1, true, "Card 1's claim holds: Tombala.", shared},
+      {2, false, "Card 2 has no first \u00e7inko: row 1 still needs 2, 12, 22, 32 and 41.",
+       shared + "game 2 manual prizes first-cinko\nbogey 2 first-cinko 0\n"},
+  };
+  EXPECT_EQ(answers, expected);
+  EXPECT_EQ(events(), expected.back().logged);
+  const std::vector<std::string> end(shown.end() - 7, shown.end());
+  EXPECT_EQ(end, (std::vector<std::string>{
+                     "called 85 prizes 0",
+                     "claimed tombala card 2 call 26 over",
+                     "told " + overRefusal(),
+                     "claimed tombala card 1 call 26 over",
+                     "game 2 calls 0 in play 2",
+                     "told " + expected[2].message,
+                     "closed 1",
+                 }));
+}
+
+// Seed 1 every 8 s, a claim holding the timer 12 s after its call.
+RoomRules timedClaims() {
+  RoomRules rules;
+  rules.every = 8;
+  rules.claimWait = 12;
+  return rules;
+}
+
+std::vector<PhoneLines::Step> fiveCalls() {
+  std::vector<PhoneLines::Step> steps;
+  for (int call = 1; call <= 5; ++call) steps.push_back(wokenAt(8.0 * call));
+  return steps;
+}
+
+const std::vector<std::string> FIVE_CALLED = {
+    "opened 0",           "timer running 8.0", "called 65 prizes 0", "timer running 8.0",
+    "called 2 prizes 0",  "timer running 8.0", "called 57 prizes 0", "timer running 8.0",
+    "called 43 prizes 0", "timer running 8.0", "called 20 prizes 0", "timer running 8.0",
+};
+const std::vector<std::string> FIVE_WAITS = {"8000", "16000", "24000", "32000", "40000", "48000"};
+
+// Call 5 at 40 s: its first claim that holds moves the next call from 48 s to 40 + 12 s; go
+// after a pause sets it 8 s on, and the second claim for call 5 leaves it there.
+TEST_F(ClaimSessionTest, AClaimHoldsTheTimerOnceForItsCall) {
+  std::vector<PhoneLines::Step> steps = fiveCalls();
+  steps.insert(steps.end(), {claimedAt(41, {{1, PrizeKind::FIRST_CINKO, 5}}), typedAt(42, "pause"),
+                             typedAt(43, "go"), claimedAt(44, {{2, std::nullopt, 5}}), wokenAt(50),
+                             wokenAt(51)});
+  std::vector<std::string> expected = FIVE_CALLED;
+  expected.insert(
+      expected.end(),
+      {"claimed first-cinko card 1 call 5", "timer running 11.",
+       "told The timer is paused: go calls the next number 8 s after it.", "timer paused 0.0",
+       "told The timer goes on: the next number in 8 s.", "timer running 8.0",
+       "claimed first-cinko card 2 call 5", "called 19 prizes 0", "timer running 8.0", "closed 1"});
+  EXPECT_EQ(play(steps, {SEEDED_C, SEEDED_D}, defaultPrizes(), timedClaims(), Mode::SEED),
+            expected);
+  std::vector<std::string> expectedWaits = FIVE_WAITS;
+  expectedWaits.insert(expectedWaits.end(), {"52000", "-", "51000", "51000", "51000", "59000"});
+  EXPECT_EQ(waits, expectedWaits);
+  EXPECT_EQ(events(), callLines({65, 2, 57, 43, 20}) +
+                          "claim 1 first-cinko 5\nclaim 2 first-cinko 5\ncall 19\n");
+}
+
+// A phone's claim that wins the last place ends the game and with it the timer: nothing is
+// due after it, a card still joins the place, and go is refused.
+TEST_F(ClaimSessionTest, TheTimerStopsWhenAPhonesClaimEndsTheGame) {
+  std::vector<PhoneLines::Step> steps = fiveCalls();
+  steps.insert(steps.end(),
+               {claimedAt(41, {{1, PrizeKind::FIRST_CINKO, 5}}),
+                claimedAt(42, {{2, PrizeKind::FIRST_CINKO, 5}}), wokenAt(60), typedAt(61, "go")});
+  std::vector<std::string> expected = FIVE_CALLED;
+  expected.insert(expected.end(),
+                  {"claimed first-cinko card 1 call 5 over", "timer off 0.0",
+                   "claimed first-cinko card 2 call 5 over", "told " + overRefusal(), "closed 1"});
+  EXPECT_EQ(play(steps, {SEEDED_C, SEEDED_D}, {PrizeKind::FIRST_CINKO}, timedClaims(), Mode::SEED),
+            expected);
+  std::vector<std::string> expectedWaits = FIVE_WAITS;
+  expectedWaits.insert(expectedWaits.end(), {"-", "-", "-", "-"});
+  EXPECT_EQ(waits, expectedWaits);
+  EXPECT_EQ(answers.size(), 2U);
+  EXPECT_EQ(events(),
+            callLines({65, 2, 57, 43, 20}) + "claim 1 first-cinko 5\nclaim 2 first-cinko 5\n");
 }
 
 }  // namespace
