@@ -384,6 +384,11 @@ std::string claimAnswerText(const ClaimJudgement& judgement, const PrizeList& li
   return {};
 }
 
+std::string claimForAnotherGameText(int sent, int current) {
+  return fill(tr("That claim was for game {1}, which is over; game {2} is played now."),
+              {std::to_string(sent), std::to_string(current)});
+}
+
 std::string claimsOffText() {
   return tr(
       "This game gives every prize by itself; claims are taken only in a game started "

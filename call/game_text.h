@@ -152,6 +152,9 @@ std::string claimAnswerText(const ClaimJudgement& judgement, const PrizeList& li
 // The host's claim refused before it is judged: in a game that does not play by claims, and
 // in a game without a card file.
 std::string claimsOffText();
+// A phone's claim sent from a page of game `sent` of the night while game `current` is played
+// (its page has not followed the next game yet); neither logged nor a bogey.
+std::string claimForAnotherGameText(int sent, int current);
 std::string noCardToClaimText();
 // A phone's claim whose event the log refused (the game stops; the reason stays at the host's).
 std::string claimNotSavedText();

@@ -190,6 +190,9 @@ GameSession::Woke GameSession::takePhoneClaims() {
     Taken one{std::move(claim.answer), {}, {}};
     if (!game_.rules().claims) {
       one.decision.message = claimsOffText();
+    } else if (request.game != 0 && request.game != info_.opening.number) {
+      // Sent from a page of a game that has ended: no claim of this game, so no bogey either.
+      one.decision.message = claimForAnotherGameText(request.game, info_.opening.number);
     } else if (request.card < 1 || request.card > game_.cards().size()) {
       one.decision.message = noSuchCardText(
           static_cast<int>(std::min<long long>(request.card, INT_MAX)), game_.cards().size());

@@ -167,6 +167,7 @@ struct ClaimBody {
   std::string key;
   std::optional<PrizeKind> prize;
   int call = 0;
+  int game = 0;
 };
 std::optional<ClaimBody> claimBody(std::string_view body) {
   const nlohmann::json json = nlohmann::json::parse(body, nullptr, false);
@@ -196,6 +197,14 @@ std::optional<ClaimBody> claimBody(std::string_view body) {
       if (id == prizeId(kind)) claim.prize = kind;
     }
     if (!claim.prize) return std::nullopt;
+  }
+  if (const auto game = json.find("game"); game != json.end()) {
+    constexpr auto MOST = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if (!game->is_number_integer()) return std::nullopt;
+    if (game->is_number_unsigned() && game->get<std::uint64_t>() > MOST) return std::nullopt;
+    const auto number = game->get<long long>();
+    if (number < 1 || static_cast<std::uint64_t>(number) > MOST) return std::nullopt;
+    claim.game = static_cast<int>(number);
   }
   return claim;
 }
@@ -336,7 +345,7 @@ Answer claimed(const Request& request, std::string_view body, const Room& room) 
   Answer reply;
   reply.then = Then::CLAIM;
   reply.response.keep_alive(keepAlive);
-  reply.claim = ClaimRequest{claim->card, claim->prize, claim->call, room.now};
+  reply.claim = ClaimRequest{claim->card, claim->prize, claim->call, room.now, claim->game};
   return reply;
 }
 

@@ -112,7 +112,8 @@ Answer answer(const Request& request, const Room& room);
 // The answer to the claim of `request` (a READ_CLAIM answer's) with its body `body`, read
 // whole (at most Room::bodyLimit bytes). The body must be a JSON object with "card" (a whole
 // number from 1), "key" (a string), "call" (a whole number from 0 to 90) and optionally
-// "prize" (a kind's id, prizeId of prize_kind.h); other members are ignored. Otherwise 400.
+// "prize" (a kind's id, prizeId of prize_kind.h) and "game" (a whole number from 1, the game of
+// the night the page shows); other members are ignored. Otherwise 400.
 // A client beyond its own bound of wrong keys: 429 as answer() gives it, for any body, its key
 // never looked at. A wrong key or a card the file lacks: as answer() gives for a wrong key of
 // GET /card/N/data, 404 (wrongKey) or 429, marked wrongKeyOf. A right key: CLAIM, or 429 beyond

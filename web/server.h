@@ -75,12 +75,14 @@ struct ServerOptions {
 
 // A claim as the network sends it, once its card exists and its key is the card's: the card
 // as printed (1 the first), the prize named (nothing: the first open prize the card meets),
-// the call its page last showed (0: none yet), and when the server read it.
+// the call its page last showed (0: none yet), when the server read it, and the game of the
+// night its page showed (1 the first; 0: not said).
 struct ClaimRequest {
   long long card = 0;
   std::optional<tombala::PrizeKind> prize;
   int call = 0;
   std::chrono::steady_clock::time_point arrived{};
+  int game = 0;
 };
 
 // The game's answer to a claim: whether it holds, and the sentence that says so or why not
@@ -146,7 +148,8 @@ struct ServerStats {
 //                         JSON; a missing or wrong key is answered exactly as a card the file
 //                         lacks (404);
 //   POST /claim           a JSON body of at most bodyLimit bytes, {"card":17,"key":"K7Q2-M9XD",
-//                         "prize":"first-cinko","call":27} ("prize" may be absent): 200 with
+//                         "prize":"first-cinko","call":27,"game":1} ("prize" and "game" may
+//                         be absent): 200 with
 //                         {"holds":true|false,"message":"..."} once the game has decided; 404
 //                         for a wrong key or a card the file lacks, 400 for a body that is not
 //                         such JSON, 413 for one too large, 429 beyond the rate limits:

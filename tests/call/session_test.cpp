@@ -458,6 +458,7 @@ struct PhoneClaim {
   long long card;
   std::optional<PrizeKind> prize;
   int shown;
+  int game = 0;  // the game the page shows; 0: not said, as an older page sends it
 };
 
 // What a claim was answered, and the log's events at the moment the answer came.
@@ -494,7 +495,7 @@ class PhoneLines : public LineSource {
           std::chrono::milliseconds(static_cast<long long>(step.at * 1000));
     for (const PhoneClaim& claim : step.claims) {
       inbox_.push(
-          {claim.card, claim.prize, claim.shown, now},
+          {claim.card, claim.prize, claim.shown, now, claim.game},
           [this, card = claim.card](const web::ClaimReply& reply) { answer_(card, reply); });
     }
     return step.line;
@@ -637,6 +638,7 @@ TEST_F(ClaimSessionTest, TheLastPlaceIsSharedAfterTheEndAndNextGameJudgesAnew) {
   steps.push_back(typedAt(42, "7"));
   steps.push_back(claimedAt(60, {{1, std::nullopt, 26}}));
   steps.push_back(typedAt(61, "next first-cinko"));
+  steps.push_back(claimedAt(61.2, {{1, PrizeKind::TOMBALA, 26, 1}}));  // a page still on game 1
   steps.push_back(claimedAt(61.5, {{2, std::nullopt, 26}}));
   const std::vector<std::string> shown = play(steps, {CARD_A, CARD_B}, {PrizeKind::TOMBALA}, {});
 
@@ -645,12 +647,14 @@ TEST_F(ClaimSessionTest, TheLastPlaceIsSharedAfterTheEndAndNextGameJudgesAnew) {
   const std::vector<Answered> expected = {
       {2, true, "Card 2's claim holds: Tombala.", over},
       {1, true, "Card 1's claim holds: Tombala.", shared},
+      {1, false, "That claim was for game 1, which is over; game 2 is played now.",
+       shared + "game 2 manual prizes first-cinko\n"},
       {2, false, "Card 2 has no first \u00e7inko: row 1 still needs 2, 12, 22, 32 and 41.",
        shared + "game 2 manual prizes first-cinko\nbogey 2 first-cinko 0\n"},
   };
   EXPECT_EQ(answers, expected);
   EXPECT_EQ(events(), expected.back().logged);
-  const std::vector<std::string> end(shown.end() - 7, shown.end());
+  const std::vector<std::string> end(shown.end() - 8, shown.end());
   EXPECT_EQ(end, (std::vector<std::string>{
                      "called 85 prizes 0",
                      "claimed tombala card 2 call 26 over",
@@ -658,6 +662,7 @@ TEST_F(ClaimSessionTest, TheLastPlaceIsSharedAfterTheEndAndNextGameJudgesAnew) {
                      "claimed tombala card 1 call 26 over",
                      "game 2 calls 0 in play 2",
                      "told " + expected[2].message,
+                     "told " + expected[3].message,
                      "closed 1",
                  }));
 }

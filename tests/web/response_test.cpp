@@ -379,12 +379,14 @@ TEST_F(ClaimResponseTest, AClaimThatReadsAsOneGoesToTheGame) {
     long long card;
     std::optional<PrizeKind> prize;
     int call;
+    int game = 0;
   } cases[] = {
       {R"({"card":17,"key":"KEY-17","prize":"first-cinko","call":27})", 17, PrizeKind::FIRST_CINKO,
        27},
       {R"({"call":0,"key":"KEY-1","card":1})", 1, std::nullopt, 0},
       {R"({"card":40,"key":"KEY-40","prize":"bottom-row","call":90,"extra":[1]})", 40,
        PrizeKind::BOTTOM_ROW, 90},
+      {R"({"card":17,"key":"KEY-17","call":27,"game":3})", 17, std::nullopt, 27, 3},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.body);
@@ -394,6 +396,7 @@ TEST_F(ClaimResponseTest, AClaimThatReadsAsOneGoesToTheGame) {
     EXPECT_EQ(reply.claim->card, test.card);
     EXPECT_EQ(reply.claim->prize, test.prize);
     EXPECT_EQ(reply.claim->call, test.call);
+    EXPECT_EQ(reply.claim->game, test.game);
     EXPECT_EQ(reply.claim->arrived, now);
     EXPECT_FALSE(reply.wrongKey);
     EXPECT_TRUE(reply.response.keep_alive());
@@ -423,6 +426,9 @@ TEST_F(ClaimResponseTest, ABodyThatIsNoClaimGets400) {
            R"({"card":17,"key":"KEY-17","call":27,"prize":"birinci-çinko"})",
            R"({"card":17,"key":"KEY-17","call":27,"prize":"jackpot"})",
            R"({"card":17,"key":"KEY-17","call":27,"prize":null})",
+           R"({"card":17,"key":"KEY-17","call":27,"game":0})",
+           R"({"card":17,"key":"KEY-17","call":27,"game":"2"})",
+           R"({"card":17,"key":"KEY-17","call":27,"game":2147483648})",
            "{\"card\":17,\"key\":\"KEY-17\",\"call\":27}\xff",
        }) {
     SCOPED_TRACE(body);

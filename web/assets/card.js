@@ -194,7 +194,7 @@
     try {
       response = await fetch('/claim', {method: 'POST', cache: 'no-store',
         headers: {'Content-Type': 'application/json'},
-        body: JSON.stringify({card, key, prize: kind, call: game.calls.length})});
+        body: JSON.stringify({card, key, prize: kind, call: game.calls.length, game: game.number})});
     } catch {
       tell(text('claim-failed'), 'refused');
       return;
