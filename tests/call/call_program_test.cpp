@@ -27,6 +27,7 @@
 #include "card_file.h"
 #include "http_client.h"
 #include "run_call.h"
+#include "shell_mistakes.h"
 #include "test_files.h"
 
 namespace tombala::testing {
@@ -473,12 +474,7 @@ TEST_F(CallProgramTest, MistakesSayWhyAndWriteNothing) {
   const std::string seed0 = cards("seed-0-40-cards.txt");
   const std::string hint = "Run 'tombala-call --help' for the options.\n";
   const std::string full = "No space left on device\n";
-  const struct {
-    const char* what;
-    std::string command;  // "$0" is tombala-call, "$1" a card file
-    int status;
-    std::string err;  // the whole of standard error
-  } cases[] = {
+  const ::tombala::testing::ShellMistake cases[] = {
       {"an unknown option", R"("$0" --bogus)", 2,
        "Error: The following argument was not expected: --bogus\n" + hint},
       {"a bad value", R"("$0" --serve 80x)", 2,
@@ -500,15 +496,10 @@ TEST_F(CallProgramTest, MistakesSayWhyAndWriteNothing) {
        "de\u011fil\nSe\u00e7enekler i\u00e7in 'tombala-call --help' komutunu "
        "\u00e7al\u0131\u015ft\u0131r\u0131n.\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const CallRun result = ::tombala::testing::runProgram(
-        "/bin/sh", {"-c", c.command, TOMBALA_CALL_PROGRAM, seed0}, "", folder.path());
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.out, "");
+  // "$1" is a card file.
+  ::tombala::testing::expectMistakes(cases, TOMBALA_CALL_PROGRAM, {seed0}, folder.path(), [&] {
     EXPECT_TRUE(fs::is_empty(folder.path())) << "a file was left";
-  }
+  });
 }
 
 // A TCP socket bound to a free port of 127.0.0.1, listening when asked; closed on destruction.

@@ -23,6 +23,7 @@
 #include "card_file.h"
 #include "layout.h"
 #include "run_program.h"
+#include "shell_mistakes.h"
 #include "test_files.h"
 
 namespace tombala::sheet {
@@ -1009,12 +1010,7 @@ TEST_F(TombalaSheetTest, MistakesSayWhyAndWriteNothing) {
   copyReference("seed-0-40-cards.txt", "cards");
   const std::string hint = "Run 'tombala-sheet --help' for the options.\n";
   const std::string full = "No space left on device\n";
-  const struct {
-    const char* what;
-    std::string command;  // "$0" is tombala-sheet
-    int status;
-    std::string err;  // the whole of standard error
-  } cases[] = {
+  const ::tombala::testing::ShellMistake cases[] = {
       {"an unknown option", R"("$0" --bogus cards)", 2,
        "Error: The following argument was not expected: --bogus\n" + hint},
       {"a bad value", R"("$0" --lang fr cards)", 2,
@@ -1031,15 +1027,9 @@ TEST_F(TombalaSheetTest, MistakesSayWhyAndWriteNothing) {
        "Hata: Beklenmeyen arg\u00fcman: --bogus\nSe\u00e7enekler i\u00e7in 'tombala-sheet "
        "--help' komutunu \u00e7al\u0131\u015ft\u0131r\u0131n.\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ProgramRun result = ::tombala::testing::runProgram(
-        "/bin/sh", {"-c", c.command, TOMBALA_SHEET_PROGRAM}, "", file(""));
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.out, "");
+  ::tombala::testing::expectMistakes(cases, TOMBALA_SHEET_PROGRAM, {}, file(""), [&] {
     EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards"});
-  }
+  });
 }
 
 TEST_F(TombalaSheetTest, CommandLine) {

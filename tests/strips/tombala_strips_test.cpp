@@ -20,6 +20,7 @@
 #include "card_file.h"
 #include "layout.h"
 #include "run_program.h"
+#include "shell_mistakes.h"
 #include "test_files.h"
 
 namespace tombala::strips {
@@ -218,12 +219,7 @@ TEST_F(TombalaStripsTest, AFileItsFolderCannotReplaceSafelyIsRefusedAndKept) {
 TEST_F(TombalaStripsTest, MistakesSayWhyAndWriteNothing) {
   const std::string hint = "Run 'tombala-strips --help' for the options.\n";
   const std::string full = "No space left on device\n";
-  const struct {
-    const char* what;
-    std::string command;  // "$0" is tombala-strips
-    int status;
-    std::string err;  // the whole of standard error
-  } cases[] = {
+  const ::tombala::testing::ShellMistake cases[] = {
       {"an unknown option", R"("$0" --bogus 1)", 2,
        "Error: The following argument was not expected: --bogus\n" + hint},
       {"a bad value", R"("$0" --seed 1x 1)", 2,
@@ -240,15 +236,9 @@ TEST_F(TombalaStripsTest, MistakesSayWhyAndWriteNothing) {
       {"--version to a full standard output", R"("$0" --version >/dev/full)", 1,
        "Error: cannot write standard output: " + full},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const ProgramRun result = ::tombala::testing::runProgram(
-        "/bin/sh", {"-c", c.command, TOMBALA_STRIPS_PROGRAM}, "", file(""));
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.out, "");
+  ::tombala::testing::expectMistakes(cases, TOMBALA_STRIPS_PROGRAM, {}, file(""), [&] {
     EXPECT_TRUE(fs::is_empty(file(""))) << "a file was left";
-  }
+  });
 }
 
 // --seed takes leading zeros as tombala-call does: 007 is the seed 7, and 010 is 10, not
