@@ -1359,8 +1359,8 @@ std::size_t waitForText(const fs::path& path, const std::string& text, std::size
 
 // A phone's claim for card `card` with its key, its page having shown call `call`.
 std::string claimRequest(long long card, const std::string& key, int call) {
-  const std::string body = "{\"card\":" + std::to_string(card) + ",\"key\":\"" + key +
-                           "\",\"call\":" + std::to_string(call) + "}";
+  const std::string body = R"({"card":)" + std::to_string(card) + R"(,"key":")" + key +
+                           R"(","call":)" + std::to_string(call) + "}";
   return "POST /claim HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
          "Content-Type: application/json\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -1450,7 +1450,8 @@ TEST_F(CallProgramTest, CallsOnATimerComeByThemselvesAndPauseStopsThem) {
     if (line.starts_with("call ")) calls.push_back(std::stoi(line.substr(5)));
   }
   ASSERT_GE(calls.size(), 3U);
-  EXPECT_EQ(calls, std::vector<int>(order.begin(), order.begin() + calls.size()));
+  EXPECT_EQ(calls, std::vector<int>(order.begin(),
+                                    order.begin() + static_cast<std::ptrdiff_t>(calls.size())));
 }
 
 }  // namespace

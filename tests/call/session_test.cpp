@@ -511,7 +511,9 @@ class PhoneLines : public LineSource {
   Answer answer_;
 };
 
-PhoneLines::Step typedAt(double at, const char* text) { return {at, line(text), {}}; }
+PhoneLines::Step typedAt(double at, const std::string& text) {
+  return {at, {InputLine::Kind::LINE, text}, {}};
+}
 PhoneLines::Step wokenAt(double at) { return {at, WOKEN, {}}; }
 PhoneLines::Step claimedAt(double at, std::vector<PhoneClaim> claims) {
   return {at, WOKEN, std::move(claims)};
@@ -530,7 +532,8 @@ class ClaimSessionTest : public ::testing::Test {
   // A game by claims (and `rules`) on `cards` for `prizes`, manual or of seed 1, the phones'
   // claims of `steps` taken through an inbox; returns what a view was shown.
   std::vector<std::string> play(std::vector<PhoneLines::Step> steps, const std::vector<Rows>& cards,
-                                PrizeList prizes, RoomRules rules, Mode mode = Mode::MANUAL) {
+                                const PrizeList& prizes, RoomRules rules,
+                                Mode mode = Mode::MANUAL) {
     rules.claims = true;
     LogHeader header{"1.0.0",     "/cards.txt", "K7Q2XM", mode, mode == Mode::MANUAL ? 0U : 1U,
                      std::nullopt};
@@ -578,14 +581,15 @@ TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
   const std::vector<int> before = {1, 11, 21, 31, 2, 12, 22, 32};
   const std::vector<int> bottom = {3, 13, 23, 33, 4, 14, 24, 34};
   std::vector<PhoneLines::Step> steps;
+  steps.reserve(before.size() + bottom.size() + 8);
   double at = 1;
-  for (const int number : before) steps.push_back(typedAt(at++, std::to_string(number).c_str()));
+  for (const int number : before) steps.push_back(typedAt(at++, std::to_string(number)));
   steps.push_back(claimedAt(9, {{1, std::nullopt, 8}}));
   steps.push_back(claimedAt(10, {{3, std::nullopt, 8}}));
   steps.push_back(typedAt(11, "41"));  // call 9: both top rows
   steps.push_back(claimedAt(12, {{2, PrizeKind::FIRST_CINKO, 9}, {1, std::nullopt, 9}}));
   at = 13;
-  for (const int number : bottom) steps.push_back(typedAt(at++, std::to_string(number).c_str()));
+  for (const int number : bottom) steps.push_back(typedAt(at++, std::to_string(number)));
   steps.push_back(typedAt(21, "58"));  // call 18: both bottom rows
   steps.push_back(typedAt(30, "5"));   // call 19
   steps.push_back(claimedAt(31.5, {{1, PrizeKind::SECOND_CINKO, 18}}));  // within the grace
@@ -619,8 +623,9 @@ TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
       views.end(),
       {"called 58 prizes 0", "called 5 prizes 0", "claimed second-cinko card 1 call 18",
        "told " + expected[5].message,
-       "scores | The night's scores after 1 game: | Card 1: First \u00e7inko in game 1, "
-       "Second \u00e7inko in game 1, 1 bogey | Card 2: First \u00e7inko in game 1, 1 bogey",
+       std::string("scores | The night's scores after 1 game: | Card 1: First \u00e7inko in "
+                   "game 1, Second \u00e7inko in game 1, 1 bogey | Card 2: First \u00e7inko in "
+                   "game 1, 1 bogey"),
        "closed 1"});
   EXPECT_EQ(shown, views);
 }
@@ -631,8 +636,9 @@ TEST_F(ClaimSessionTest, TheLastPlaceIsSharedAfterTheEndAndNextGameJudgesAnew) {
   const std::vector<int> numbers = {1,  11, 21, 31, 41, 45, 55, 65, 75, 3,  13, 23, 33,
                                     58, 2,  12, 22, 32, 56, 66, 76, 4,  14, 24, 34};
   std::vector<PhoneLines::Step> steps;
+  steps.reserve(numbers.size() + 6);
   double at = 1;
-  for (const int number : numbers) steps.push_back(typedAt(at++, std::to_string(number).c_str()));
+  for (const int number : numbers) steps.push_back(typedAt(at++, std::to_string(number)));
   steps.push_back(typedAt(40, "85"));  // call 26: Tombala for both
   steps.push_back(claimedAt(41, {{2, PrizeKind::TOMBALA, 26}}));
   steps.push_back(typedAt(42, "7"));
