@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::tombala::testing::dataFile;
+using ::tombala::testing::findTool;
 using ::tombala::testing::ProgramRun;
 using ::tombala::testing::readFile;
 using ::tombala::testing::RunOptions;
@@ -38,16 +39,6 @@ const std::vector<std::string> PAGE_ONE_KEYS = {"6ZQXEZ8B", "AA9NENX6", "GE7SJQW
                                                 "7KX2BZAA", "3A9ACQ9M", "1VKSY00S", "4G15JTV4"};
 const std::string CARD_17_KEY = "40EG-ZWJP";
 const std::string CARD_40_KEY = "8PEH-ZG07";
-
-fs::path findTool(const std::string& name) {
-  const char* const path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    fs::path candidate = fs::path(folder) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
 
 std::string dashed(const std::string& key) { return key.substr(0, 4) + "-" + key.substr(4); }
 

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "test_files.h"
 
@@ -90,6 +91,16 @@ ProgramRun runProgram(const std::filesystem::path& program,
   run.out = readFile(outPath);
   run.err = readFile(errPath);
   return run;
+}
+
+std::filesystem::path findTool(const std::string& name) {
+  const char* const path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
 }
 
 }  // namespace tombala::testing

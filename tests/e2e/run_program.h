@@ -52,6 +52,10 @@ std::vector<std::pair<std::string, std::string>> preloading(const std::string& l
 // signals the program's syncs as `settings` (its variables and their values) ask.
 RunOptions withSyncShim(const std::vector<std::pair<std::string, std::string>>& settings);
 
+// The program `name` as the PATH finds it (an executable file in one of its folders), or the
+// empty path when none is there.
+std::filesystem::path findTool(const std::string& name);
+
 // Starts `program` without arguments in `folder` with `input` as its whole standard
 // input and waits for it to end.
 ProgramRun runProgram(const std::filesystem::path& program, const std::string& input,

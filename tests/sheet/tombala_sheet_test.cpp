@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::tombala::testing::dataFile;
+using ::tombala::testing::findTool;
 using ::tombala::testing::ProgramRun;
 using ::tombala::testing::readFile;
 using ::tombala::testing::RunOptions;
@@ -75,17 +76,6 @@ std::vector<PdfPage> parseBoxes(const std::string& html) {
                                   line.substr(textAt, line.find("</word>") - textAt)});
   }
   return pages;
-}
-
-// `name` on the PATH, or the empty path.
-fs::path findTool(const std::string& name) {
-  const char* const path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    fs::path candidate = fs::path(folder) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
 }
 
 std::vector<cardfile::Card> referenceCards(const std::string& name) {

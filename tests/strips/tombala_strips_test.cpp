@@ -27,6 +27,7 @@ namespace tombala::strips {
 namespace {
 
 namespace fs = std::filesystem;
+using ::tombala::testing::findTool;
 using ::tombala::testing::ProgramRun;
 using ::tombala::testing::readFile;
 using ::tombala::testing::RunOptions;
@@ -64,17 +65,6 @@ int firstBrokenStrip(const std::vector<cardfile::Card>& cards) {
     }
   }
   return -1;
-}
-
-// `name` on the PATH, or the empty path.
-fs::path findTool(const std::string& name) {
-  const char* const path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    fs::path candidate = fs::path(folder) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
 }
 
 class TombalaStripsTest : public ::testing::Test {
