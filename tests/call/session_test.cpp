@@ -279,6 +279,20 @@ TEST_F(SessionTest, EveryViewGetsTheSameStreamOfEvents) {
 namespace tombala::call {
 namespace {
 
+// The test clock's time `seconds` after its start.
+Wait::Clock::time_point atSeconds(double seconds) {
+  return Wait::Clock::time_point{} +
+         std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
+// The wait a session asked for: its time in milliseconds of the test clock, or "-" for none.
+std::string waitShown(const Wait& wait) {
+  return wait.until ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         *wait.until - Wait::Clock::time_point{})
+                                         .count())
+                    : "-";
+}
+
 // Lines given at times of the test's own clock: each sets the clock to `at` seconds from the
 // start before it is read, and the wait asked for then is written down ("-" for none, else its
 // seconds from the start).
@@ -291,14 +305,9 @@ class TimedLines : public LineSource {
   explicit TimedLines(std::vector<Step> steps) : steps_(std::move(steps)) {}
   using LineSource::next;
   InputLine next(const Wait& wait) override {
-    waits.push_back(wait.until
-                        ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             *wait.until - Wait::Clock::time_point{})
-                                             .count())
-                        : "-");
+    waits.push_back(waitShown(wait));
     if (at_ == steps_.size()) return {InputLine::Kind::ENDED, {}};
-    now = Wait::Clock::time_point{} +
-          std::chrono::milliseconds(static_cast<long long>(steps_[at_].at * 1000));
+    now = atSeconds(steps_[at_].at);
     return steps_[at_++].line;
   }
 
@@ -484,15 +493,10 @@ class PhoneLines : public LineSource {
       : steps_(std::move(steps)), inbox_(inbox), answer_(std::move(answer)) {}
   using LineSource::next;
   InputLine next(const Wait& wait) override {
-    waits.push_back(wait.until
-                        ? std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             *wait.until - Wait::Clock::time_point{})
-                                             .count())
-                        : "-");
+    waits.push_back(waitShown(wait));
     if (at_ == steps_.size()) return {InputLine::Kind::ENDED, {}};
     const Step& step = steps_[at_++];
-    now = Wait::Clock::time_point{} +
-          std::chrono::milliseconds(static_cast<long long>(step.at * 1000));
+    now = atSeconds(step.at);
     for (const PhoneClaim& claim : step.claims) {
       inbox_.push(
           {claim.card, claim.prize, claim.shown, now, claim.game},
