@@ -172,7 +172,8 @@ HeaderPlan planHeader(const HeaderWidths& widths, double lineWidth, double gap,
   plan.codeX = lineWidth - widths.code * plan.scale;
   if (!titled) return plan;
   plan.titleX = plan.labelWidth + gap * plan.scale;
-  plan.titleRoom = std::floor((plan.codeX - gap * plan.scale - plan.titleX) * 4) / 4;
+  // A hair is forgiven: 18.75 worked out as 18.7499... stays 18.75.
+  plan.titleRoom = std::floor((plan.codeX - gap * plan.scale - plan.titleX) * 4 + 1e-6) / 4;
   if (widths.title > plan.titleRoom) {
     plan.titleScale = std::max(MIN_TITLE_SCALE, plan.titleRoom / widths.title);
     plan.titleCut = widths.title * MIN_TITLE_SCALE > plan.titleRoom;
