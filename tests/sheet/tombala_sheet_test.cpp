@@ -987,8 +987,9 @@ TEST_F(TombalaSheetTest, HeaderPartsNeverTouchWhateverTheTitleLanguagePaperKeysA
         }
       }
       // The label: the card's number, its strip, its key.
-      std::vector<std::string> said;
-      for (const Word* word : label) said.push_back(word->text);
+      std::vector<std::string> said(label.size());
+      std::transform(label.begin(), label.end(), said.begin(),
+                     [](const Word* word) { return word->text; });
       ASSERT_GE(said.size(), 2U);
       EXPECT_EQ(said[1], std::to_string(slot + 1));
       const std::size_t strip = c.strips ? 3 : 0;  // where "Strip" stands
@@ -1095,7 +1096,8 @@ TEST_F(TombalaSheetTest, FewerCardsAPageArePrintedLarger) {
       SCOPED_TRACE("page " + std::to_string(p + 1));
       const PdfPage& page = pages[p];
       const std::size_t first = p * static_cast<std::size_t>(c.perPage);
-      const std::size_t onPage = std::min<std::size_t>(c.perPage, cards.size() - first);
+      const std::size_t onPage =
+          std::min(static_cast<std::size_t>(c.perPage), cards.size() - first);
       std::vector<Rect> boxes;  // of each card's words
       for (std::size_t slot = 0; slot < static_cast<std::size_t>(c.perPage); ++slot) {
         const Rect grid = layout.grid(static_cast<int>(slot));
