@@ -18,7 +18,7 @@ constexpr double MM = POINTS_PER_MM;
 constexpr double CELL = 9.5 * MM;  // at 12 cards a page
 constexpr int GRID_COLUMNS = cardfile::COLUMNS;
 constexpr int GRID_ROWS = cardfile::ROWS;
-// At 12 cards a page; fewer cards a page scale them all (ScaledPads).
+// At 12 cards a page; with fewer, each grows by padScale.
 constexpr double SIDE_PAD = 4 * MM;  // between a cut guide and the grid's side
 constexpr double TOP_PAD = 3 * MM;   // between the upper guide and the header band
 constexpr double HEADER = 5 * MM;    // the header band above the grid
