@@ -43,6 +43,15 @@ using ErrorCode = beast::error_code;
 
 constexpr int STREAM_SEND_BUFFER = 64 * 1024;
 constexpr std::string_view KEEP_ALIVE = ": keep-alive\n\n";
+
+// Whether `error`, from reading a body, says that its bytes do not read as HTTP (a chunk size
+// beyond any number, a chunk without its line's end) rather than that the client went or was
+// too slow.
+bool malformed(const ErrorCode& error) {
+  return error && error.category() == http::make_error_code(http::error::bad_chunk).category() &&
+         error != http::error::end_of_stream && error != http::error::partial_message;
+}
+
 // Bytes that a client sends beyond a claim while it awaits the game's answer (the next
 // requests, pipelined) are kept up to this; beyond, the connection is closed.
 constexpr std::size_t MOST_AHEAD = std::size_t{16} * 1024;
@@ -353,8 +362,10 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
         stream_, buffer_, *claimParser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
           if (error == http::error::body_limit) {
             self->send(refusal(Refusal::BODY_TOO_LARGE));
+          } else if (malformed(error)) {
+            self->send(refusal(Refusal::NOT_HTTP));
           } else if (error) {
-            self->close();  // gone, too slow, or no HTTP body
+            self->close();  // gone or too slow
           } else {
             const Clock::time_point read = Clock::now();
             const std::string body = std::move(self->claimParser_->get().body());

@@ -648,12 +648,22 @@ TEST_F(ClaimServerTest, OversizedAndSlowBodiesAreRefused) {
        start + "Transfer-Encoding: chunked\r\n\r\n200\r\n" + std::string(512, ' ') + "\r\n200\r\n" +
            std::string(512, ' ') + "\r\n10\r\n" + std::string(16, ' ') + "\r\n0\r\n\r\n",
        413},
+      {"a chunk size beyond any number",
+       start + "Transfer-Encoding: chunked\r\n\r\nffffffffffffffffff\r\n{\"card\":17}\r\n0\r\n\r\n",
+       400},
+      {"a chunk size that is no number",
+       start + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", 400},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    const std::string response = testing::exchange(server->port(), test.request);
+    // Answered, and then the connection is closed.
+    Client client(server->port());
+    client.send(test.request);
+    const std::string response = client.readUntil("</html>\n");
     EXPECT_EQ(testing::statusOf(response), test.status) << response.substr(0, 200);
+    EXPECT_EQ(testing::headerOf(response, "Connection"), "close");
     expectProtected(response);
+    EXPECT_TRUE(client.closedWithin(milliseconds(5000)));
   }
   // A body that never ends within bodyTimeout is dropped; others are served meanwhile.
   Client slow(server->port());
