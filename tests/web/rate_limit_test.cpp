@@ -134,16 +134,13 @@ TEST(ClaimLimitsTest, AKeyIsLookedAtOnlyWhileTheRoomsBoundAndItsClientsHold) {
     const char* client;
     bool allowed;
   } steps[] = {
-      {seconds(0), "203.0.113.5", true},
-      {seconds(1), "203.0.113.5", true},
+      {seconds(0), "203.0.113.5", true},    {seconds(1), "203.0.113.5", true},
       {seconds(2), "203.0.113.5", false},  // its own bound
       {seconds(2), "203.0.113.6", true},   // the room's third
       {seconds(3), "203.0.113.7", false},  // the room's bound: a new client waits too
-      {seconds(3), "2001:db8::/64", false},
-      {milliseconds(59'999), "203.0.113.7", false},
+      {seconds(3), "2001:db8::/64", false}, {milliseconds(59'999), "203.0.113.7", false},
       {seconds(60), "203.0.113.7", true},  // the room's first is a whole minute old
-      {seconds(60), "203.0.113.8", false},
-      {seconds(61), "203.0.113.8", true},
+      {seconds(60), "203.0.113.8", false},  {seconds(61), "203.0.113.8", true},
       {seconds(61), "203.0.113.5", false},  // its own are old, the room's are not
       {seconds(62), "203.0.113.5", true},
   };
