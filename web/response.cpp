@@ -169,11 +169,13 @@ bool knownPhone(const Request& request, const Room& room, long long card) {
 }
 
 // The Set-Cookie line that gives a phone card `card`'s token, or nothing without tokens. It
-// lasts a day, longer than any night, and goes with every request to the room.
+// lasts a day, longer than any night, and goes with every request to the room; over HTTPS
+// only where the room's public address is one.
 std::string cookieOf(const Room& room, long long card) {
   if (room.tokenOf == nullptr || !*room.tokenOf) return {};
+  const bool secure = room.publicUrl.starts_with("https://");
   return std::string(COOKIE_PREFIX) + std::to_string(card) + "=" + (*room.tokenOf)(card) +
-         "; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict";
+         "; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict" + (secure ? "; Secure" : "");
 }
 
 // How a key of card `card` sent by `client` is judged: the card's token and its right key

@@ -98,7 +98,8 @@ struct Answer {       // NOLINT(bugprone-exception-escape)
 //   POST /claim READ_CLAIM, or 413 (closing) for a Content-Length beyond Room::bodyLimit;
 //   GET or HEAD /claim 405 with "Allow: POST". The card's data for its right key carries
 //   "Set-Cookie: tombala-card-N=TOKEN; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict",
-//   TOKEN the card's (Room::tokenOf; no cookie without one). A request whose Cookie fields
+//   and "; Secure" after it when Room::publicUrl is https://, TOKEN the card's (Room::tokenOf;
+//   no cookie without one). A request whose Cookie fields
 //   give "tombala-card-N" a value that Room::tokenFits takes for card N is a known phone: its
 //   right key passes whatever the bounds. Any other request's key is looked at only while
 //   the bounds allow (ClaimLimits::keyAllowed for the request's client); beyond, it gets 429

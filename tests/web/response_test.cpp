@@ -490,6 +490,20 @@ TEST_F(ClaimResponseTest, TheCardsDataForItsKeyAndThePageWithoutIt) {
   EXPECT_EQ(field(data.response, "Content-Type"), "application/json");
   EXPECT_EQ(field(data.response, "Set-Cookie"),
             "tombala-card-17=TOKEN-17; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict");
+  // Behind a site that takes HTTPS, the cookie goes over HTTPS only.
+  for (const auto& [publicUrl, cookie] :
+       {std::pair{"https://tombala.example.org",
+                  "tombala-card-17=TOKEN-17; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict; "
+                  "Secure"},
+        std::pair{"http://tombala.example.org",
+                  "tombala-card-17=TOKEN-17; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict"}}) {
+    SCOPED_TRACE(publicUrl);
+    Room behind = claimRoom();
+    behind.publicUrl = publicUrl;
+    const Answer reply = answer(
+        parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-17\r\n\r\n"), behind);
+    EXPECT_EQ(field(reply.response, "Set-Cookie"), cookie);
+  }
   EXPECT_EQ(field(data.response, "Cache-Control"), "no-store");
   const auto json = nlohmann::json::parse(data.response.body());
   EXPECT_EQ(json["card"], 17);
