@@ -374,8 +374,8 @@ Answer claimed(const Request& request, std::string_view body, const Room& room) 
   const bool keepAlive = request.keep_alive();
   std::string client = clientOfRequest(request, room);
   const auto claim = claimBody(body);
-  // Beyond the bounds a body that is no claim waits as a claim does, unless its card's token
-  // comes with it: so that nothing tells the bounds apart from the key.
+  // Beyond the bounds a body that is no claim gets the 429 of any claim: it names no card
+  // whose token could pass it.
   if (!claim) {
     if (!keysLookedAt(room, client)) return tooManyKeysAnswer(false, keepAlive);
     return sent(whole(http::status::bad_request, HTML,
