@@ -111,7 +111,8 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
   std::unique_ptr<WebView> view;
   try {
     web::ClaimDesk desk;
-    if (options.claims) desk = claimDesk(*info.keySecret, info.setCode, game.cards().size(), inbox);
+    if (options.claims)
+      desk = claimDesk(*info.keySecret, info.setCode, game.cards().size(), inbox, options.game);
     view = std::make_unique<WebView>(options, info.setCode, speaker.get(), std::move(desk));
   } catch (const web::ServeError& failure) {
     error = failure.what();
