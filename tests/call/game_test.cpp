@@ -302,6 +302,69 @@ TEST(PrizeRulesTest, ALateCardThatMetTheFirstOfAKindTakesOnlyThatOne) {
   EXPECT_TRUE(game.isOver());
 }
 
+// What each event changed, as the views are told it; card 0 fills its top row with 41, card 1
+// with 41 and 32, whichever is called last.
+TEST(GameApplyTest, EachEventSaysWhatItChanged) {
+  using E = LogEvent;
+  using K = PrizeKind;
+  std::vector<LogEvent> topRows;  // card 0's top row full with call 5, card 1's with call 9
+  for (const int number : {1, 11, 21, 31, 41, 2, 12, 22, 32}) topRows.push_back(E::call(number));
+  std::vector<LogEvent> undoneBehindAPlay = topRows;
+  undoneBehindAPlay.insert(undoneBehindAPlay.end(), {E::play({0}), E::undo()});
+  std::vector<LogEvent> joined;  // both top rows full with call 9
+  for (const int number : {1, 11, 21, 31, 2, 12, 22, 32, 41}) joined.push_back(E::call(number));
+  joined.insert(joined.end(), {E::claim(0, K::FIRST_CINKO, 9), E::claim(1, K::FIRST_CINKO, 9)});
+  RoomRules claims;
+  claims.claims = true;
+  const struct {
+    const char* name;
+    std::vector<int> inPlay;
+    RoomRules rules;
+    std::vector<LogEvent> events;  // the last one's change is looked at
+    EventChange change;
+  } cases[] = {
+      {"a play names only the cards it put in play",
+       {1},
+       {},
+       {E::play({0, 1})},
+       {EventKind::PLAY, 0, 0, {}, {}, {0}}},
+      {"a drop names only the cards it took out",
+       {1},
+       {},
+       {E::drop({0, 1})},
+       {EventKind::DROP, 0, 0, {}, {}, {1}}},
+      {"a call, and the prize it gave",
+       {0, 1, 2},
+       {},
+       {E::call(1), E::call(11), E::call(21), E::call(31), E::call(41)},
+       {EventKind::CALL, 5, 41, {{K::FIRST_CINKO, 5, {0}, 1}}, {}, {}}},
+      // Without call 9, card 0, put in play after it, wins the first çinko as it joins.
+      {"an undo behind a play: what the call gave, and what the replay gives without it",
+       {1, 2},
+       {},
+       undoneBehindAPlay,
+       {EventKind::UNDO, 9, 32, {{K::FIRST_CINKO, 8, {0}, 1}}, {{K::FIRST_CINKO, 9, {1}, 1}}, {}}},
+      {"a claim joining a place: the place, with the card alone",
+       {0, 1, 2},
+       claims,
+       joined,
+       {EventKind::CLAIM, 9, 0, {{K::FIRST_CINKO, 9, {1}, 1}}, {}, {1}}},
+      {"a bogey: the card and the prize checked",
+       {0, 1, 2},
+       claims,
+       {E::call(1), E::bogey(2, K::FIRST_CINKO, 1)},
+       {EventKind::BOGEY, 1, 0, {}, {}, {2}, K::FIRST_CINKO}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game(cardSet({CARD_0, CARD_1, CARD_2}), std::span<const int>(c.inPlay), defaultPrizes(),
+              c.rules);
+    EventChange change;
+    for (const LogEvent& event : c.events) change = game.apply(event);
+    EXPECT_EQ(change, c.change);
+  }
+}
+
 TEST(GameWithoutCardsTest, EndsAfterAllNinetyNumbers) {
   Game game{CardSet{}};
   for (int number = 1; number <= 90; ++number) {
