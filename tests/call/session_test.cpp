@@ -820,6 +820,7 @@ TEST_F(ClaimSessionTest, AClaimFromAPageBehindOrAheadIsJudgedForTheLatestCall) {
     std::filesystem::remove(folder / "game.log");
     answers.clear();
     std::vector<PhoneLines::Step> steps;
+    steps.reserve(top.size() + c.after.size());
     double at = 1;
     for (const int number : top) steps.push_back(typedAt(at++, std::to_string(number)));
     steps.insert(steps.end(), c.after.begin(), c.after.end());
