@@ -843,5 +843,42 @@ TEST_F(ClaimSessionTest, TheHostsClaimThatDoesNotHoldIsNoBogey) {
   EXPECT_EQ(events(), "call 1\n");
 }
 
+// A phone's claim for the call before the latest, within the grace, holds the timer from the
+// call it counts for: call 5 at 40 s, call 6 at 48 s, the claim for call 5 at 49 s keeps the
+// next call to 40 + 20 s, not 48 + 20 s.
+TEST_F(ClaimSessionTest, AClaimForTheCallBeforeHoldsTheTimerFromThatCall) {
+  std::vector<PhoneLines::Step> steps = fiveCalls();
+  steps.insert(steps.end(),
+               {wokenAt(48), claimedAt(49, {{1, PrizeKind::FIRST_CINKO, 5}}), wokenAt(60)});
+  RoomRules rules = timedClaims();
+  rules.claimWait = 20;
+  std::vector<std::string> expected = FIVE_CALLED;
+  expected.insert(expected.end(),
+                  {"called 19 prizes 0", "timer running 8.0", "claimed first-cinko card 1 call 5",
+                   "timer running 11.", "called 76 prizes 0", "timer running 8.0", "closed 1"});
+  EXPECT_EQ(play(steps, {SEEDED_C, SEEDED_D}, defaultPrizes(), rules, Mode::SEED), expected);
+  std::vector<std::string> expectedWaits = FIVE_WAITS;
+  expectedWaits.insert(expectedWaits.end(), {"56000", "60000", "68000"});
+  EXPECT_EQ(waits, expectedWaits);
+  EXPECT_EQ(events(), callLines({65, 2, 57, 43, 20, 19}) + "claim 1 first-cinko 5\ncall 76\n");
+}
+
+// The host's claims after the last place fell still join it for the call it fell with.
+TEST_F(ClaimSessionTest, TheHostsClaimJoinsTheLastPlaceAfterTheEnd) {
+  std::vector<PhoneLines::Step> steps;
+  double at = 1;
+  for (const int number : {1, 11, 21, 31, 2, 12, 22, 32, 41}) {
+    steps.push_back(typedAt(at++, std::to_string(number)));
+  }
+  steps.insert(steps.end(), {typedAt(20, "claim 1"), typedAt(30, "claim 2")});
+  const std::vector<std::string> shown =
+      play(steps, {CARD_A, CARD_B}, {PrizeKind::FIRST_CINKO}, {});
+  const std::vector<std::string> end(shown.end() - 3, shown.end());
+  EXPECT_EQ(end, (std::vector<std::string>{"claimed first-cinko card 1 call 9 over",
+                                           "claimed first-cinko card 2 call 9 over", "closed 1"}));
+  EXPECT_EQ(events(), callLines({1, 11, 21, 31, 2, 12, 22, 32, 41}) +
+                          "claim 1 first-cinko 9\nclaim 2 first-cinko 9\n");
+}
+
 }  // namespace
 }  // namespace tombala::call
