@@ -26,6 +26,7 @@ constexpr double NUMBER_SIZE = 14;  // points
 constexpr double HEADER_SIZE = 7.5;
 constexpr double FOOTER_SIZE = 8;
 constexpr double MIN_TITLE_SIZE = 6;
+constexpr std::uint64_t PORTS = 65535;  // the highest port
 // The widest card label the title leaves room for: files of up to ten million cards.
 std::string widestLabel() { return cardLabel(88888888); }
 
@@ -117,7 +118,20 @@ std::string codePoint(char32_t code) {
 
 }  // namespace
 
+std::optional<unsigned short> roomPort(const std::string& room) {
+  if (!room.starts_with(':')) return std::nullopt;
+  const std::optional<std::uint64_t> port =
+      parseWholeNumber(std::string_view(room).substr(1), 1, PORTS);
+  if (!port) return std::nullopt;
+  return static_cast<unsigned short>(*port);
+}
+
 std::string roomProblem(const std::string& room) {
+  if (room.starts_with(':')) {
+    return roomPort(room) ? std::string()
+                          // TRANSLATORS: ":8090" and ":PORT" stay as they are.
+                          : tr("takes a port alone as :PORT from 1 to 65535, as :8090");
+  }
   const std::size_t scheme = room.starts_with("https://") ? 8 : room.starts_with("http://") ? 7 : 0;
   if (scheme == 0) return tr("must start with http:// or https://");
   if (room.size() > MAX_ROOM_LENGTH) {

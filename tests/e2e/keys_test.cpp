@@ -62,8 +62,10 @@ class CardKeysTest : public ::testing::Test {
     return run.out;
   }
   fs::path file(const std::string& name) const { return folder_ / name; }
-  void write(const std::string& name, const std::string& text) const {
+  // A file of the owner's alone (0600), as the sheet makes every secret file.
+  void writeSecret(const std::string& name, const std::string& text) const {
     std::ofstream(file(name), std::ios::binary) << text;
+    fs::permissions(file(name), fs::perms::owner_read | fs::perms::owner_write);
   }
 
  private:
@@ -78,7 +80,7 @@ class CardKeysTest : public ::testing::Test {
 
 TEST_F(CardKeysTest, TheSheetPrintsAndTheCallerShowsTheKeysOfTheSecret) {
   SKIP_WITHOUT_TOOLS();
-  write("cards.txt.keys", SECRET_FILE);
+  writeSecret("cards.txt.keys", SECRET_FILE);
   const ProgramRun printed = sheet({"--keys", "--room", "http://10.0.0.5:8090/", "cards.txt"});
   ASSERT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(printed.err, "");  // the secret was there: nothing made, nothing said
@@ -181,7 +183,7 @@ TEST_F(CardKeysTest, SecretsThatCannotBeUsedStopBothProgramsAndAreKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    write("cards.txt.keys", c.secret);
+    writeSecret("cards.txt.keys", c.secret);
     const ProgramRun printed = sheet({"--keys", "cards.txt"});
     EXPECT_EQ(printed.status, 1);
     EXPECT_EQ(printed.err, c.error);

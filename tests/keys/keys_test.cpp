@@ -107,8 +107,10 @@ TEST(CardKeyTest, ParseReadsWhatAPlayerTypes) {
 class SecretFileTest : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return (folder_.path() / name).string(); }
+  // A file of the owner's alone (0600), as the sheet makes every secret file.
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(path(name), std::ios::binary) << text;
+    fs::permissions(path(name), fs::perms::owner_read | fs::perms::owner_write);
   }
   std::size_t entries() const {
     return static_cast<std::size_t>(
@@ -132,7 +134,7 @@ TEST_F(SecretFileTest, WrittenOwnerOnlyAndReadBack) {
     SecretFileWriter writer(path("cards.txt.keys"), "5382CB", countingSecret());
     writer.finish();
     EXPECT_FALSE(fs::exists(path("cards.txt.keys")));
-    writer.commit();
+    EXPECT_TRUE(writer.commit());
   }
   EXPECT_EQ(umask(mask), 022U);  // the process's mask is as it was
   EXPECT_EQ(readFile(path("cards.txt.keys")), COUNTING_FILE);
@@ -146,7 +148,11 @@ TEST_F(SecretFileTest, WrittenOwnerOnlyAndReadBack) {
 
 TEST_F(SecretFileTest, AnEarlierSecretIsNeverCutOrReplaced) {
   write("cards.txt.keys", COUNTING_FILE);
-  EXPECT_THROW(SecretFileWriter(path("cards.txt.keys"), "5382CB", fullSecret()), KeyError);
+  {
+    SecretFileWriter writer(path("cards.txt.keys"), "5382CB", fullSecret());
+    writer.finish();
+    EXPECT_FALSE(writer.commit());
+  }
   EXPECT_EQ(readFile(path("cards.txt.keys")), COUNTING_FILE);
   // A writer that goes before its commit leaves nothing at all, not even its temporary file.
   {
@@ -155,8 +161,34 @@ TEST_F(SecretFileTest, AnEarlierSecretIsNeverCutOrReplaced) {
   }
   EXPECT_FALSE(fs::exists(path("other.keys")));
   EXPECT_EQ(entries(), 1U);
-  EXPECT_THROW(SecretFileWriter("/dev/null", "5382CB", fullSecret()), KeyError);
+  // A file that takes the name while the writer has its temporary file is kept as well.
+  {
+    SecretFileWriter writer(path("late.keys"), "5382CB", fullSecret());
+    write("late.keys", COUNTING_FILE);
+    writer.finish();
+    EXPECT_FALSE(writer.commit());
+  }
+  EXPECT_EQ(readFile(path("late.keys")), COUNTING_FILE);
+  EXPECT_EQ(entries(), 2U);
   EXPECT_THROW(SecretFileWriter(path("missing/cards.txt.keys"), "5382CB", fullSecret()), KeyError);
+}
+
+TEST_F(SecretFileTest, ASecretBelongsInARegularFile) {
+  ASSERT_EQ(mkfifo(path("fifo.keys").c_str(), 0600), 0);
+  for (const std::string& name : {std::string("/dev/null"), std::string("/dev/stdout"),
+                                  path("fifo.keys"), path("")}) {
+    SCOPED_TRACE(name);
+    try {
+      const SecretFileWriter writer(name, "5382CB", fullSecret());
+      ADD_FAILURE() << "opened";
+    } catch (const KeyError& error) {
+      EXPECT_NE(std::string(error.what()).find("it is not a regular file"), std::string::npos)
+          << error.what();
+    }
+    // Read without waiting for a writer, and refused.
+    EXPECT_THROW((void)readSecretFile(name, "5382CB"), KeyError);
+  }
+  EXPECT_EQ(entries(), 1U);
 }
 
 TEST_F(SecretFileTest, DamagedAndForeignFilesAreRefused) {
