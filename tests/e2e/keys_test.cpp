@@ -111,8 +111,11 @@ class CardKeysTest : public ::testing::Test {
     options.whileRunning = whileRunning;
     return testing::runProgram(TOMBALA_SHEET_PROGRAM, arguments, input, folder_.path(), options);
   }
-  ProgramRun call(const std::vector<std::string>& arguments, const std::string& input) {
-    return testing::runProgram(TOMBALA_CALL_PROGRAM, arguments, input, folder_.path());
+  ProgramRun call(const std::vector<std::string>& arguments, const std::string& input,
+                  const std::function<void(pid_t)>& whileRunning = {}) {
+    RunOptions options;
+    options.whileRunning = whileRunning;
+    return testing::runProgram(TOMBALA_CALL_PROGRAM, arguments, input, folder_.path(), options);
   }
   std::string tool(const std::string& name, const std::vector<std::string>& arguments) {
     const ProgramRun run = testing::runProgram(findTool(name), arguments, "", folder_.path());
@@ -223,11 +226,13 @@ TEST_F(CardKeysTest, ANewSecretIsMadeOnceOwnerOnlyAndKept) {
             "made a new key secret for standard input in 'piped.keys': keep it for the game\n");
 }
 
-TEST_F(CardKeysTest, ADozenSheetsAtOnceAllPrintTheKeysOfTheOneSecretKept) {
+TEST_F(CardKeysTest, ADozenSheetsAndACallerAtOnceAllUseTheOneSecretKept) {
   SKIP_WITHOUT_TOOLS();
   constexpr int RUNS = 12;
   std::vector<ProgramRun> runs(RUNS);
-  // Each run starts the next one as soon as it has started itself, so that all run at once.
+  // Each run starts the next one as soon as it has started itself, so that all run at once,
+  // and the first starts a caller that makes the secret for a room with phones only.
+  ProgramRun caller;
   std::function<void(int)> start = [&](int run) {
     const auto next = [&start, run](pid_t) {
       if (run + 1 < RUNS) start(run + 1);
@@ -235,7 +240,9 @@ TEST_F(CardKeysTest, ADozenSheetsAtOnceAllPrintTheKeysOfTheOneSecretKept) {
     runs[static_cast<std::size_t>(run)] =
         sheet({"--keys", "-o", "r" + std::to_string(run) + ".pdf", "cards.txt"}, "", next);
   };
-  start(0);
+  caller = call({"--claims", "--new-keys", "--serve", freePort(), "--manual", "--log", "game.log",
+                 "cards.txt"},
+                "check 17\nquit\n", [&start](pid_t) { start(0); });
 
   struct stat status {};
   ASSERT_EQ(stat(file("cards.txt.keys").c_str(), &status), 0);
@@ -248,8 +255,13 @@ TEST_F(CardKeysTest, ADozenSheetsAtOnceAllPrintTheKeysOfTheOneSecretKept) {
               "made a new key secret for 'cards.txt' in 'cards.txt.keys': keep it for the game\n");
     ++made;
   }
+  EXPECT_EQ(caller.status, 0) << caller.err;
+  if (caller.err.find("Note: made the secret file 'cards.txt.keys'") != std::string::npos) ++made;
   EXPECT_EQ(made, 1);
   const keys::Secret kept = keptSecret(file("cards.txt.keys"));
+  EXPECT_NE(caller.out.find("Key " + keys::cardKey(kept, "229V77", 17).shown() + "\n"),
+            std::string::npos)
+      << caller.out;
   std::vector<std::string> labels;
   for (long long card = 1; card <= 40; ++card) {
     labels.push_back("Card " + std::to_string(card) + " \u00b7 Key " +
@@ -262,8 +274,8 @@ TEST_F(CardKeysTest, ADozenSheetsAtOnceAllPrintTheKeysOfTheOneSecretKept) {
       EXPECT_NE(text.find(label), std::string::npos) << label;
     }
   }
-  // Nothing else is left beside the cards, the secret and the PDFs.
-  EXPECT_EQ(std::distance(fs::directory_iterator(file("")), fs::directory_iterator()), RUNS + 2);
+  // Nothing else is left beside the cards, the secret, the PDFs and the game's log.
+  EXPECT_EQ(std::distance(fs::directory_iterator(file("")), fs::directory_iterator()), RUNS + 3);
 }
 
 TEST_F(CardKeysTest, ARoomGivenByItsPortAloneIsWhereTheCallerSendsPhones) {
