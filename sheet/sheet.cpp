@@ -375,7 +375,7 @@ void checkStatus(cairo_status_t status, const Destination& output) {
 std::string room(const std::string& given, std::ostream& err) {
   const std::optional<unsigned short> port = roomPort(given);
   if (!port) return given;
-  const std::string chosen = joinAddress("0.0.0.0", *port);
+  std::string chosen = joinAddress("0.0.0.0", *port);
   // TRANSLATORS: {1} is the room's address, as http://192.168.1.20:8090/; {2} the port.
   err << fill(tr("Note: the QR codes open the room at {1}, the address that tombala-call "
                  "--serve 0.0.0.0:{2} gives phones."),

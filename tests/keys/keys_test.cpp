@@ -57,7 +57,7 @@ TEST(CardKeyTest, KeysAreKeyedBlake2bOfTheSetAndTheCard) {
 
 TEST(CardKeyTest, ASecretIsWipedWhenItGoes) {
   alignas(Secret) std::array<unsigned char, sizeof(Secret)> storage{};
-  Secret* secret = new (storage.data()) Secret(fullSecret().bytes());
+  auto* secret = new (storage.data()) Secret(fullSecret().bytes());
   ASSERT_EQ(secret->bytes()[0], 0xff);
   secret->~Secret();
   for (const unsigned char byte : storage) EXPECT_EQ(byte, 0);
@@ -297,11 +297,14 @@ TEST_F(SecretFileTest, ASecretOthersMayReadOrWriteIsRefused) {
       ADD_FAILURE() << "read";
     } catch (const KeyError& error) {
       const std::string name = "'" + path("cards.txt.keys") + "'";
-      EXPECT_EQ(std::string(error.what()),
-                name + " may be read or changed by others than its owner (mode " + mode +
-                    "), and whoever reads it can claim for every card: make it its owner's "
-                    "alone with chmod 600 " +
-                    name);
+      std::string expected = name;
+      expected += " may be read or changed by others than its owner (mode ";
+      expected += mode;
+      expected +=
+          "), and whoever reads it can claim for every card: make it its owner's alone "
+          "with chmod 600 ";
+      expected += name;
+      EXPECT_EQ(std::string(error.what()), expected);
     }
     struct stat status {};
     ASSERT_EQ(stat(path("cards.txt.keys").c_str(), &status), 0);
