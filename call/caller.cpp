@@ -106,8 +106,9 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
                                                  : addressesToOpen(options.address, options.port);
   const bool everywhere = options.address == "0.0.0.0" || options.address == "::";
   // The same address as tombala-sheet --room :PORT prints on the cards (machine_address.h).
-  if (everywhere && !behindProxy)
+  if (everywhere && !behindProxy) {
     options.joinUrl = joinAddress(options.address, options.port) + "card";
+  }
   if (web::isLoopbackAddress(options.address) && !behindProxy) {
     options.joinNote = web::loopbackNote(options.port);
   }

@@ -58,7 +58,7 @@ class SecretFileWriter {
 
  private:
   std::string name_;                // as messages show it
-  std::optional<OutputFile> file_;  // always there once constructed
+  std::optional<OutputFile> file_;  // there from the constructor until a commit() that is refused
   bool taken_ = false;              // a regular file had the name when it was opened
 };
 
