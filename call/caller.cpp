@@ -23,6 +23,7 @@
 #include "game.h"
 #include "game_log.h"
 #include "game_text.h"
+#include "machine_address.h"
 #include "messages.h"
 #include "plain_view.h"
 #include "screen_view.h"
@@ -110,9 +111,12 @@ std::optional<std::string> openRoom(const CallRequest& request, const Game& game
   // Behind a proxy the guests open its address, and the server listens on loopback on purpose.
   const bool behindProxy = !options.publicUrl.empty();
   room.addresses = behindProxy ? std::vector<std::string>{options.publicUrl + "/"}
-                               : web::addressesToOpen(options.address, options.port);
+                               : addressesToOpen(options.address, options.port);
   const bool everywhere = options.address == "0.0.0.0" || options.address == "::";
-  if (everywhere && !behindProxy) options.joinUrl = room.addresses.front() + "card";
+  // The same address as tombala-sheet --room :PORT prints on the cards (machine_address.h).
+  if (everywhere && !behindProxy) {
+    options.joinUrl = joinAddress(options.address, options.port) + "card";
+  }
   if (web::isLoopbackAddress(options.address) && !behindProxy) {
     options.joinNote = web::loopbackNote(options.port);
   }
@@ -150,8 +154,9 @@ void addBogeys(const std::vector<LogEvent>& events, std::vector<int>& bogeys) {
   }
 }
 
-// Makes `info`'s secret for a game by claims when it has none: with --new-keys a new secret
-// file for the card file `cards`, announced on standard error; else the error returned.
+// Makes `info`'s secret for a game by claims when it has none: with --new-keys the secret file
+// of the card file `cards` (keepSecretFile: a new one, announced on standard error, or the one
+// another run put in place meanwhile); else the error returned.
 std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
                                          SessionInfo& info) {
   if (info.keySecret) return std::nullopt;
@@ -161,15 +166,15 @@ std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
                 {tombala::quoted(cards)});
   }
   const std::string path = keys::secretFileFor(cards);
+  bool made = false;
   try {
-    keys::Secret secret = keys::Secret::make();
-    keys::SecretFileWriter writer(path, info.setCode, secret);
-    writer.finish();
-    writer.commit();
-    info.keySecret = secret;
+    const keys::KeptSecret kept = keys::keepSecretFile(path, info.setCode);
+    info.keySecret = kept.secret;
+    made = kept.made;
   } catch (const keys::KeyError& error) {
     return error.what();
   }
+  if (!made) return std::nullopt;
   std::cerr << fill(tr("Note: made the secret file {1} of the keys of {2}; each card's key "
                        "shows with check N."),
                     {tombala::quoted(path), tombala::quoted(cards)})

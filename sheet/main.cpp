@@ -69,10 +69,12 @@ int runCommandLine(int argc, char** argv) {
   tombala::needsValue(
       app.add_option("--room", request.room,
                      tr("Also print on each card a QR code that opens its page in this room "
-                        "(tombala-call --serve), its key in the address's fragment"))
+                        "(tombala-call --serve), its key in the address's fragment; a port "
+                        "alone, :PORT, stands for the address that tombala-call --serve "
+                        "0.0.0.0:PORT gives phones"))
           ->check(CLI::Validator(tombala::sheet::roomProblem, "URL")))
       ->needs(keysFlag)
-      ->option_text("URL");
+      ->option_text("URL|:PORT");
   tombala::translateHelp(app);
 
   if (const std::optional<int> ended =

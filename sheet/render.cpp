@@ -27,6 +27,7 @@ constexpr double TITLE_CHECK_SIZE = 7.5;  // points; any size finds the same fon
 constexpr double FOOTER_SIZE = 8;
 // The least room of a title, in ems of the header's size: two letters and an ellipsis.
 constexpr double MIN_TITLE_ROOM = 2.5;
+constexpr std::uint64_t PORTS = 65535;  // the highest port
 // "Card 13  ·  Key K7Q2-M9XD": a card's label with its key.
 std::string withKey(const std::string& label, const std::string& key) {
   return label + "  \u00b7  " + fill(tr("Key {1}"), {key});
@@ -106,7 +107,20 @@ std::string codePoint(char32_t code) {
 
 }  // namespace
 
+std::optional<unsigned short> roomPort(const std::string& room) {
+  if (!room.starts_with(':')) return std::nullopt;
+  const std::optional<std::uint64_t> port =
+      parseWholeNumber(std::string_view(room).substr(1), 1, PORTS);
+  if (!port) return std::nullopt;
+  return static_cast<unsigned short>(*port);
+}
+
 std::string roomProblem(const std::string& room) {
+  if (room.starts_with(':')) {
+    return roomPort(room) ? std::string()
+                          // TRANSLATORS: ":8090" and ":PORT" stay as they are.
+                          : tr("takes a port alone as :PORT from 1 to 65535, as :8090");
+  }
   const std::size_t scheme = room.starts_with("https://") ? 8 : room.starts_with("http://") ? 7 : 0;
   if (scheme == 0) return tr("must start with http:// or https://");
   if (room.size() > MAX_ROOM_LENGTH) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -70,9 +71,14 @@ struct KeyPrint {
 // cannot be printed, as a sentence without the option's name, or the empty text when it can:
 // it must start with http:// or https://, name a host, hold no blank, control character, ?
 // or #, and be at most MAX_ROOM_LENGTH bytes, so that each QR code stays small enough to scan
-// from its cell.
+// from its cell; or be a port alone, ":PORT" (roomPort).
 inline constexpr std::size_t MAX_ROOM_LENGTH = 60;
 [[nodiscard]] std::string roomProblem(const std::string& room);
+
+// The port of a room given as a port alone, ":8090" (1 to 65535 in plain digits, as
+// parseWholeNumber reads them), which stands for the address tombala-call --serve
+// 0.0.0.0:PORT sends phones to (joinAddress, machine_address.h); nothing for any other text.
+[[nodiscard]] std::optional<unsigned short> roomPort(const std::string& room);
 
 // The page of card `card` in `room`, its key in the fragment (which a browser never sends):
 // "http://192.168.1.20:8090/card/17#key=K7Q2M9XD"; one slash at the end of `room` is dropped.

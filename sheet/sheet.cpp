@@ -21,6 +21,7 @@
 
 #include "error_report.h"
 #include "fail_fast.h"
+#include "machine_address.h"
 #include "messages.h"
 #include "output_file.h"
 #include "secret_file.h"
@@ -370,8 +371,28 @@ void checkStatus(cairo_status_t status, const Destination& output) {
   throw SheetError(tr("cairo failed: ") + std::string(cairo_status_to_string(status)));
 }
 
-// Makes the sheet; returns the notice of a new secret file, or the empty text.
-std::string run(const SheetRequest& request, std::istream& in, int outFd) {
+// The room the QR codes open for --room's value `given`: itself, or for a port alone the address
+// that tombala-call --serve 0.0.0.0:PORT sends phones to, which is said on `err`.
+std::string room(const std::string& given, std::ostream& err) {
+  const std::optional<unsigned short> port = roomPort(given);
+  if (!port) return given;
+  std::string chosen = joinAddress("0.0.0.0", *port);
+  // TRANSLATORS: {1} is the room's address, as http://192.168.1.20:8090/; {2} the port.
+  err << fill(tr("Note: the QR codes open the room at {1}, the address that tombala-call "
+                 "--serve 0.0.0.0:{2} gives phones."),
+              {chosen, std::to_string(*port)});
+  // Only a machine without a network address gives its loopback one, which no phone reaches.
+  if (chosen.starts_with("http://127.")) {
+    err << " "
+        << tr("No phone can reach it: this machine has no network address now; print the "
+              "cards once it is on the network that the phones use.");
+  }
+  err << "\n" << std::flush;
+  return chosen;
+}
+
+// Makes the sheet; a new secret file is announced on `err` as soon as it is in place.
+void run(const SheetRequest& request, std::istream& in, int outFd, std::ostream& err) {
   expects(perPageProblem(std::to_string(request.perPage), request.strips).empty(),
           "makeSheet: cards a page not offered");
   if (!isValidUtf8(request.title)) throw SheetError(tr("the title is not valid UTF-8"));
@@ -388,14 +409,18 @@ std::string run(const SheetRequest& request, std::istream& in, int outFd) {
   const int pages = pageCount(checked.count, request.perPage);
   const std::string code = cardfile::setCode(checked.hash);
   std::optional<KeyPrint> keyPrint;
-  std::optional<keys::SecretFileWriter> newSecret;
   if (request.keys) {
-    std::optional<keys::Secret> kept = keys::readSecretFile(secretFile, code);
-    if (!kept) {
-      kept = keys::Secret::make();
-      newSecret.emplace(secretFile, code, *kept);
+    // In place before any card is drawn: whatever runs at once, the keys printed are those of
+    // the one secret kept.
+    const keys::KeptSecret kept = keys::keepSecretFile(secretFile, code);
+    if (kept.made) {
+      err << fill(tr("made a new key secret for {1} in {2}: keep it for the game"),
+                  {request.cards == "-" ? standardInput() : tombala::quoted(request.cards),
+                   tombala::quoted(secretFile)})
+          << "\n"
+          << std::flush;
     }
-    keyPrint.emplace(KeyPrint{*kept, request.room});
+    keyPrint.emplace(KeyPrint{kept.secret, room(request.room, err)});
   }
   const KeyPrint* printed = keyPrint ? &*keyPrint : nullptr;
 
@@ -471,16 +496,8 @@ std::string run(const SheetRequest& request, std::istream& in, int outFd) {
                 *png);
     png->finish();
   }
-  if (newSecret) {
-    newSecret->finish();
-    newSecret->commit();
-  }
   pdf.commit();
   if (png) png->commit();
-  return newSecret ? fill(tr("made a new key secret for {1} in {2}: keep it for the game"),
-                          {request.cards == "-" ? standardInput() : tombala::quoted(request.cards),
-                           tombala::quoted(secretFile)})
-                   : std::string();
 }
 
 }  // namespace
@@ -493,8 +510,7 @@ std::string defaultOutput(const std::string& cards) {
 
 int makeSheet(const SheetRequest& request, std::istream& in, int outFd, std::ostream& err) {
   try {
-    const std::string notice = run(request, in, outFd);
-    if (!notice.empty()) err << notice << "\n" << std::flush;
+    run(request, in, outFd, err);
     return 0;
   } catch (const SheetError& error) {
     return reportFailure(error.what(), err);

@@ -28,7 +28,10 @@ struct SheetRequest {
   // made when it does not exist yet.
   bool keys = false;
   std::string keysFile;  // the secret file; empty: secretFileFor(cards), keys/secret_file.h
-  std::string room;      // with keys, the room whose card pages the QR codes open; or empty
+  // With keys, the room whose card pages the QR codes open, or a port alone (roomPort,
+  // render.h), which the run turns into joinAddress("0.0.0.0", PORT) and names on `err`
+  // ("Note: the QR codes open the room at URL, ..."); or empty.
+  std::string room;
 };
 
 // The output for a card file: its name with the extension replaced by ".pdf" ("cards.txt"
@@ -37,26 +40,29 @@ std::string defaultOutput(const std::string& cards);
 
 // Makes the sheet and returns 0, or writes "Error: <what>" and a newline to `err` and
 // returns 1; names in messages are quoted and escaped (tombala::quoted). A run that fails
-// changes no file on disk: outputs that reach the card file or each other (sameFile in
-// support/output_file.h) are refused before anything is read; each output is an OutputFile,
-// opened before anything is drawn (an earlier regular file that no temporary file can replace
-// is refused, Unreplaceable::REFUSE), written under a temporary name beside it, and the PDF and
-// the preview are renamed over their names together once both are complete; temporary files
-// are removed on failure and on SIGINT, SIGTERM and SIGHUP. "-" and names of open
-// descriptors are written in place through the descriptor, as are outputs that are not
+// changes no file on disk (but for a new secret file, see below): outputs that reach the card file
+// or each other (sameFile in support/output_file.h) are refused before anything is read; each
+// output is an OutputFile, opened before anything is drawn (an earlier regular file that no
+// temporary file can replace is refused, Unreplaceable::REFUSE), written under a temporary name
+// beside it, and the PDF and the preview are renamed over their names together once both are
+// complete; temporary files are removed on failure and on SIGINT, SIGTERM and SIGHUP. "-" and names
+// of open descriptors are written in place through the descriptor, as are outputs that are not
 // regular files (/dev/null, a pipe). Standard input, and a card file that can be read only
 // once, is copied to an unlinked temporary file in TMPDIR while the first pass checks it,
 // so the copy stops at the first bad line and nothing of it stays behind.
 // SOURCE_DATE_EPOCH, when set, is the PDF's creation date (a whole number of seconds from 0
 // to 253402300799, the end of the year 9999, else an error); otherwise the date is now.
-// With request.keys, the secret file is read strictly (readSecretFile: a damaged one, or one of
-// another set, is such an error); when none exists, a new secret is made and its file written
-// with the other outputs and put in place before them, so that no key is ever printed whose
-// secret is not kept; a secret file that reaches the card file or an output is refused. Then
-// "made a new key secret for CARDS in FILE: keep it for the game" goes to `err`. Without
-// request.keys, no secret file is read or written and the PDF is what it always was.
-// Preconditions: request.output and request.cards are not empty, perPageProblem finds
-// nothing wrong with request.perPage and request.strips (else the process ends), titleProblem finds
+// With request.keys, the secret file is read strictly (readSecretFile: a damaged one, one of
+// another set, or one that others than its owner may read or write, is such an error); when
+// none exists, a new secret is made and its file put in place before any card is drawn, only
+// while no other run's is there (keepSecretFile, keys/secret_file.h), so that the keys printed
+// are always those of the one secret kept, whatever runs at once; a secret file that reaches
+// the card file or an output is refused. A run that made the secret writes "made a new key
+// secret for CARDS in FILE: keep it for the game" to `err` at once, even when it fails later
+// (the secret stays, and later runs print its keys); a run that read one writes nothing of it.
+// Without request.keys, no secret file is read or written and the PDF is what it always was.
+// Preconditions: request.output and request.cards are not empty, perPageProblem finds nothing
+// wrong with request.perPage and request.strips (else the process ends), titleProblem finds
 // nothing wrong with request.title, nor roomProblem with a request.room that is not empty;
 // request.room and request.keysFile only with request.keys, and request.keysFile is not empty
 // when request.cards is "-".

@@ -285,6 +285,29 @@ bool OutputFile::commit() {
   return true;
 }
 
+bool OutputFile::commitWithoutReplacing() {
+  expects(kind_ == OutputKind::NEW_FILE || kind_ == OutputKind::REPLACEMENT,
+          "OutputFile::commitWithoutReplacing: no temporary file to put in place");
+  if (!finish()) return false;
+  const SignalsHeldBack heldBack;
+  if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_NOREPLACE) == 0) {
+    pending[slot_].used = 0;
+    pending[slot_].messageLength = 0;
+    slot_ = -1;
+    temporary_.clear();
+    return true;
+  }
+  int failure = errno;
+  // A file system whose rename takes no flags (NFS) still makes a hard link only where no
+  // name is; the temporary name then goes, leaving the file under its own name alone.
+  if (failure == EINVAL || failure == ENOSYS || failure == ENOTSUP) {
+    failure = link(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+  }
+  if (failure != 0) error_ = failure;
+  removeTemporary();
+  return failure == 0;
+}
+
 void OutputFile::openDescriptor(int descriptor) {
   const int flags = fcntl(descriptor, F_GETFL);
   if (flags < 0 || closedAtStart(descriptor) || (flags & O_ACCMODE) == O_RDONLY) {

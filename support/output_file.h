@@ -161,6 +161,15 @@ class OutputFile {
   // left as it was, and error() says why. Precondition: commit() not called before.
   [[nodiscard]] bool commit();
 
+  // As commit(), but the temporary file takes the name only while nothing has it
+  // (renameat2 with RENAME_NOREPLACE, or link(2) on a file system without that rename): of
+  // several runs that commit under one name at once exactly one succeeds, and a reader of the
+  // name finds either no file or a whole one. Returns false with error() EEXIST when anything
+  // has the name (a file that appeared since opening, another run's), which is left as it was;
+  // the temporary file is removed on every failure. Precondition: kind() is NEW_FILE or
+  // REPLACEMENT, and commit() was not called before.
+  [[nodiscard]] bool commitWithoutReplacing();
+
  private:
   struct OldFile;  // what a replacement keeps of the file it replaces
   void openDescriptor(int descriptor);

@@ -1,12 +1,14 @@
 // Where the room's server listens and what the host tells the room to open: the value of
-// --serve, the address a host name stands for at this start, and the addresses of this machine
-// for a server on every interface, and the room's address as the world sees it behind a proxy.
+// --serve, the address a host name stands for at this start, and the room's address as the
+// world sees it behind a proxy (the addresses of this machine are in machine_address.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "machine_address.h"  // the addresses to open, shared with tombala-sheet
 
 namespace tombala::web {
 
@@ -51,11 +53,5 @@ bool isLoopbackAddress(std::string_view address);
 // cannot reach it, and that --serve 0.0.0.0:PORT lets them in. One sentence pair, no newline,
 // in the language set up.
 std::string loopbackNote(unsigned short port);
-
-// The addresses to open, "http://ADDR:PORT/": the one given, or for a wildcard address
-// ("0.0.0.0", or "::" with IPv6 too) one for each address of this machine's interfaces that
-// are up, loopback last. Never empty: without interfaces it gives the loopback address.
-// Precondition: `address` is numeric.
-std::vector<std::string> addressesToOpen(std::string_view address, unsigned short port);
 
 }  // namespace tombala::web

@@ -1,20 +1,30 @@
 // The cards' keys across the programs: tombala-sheet --keys prints them (read back from the PDF
 // with pdftotext and from its QR codes with zbarimg), tombala-call's check shows the same ones
 // from the same secret file, and a secret file that cannot be used stops both, keeping it.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "card_key.h"
 #include "run_program.h"
+#include "secret_file.h"
 #include "test_files.h"
 
 namespace tombala {
@@ -42,19 +52,70 @@ const std::string CARD_40_KEY = "8PEH-ZG07";
 
 std::string dashed(const std::string& key) { return key.substr(0, 4) + "-" + key.substr(4); }
 
+// A port of 127.0.0.1 that nothing listens on when the call returns.
+std::string freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls take sockaddr
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), size), 0);
+  EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
+  close(fd);
+  return std::to_string(ntohs(address.sin_port));
+}
+
+// The first IPv4 address of an interface that is up and no loopback, in the order the system
+// lists them, or 127.0.0.1 without one: where phones are sent for a room on 0.0.0.0.
+std::string firstOutwardAddress() {
+  std::string found = "127.0.0.1";
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return found;
+  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET ||
+        (entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & IFF_LOOPBACK) != 0) {
+      continue;
+    }
+    std::array<char, INET_ADDRSTRLEN> text{};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): getifaddrs gives sockaddr
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+    if (inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size()) != nullptr) {
+      found = text.data();
+      break;
+    }
+  }
+  freeifaddrs(list);
+  return found;
+}
+
+// The secret kept in `secretFile` for set 229V77, as keys/ reads it.
+keys::Secret keptSecret(const fs::path& secretFile) {
+  const std::optional<keys::Secret> secret = keys::readSecretFile(secretFile, "229V77");
+  if (!secret) ADD_FAILURE() << "no secret in " << secretFile;
+  return secret ? *secret : keys::Secret(keys::Secret::Bytes{});
+}
+
 class CardKeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::ofstream(folder_ / "cards.txt", std::ios::binary)
         << readFile(dataFile("seed-1-40-cards.txt"));
   }
-  ProgramRun sheet(const std::vector<std::string>& arguments, const std::string& input = "") {
+  // `whileRunning` is called once the sheet has started, before it is waited for.
+  ProgramRun sheet(const std::vector<std::string>& arguments, const std::string& input = "",
+                   const std::function<void(pid_t)>& whileRunning = {}) {
     RunOptions options;
     options.environment = {{"SOURCE_DATE_EPOCH", "1766880000"}};
+    options.whileRunning = whileRunning;
     return testing::runProgram(TOMBALA_SHEET_PROGRAM, arguments, input, folder_.path(), options);
   }
-  ProgramRun call(const std::vector<std::string>& arguments, const std::string& input) {
-    return testing::runProgram(TOMBALA_CALL_PROGRAM, arguments, input, folder_.path());
+  ProgramRun call(const std::vector<std::string>& arguments, const std::string& input,
+                  const std::function<void(pid_t)>& whileRunning = {}) {
+    RunOptions options;
+    options.whileRunning = whileRunning;
+    return testing::runProgram(TOMBALA_CALL_PROGRAM, arguments, input, folder_.path(), options);
   }
   std::string tool(const std::string& name, const std::vector<std::string>& arguments) {
     const ProgramRun run = testing::runProgram(findTool(name), arguments, "", folder_.path());
@@ -62,8 +123,10 @@ class CardKeysTest : public ::testing::Test {
     return run.out;
   }
   fs::path file(const std::string& name) const { return folder_ / name; }
-  void write(const std::string& name, const std::string& text) const {
+  // A file of the owner's alone (0600), as the sheet makes every secret file.
+  void writeSecret(const std::string& name, const std::string& text) const {
     std::ofstream(file(name), std::ios::binary) << text;
+    fs::permissions(file(name), fs::perms::owner_read | fs::perms::owner_write);
   }
 
  private:
@@ -78,7 +141,7 @@ class CardKeysTest : public ::testing::Test {
 
 TEST_F(CardKeysTest, TheSheetPrintsAndTheCallerShowsTheKeysOfTheSecret) {
   SKIP_WITHOUT_TOOLS();
-  write("cards.txt.keys", SECRET_FILE);
+  writeSecret("cards.txt.keys", SECRET_FILE);
   const ProgramRun printed = sheet({"--keys", "--room", "http://10.0.0.5:8090/", "cards.txt"});
   ASSERT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(printed.err, "");  // the secret was there: nothing made, nothing said
@@ -163,11 +226,99 @@ TEST_F(CardKeysTest, ANewSecretIsMadeOnceOwnerOnlyAndKept) {
             "made a new key secret for standard input in 'piped.keys': keep it for the game\n");
 }
 
+TEST_F(CardKeysTest, ADozenSheetsAndACallerAtOnceAllUseTheOneSecretKept) {
+  SKIP_WITHOUT_TOOLS();
+  constexpr int RUNS = 12;
+  std::vector<ProgramRun> runs(RUNS);
+  // Each run starts the next one as soon as it has started itself, so that all run at once,
+  // and the first starts a caller that makes the secret for a room with phones only.
+  ProgramRun caller;
+  std::function<void(int)> start = [&](int run) {
+    const auto next = [&start, run](pid_t) {
+      if (run + 1 < RUNS) start(run + 1);
+    };
+    runs[static_cast<std::size_t>(run)] =
+        sheet({"--keys", "-o", "r" + std::to_string(run) + ".pdf", "cards.txt"}, "", next);
+  };
+  caller = call({"--claims", "--new-keys", "--serve", freePort(), "--manual", "--log", "game.log",
+                 "cards.txt"},
+                "check 17\nquit\n", [&start](pid_t) { start(0); });
+
+  struct stat status {};
+  ASSERT_EQ(stat(file("cards.txt.keys").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600U);
+  int made = 0;
+  for (const ProgramRun& run : runs) {
+    EXPECT_EQ(run.status, 0) << run.err;
+    if (run.err.empty()) continue;
+    EXPECT_EQ(run.err,
+              "made a new key secret for 'cards.txt' in 'cards.txt.keys': keep it for the game\n");
+    ++made;
+  }
+  EXPECT_EQ(caller.status, 0) << caller.err;
+  if (caller.err.find("Note: made the secret file 'cards.txt.keys'") != std::string::npos) ++made;
+  EXPECT_EQ(made, 1);
+  const keys::Secret kept = keptSecret(file("cards.txt.keys"));
+  EXPECT_NE(caller.out.find("Key " + keys::cardKey(kept, "229V77", 17).shown() + "\n"),
+            std::string::npos)
+      << caller.out;
+  std::vector<std::string> labels;
+  for (long long card = 1; card <= 40; ++card) {
+    labels.push_back("Card " + std::to_string(card) + " \u00b7 Key " +
+                     keys::cardKey(kept, "229V77", card).shown());
+  }
+  for (int run = 0; run < RUNS; ++run) {
+    SCOPED_TRACE(run);
+    const std::string text = tool("pdftotext", {"-raw", "r" + std::to_string(run) + ".pdf", "-"});
+    for (const std::string& label : labels) {
+      EXPECT_NE(text.find(label), std::string::npos) << label;
+    }
+  }
+  // Nothing else is left beside the cards, the secret, the PDFs and the game's log.
+  EXPECT_EQ(std::distance(fs::directory_iterator(file("")), fs::directory_iterator()), RUNS + 3);
+}
+
+TEST_F(CardKeysTest, ARoomGivenByItsPortAloneIsWhereTheCallerSendsPhones) {
+  SKIP_WITHOUT_TOOLS();
+  const std::string port = freePort();
+  const std::string room = "http://" + firstOutwardAddress() + ":" + port + "/";
+  const ProgramRun printed = sheet({"--keys", "--room", ":" + port, "cards.txt"});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  std::string note = "Note: the QR codes open the room at " + room +
+                     ", the address that tombala-call --serve 0.0.0.0:" + port + " gives phones.";
+  if (firstOutwardAddress() == "127.0.0.1") {
+    note +=
+        " No phone can reach it: this machine has no network address now; print the cards once "
+        "it is on the network that the phones use.";
+  }
+  EXPECT_EQ(printed.err,
+            "made a new key secret for 'cards.txt' in 'cards.txt.keys': keep it for the game\n" +
+                note + "\n");
+
+  const keys::Secret kept = keptSecret(file("cards.txt.keys"));
+  tool("pdftoppm", {"-r", "300", "-f", "1", "-l", "1", "-png", "-singlefile", "cards.pdf", "page"});
+  std::istringstream codes(tool("zbarimg", {"-q", "--raw", "page.png"}));
+  std::set<std::string> read;
+  for (std::string line; std::getline(codes, line);) read.insert(line);
+  std::set<std::string> expected;
+  for (long long card = 1; card <= 12; ++card) {
+    expected.insert(room + "card/" + std::to_string(card) +
+                    "#key=" + keys::cardKey(kept, "229V77", card).text());
+  }
+  EXPECT_EQ(read, expected);
+
+  // The caller served on every interface names the same address first.
+  const ProgramRun served = call({"--serve", "0.0.0.0:" + port, "--log", "c.log"}, "");
+  EXPECT_EQ(served.status, 0) << served.err;
+  EXPECT_NE(served.out.find(":\n  " + room + "\n"), std::string::npos) << served.out;
+}
+
 TEST_F(CardKeysTest, SecretsThatCannotBeUsedStopBothProgramsAndAreKept) {
   struct Case {
     const char* what;
     std::string secret;
     std::string error;
+    fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
   };
   const Case cases[] = {
       {"another set",
@@ -178,10 +329,17 @@ TEST_F(CardKeysTest, SecretsThatCannotBeUsedStopBothProgramsAndAreKept) {
       {"cut short", SECRET_FILE.substr(0, 60),
        "Error: 'cards.txt.keys' is not a card key secret file written by tombala-sheet --keys: "
        "it is damaged or another file\n"},
+      {"read by others", SECRET_FILE,
+       "Error: 'cards.txt.keys' may be read or changed by others than its owner (mode 0644), and "
+       "whoever reads it can claim for every card: make it its owner's alone with chmod 600 "
+       "'cards.txt.keys'\n",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+           fs::perms::others_read},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    write("cards.txt.keys", c.secret);
+    writeSecret("cards.txt.keys", c.secret);
+    fs::permissions(file("cards.txt.keys"), c.mode);
     const ProgramRun printed = sheet({"--keys", "cards.txt"});
     EXPECT_EQ(printed.status, 1);
     EXPECT_EQ(printed.err, c.error);
@@ -191,7 +349,16 @@ TEST_F(CardKeysTest, SecretsThatCannotBeUsedStopBothProgramsAndAreKept) {
     EXPECT_EQ(called.err, c.error);
     EXPECT_FALSE(fs::exists(file("game.log")));
     EXPECT_EQ(readFile(file("cards.txt.keys")), c.secret);
+    EXPECT_EQ(fs::status(file("cards.txt.keys")).permissions(), c.mode);
   }
+  // In Turkish too, and for a file others may write.
+  fs::permissions(file("cards.txt.keys"), fs::perms::others_write, fs::perm_options::add);
+  const ProgramRun turkish = sheet({"--lang", "tr", "--keys", "cards.txt"});
+  EXPECT_EQ(turkish.status, 1);
+  EXPECT_EQ(turkish.err,
+            "Hata: 'cards.txt.keys' sahibinden ba\u015fkalar\u0131nca okunabilir ya da "
+            "de\u011fi\u015ftirilebilir (kip 0646) ve onu okuyan her kart i\u00e7in iddia "
+            "edebilir: chmod 600 'cards.txt.keys' ile yaln\u0131zca sahibinin yap\u0131n\n");
 
   struct Mistake {
     std::vector<std::string> arguments;
@@ -211,6 +378,13 @@ TEST_F(CardKeysTest, SecretsThatCannotBeUsedStopBothProgramsAndAreKept) {
       {{"--keys", "--room", "10.0.0.5:8090", "cards.txt"}, 2, "must start with http://"},
       {{"--keys", "--room", "http://10.0.0.5:8090/#x", "cards.txt"}, 2, "? or #"},
       {{"--keys", "--room", "http:///card", "cards.txt"}, 2, "names no host"},
+      {{"--keys", "--room", ":0", "cards.txt"},
+       2,
+       "Error: --room: takes a port alone as :PORT from 1 to 65535, as :8090"},
+      {{"--keys", "--room", ":65536", "cards.txt"}, 2, "takes a port alone"},
+      {{"--keys", "--room", ":", "cards.txt"}, 2, "takes a port alone"},
+      {{"--keys", "--room", ":8o90", "cards.txt"}, 2, "takes a port alone"},
+      {{"--keys", "--room", ":08090", "cards.txt"}, 2, "takes a port alone"},
   };
   fs::remove(file("cards.txt.keys"));
   for (const Mistake& m : mistakes) {

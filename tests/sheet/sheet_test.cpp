@@ -1,17 +1,19 @@
 // The sheet library: the page geometry against what the printed sheet promises (12 cards in
 // 2 x 6, cells of 9 to 10 mm, margins of at least 10 mm, cut guides that cross no card; fewer
 // cards a page larger), the header line's plan, the cards a page taken, the page count and
-// footer, the default output name and a missing font.
+// footer, the default output name, a room given by its port alone and a missing font.
 #include "sheet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "layout.h"
+#include "render.h"
 #include "test_files.h"
 
 namespace tombala::sheet {
@@ -309,6 +311,25 @@ TEST(SheetTest, DefaultOutputReplacesTheExtension) {
                {"/tmp/cards.tar.txt", "/tmp/cards.tar.pdf"},
                {".cards", ".cards.pdf"}};
   for (const auto& c : cases) EXPECT_EQ(defaultOutput(c.cards), c.pdf) << c.cards;
+}
+
+TEST(SheetTest, ARoomMayBeGivenByItsPortAlone) {
+  const struct {
+    const char* room;
+    int port;  // 0: no port alone
+    bool printable;
+  } cases[] = {
+      {":8090", 8090, true}, {":1", 1, true},      {":65535", 65535, true},
+      {":0", 0, false},      {":65536", 0, false}, {":", 0, false},
+      {":08090", 0, false},  {":+80", 0, false},   {": 80", 0, false},
+      {":80:80", 0, false},  {"8090", 0, false},   {"http://10.0.0.5:8090", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.room);
+    const std::optional<unsigned short> port = roomPort(c.room);
+    EXPECT_EQ(port.value_or(0), c.port);
+    EXPECT_EQ(roomProblem(c.room).empty(), c.printable) << roomProblem(c.room);
+  }
 }
 
 TEST(SheetTest, MissingFontIsNamedWithItsPackage) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,38 @@ TEST_F(OutputFileTest, OnlyACommitReplacesTheOldFile) {
   EXPECT_EQ(out.error(), 0);
   EXPECT_EQ(readFile(path("cards.txt")), "new\n");
   EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
+}
+
+TEST_F(OutputFileTest, ACommitWithoutReplacingTakesOnlyAFreeName) {
+  {
+    OutputFile out(path("new.txt"), Unreplaceable::REFUSE);
+    ASSERT_EQ(out.kind(), OutputKind::NEW_FILE);
+    out.stream() << "new\n";
+    EXPECT_TRUE(out.commitWithoutReplacing());
+    EXPECT_EQ(out.error(), 0);
+  }
+  EXPECT_EQ(readFile(path("new.txt")), "new\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"new.txt"});
+
+  // A file that takes the name after the opening, and one there before it, are both kept.
+  {
+    OutputFile out(path("late.txt"), Unreplaceable::REFUSE);
+    ASSERT_EQ(out.kind(), OutputKind::NEW_FILE);
+    writeFile("late.txt", "first\n");
+    out.stream() << "second\n";
+    EXPECT_FALSE(out.commitWithoutReplacing());
+    EXPECT_EQ(out.error(), EEXIST);
+  }
+  OutputFile over(path("new.txt"), Unreplaceable::REFUSE);
+  ASSERT_EQ(over.kind(), OutputKind::REPLACEMENT);
+  over.stream() << "other\n";
+  EXPECT_FALSE(over.commitWithoutReplacing());
+  EXPECT_EQ(over.error(), EEXIST);
+  EXPECT_EQ(readFile(path("late.txt")), "first\n");
+  EXPECT_EQ(readFile(path("new.txt")), "new\n");
+  std::vector<std::string> left = names();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"late.txt", "new.txt"}));  // no temporary file
 }
 
 TEST_F(OutputFileTest, OpeningFollowsWhatTheNameIs) {
