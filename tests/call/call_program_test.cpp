@@ -1475,6 +1475,11 @@ TEST_F(CallProgramTest, ARefusedResumeLeavesItsLogAsItWas) {
           .status,
       0);
   const std::string keys = readFile(file("keyed.txt.keys"));
+  // A secret file is its owner's alone, or refused for that before anything else is read.
+  const auto putSecret = [&](const std::string& text) {
+    std::ofstream(file("keyed.txt.keys"), std::ios::trunc) << text;
+    fs::permissions(file("keyed.txt.keys"), fs::perms::owner_read | fs::perms::owner_write);
+  };
   const BoundPort taken(true);
   std::optional<RunningCall> holder;
 
@@ -1499,14 +1504,14 @@ TEST_F(CallProgramTest, ARefusedResumeLeavesItsLogAsItWas) {
       {"the secret missing, by claims",
        readFile(file("claims.log")),
        [&] { fs::remove(file("keyed.txt.keys")); },
-       [&] { std::ofstream(file("keyed.txt.keys")) << keys; },
+       [&] { putSecret(keys); },
        {"--no-serve"},
        1,
        "Error: no keys were printed for "},
       {"a damaged secret",
        readFile(file("claims.log")),
-       [&] { std::ofstream(file("keyed.txt.keys"), std::ios::trunc) << "secret\n"; },
-       [&] { std::ofstream(file("keyed.txt.keys"), std::ios::trunc) << keys; },
+       [&] { putSecret("secret\n"); },
+       [&] { putSecret(keys); },
        {"--no-serve"},
        1,
        ".keys' is not a card key secret file written by tombala-sheet --keys"},
