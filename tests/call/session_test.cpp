@@ -295,10 +295,11 @@ TEST_F(SessionTest, AgainSaysTheLatestCallOnThePagesAndLeavesTheGameAndItsLogAsT
     EXPECT_EQ(session.run(input), Ending::QUIT);
     const std::string noPages =
         "told again speaks on the room's pages, and this game serves none (--serve).";
+    const std::string nothingYet =
+        "told No number is called yet in this game: there is nothing to say again.";
     const std::vector<std::string> expected =
         served ? std::vector<std::string>{"opened 0",
-                                          "told No number is called yet in this game: there is "
-                                          "nothing to say again.",
+                                          nothingYet,
                                           "called 1 prizes 0",
                                           "called 11 prizes 0",
                                           "again 11",
