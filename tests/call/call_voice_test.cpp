@@ -166,6 +166,24 @@ TEST_F(CallVoiceTest, TheNumbersWithoutARecordingAreNamedAtTheStart) {
   }
 }
 
+// The log keeps nothing of the voice, so the resume hint says it all again.
+TEST_F(CallVoiceTest, TheResumeHintGivesTheVoiceAgain) {
+  recordVoice(file("my voice"));
+  const CallRun result =
+      runCall({"--serve", std::to_string(freePort()), "--voice", "my voice", "--voice-rate", "120",
+               "--also-say", "tr", "--lang", "en", "--seed", "7", "--log", "a.log"},
+              "quit\n", folder.path());
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("tombala-call --resume a.log --voice 'my voice' --voice-rate 120 "
+                            "--also-say tr\n"),
+            std::string::npos)
+      << result.out;
+  const std::string log = readFile(file("a.log"));
+  for (const char* word : {"voice", "also", "120"}) {
+    EXPECT_EQ(log.find(word), std::string::npos) << word << " in:\n" << log;
+  }
+}
+
 // The text of the file `path` once it holds `text`, waiting up to ten seconds.
 std::string whenHolds(const fs::path& path, const std::string& text) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
