@@ -199,6 +199,7 @@ std::string whenHolds(const fs::path& path, const std::string& text) {
 // The room serves 23 as its recording sounds, 7 (left out) by espeak-ng, and again reaches
 // the pages' stream as the last call.
 TEST_F(CallVoiceTest, TheRoomSaysTheRecordingAndAgainTheLastCall) {
+  if (!haveSox()) GTEST_SKIP() << "sox is not installed";
   recordVoice(file("voice"), {7});
   const unsigned short port = freePort();
   RunningCall call({"--serve", std::to_string(port), "--voice", "voice", "--voice-rate", "120",

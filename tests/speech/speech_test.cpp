@@ -156,6 +156,7 @@ bool sameSpeech(const std::string& one, const std::string& other) {
 }
 
 TEST_F(SpeechTest, ARecordedNumberSoundsAsItsRecordingAndTheOthersAsEspeakNg) {
+  if (!testing::haveSox()) GTEST_SKIP() << "sox is not installed";
   testing::ScratchDir folder;
   speak(Language::TURKISH);
   std::string spoken24;
@@ -231,6 +232,7 @@ TEST_F(SpeechTest, AlsoSayFollowsEachNumberWithTheOtherLanguagesVoice) {
 }
 
 TEST_F(SpeechTest, AlsoSayAfterARecordingAndTheRecordingFirst) {
+  if (!testing::haveSox()) GTEST_SKIP() << "sox is not installed";
   testing::ScratchDir folder;
   speak(Language::TURKISH);
   Speaker speaker({DEFAULT_VOICE_RATE, Language::ENGLISH, toneRecordings(folder)});

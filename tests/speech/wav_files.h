@@ -78,6 +78,9 @@ struct Measured {
   double frequency = 0;  // sox's rough frequency, from the crossings of zero
 };
 
+// Whether sox is installed; a test that measures with it is skipped without.
+inline bool haveSox() { return !findTool("sox").empty(); }
+
 inline Measured measured(const std::filesystem::path& file) {
   const ProgramRun sox =
       runProgram(findTool("sox"), {file.string(), "-n", "stat"}, "", file.parent_path());
