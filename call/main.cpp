@@ -212,8 +212,9 @@ int runCommandLine(int argc, char** argv) {
       tombala::needsValue(
           app.add_option("--voice", request.voice,
                          tr("the host's own voice: a folder of recordings 1.wav to 90.wav, and "
-                            "optionally one a prize as its id (tombala.wav), played in place of "
-                            "espeak-ng (with --serve or --resume; the log does not keep it)"))
+                            "optionally one a prize as its id (tombala.wav) and game-over.wav, "
+                            "played in place of espeak-ng (with --serve or --resume; the log "
+                            "does not keep it)"))
               ->check(voiceFolder()))
           ->type_name("DIR");
   auto* voiceRateOption =

@@ -241,6 +241,15 @@ Wav Speaker::prize(PrizeKind prize, std::span<const int> cards, int ordinal) {
   });
 }
 
+Wav Speaker::gameOver() {
+  return kept("g", [&] {
+    const Recordings* recorded = voice_.recordings.get();
+    if (recorded != nullptr && recorded->gameOver) return played(*recorded->gameOver);
+    // TRANSLATORS: what the voice says when a game ends.
+    return synthesise(tr("The game is over."), language_);
+  });
+}
+
 Wav Speaker::say(const std::string& text) {
   return kept("t" + text, [&] { return synthesise(text, language_); });
 }

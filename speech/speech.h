@@ -70,6 +70,8 @@ class Speaker {
   // is said), the prize's name from its recording when there is one and `ordinal` is 1; its
   // preconditions.
   Wav prize(PrizeKind prize, std::span<const int> cards, int ordinal = 1);
+  // The game's end: its recording (game-over.wav), or espeak-ng saying "The game is over".
+  Wav gameOver();
   // Any UTF-8 text spoken by espeak-ng; an empty text gives a WAV without samples.
   Wav say(const std::string& text);
 

@@ -197,6 +197,24 @@ TEST_F(SpeechTest, ARecordedNumberSoundsAsItsRecordingAndTheOthersAsEspeakNg) {
   EXPECT_GT(rootMeanSquare(cardsSaid), 500);
 }
 
+TEST_F(SpeechTest, TheGamesEndIsItsRecordingOrSpokenByEspeakNg) {
+  testing::ScratchDir folder;
+  speak(Language::TURKISH);
+  {
+    Speaker espeak;
+    const Samples spoken = samplesOf(*espeak.gameOver());
+    // "Oyun bitti.": words, at the level of speech.
+    EXPECT_GT(static_cast<double>(spoken.values.size()) / spoken.rate, 0.5);
+    EXPECT_GT(rootMeanSquare(spoken.values), 500);
+  }
+  testing::writeBytes(folder / "game-over.wav", testing::toneWav({440, 1.0, 0.5, 22050, 1, 16}));
+  Speaker speaker({DEFAULT_VOICE_RATE, std::nullopt,
+                   std::make_shared<const Recordings>(loadRecordings(folder.path().string()))});
+  const Samples recorded = samplesOf(*speaker.gameOver());
+  EXPECT_EQ(recorded.values.size(), static_cast<std::size_t>(recorded.rate));
+  EXPECT_NEAR(rootMeanSquare(recorded.values) / 32767, TONE_RMS, 0.005);
+}
+
 TEST_F(SpeechTest, AlsoSayFollowsEachNumberWithTheOtherLanguagesVoice) {
   std::string english;
   {

@@ -291,7 +291,7 @@ function pairItem(first, firstClass, second, secondClass) {
 
 // The sound button `button` of a page, and `tap`, the large button shown when the browser
 // wants a tap before it plays; gives speak(event, id), to be called with each new event, and
-// says the host's again (`again`) the same way.
+// says the host's again (`again`) and the game's end the same way.
 // Browsers play sound only after a tap, so the button turns it on, and off again; the
 // browser keeps the choice across reloads. Each new call and prize is queued and spoken in
 // turn, each to its end. followGame tells only of events new to the page, and ids start
@@ -371,8 +371,14 @@ function roomSound(button, tap) {
     playNext();
   };
   again.hear = (number) => queue('/say/' + number + '.wav');
+  let over = false;  // whether the game was over after the event before
   return (event, id) => {
     queue(event.type === 'call' ? '/say/' + event.number + '.wav' :
       event.type === 'prize' ? '/say/prize/' + id + '.wav' : '');
+    // The game's end once, after the call or prize that ended it.
+    if (gameOver() && !over && (event.type === 'call' || event.type === 'prize')) {
+      queue('/say/game-over.wav');
+    }
+    over = gameOver();
   };
 }
