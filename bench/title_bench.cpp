@@ -1,9 +1,11 @@
 // The time the sheet takes to lay out its title, against the title's length: Pango shapes it
-// once and ellipsizes it to the header line, which must stay linear (the earlier fit measured
-// the title again for every character it dropped, quadratic in the length).
+// once and ellipsizes it to the room a header line leaves it (here one card's, drawn), which
+// must stay linear (the earlier fit measured the title again for every character it dropped,
+// quadratic in the length).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <array>
 #include <string>
 
 #include "layout.h"
@@ -24,8 +26,10 @@ void benchTitleLayout(benchmark::State& state) {
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
   cairo_t* context = cairo_create(surface);
+  const std::array<cardfile::Card, 1> cards{};
   for (auto _ : state) {
-    const PageDrawer drawer(context, font, layout, title, "5382CB");
+    PageDrawer drawer(context, font, layout, title, "5382CB");
+    drawer.draw({1, 1, 1, cards});
     benchmark::DoNotOptimize(&drawer);
   }
   cairo_destroy(context);

@@ -73,33 +73,39 @@ std::optional<std::string> readKeys(const std::string& cards, const std::string&
   return std::nullopt;
 }
 
-// The room's server for --serve, started and announced before the game, or nothing with
-// `error` set when it cannot listen. `history` is what a resumed game went through.
-std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
-                               const LogHeader& header, SessionInfo& info,
-                               const LoadedGame* history, std::unique_ptr<speech::Speaker>& speaker,
-                               ClaimInbox& inbox, std::string& error) {
+// The room's server of a game and what it needs: the voice it speaks with and the inbox its
+// thread hands claims into, each made before the server and gone after it.
+struct Room {
+  std::unique_ptr<speech::Speaker> speaker;
+  ClaimInbox inbox;
+  std::unique_ptr<WebView> web;
+  std::vector<std::string> addresses;  // to announce: what the guests open
+  std::string joinNote;                // to announce: why phones cannot reach it, or empty
+};
+
+// Starts `room`'s server for --serve, listening before the game and before anything is
+// written to its log, or returns why it cannot listen. `history` is what a resumed game went
+// through.
+std::optional<std::string> openRoom(const CallRequest& request, const Game& game,
+                                    const LogHeader& header, const SessionInfo& info,
+                                    const LoadedGame* history, Room& room) {
   speech::Voice voice;
   if (request.voiceRate) voice.rate = *request.voiceRate;
-  if (request.alsoSay == messagesLanguage()) {
-    error = sameLanguageTwiceText(*request.alsoSay);
-    return nullptr;
-  }
+  if (request.alsoSay == messagesLanguage()) return sameLanguageTwiceText(*request.alsoSay);
   voice.alsoSay = request.alsoSay;
   if (!request.voice.empty()) {
     try {
       voice.recordings =
           std::make_shared<const speech::Recordings>(speech::loadRecordings(request.voice));
     } catch (const speech::RecordingError& failure) {
-      error = failure.what();
-      return nullptr;
+      return failure.what();
     }
     if (const std::vector<int> missing = voice.recordings->missing(); !missing.empty()) {
       std::cerr << recordingsMissingText(request.voice, speech::numbersText(missing)) << "\n";
     }
   }
   try {
-    speaker = std::make_unique<speech::Speaker>(std::move(voice));
+    room.speaker = std::make_unique<speech::Speaker>(std::move(voice));
   } catch (const std::runtime_error& failure) {
     std::cerr << fill(tr("Note: the numbers are not spoken: {1}."), {failure.what()}) << "\n";
   }
@@ -114,37 +120,42 @@ std::unique_ptr<WebView> serve(const CallRequest& request, const Game& game,
     // A host name stands for the address it has at this start, not the one it had before.
     options.address = web::resolveServeAddress(*request.serve);
   } catch (const web::ServeError& failure) {
-    error = failure.what();
-    return nullptr;
+    return failure.what();
   }
   // Behind a proxy the guests open its address, and the server listens on loopback on purpose.
   const bool behindProxy = !options.publicUrl.empty();
-  const std::vector<std::string> addresses =
-      behindProxy ? std::vector<std::string>{options.publicUrl + "/"}
-                  : web::addressesToOpen(options.address, options.port);
+  room.addresses = behindProxy ? std::vector<std::string>{options.publicUrl + "/"}
+                               : web::addressesToOpen(options.address, options.port);
   const bool everywhere = options.address == "0.0.0.0" || options.address == "::";
-  if (everywhere && !behindProxy) options.joinUrl = addresses.front() + "card";
+  if (everywhere && !behindProxy) options.joinUrl = room.addresses.front() + "card";
   if (web::isLoopbackAddress(options.address) && !behindProxy) {
     options.joinNote = web::loopbackNote(options.port);
   }
-  std::unique_ptr<WebView> view;
+  room.joinNote = options.joinNote;
   try {
     web::ClaimDesk desk;
-    if (options.claims) desk = claimDesk(*info.keySecret, info.setCode, game.cards().size(), inbox);
-    view = std::make_unique<WebView>(options, info.setCode, speaker.get(), std::move(desk));
+    if (options.claims) {
+      desk =
+          claimDesk(*info.keySecret, info.setCode, game.cards().size(), room.inbox, options.game);
+    }
+    room.web =
+        std::make_unique<WebView>(options, info.setCode, room.speaker.get(), std::move(desk));
   } catch (const web::ServeError& failure) {
-    error = failure.what();
-    return nullptr;
+    return failure.what();
   }
-  if (history != nullptr) view->setHistory(game.cards(), *history);
+  if (history != nullptr) room.web->setHistory(game.cards(), *history);
+  return std::nullopt;
+}
+
+// Announces the pages of `room`, served, and keeps them in `info`.
+void announceRoom(const Room& room, SessionInfo& info) {
   std::cout << tr("The room's pages (the board at /, each player's card at /card):") << "\n";
-  for (const std::string& address : addresses) std::cout << "  " << address << "\n";
+  for (const std::string& address : room.addresses) std::cout << "  " << address << "\n";
   std::cout << std::flush;
-  if (!options.joinNote.empty()) {
-    std::cerr << fill(tr("Note: {1}"), {options.joinNote}) << "\n";
+  if (!room.joinNote.empty()) {
+    std::cerr << fill(tr("Note: {1}"), {room.joinNote}) << "\n";
   }
-  info.pages = addresses;
-  return view;
+  info.pages = room.addresses;
 }
 
 // Adds the card of each bogey of `events` to `bogeys`.
@@ -196,24 +207,13 @@ void sayRoomOptionsAgain(const CallRequest& room, std::vector<std::string>& agai
   }
 }
 
-// Runs the game at the prompt over the views that fit standard output, and the room's
-// server for --serve; returns the status. `history` is the night a resumed game is the
-// current one of.
-int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
-         const CallRequest& request, const LoadedGame* history = nullptr) {
-  std::unique_ptr<speech::Speaker> speaker;
-  ClaimInbox inbox;  // before the server, whose thread hands claims in until it stops
-  std::unique_ptr<WebView> web;
-  if (request.serve) {
-    std::string problem;
-    std::error_code ignored;
-    web = serve(request, game, header, info, history, speaker, inbox, problem);
-    if (!web) {
-      // A new game that cannot be served leaves no log of a game that never began.
-      if (!info.resumed) std::filesystem::remove(info.logPath, ignored);
-      return fail(problem);
-    }
-  }
+// Runs the game at the prompt over the views that fit standard output, and `room`'s server
+// when it has one (opened by openRoom, announced here); returns the status. `history` is the
+// night a resumed game is the current one of.
+int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info, Room& room,
+         const LoadedGame* history = nullptr) {
+  WebView* web = room.web.get();
+  if (web != nullptr) announceRoom(room, info);
   catchStopSignals();
   Ending ending = Ending::QUIT;
   std::string error;
@@ -222,7 +222,7 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     PlainView plain(STDOUT_FILENO, ::isatty(STDOUT_FILENO) == 1);
     FdLineSource lines(STDIN_FILENO);
     std::vector<GameView*> views{screen ? static_cast<GameView*>(screen.get()) : &plain};
-    if (web) views.push_back(web.get());
+    if (web != nullptr) views.push_back(web);
     LineSource* input = screen ? static_cast<LineSource*>(screen.get()) : &lines;
     NightSoFar night;
     if (history != nullptr) {
@@ -234,7 +234,7 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
       addBogeys(history->events, night.bogeys);
     }
     GameSession session(std::move(game), header, std::move(log), info, views, std::move(night));
-    if (web && info.rules.claims) session.takeClaims(inbox);
+    if (web != nullptr && info.rules.claims) session.takeClaims(room.inbox);
     ending = session.run(*input);
     error = session.error();
   }
@@ -292,10 +292,18 @@ int newGame(const CallRequest& request) {
       return fail(*error);
     }
   }
+  Game game = startGame(std::move(cards), header.inPlay, header.prizes, header.rules);
+  // The room listens before the log is made, so that a game that cannot be served leaves none.
+  Room room;
+  if (request.serve) {
+    if (const std::optional<std::string> error =
+            openRoom(request, game, header, info, nullptr, room)) {
+      return fail(*error);
+    }
+  }
   Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
   if (!log) return fail(log.error());
-  return play(startGame(std::move(cards), header.inPlay, header.prizes, header.rules), header,
-              std::move(*log), std::move(info), request);
+  return play(std::move(game), header, std::move(*log), std::move(info), room);
 }
 
 int resumeGame(const CallRequest& request) {
@@ -325,7 +333,7 @@ int resumeGame(const CallRequest& request) {
   Result<LoadedGame> load = loadGameLog(opened->text, logPath, loader);
   if (!load) return fail(load.error());
   LoadedGame& loaded = *load;
-  // Before anything is cut from the log: what only a served room takes needs one.
+  // What only a served room takes needs one.
   if (!request.serve && !loaded.header.serve &&
       (!request.publicUrl.empty() || request.maxConnections)) {
     // TRANSLATORS: {1} is the option, as --public-url; {2} the game log's name.
@@ -334,21 +342,14 @@ int resumeGame(const CallRequest& request) {
                         {request.publicUrl.empty() ? "--max-connections" : "--public-url",
                          tombala::quoted(logPath)}));
   }
-  if (!loaded.dropped.empty()) {
-    std::cerr << fill(tr("Note: the last line of {1} ({2}) is dropped; the game goes on from the "
-                         "line before it."),
-                      {tombala::quoted(logPath), loaded.dropped})
-              << "\n";
-    if (const Result<Done> cut = log->cutTo(loaded.goodLength); !cut) return fail(cut.error());
-  }
   const LogHeader& header = loaded.header;
   // The room as it was, but for what the command line gives anew.
   if (!request.language && header.language) setUpMessages(*header.language);
-  CallRequest room = request;
+  CallRequest served = request;
   if (request.noServe) {
-    room.serve.reset();
+    served.serve.reset();
   } else if (!request.serve) {
-    room.serve = header.serve;
+    served.serve = header.serve;
   }
   SessionInfo info{logPath, cardFile, header.setCode, header.mode == Mode::MANUAL, true, {}};
   info.rules = header.rules;
@@ -363,9 +364,9 @@ int resumeGame(const CallRequest& request) {
     }
   }
   std::vector<std::string>& again = info.resumeOptions;
-  if (room.serve != header.serve) {
-    if (room.serve) {
-      again.insert(again.end(), {"--serve", web::formatServeAddress(*room.serve)});
+  if (served.serve != header.serve) {
+    if (served.serve) {
+      again.insert(again.end(), {"--serve", web::formatServeAddress(*served.serve)});
     } else {
       again.emplace_back("--no-serve");
     }
@@ -373,11 +374,26 @@ int resumeGame(const CallRequest& request) {
   if (request.language && request.language != header.language) {
     again.insert(again.end(), {"--lang", std::string(languageName(*request.language))});
   }
-  sayRoomOptionsAgain(room, again);
+  sayRoomOptionsAgain(served, again);
   std::error_code unknown;
   if (!request.cards.empty() &&
       std::filesystem::canonical(request.cards, unknown).string() != header.cardFile) {
     again.push_back(request.cards);
+  }
+  Room room;
+  if (served.serve) {
+    if (const std::optional<std::string> error =
+            openRoom(served, loaded.game, header, info, &loaded, room)) {
+      return fail(*error);
+    }
+  }
+  // Only now that nothing can refuse the resume: a log it refused is left as it was.
+  if (!loaded.dropped.empty()) {
+    std::cerr << fill(tr("Note: the last line of {1} ({2}) is dropped; the game goes on from the "
+                         "line before it."),
+                      {tombala::quoted(logPath), loaded.dropped})
+              << "\n";
+    if (const Result<Done> cut = log->cutTo(loaded.goodLength); !cut) return fail(cut.error());
   }
   return play(std::move(loaded.game), header, std::move(*log), std::move(info), room, &loaded);
 }

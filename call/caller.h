@@ -43,6 +43,10 @@ struct CallRequest {
 // --no-serve do not come together, and the room's rules only come as main.cpp lets them.
 // A new game by claims needs the card file's secret file, or with newKeys makes it (saying
 // so on standard error); without either it fails before anything is written.
+// A resume checks everything that can refuse it (the log's lock and lines, the cards, the
+// secret, the options, the address to serve on) and starts listening before it touches the
+// log: a refused resume leaves the log byte for byte as it was, and a cut last line is dropped
+// only from a resume that goes ahead.
 // A new game writes its language and --serve into the log's header. A resumed game speaks
 // the header's language and serves where the header says, each unless the request gives its
 // own (--lang; --serve or --no-serve); its resume hint names what the request gave that the

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "card_shape.h"
+#include "card_token.h"
 #include "session.h"
 
 namespace tombala::call {
@@ -219,11 +220,18 @@ web::KeyCheck keyCheck(const keys::Secret& secret, std::string setCode, long lon
 }
 
 web::ClaimDesk claimDesk(const keys::Secret& secret, std::string setCode, long long cardCount,
-                         ClaimInbox& inbox) {
+                         ClaimInbox& inbox, std::string night) {
+  web::TokenOf tokenOf = [secret, setCode, night = std::move(night)](long long card) {
+    return keys::cardToken(secret, setCode, night, card);
+  };
+  web::TokenCheck tokenFits = [tokenOf, cardCount](long long card, std::string_view token) {
+    return card >= 1 && card <= cardCount && keys::sameToken(tokenOf(card), token);
+  };
   return {keyCheck(secret, std::move(setCode), cardCount),
           [&inbox](const web::ClaimRequest& claim, web::ClaimAnswer answer) {
             inbox.push(claim, std::move(answer));
-          }};
+          },
+          std::move(tokenOf), std::move(tokenFits)};
 }
 
 std::string gameName(const LogHeader& header) {

@@ -126,9 +126,11 @@ std::string stateJson(TimerState state, std::chrono::steady_clock::time_point du
 web::KeyCheck keyCheck(const keys::Secret& secret, std::string setCode, long long cardCount);
 
 // The desk of a room with claims: keys checked by keyCheck, claims handed to `inbox` (which must
-// outlive the server).
+// outlive the server), and each card's token (keys::cardToken) for the night named `night`
+// (gameName), so that a phone keeps being known when the night is resumed; tokens compared in
+// constant time (keys::sameToken), none for a card the file lacks.
 web::ClaimDesk claimDesk(const keys::Secret& secret, std::string setCode, long long cardCount,
-                         ClaimInbox& inbox);
+                         ClaimInbox& inbox, std::string night);
 
 // The game's name on the event stream: the one its log's header keeps, so that it stays the
 // same when the game is resumed and differs for every new log; for a log of an earlier

@@ -43,9 +43,21 @@ int runCommandLine(int argc, char** argv) {
       ->check(CLI::Validator(tombala::sheet::titleProblem, "UTF-8"));
   app.add_option("--preview", request.preview, tr("Also write page 1 as a PNG at 150 dpi"))
       ->option_text("FILE.png");
-  app.add_flag("--strips", request.strips,
-               tr("Print every six cards as a strip (as tombala-strips writes them): checked to "
-                  "hold 1 to 90 once, named in the headers, tinted in turn"));
+  auto* stripsFlag = app.add_flag(
+      "--strips", request.strips,
+      tr("Print every six cards as a strip (as tombala-strips writes them): checked to "
+         "hold 1 to 90 once, named in the headers, tinted in turn"));
+  tombala::needsValue(
+      app.add_option("--per-page", request.perPage,
+                     tr("Cards a page: 1, 2, 4 or 6 in large print, or 12 (the default); with "
+                        "--strips 6 or 12"))
+          ->check(CLI::Validator(
+              [stripsFlag](const std::string& text) {
+                return tombala::sheet::perPageProblem(
+                    text, stripsFlag->count() > 0 && stripsFlag->as<bool>());
+              },
+              "N")))
+      ->option_text("1|2|4|6|12");
   auto* keysFlag = app.add_flag(
       "--keys", request.keys,
       tr("Print each card's key, made from the card file's secret file (CARDS.keys; made when "

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -22,28 +23,16 @@
 namespace tombala::sheet {
 namespace {
 
-constexpr double NUMBER_SIZE = 14;  // points
-constexpr double HEADER_SIZE = 7.5;
+constexpr double TITLE_CHECK_SIZE = 7.5;  // points; any size finds the same fonts
 constexpr double FOOTER_SIZE = 8;
-constexpr double MIN_TITLE_SIZE = 6;
-// The widest card label the title leaves room for: files of up to ten million cards.
-std::string widestLabel() { return cardLabel(88888888); }
-
-// As wide as the widest strip label of a file of `cards` cards: "Card 888 · Strip 88" for 120.
-std::string widestStripLabel(long long cards) {
-  const auto eights = [](long long n) { return std::string(std::to_string(n).size(), '8'); };
-  return fill(tr("Card {1} \u00b7 Strip {2}"), {eights(cards), eights(stripOf(cards))});
-}
+// The least room of a title, in ems of the header's size: two letters and an ellipsis.
+constexpr double MIN_TITLE_ROOM = 2.5;
 // "Card 13  ·  Key K7Q2-M9XD": a card's label with its key.
 std::string withKey(const std::string& label, const std::string& key) {
   return label + "  \u00b7  " + fill(tr("Key {1}"), {key});
 }
-constexpr const char* WIDEST_KEY = "WWWW-WWWW";
-constexpr double FRAME_WIDTH = 1.4;
 constexpr int QR_QUIET = 2;  // modules of white around a card's QR code, inside its cell
-constexpr double CELL_LINE_WIDTH = 0.5;
 constexpr double GUIDE_WIDTH = 0.5;
-constexpr double HEADER_GAP = 2.5 * POINTS_PER_MM;  // between the header's three parts
 
 // What a font face keeps of FreeType until cairo lets it go.
 struct FreeTypeFace {
@@ -88,13 +77,13 @@ void setTitleSize(PangoLayout* layout, double size) {
   pango_font_description_free(description);
 }
 
-// A title laid out on one line of `context` at HEADER_SIZE.
-PangoLayout* titleLayout(PangoContext* context, const std::string& title) {
+// A title laid out on one line of `context` at `size` points.
+PangoLayout* titleLayout(PangoContext* context, const std::string& title, double size) {
   pango_context_set_round_glyph_positions(context, FALSE);
   PangoLayout* layout = pango_layout_new(context);
   pango_layout_set_single_paragraph_mode(layout, TRUE);
   pango_layout_set_text(layout, title.data(), static_cast<int>(title.size()));
-  setTitleSize(layout, HEADER_SIZE);
+  setTitleSize(layout, size);
   return layout;
 }
 
@@ -150,7 +139,7 @@ std::string titleProblem(const std::string& title) {
   }
   PangoFontMap* fontMap = pango_cairo_font_map_new();
   PangoContext* context = pango_font_map_create_context(fontMap);
-  PangoLayout* layout = titleLayout(context, title);
+  PangoLayout* layout = titleLayout(context, title, TITLE_CHECK_SIZE);
   std::string problem;
   // Pango marks a character that no font has with a glyph that is the character itself
   // under PANGO_GLYPH_UNKNOWN_FLAG.
@@ -204,20 +193,20 @@ Font::Font(const std::string& path) {
 Font::~Font() { cairo_font_face_destroy(face_); }
 
 PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout,
-                       const std::string& title, std::string setCode, bool strips, long long cards,
+                       const std::string& title, std::string setCode, bool strips,
                        const KeyPrint* keys)
     : context_(context),
       layout_(layout),
       setCode_(std::move(setCode)),
+      codeText_(fill(tr("Set {1}"), {setCode_})),
       strips_(strips),
-      cards_(cards),
       keys_(keys) {
   cairo_set_font_face(context_, font.face());
   cairo_font_options_t* options = sheetFontOptions();
   cairo_set_font_options(context_, options);
   cairo_font_options_destroy(options);
 
-  setSize(NUMBER_SIZE);
+  setSize(layout_.numberSize());
   cairo_scaled_font_t* scaled = cairo_get_scaled_font(context_);
   for (int n = 1; n < static_cast<int>(numbers_.size()); ++n) {
     const std::string text = std::to_string(n);
@@ -235,41 +224,48 @@ PageDrawer::PageDrawer(cairo_t* context, const Font& font, const PageLayout& lay
     numbers_[static_cast<std::size_t>(n)].glyphs.assign(glyphs, glyphs + count);
     cairo_glyph_free(glyphs);
   }
-  if (!title.empty()) fitTitle(title);
+  if (!title.empty()) setUpTitle(title);
 }
 
 PageDrawer::~PageDrawer() {
-  if (title_ != nullptr) g_object_unref(title_);
+  for (auto& [room, line] : titleLines_) g_object_unref(line.layout);
   if (pango_ != nullptr) g_object_unref(pango_);
   if (fontMap_ != nullptr) g_object_unref(fontMap_);
 }
 
-void PageDrawer::fitTitle(const std::string& title) {
+void PageDrawer::setUpTitle(const std::string& title) {
   fontMap_ = pango_cairo_font_map_new();
   pango_ = pango_font_map_create_context(fontMap_);
   cairo_font_options_t* options = sheetFontOptions();
   pango_cairo_context_set_font_options(pango_, options);
   cairo_font_options_destroy(options);
   pango_cairo_update_context(context_, pango_);
-  title_ = titleLayout(pango_, title);
+  title_ = title;
+  PangoLayout* full = titleLayout(pango_, title_, layout_.headerSize());
+  titleWidth_ = lineWidth(full);
+  PangoRectangle logical{};
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(full, 0), nullptr, &logical);
+  titleLines_.emplace(-1,
+                      TitleLine{full, titleWidth_, static_cast<double>(logical.x) / PANGO_SCALE});
+}
 
-  setSize(HEADER_SIZE);
-  std::string widest = strips_ ? widestStripLabel(cards_) : widestLabel();
-  if (keys_ != nullptr) widest = withKey(widest, WIDEST_KEY);
-  const double room = layout_.grid(0).width - textWidth(context_, widest) -
-                      textWidth(context_, fill(tr("Set {1}"), {setCode_})) - 2 * HEADER_GAP;
-  const double width = lineWidth(title_);
-  if (width > room) {
-    setTitleSize(title_, std::max(MIN_TITLE_SIZE, HEADER_SIZE * room / width));
-    if (lineWidth(title_) > room) {
-      pango_layout_set_width(title_, static_cast<int>(room * PANGO_SCALE));
-      pango_layout_set_ellipsize(title_, PANGO_ELLIPSIZE_END);
-    }
+const PageDrawer::TitleLine& PageDrawer::titleLine(const HeaderPlan& plan) {
+  const int key = plan.titleScale == 1 && !plan.titleCut
+                      ? -1
+                      : static_cast<int>(std::lround(plan.titleRoom * 4));
+  if (const auto found = titleLines_.find(key); found != titleLines_.end()) return found->second;
+  PangoLayout* line = titleLayout(pango_, title_, layout_.headerSize() * plan.titleScale);
+  // Shrunk to fit, the line may still be a rounding wider than the room; cut, it is made to.
+  if (plan.titleCut || lineWidth(line) > plan.titleRoom) {
+    pango_layout_set_width(line, static_cast<int>(plan.titleRoom * PANGO_SCALE));
+    pango_layout_set_ellipsize(line, PANGO_ELLIPSIZE_END);
   }
   PangoRectangle logical{};
-  pango_layout_line_get_extents(pango_layout_get_line_readonly(title_, 0), nullptr, &logical);
-  titleWidth_ = static_cast<double>(logical.width) / PANGO_SCALE;
-  titleLeft_ = static_cast<double>(logical.x) / PANGO_SCALE;
+  pango_layout_line_get_extents(pango_layout_get_line_readonly(line, 0), nullptr, &logical);
+  return titleLines_
+      .emplace(key, TitleLine{line, static_cast<double>(logical.width) / PANGO_SCALE,
+                              static_cast<double>(logical.x) / PANGO_SCALE})
+      .first->second;
 }
 
 void PageDrawer::setSize(double size) { cairo_set_font_size(context_, size); }
@@ -309,22 +305,24 @@ void PageDrawer::drawHeader(int slot, long long cardNumber) {
   const Rect grid = layout_.grid(slot);
   const double baseline = layout_.headerBaseline(slot);
   cairo_set_source_rgb(cr, 0, 0, 0);
-  setSize(HEADER_SIZE);
+  setSize(layout_.headerSize());
   const std::string label = this->label(cardNumber);
-  const std::string code = fill(tr("Set {1}"), {setCode_});
-  const double labelWidth = textWidth(cr, label);
-  const double codeWidth = textWidth(cr, code);
+  const HeaderWidths widths{textWidth(cr, label), titleWidth_, textWidth(cr, codeText_)};
+  const HeaderPlan plan =
+      planHeader(widths, grid.width, layout_.headerGap(), MIN_TITLE_ROOM * layout_.headerSize());
+  if (plan.scale < 1) setSize(layout_.headerSize() * plan.scale);
   cairo_move_to(cr, grid.x, baseline);
   cairo_show_text(cr, label.c_str());
-  cairo_move_to(cr, grid.right() - codeWidth, baseline);
-  cairo_show_text(cr, code.c_str());
-  if (title_ == nullptr) return;
+  cairo_move_to(cr, grid.x + plan.codeX, baseline);
+  cairo_show_text(cr, codeText_.c_str());
+  if (titleWidth_ == 0) return;
 
-  // The title, laid out once, is centred between the two.
-  const double left = grid.x + labelWidth + HEADER_GAP;
-  const double room = grid.right() - codeWidth - HEADER_GAP - left;
-  cairo_move_to(cr, left + std::max(0.0, (room - titleWidth_) / 2) - titleLeft_, baseline);
-  pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(title_, 0));
+  // The title is centred in its room.
+  const TitleLine& line = titleLine(plan);
+  cairo_move_to(cr,
+                grid.x + plan.titleX + std::max(0.0, (plan.titleRoom - line.width) / 2) - line.left,
+                baseline);
+  pango_cairo_show_layout_line(cr, pango_layout_get_line_readonly(line.layout, 0));
 }
 
 std::string PageDrawer::label(long long cardNumber) const {
@@ -345,7 +343,7 @@ void PageDrawer::drawCode(const cardfile::Card& card, const Rect& grid, long lon
   expects(code != nullptr, "drawCode: the card's address does not fit a QR code");
   cairo_t* cr = context_;
   const double cell = layout_.cellSize();
-  const double inset = CELL_LINE_WIDTH;
+  const double inset = layout_.cellLineWidth();
   const double x = grid.x + column * cell + inset;
   const double y = grid.y + static_cast<double>(bottom) * cell + inset;
   const double side = cell - 2 * inset;
@@ -393,13 +391,13 @@ void PageDrawer::drawCard(const cardfile::Card& card, const Rect& grid, long lon
     cairo_move_to(cr, grid.x, grid.y + r * cell);
     cairo_line_to(cr, grid.right(), grid.y + r * cell);
   }
-  cairo_set_line_width(cr, CELL_LINE_WIDTH);
+  cairo_set_line_width(cr, layout_.cellLineWidth());
   cairo_stroke(cr);
   cairo_rectangle(cr, grid.x, grid.y, grid.width, grid.height);
-  cairo_set_line_width(cr, FRAME_WIDTH);
+  cairo_set_line_width(cr, layout_.frameWidth());
   cairo_stroke(cr);
 
-  setSize(NUMBER_SIZE);
+  setSize(layout_.numberSize());
   for (int r = 0; r < cardfile::ROWS; ++r) {
     for (int c = 0; c < cardfile::COLUMNS; ++c) {
       const int value = card[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];

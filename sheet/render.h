@@ -7,6 +7,7 @@
 #include <pango/pangocairo.h>
 
 #include <array>
+#include <map>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -82,24 +83,26 @@ struct PageContent {
   int number = 1;  // from 1
   int pages = 1;
   long long firstCard = 1;                // the number of cards[0] in the file, from 1
-  std::span<const cardfile::Card> cards;  // 1 to CARDS_PER_PAGE cards, top left first
+  std::span<const cardfile::Card> cards;  // 1 to the layout's perPage() cards, top left first
 };
 
 // Draws pages onto one cairo context whose user space is in points (a PDF surface as it is,
-// an image surface scaled to its resolution). The glyphs of the numbers 1 to 90 are looked
-// up once. The title is shaped by Pango once (joined, right-to-left text in its order) and
-// shown the same above every card; one too long for the header line is printed smaller,
-// down to 6 pt, and then cut short at its end with an ellipsis. Precondition: titleProblem
-// finds nothing wrong with `title` (a character no font has would print as a box). With
-// `strips`, every six cards from the first are a strip: each header also names its strip
-// (cardLabel), the title leaves room for the widest such label among `cards` cards, and the
-// empty cells of odd and even strips are tinted in two colours. With `keys`, every card shows
-// its key (see KeyPrint), and the title leaves room for it; `keys` must outlive the drawer.
+// an image surface scaled to its resolution), at the sizes of `layout`. The glyphs of the
+// numbers 1 to 90 are looked up once. The title is shaped by Pango once (joined, right-to-left
+// text in its order); each header line shares its width as planHeader says, so that the
+// card's label (with its strip and its key), the title and the set code never touch: a title
+// too long for the room its card leaves is printed smaller, down to MIN_TITLE_SCALE of the
+// header's size, and then cut short at its end with an ellipsis. The lines so made are kept,
+// one for each room (a quarter point apart), so a sheet lays out few whatever its length.
+// Precondition: titleProblem finds nothing wrong with `title` (a character no font has would
+// print as a box). With `strips`, every six cards from the first are a strip: each header also
+// names its strip (cardLabel), and the empty cells of odd and even strips are tinted in two
+// colours. With `keys`, every card shows its key (see KeyPrint); `keys` must outlive the
+// drawer, and so must `layout`.
 class PageDrawer {
  public:
   PageDrawer(cairo_t* context, const Font& font, const PageLayout& layout, const std::string& title,
-             std::string setCode, bool strips = false, long long cards = 0,
-             const KeyPrint* keys = nullptr);
+             std::string setCode, bool strips = false, const KeyPrint* keys = nullptr);
   PageDrawer(const PageDrawer&) = delete;
   PageDrawer& operator=(const PageDrawer&) = delete;
   ~PageDrawer();
@@ -111,23 +114,32 @@ class PageDrawer {
   struct Number {
     std::vector<cairo_glyph_t> glyphs;  // placed so that the number is centred on (0, 0)
   };
+  // The title as printed in a room: its line, and that line's width and where its extent
+  // begins from its origin, in points.
+  struct TitleLine {
+    PangoLayout* layout = nullptr;
+    double width = 0;
+    double left = 0;
+  };
   void drawCard(const cardfile::Card& card, const Rect& grid, long long cardNumber);
   void drawHeader(int slot, long long cardNumber);
   void drawCode(const cardfile::Card& card, const Rect& grid, long long cardNumber);
   std::string label(long long cardNumber) const;
   void setSize(double size);
-  void fitTitle(const std::string& title);
+  void setUpTitle(const std::string& title);
+  const TitleLine& titleLine(const HeaderPlan& plan);
 
   cairo_t* context_;
   const PageLayout& layout_;
   std::string setCode_;
+  std::string codeText_;  // "Set 5382CB"
   PangoFontMap* fontMap_ = nullptr;
   PangoContext* pango_ = nullptr;
-  PangoLayout* title_ = nullptr;  // as printed: made smaller, then cut with an ellipsis, to fit
-  double titleWidth_ = 0;         // of the line as printed, in points
-  double titleLeft_ = 0;          // where its line's extent begins, from its origin
+  std::string title_;
+  double titleWidth_ = 0;  // at the header's size; 0 without a title
+  // The title's lines by room in quarter points; -1 for the line at the header's size.
+  std::map<int, TitleLine> titleLines_;
   bool strips_;
-  long long cards_;
   const KeyPrint* keys_;
   std::array<Number, 91> numbers_;
   std::vector<cairo_glyph_t> placed_;

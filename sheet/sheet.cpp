@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "error_report.h"
+#include "fail_fast.h"
 #include "messages.h"
 #include "output_file.h"
 #include "secret_file.h"
@@ -371,6 +372,8 @@ void checkStatus(cairo_status_t status, const Destination& output) {
 
 // Makes the sheet; returns the notice of a new secret file, or the empty text.
 std::string run(const SheetRequest& request, std::istream& in, int outFd) {
+  expects(perPageProblem(std::to_string(request.perPage), request.strips).empty(),
+          "makeSheet: cards a page not offered");
   if (!isValidUtf8(request.title)) throw SheetError(tr("the title is not valid UTF-8"));
   const std::string date = creationDate();
   const Font font(request.fontFile);
@@ -382,7 +385,7 @@ std::string run(const SheetRequest& request, std::istream& in, int outFd) {
 
   CardInput input(request.cards, in);
   const CheckedCards checked = input.check(request.strips);
-  const int pages = pageCount(checked.count);
+  const int pages = pageCount(checked.count, request.perPage);
   const std::string code = cardfile::setCode(checked.hash);
   std::optional<KeyPrint> keyPrint;
   std::optional<keys::SecretFileWriter> newSecret;
@@ -398,7 +401,7 @@ std::string run(const SheetRequest& request, std::istream& in, int outFd) {
 
   // Every output is opened before anything is drawn, and none is put in place before all
   // are finished, so a failure leaves every file on disk as it was.
-  const PageLayout layout(request.paper);
+  const PageLayout layout(request.paper, request.perPage);
   Destination pdf(request.output, outFd);
   std::optional<Destination> png;
   if (!request.preview.empty()) png.emplace(request.preview, outFd);
@@ -413,8 +416,7 @@ std::string run(const SheetRequest& request, std::istream& in, int outFd) {
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
   ContextPtr context(cairo_create(surface.get()));
-  PageDrawer drawer(context.get(), font, layout, request.title, code, request.strips, checked.count,
-                    printed);
+  PageDrawer drawer(context.get(), font, layout, request.title, code, request.strips, printed);
 
   SurfacePtr image;
   ContextPtr imageContext;
@@ -429,7 +431,7 @@ std::string run(const SheetRequest& request, std::istream& in, int outFd) {
     cairo_paint(imageContext.get());
     cairo_scale(imageContext.get(), scale, scale);
     imageDrawer.emplace(imageContext.get(), font, layout, request.title, code, request.strips,
-                        checked.count, printed);
+                        printed);
   }
 
   const std::string name = input.path() == "-" ? standardInput() : input.path();
@@ -437,9 +439,10 @@ std::string run(const SheetRequest& request, std::istream& in, int outFd) {
   std::array<cardfile::Card, CARDS_PER_PAGE> onPage{};
   for (int page = 1; page <= pages; ++page) {
     std::size_t count = 0;
-    while (count < onPage.size() && reader.next(onPage[count])) ++count;
+    const auto perPage = static_cast<std::size_t>(request.perPage);
+    while (count < perPage && reader.next(onPage[count])) ++count;
     if (count == 0) break;
-    const PageContent content{page, pages, static_cast<long long>(page - 1) * CARDS_PER_PAGE + 1,
+    const PageContent content{page, pages, static_cast<long long>(page - 1) * request.perPage + 1,
                               std::span<const cardfile::Card>(onPage.data(), count)};
     drawer.draw(content);
     cairo_show_page(context.get());

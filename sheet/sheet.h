@@ -16,6 +16,8 @@ struct SheetRequest {
   std::string cards;   // the card file, or "-" for `in`
   std::string output;  // the PDF, or "-" for the descriptor `outFd`; never empty
   Paper paper = Paper::A4;
+  // Cards a page, one of PER_PAGE_COUNTS, 6 or 12 with `strips` (perPageProblem in layout.h).
+  int perPage = CARDS_PER_PAGE;
   std::string title;    // printed above every card and the PDF's Title; UTF-8
   std::string preview;  // where page 1 goes as a PNG at 150 dpi; empty for none
   std::string fontFile = DEFAULT_FONT_FILE;
@@ -53,8 +55,9 @@ std::string defaultOutput(const std::string& cards);
 // secret is not kept; a secret file that reaches the card file or an output is refused. Then
 // "made a new key secret for CARDS in FILE: keep it for the game" goes to `err`. Without
 // request.keys, no secret file is read or written and the PDF is what it always was.
-// Preconditions: request.output and request.cards are not empty, titleProblem finds nothing
-// wrong with request.title, nor roomProblem with a request.room that is not empty;
+// Preconditions: request.output and request.cards are not empty, perPageProblem finds
+// nothing wrong with request.perPage and request.strips (else the process ends), titleProblem finds
+// nothing wrong with request.title, nor roomProblem with a request.room that is not empty;
 // request.room and request.keysFile only with request.keys, and request.keysFile is not empty
 // when request.cards is "-".
 // With request.strips, cards that are not whole strips (see strips::stripFault) are such an

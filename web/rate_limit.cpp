@@ -123,4 +123,13 @@ void ClaimLimits::takeClientWrongKey(const std::string& client, Clock::time_poin
   clients_.try_emplace(client, perClient_, MINUTE).first->second.take(now);
 }
 
+bool ClaimLimits::keyAllowed(const std::string& client, Clock::time_point now) const {
+  return wrongKeyAllowed(now) && clientAllowed(client, now);
+}
+
+void ClaimLimits::takeWrongKeyOf(const std::string& client, Clock::time_point now) {
+  takeWrongKey(now);
+  takeClientWrongKey(client, now);
+}
+
 }  // namespace tombala::web

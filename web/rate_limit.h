@@ -46,17 +46,18 @@ std::string clientOf(std::string_view peer, std::string_view realIp);
 
 // The room's three bounds, each over any 60 s: claims with a card's right key, per card; wrong
 // keys (of a claim or of a card's data), for the whole room; and wrong keys per client.
-// The first two never touch, so that a guesser's wrong keys never stop a player's claims.
-// What a guesser sees: while the room's bound holds, a wrong key is answered 404 as a card
-// that does not exist; beyond it 429, while a right key still passes; and once its client has
-// sent wrongKeysPerClientPerMinute wrong keys in the last 60 s, every claim and card's data it
-// sends is answered 429 without its key being looked at, until the oldest of them is 60 s old.
-// So a client tells right keys from wrong at most that many times a minute (10: centuries for
-// one key in 2^40 / 1000), and other clients are untouched. At most MOST_CLIENTS clients are
-// counted apart; beyond them (that many addresses, each with a wrong key in the last minute)
-// every other client shares one more count of the same bound: such an attack tells at most
-// (MOST_CLIENTS + 1) x the bound keys a minute, and may meanwhile make players that are not
-// counted apart wait with 429, but the map never grows beyond MOST_CLIENTS.
+// A phone that holds its card's token (server.h's TokenOf) is never held by the last two: its
+// right key passes whatever others send, from any address, its own too. What anyone else
+// sees: while the room's bound and its client's hold, a wrong key is answered 404 as a card
+// that does not exist and a right key passes (the phone then gets its token); beyond either,
+// every key, right or wrong, is answered 429 without being looked at, until the oldest wrong
+// key counted is 60 s old. So nobody tells right keys from wrong more than
+// wrongKeysPerMinute times a minute, from one address or from many (60: every key of one
+// card tried in about 35,000 years), one client at most wrongKeysPerClientPerMinute of them; a
+// flood of wrong keys makes only the phones that come without a token wait. At most MOST_CLIENTS
+// clients are counted apart; beyond them (reached only when the room's bound is higher: each
+// counted client had a wrong key judged in the last minute) every other client shares one
+// more count of the same bound, so that the map never grows beyond MOST_CLIENTS.
 class ClaimLimits {
  public:
   static constexpr std::size_t MOST_CLIENTS = 2048;
@@ -68,16 +69,22 @@ class ClaimLimits {
   bool claimAllowed(long long card, Clock::time_point now) const;
   // Counts a claim of `card`; only after claimAllowed gave true.
   void takeClaim(long long card, Clock::time_point now);
-  // Whether a wrong key at `now` is still answered as one (404) rather than with 429.
+  // Whether the room's bound of wrong keys still holds at `now`: a key may be judged.
   bool wrongKeyAllowed(Clock::time_point now) const;
   // Counts a wrong key answered; only after wrongKeyAllowed gave true.
   void takeWrongKey(Clock::time_point now);
   // Whether `client` (clientOf) may send a key at `now`: false once its wrong keys of the last
   // 60 s (or the shared count's, for a client beyond MOST_CLIENTS) reach the bound.
   bool clientAllowed(const std::string& client, Clock::time_point now) const;
-  // Counts a wrong key of `client`, whether answered 404 or 429 by the room's bound; only after
-  // clientAllowed gave true. Clients with none in the last minute are forgotten.
+  // Counts a wrong key of `client`; only after clientAllowed gave true. Clients with none in
+  // the last minute are forgotten.
   void takeClientWrongKey(const std::string& client, Clock::time_point now);
+  // Whether a key that `client` sends at `now` without its card's token is looked at at all:
+  // while both the room's bound (wrongKeyAllowed) and the client's own (clientAllowed) hold.
+  bool keyAllowed(const std::string& client, Clock::time_point now) const;
+  // Counts a wrong key of `client` to the room and to the client; only after keyAllowed gave
+  // true.
+  void takeWrongKeyOf(const std::string& client, Clock::time_point now);
 
  private:
   // The count of `client`: its own, the shared one, or null for a client that would get its own.

@@ -2,6 +2,7 @@
 // written once, and the page, file, redirect or stream that each route gets.
 #include "response.h"
 
+#include <algorithm>
 #include <array>
 #include <boost/beast/http/write.hpp>
 #include <cstdint>
@@ -125,17 +126,19 @@ std::string clientOfRequest(const Request& request, const Room& room) {
   return clientOf(room.peer, once ? view(request[beastView(REAL_IP)]) : std::string_view());
 }
 
-// Whether `client` has sent too many wrong keys to have any more of its keys looked at.
-bool guessedTooMuch(const Room& room, const std::string& client) {
-  return room.limits != nullptr && !room.limits->clientAllowed(client, room.now);
+std::optional<cardfile::Card> cardOf(const Room& room, long long number) {
+  const bool lookup = room.cards != nullptr && *room.cards;
+  return lookup ? (*room.cards)(number) : std::nullopt;
 }
 
-// A wrong key of `client`: 404, counted, while the room's bound of wrong keys holds; 429
-// beyond it; counted to the client either way.
-Answer wrongKeyAnswer(const Room& room, std::string client, bool head, bool keepAlive) {
-  const bool refused = room.limits != nullptr && !room.limits->wrongKeyAllowed(room.now);
-  Answer reply = refused ? tooManyKeysAnswer(head, keepAlive) : notFoundAnswer(head, keepAlive);
-  reply.wrongKey = !refused;
+// Whether the bounds let the keys of `client` be looked at, for a request without its token.
+bool keysLookedAt(const Room& room, const std::string& client) {
+  return room.limits == nullptr || room.limits->keyAllowed(client, room.now);
+}
+
+// A wrong key of `client`: 404, counted to the client and the room.
+Answer wrongKeyAnswer(std::string client, bool head, bool keepAlive) {
+  Answer reply = notFoundAnswer(head, keepAlive);
   reply.wrongKeyOf = std::move(client);
   return reply;
 }
@@ -145,9 +148,45 @@ bool rightKey(const Room& room, long long card, std::string_view key) {
   return room.keys != nullptr && *room.keys && (*room.keys)(card, key);
 }
 
-std::optional<cardfile::Card> cardOf(const Room& room, long long number) {
-  const bool lookup = room.cards != nullptr && *room.cards;
-  return lookup ? (*room.cards)(number) : std::nullopt;
+constexpr std::string_view COOKIE_PREFIX = "tombala-card-";
+
+// Whether a Cookie field of `request` holds card `card`'s token, by the room's check.
+bool knownPhone(const Request& request, const Room& room, long long card) {
+  if (room.tokenFits == nullptr || !*room.tokenFits) return false;
+  const std::string name = std::string(COOKIE_PREFIX) + std::to_string(card) + "=";
+  const auto [first, last] = request.equal_range(http::field::cookie);
+  for (auto field = first; field != last; ++field) {
+    std::string_view rest = view(field->value());
+    while (!rest.empty()) {
+      const std::size_t end = std::min(rest.find(';'), rest.size());
+      std::string_view pair = rest.substr(0, end);
+      rest.remove_prefix(std::min(end + 1, rest.size()));
+      while (!pair.empty() && (pair.front() == ' ' || pair.front() == '\t')) pair.remove_prefix(1);
+      if (pair.starts_with(name) && (*room.tokenFits)(card, pair.substr(name.size()))) return true;
+    }
+  }
+  return false;
+}
+
+// The Set-Cookie line that gives a phone card `card`'s token, or nothing without tokens. It
+// lasts a day, longer than any night, and goes with every request to the room; over HTTPS
+// only where the room's public address is one.
+std::string cookieOf(const Room& room, long long card) {
+  if (room.tokenOf == nullptr || !*room.tokenOf) return {};
+  const bool secure = room.publicUrl.starts_with("https://");
+  return std::string(COOKIE_PREFIX) + std::to_string(card) + "=" + (*room.tokenOf)(card) +
+         "; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict" + (secure ? "; Secure" : "");
+}
+
+// How a key of card `card` sent by `client` is judged: the card's token and its right key
+// pass whatever the bounds; otherwise, beyond the bounds nothing is looked at.
+enum class Judged { RIGHT, WRONG, WAIT };
+Judged judged(const Request& request, const Room& room, const std::string& client, long long card,
+              std::string_view key) {
+  const bool exists = cardOf(room, card).has_value();
+  if (exists && knownPhone(request, room, card) && rightKey(room, card, key)) return Judged::RIGHT;
+  if (!keysLookedAt(room, client)) return Judged::WAIT;
+  return exists && rightKey(room, card, key) ? Judged::RIGHT : Judged::WRONG;
 }
 
 // {"card":17,"grid":[[...9],[...9],[...9]]}
@@ -255,13 +294,21 @@ Answer answer(const Request& request, const Room& room) {
     case Page::CARD_DATA: {
       if (!room.claims) return notFound();
       std::string client = clientOfRequest(request, room);
-      if (guessedTooMuch(room, client)) return tooManyKeysAnswer(head, keepAlive);
-      const auto card = cardOf(room, route.number);
-      if (!card || !rightKey(room, route.number, view(request[beastView(CARD_KEY)]))) {
-        return wrongKeyAnswer(room, std::move(client), head, keepAlive);
+      switch (judged(request, room, client, route.number, view(request[beastView(CARD_KEY)]))) {
+        case Judged::WAIT:
+          return tooManyKeysAnswer(head, keepAlive);
+        case Judged::WRONG:
+          return wrongKeyAnswer(std::move(client), head, keepAlive);
+        case Judged::RIGHT:
+          break;
       }
-      return sent(whole(http::status::ok, JSON, cardJson(route.number, *card), head, keepAlive),
-                  head);
+      const std::string cookie = cookieOf(room, route.number);
+      Answer reply =
+          sent(whole(http::status::ok, JSON, cardJson(route.number, *cardOf(room, route.number)),
+                     head, keepAlive),
+               head);
+      if (!cookie.empty()) reply.response.insert(http::field::set_cookie, cookie);
+      return reply;
     }
     case Page::NOT_FOUND:
       return notFound();
@@ -328,15 +375,22 @@ Answer answer(const Request& request, const Room& room) {
 Answer claimed(const Request& request, std::string_view body, const Room& room) {
   const bool keepAlive = request.keep_alive();
   std::string client = clientOfRequest(request, room);
-  if (guessedTooMuch(room, client)) return tooManyKeysAnswer(false, keepAlive);
   const auto claim = claimBody(body);
+  // Beyond the bounds a body that is no claim gets the 429 of any claim: it names no card
+  // whose token could pass it.
   if (!claim) {
+    if (!keysLookedAt(room, client)) return tooManyKeysAnswer(false, keepAlive);
     return sent(whole(http::status::bad_request, HTML,
                       errorPage(400, tr("The claim does not read as one.")), false, keepAlive),
                 false);
   }
-  if (!cardOf(room, claim->card) || !rightKey(room, claim->card, claim->key)) {
-    return wrongKeyAnswer(room, std::move(client), false, keepAlive);
+  switch (judged(request, room, client, claim->card, claim->key)) {
+    case Judged::WAIT:
+      return tooManyKeysAnswer(false, keepAlive);
+    case Judged::WRONG:
+      return wrongKeyAnswer(std::move(client), false, keepAlive);
+    case Judged::RIGHT:
+      break;
   }
   if (room.limits != nullptr && !room.limits->claimAllowed(claim->card, room.now)) {
     return sent(whole(http::status::too_many_requests, HTML,
@@ -348,16 +402,19 @@ Answer claimed(const Request& request, std::string_view body, const Room& room) 
   reply.then = Then::CLAIM;
   reply.response.keep_alive(keepAlive);
   reply.claim = ClaimRequest{claim->card, claim->prize, claim->call, room.now, claim->game};
+  reply.cookie = cookieOf(room, claim->card);
   return reply;
 }
 
-Response claimReply(const ClaimReply& reply, bool keepAlive) {
+Response claimReply(const ClaimReply& reply, bool keepAlive, std::string_view cookie) {
   const nlohmann::json json{{"holds", reply.holds}, {"message", reply.message}};
   // Replaced, not thrown: a message is the game's sentence and always UTF-8, but a byte
   // that is not must never end the server.
-  return whole(http::status::ok, JSON,
-               json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), false,
-               keepAlive);
+  Response response =
+      whole(http::status::ok, JSON,
+            json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), false, keepAlive);
+  if (!cookie.empty()) response.insert(http::field::set_cookie, beastView(cookie));
+  return response;
 }
 
 Response spoken(const Answer& answer, std::string_view wav) {

@@ -40,6 +40,9 @@ struct Room {
   // request was read, and ServerOptions::bodyLimit. Without claims none is used.
   const KeyCheck* keys = nullptr;
   const ClaimLimits* limits = nullptr;
+  // With claims: the cards' tokens (ClaimDesk::tokenOf and tokenFits); null or empty: none.
+  const TokenOf* tokenOf = nullptr;
+  const TokenCheck* tokenFits = nullptr;
   Clock::time_point now{};
   std::size_t bodyLimit = 1024;
   // With claims: the connection's peer address, numeric ("192.168.1.7", "::1"), of which
@@ -71,11 +74,10 @@ struct Answer {       // NOLINT(bugprone-exception-escape)
   std::size_t first = 0;              // STREAM: the index of the first event to send
   bool head = false;                  // the request was HEAD: the body is left out
   std::optional<ClaimRequest> claim;  // CLAIM: the claim, `arrived` Room::now
-  // A wrong key (or a card the file lacks) answered 404: the server counts it
-  // (ClaimLimits::takeWrongKey) as it sends the answer.
-  bool wrongKey = false;
-  // A wrong key answered 404 or 429 by the room's bound: the client (clientOf) that the server
-  // counts it to (ClaimLimits::takeClientWrongKey) as it sends the answer.
+  // CLAIM: the Set-Cookie line of the card's token that claimReply adds; empty: none.
+  std::string cookie;
+  // A wrong key (or a card the file lacks) answered 404: the client (clientOf) that the server
+  // counts it to, and to the room (ClaimLimits::takeWrongKeyOf), as it sends the answer.
   std::optional<std::string> wrongKeyOf;
 };
 
@@ -94,13 +96,18 @@ struct Answer {       // NOLINT(bugprone-exception-escape)
 //   GET /card/N/data with the key in X-Card-Key, the card as JSON
 //   {"card":17,"grid":[[0,12,...],[...],[...]]} (its three rows of nine, 0 an empty cell);
 //   POST /claim READ_CLAIM, or 413 (closing) for a Content-Length beyond Room::bodyLimit;
-//   GET or HEAD /claim 405 with "Allow: POST". A missing or wrong key, or a card the file
-//   lacks, is answered 404 exactly as a path that does not exist, and marked wrongKey; beyond
-//   the room's bound of wrong keys (Room::limits) 429 with "Retry-After: 60" instead; either
-//   marked wrongKeyOf the request's client. A client beyond its own bound
-//   (ClaimLimits::clientAllowed) gets that 429 for every GET or HEAD /card/N/data, its key
-//   never looked at, so that the answer is the same for a right key and a wrong one. The
-//   client is clientOf(Room::peer, X-Real-IP), the header taken only when it appears once;
+//   GET or HEAD /claim 405 with "Allow: POST". The card's data for its right key carries
+//   "Set-Cookie: tombala-card-N=TOKEN; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict",
+//   and "; Secure" after it when Room::publicUrl is https://, TOKEN the card's (Room::tokenOf;
+//   no cookie without one). A request whose Cookie fields
+//   give "tombala-card-N" a value that Room::tokenFits takes for card N is a known phone: its
+//   right key passes whatever the bounds. Any other request's key is looked at only while
+//   the bounds allow (ClaimLimits::keyAllowed for the request's client); beyond, it gets 429
+//   with "Retry-After: 60" for every GET or HEAD /card/N/data, so that the answer is the same
+//   for a right key and a wrong one. A missing or wrong key, or a card the file lacks, is
+//   answered 404 exactly as a path that does not exist, marked wrongKeyOf the request's
+//   client, a known phone's wrong key as anyone's. The client is clientOf(Room::peer,
+//   X-Real-IP), the header taken only when it appears once;
 // - without claims, /card/N/data is a path that does not exist and POST /claim gets 405
 //   with "Allow: GET, HEAD", as for any path: the room then takes nothing from the network;
 // - /events (GET and HEAD) carries "X-Accel-Buffering: no", so that a proxy passes each
@@ -114,15 +121,16 @@ Answer answer(const Request& request, const Room& room);
 // number from 1), "key" (a string), "call" (a whole number from 0 to 90) and optionally
 // "prize" (a kind's id, prizeId of prize_kind.h) and "game" (a whole number from 1, the game of
 // the night the page shows); other members are ignored. Otherwise 400.
-// A client beyond its own bound of wrong keys: 429 as answer() gives it, for any body, its key
-// never looked at. A wrong key or a card the file lacks: as answer() gives for a wrong key of
-// GET /card/N/data, 404 (wrongKey) or 429, marked wrongKeyOf. A right key: CLAIM, or 429 beyond
-// the card's bound of claims (Room::limits). The connection is kept alive as the request asks.
+// Its key is judged as answer() judges GET /card/N/data's, the card's token taken from the
+// request's cookie: beyond the bounds 429 as answer() gives it, for any body, its key never
+// looked at; a wrong key or a card the file lacks 404, marked wrongKeyOf. A right key: CLAIM
+// with the card's cookie, or 429 beyond the card's bound of claims (Room::limits), which a
+// known phone meets too. The connection is kept alive as the request asks.
 Answer claimed(const Request& request, std::string_view body, const Room& room);
 
 // The game's answer `reply` to a claim: 200, application/json,
-// {"holds":true,"message":"..."}.
-Response claimReply(const ClaimReply& reply, bool keepAlive);
+// {"holds":true,"message":"..."}, with "Set-Cookie: `cookie`" unless it is empty.
+Response claimReply(const ClaimReply& reply, bool keepAlive, std::string_view cookie = {});
 
 // `answer` (a SPEAK one) with its body `wav`, ready to send.
 Response spoken(const Answer& answer, std::string_view wav);

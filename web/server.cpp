@@ -43,6 +43,15 @@ using ErrorCode = beast::error_code;
 
 constexpr int STREAM_SEND_BUFFER = 64 * 1024;
 constexpr std::string_view KEEP_ALIVE = ": keep-alive\n\n";
+
+// Whether `error`, from reading a body, says that its bytes do not read as HTTP (a chunk size
+// beyond any number, a chunk without its line's end) rather than that the client went or was
+// too slow.
+bool malformed(const ErrorCode& error) {
+  return error && error.category() == http::make_error_code(http::error::bad_chunk).category() &&
+         error != http::error::end_of_stream && error != http::error::partial_message;
+}
+
 // Bytes that a client sends beyond a claim while it awaits the game's answer (the next
 // requests, pipelined) are kept up to this; beyond, the connection is closed.
 constexpr std::size_t MOST_AHEAD = std::size_t{16} * 1024;
@@ -320,8 +329,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
 
   // Does what `reply` (answered at `now`) says.
   void go(Answer reply, Clock::time_point now) {
-    if (reply.wrongKey) server_.limits.takeWrongKey(now);
-    if (reply.wrongKeyOf) server_.limits.takeClientWrongKey(*reply.wrongKeyOf, now);
+    if (reply.wrongKeyOf) server_.limits.takeWrongKeyOf(*reply.wrongKeyOf, now);
     switch (reply.then) {
       case Then::SEND:
         send(std::move(reply.response));
@@ -331,7 +339,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
         return;
       case Then::CLAIM:
         server_.limits.takeClaim(reply.claim->card, now);
-        handOver(*reply.claim, reply.response.keep_alive());
+        handOver(*reply.claim, reply.response.keep_alive(), std::move(reply.cookie));
         return;
       case Then::SPEAK:
         say(std::move(reply));
@@ -353,8 +361,10 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
         stream_, buffer_, *claimParser_, [self = shared_from_this()](ErrorCode error, std::size_t) {
           if (error == http::error::body_limit) {
             self->send(refusal(Refusal::BODY_TOO_LARGE));
+          } else if (malformed(error)) {
+            self->send(refusal(Refusal::NOT_HTTP));
           } else if (error) {
-            self->close();  // gone, too slow, or no HTTP body
+            self->close();  // gone or too slow
           } else {
             const Clock::time_point read = Clock::now();
             const std::string body = std::move(self->claimParser_->get().body());
@@ -366,25 +376,26 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
 
   // Hands `claim` to the game, and sends its answer once given; meanwhile the connection
   // waits (watch), and a client that goes away leaves the answer to fall on nothing.
-  void handOver(const ClaimRequest& claim, bool keepAlive) {
+  void handOver(const ClaimRequest& claim, bool keepAlive, std::string cookie) {
     stream_.expires_never();
     awaiting_ = true;
     watch();
     auto answered = std::make_shared<std::atomic<bool>>(false);
-    server_.desk.take(claim, [weak = std::weak_ptr<Session>(shared_from_this()),
-                              lifeline = server_.lifeline, answered, keepAlive](ClaimReply reply) {
-      if (answered->exchange(true)) return;  // only the first answer counts
-      const std::lock_guard lock(lifeline->mutex);
-      if (lifeline->context == nullptr) return;
-      asio::post(*lifeline->context, [weak, keepAlive, reply = std::move(reply)] {
-        const auto self = weak.lock();
-        if (!self || !self->awaiting_) return;
-        self->awaiting_ = false;
-        ErrorCode ignored;
-        self->stream_.socket().cancel(ignored);
-        self->send(claimReply(reply, keepAlive));
-      });
-    });
+    server_.desk.take(
+        claim, [weak = std::weak_ptr<Session>(shared_from_this()), lifeline = server_.lifeline,
+                answered, keepAlive, cookie = std::move(cookie)](ClaimReply reply) {
+          if (answered->exchange(true)) return;  // only the first answer counts
+          const std::lock_guard lock(lifeline->mutex);
+          if (lifeline->context == nullptr) return;
+          asio::post(*lifeline->context, [weak, keepAlive, cookie, reply = std::move(reply)] {
+            const auto self = weak.lock();
+            if (!self || !self->awaiting_) return;
+            self->awaiting_ = false;
+            ErrorCode ignored;
+            self->stream_.socket().cancel(ignored);
+            self->send(claimReply(reply, keepAlive, cookie));
+          });
+        });
   }
 
   // While a claim awaits its answer: keeps the session, keeps what the client sends ahead,
@@ -587,6 +598,8 @@ Room Server::Impl::room(Clock::time_point now, std::string_view peer) const {
   held.selfMarking = options.selfMarking;
   held.keys = &desk.keyOf;
   held.limits = &limits;
+  held.tokenOf = &desk.tokenOf;
+  held.tokenFits = &desk.tokenFits;
   held.now = now;
   held.bodyLimit = options.bodyLimit;
   held.peer = peer;
@@ -599,6 +612,8 @@ Server::Server(ServerOptions options, CardLookup cards, std::string setCode,
                                    speaker, std::move(desk))) {
   expects(!impl_->options.claims || (impl_->desk.keyOf && impl_->desk.take),
           "a server with claims needs a desk that checks keys and takes claims");
+  expects(!impl_->desk.tokenOf == !impl_->desk.tokenFits,
+          "a desk gives the cards' tokens and checks them, or neither");
   // Room for every connection and the program's own files; where the hard limit allows
   // fewer, fewer connections are taken, and the rest get 503 rather than no answer.
   constexpr int SPARE_FILES = 64;

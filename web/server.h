@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "card_file.h"
 #include "game_event.h"
@@ -61,15 +62,17 @@ struct ServerOptions {
   std::size_t bodyLimit = 1024;
   std::chrono::milliseconds bodyTimeout{5'000};
   // Claims with a card's right key taken per card in any minute (beyond: 429 for that card),
-  // and claims with a wrong key taken for the whole room in any minute (beyond: 429 for wrong
-  // keys only, so that a guesser never locks a player out).
+  // and wrong keys judged for the whole room in any minute: beyond, every key sent without its
+  // card's token, right or wrong, gets 429 without being looked at, so that no guesser, from
+  // however many addresses, tells a right key from a wrong one more often. A phone that has
+  // shown its card's right key holds the card's token (ClaimDesk::tokenOf) and passes on.
   int claimsPerCardPerMinute = 6;
   int wrongKeysPerMinute = 60;
   // Wrong keys (of claims and of cards' data) from one client in any minute; beyond, every
-  // claim and card's data of that client gets 429, right key or wrong, until the oldest is a
-  // minute old, so that a guesser tells a right key from a wrong one at most this often. The
-  // client is the peer's address (IPv6 by its /64) or, from a loopback peer (a reverse proxy
-  // on this machine), the request's X-Real-IP; other clients are untouched (rate_limit.h).
+  // claim and card's data of that client without its card's token gets 429, right key or
+  // wrong, until the oldest is a minute old, so that one guesser does not spend the room's
+  // bound alone. The client is the peer's address (IPv6 by its /64) or, from a loopback peer
+  // (a reverse proxy on this machine), the request's X-Real-IP (rate_limit.h).
   int wrongKeysPerClientPerMinute = 10;
 };
 
@@ -102,11 +105,23 @@ using ClaimHandler = std::function<void(const ClaimRequest& claim, ClaimAnswer a
 // the server's thread; must be safe alongside the game's and must not throw.
 using KeyCheck = std::function<bool(long long card, std::string_view key)>;
 
+// The token of card `card` (1 the first; only for a card of the file): what the server gives,
+// as a cookie, the phone that has shown the card's right key, so that it is known again by what
+// it keeps rather than by its address. It must reveal no key and must stay the same for the
+// whole night, resumed or not. Called on the server's thread; must not throw.
+using TokenOf = std::function<std::string(long long card)>;
+// Whether `token` is card `card`'s token (TokenOf), compared in a time that does not depend on
+// where they differ; false for a card the file lacks. Same threads as KeyCheck.
+using TokenCheck = std::function<bool(long long card, std::string_view token)>;
+
 // What a server with claims (ServerOptions::claims) checks keys with and hands claims to;
-// both must be set then.
+// keyOf and take must be set then. Without tokenOf and tokenFits (both or neither) no phone
+// is known by a token, and every key waits on the bounds.
 struct ClaimDesk {
   KeyCheck keyOf;
   ClaimHandler take;
+  TokenOf tokenOf;
+  TokenCheck tokenFits;
 };
 
 // A failure to start: the address does not parse, cannot be bound (a port in use) or listened
@@ -146,16 +161,19 @@ struct ServerStats {
 // With claims (ServerOptions::claims) also:
 //   GET /card/N           the page without the card's numbers, which its script fetches from
 //   GET /card/N/data      with the card's key in the request header "X-Card-Key": the card as
-//                         JSON; a missing or wrong key is answered exactly as a card the file
-//                         lacks (404);
+//                         JSON, with the cookie "tombala-card-N" (HttpOnly, SameSite=Strict,
+//                         Path=/) holding the card's token; a missing or wrong key is answered
+//                         exactly as a card the file lacks (404);
 //   POST /claim           a JSON body of at most bodyLimit bytes, {"card":17,"key":"K7Q2-M9XD",
 //                         "prize":"first-cinko","call":27,"game":1} ("prize" and "game" may
 //                         be absent): 200 with
 //                         {"holds":true|false,"message":"..."} once the game has decided; 404
 //                         for a wrong key or a card the file lacks, 400 for a body that is not
-//                         such JSON, 413 for one too large, 429 beyond the rate limits:
-//                         a client past its bound of wrong keys gets 429 for every claim and
-//                         card's data, its key not looked at, so a guesser learns nothing more.
+//                         such JSON, 400 or 413 for a body that does not read as HTTP, 429
+//                         beyond the rate limits: a client past its bound of wrong keys, or
+//                         anyone once the room's is spent, gets 429 for every claim and card's
+//                         data, its key not looked at, so a guesser learns nothing more; only
+//                         a right key with its card's token (the cookie) passes on then.
 //                         The connection waits for the game's answer (no time limit); a client
 //                         that goes away first leaves the answer to fall on nothing, and so
 //                         does an answer given after the server is destroyed.

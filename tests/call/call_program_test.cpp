@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -1452,6 +1454,142 @@ TEST_F(CallProgramTest, CallsOnATimerComeByThemselvesAndPauseStopsThem) {
   ASSERT_GE(calls.size(), 3U);
   EXPECT_EQ(calls, std::vector<int>(order.begin(),
                                     order.begin() + static_cast<std::ptrdiff_t>(calls.size())));
+}
+
+// Everything that can refuse a resume is checked, and the port bound, before the log is
+// touched: each refusal leaves a log whose last line was cut byte for byte as it was.
+TEST_F(CallProgramTest, ARefusedResumeLeavesItsLogAsItWas) {
+  fs::copy_file(dataFile("seed-0-40-cards.txt"), file("cards.txt"));
+  fs::copy_file(dataFile("seed-0-40-cards.txt"), file("keyed.txt"));
+  const std::string calls3 = "\n\n\nquit\n";  // seed 7 calls 15, 73, 51, then 30
+  ASSERT_EQ(run({"--seed", "7", "--log", "plain.log", "cards.txt"}, calls3).status, 0);
+  ASSERT_EQ(run({"--seed", "7", "--claims", "--new-keys", "--serve", freePort(), "--log",
+                 "claims.log", "keyed.txt"},
+                calls3)
+                .status,
+            0);
+  const std::string servedPort = freePort();
+  ASSERT_EQ(
+      run({"--seed", "7", "--serve", "127.0.0.1:" + servedPort, "--log", "served.log", "cards.txt"},
+          calls3)
+          .status,
+      0);
+  const std::string keys = readFile(file("keyed.txt.keys"));
+  const BoundPort taken(true);
+  std::optional<RunningCall> holder;
+
+  using Change = std::function<void()>;
+  const Change nothing = [] {};
+  const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+  };
+  const std::string plain = readFile(file("plain.log"));
+  const std::string served = readFile(file("served.log"));
+  const struct {
+    const char* what;
+    std::string log;  // before its cut last line
+    Change before;    // made before the resume, undone after it by `after`
+    Change after;
+    std::vector<std::string> arguments;  // after "--resume r.log"
+    int status;
+    std::string error;  // a part of standard error
+  } cases[] = {
+      {"the secret missing, by claims",
+       readFile(file("claims.log")),
+       [&] { fs::remove(file("keyed.txt.keys")); },
+       [&] { std::ofstream(file("keyed.txt.keys")) << keys; },
+       {"--no-serve"},
+       1,
+       "Error: no keys were printed for "},
+      {"a damaged secret",
+       readFile(file("claims.log")),
+       [&] { std::ofstream(file("keyed.txt.keys"), std::ios::trunc) << "secret\n"; },
+       [&] { std::ofstream(file("keyed.txt.keys"), std::ios::trunc) << keys; },
+       {"--no-serve"},
+       1,
+       ".keys' is not a card key secret file written by tombala-sheet --keys"},
+      {"cards of another set",
+       plain,
+       nothing,
+       nothing,
+       {cards("seed-1-40-cards.txt")},
+       1,
+       "Error: the card file '"},
+      {"a card file that is not there",
+       plain,
+       nothing,
+       nothing,
+       {"missing.txt"},
+       1,
+       "Error: cannot open the card file 'missing.txt': "},
+      {"a damaged header",
+       replaced(plain, "\nmode seed 7\n", "\nmode seed 7x\n"),
+       nothing,
+       nothing,
+       {},
+       1,
+       "Error: r.log:5: "},
+      {"a log held by a running caller",
+       plain,
+       [&] {
+         holder.emplace(std::vector<std::string>{"--resume", "r.log"}, folder.path(), "out.txt");
+         EXPECT_NE(waitForText(file("out.txt"), "Resumed: 3 of 90 called"), std::string::npos);
+       },
+       [&] { holder.reset(); },
+       {},
+       1,
+       "Error: the game log 'r.log' is in use by another tombala-call"},
+      {"a port taken, given",
+       plain,
+       nothing,
+       nothing,
+       {"--serve", taken.port()},
+       1,
+       "Error: cannot listen on 127.0.0.1:" + taken.port() + ": Address already in use\n"},
+      {"the log's port taken",
+       replaced(served, "\nserve 127.0.0.1:" + servedPort + "\n",
+                "\nserve 127.0.0.1:" + taken.port() + "\n"),
+       nothing,
+       nothing,
+       {},
+       1,
+       "Error: cannot listen on 127.0.0.1:" + taken.port() + ": Address already in use\n"},
+      // A documentation address (RFC 5737) that no interface of this machine has.
+      {"an address no interface has",
+       plain,
+       nothing,
+       nothing,
+       {"--serve", "192.0.2.1:8090"},
+       1,
+       "Error: cannot listen on 192.0.2.1:8090: Cannot assign requested address\n"},
+      {"a rule beside --resume", plain, nothing, nothing, {"--every", "5"}, 2, "excludes"},
+      {"--public-url for a room never served",
+       plain,
+       nothing,
+       nothing,
+       {"--public-url", "https://tombala.example.org"},
+       2,
+       "Error: --public-url needs --serve: the game in 'r.log' was played without the room's "
+       "server\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(file("r.log"), std::ios::trunc) << c.log;
+    c.before();
+    std::ofstream(file("r.log"), std::ios::app) << "call 3";  // the cut write of "call 30"
+    const std::string saved = readFile(file("r.log"));
+    std::vector<std::string> arguments{"--resume", "r.log"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const CallRun refused = run(arguments, "\nquit\n");
+    c.after();
+    EXPECT_EQ(refused.status, c.status);
+    EXPECT_NE(refused.err.find(c.error), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("is dropped"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(readFile(file("r.log")), saved);
+  }
 }
 
 }  // namespace

@@ -138,6 +138,20 @@ TEST(CallTimerTest, AResumedGameCountsItsEarlierCallsFromTheStart) {
              });
 }
 
+TEST(CallTimerTest, AnUndoWhilePausedLeavesItPaused) {
+  CallTimer timer(8, 10);
+  run(timer, {
+                 {Do::START, 0, 0, true, RUNNING, 8},
+                 {Do::CALL, 8, 1, true, RUNNING, 16},
+                 {Do::CALL, 16, 2, true, RUNNING, 24},
+                 {Do::PAUSE, 17, 0, true, PAUSED, -1},
+                 {Do::UNDO, 18, 0, true, PAUSED, -1},
+                 {Do::UNDO, 19, 0, true, PAUSED, -1},
+                 // Only go starts it again, a whole interval on.
+                 {Do::GO, 30, 0, true, RUNNING, 38},
+             });
+}
+
 TEST(CallTimerTest, WithoutEveryItIsNeverArmed) {
   CallTimer timer(std::nullopt, 10);
   EXPECT_FALSE(timer.exists());

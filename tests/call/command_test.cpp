@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,46 @@ TEST(CommandTest, ReadsTheNightsCommands) {
       const Command command = parseCommand(c.line, manual);
       EXPECT_EQ(command.kind, c.kind);
       EXPECT_EQ(command.list, c.list);
+      EXPECT_NE(command.message.find(c.hint), std::string::npos) << command.message;
+    }
+  }
+}
+
+// claim (iddia): a card number, then nothing or one prize as --prizes names it; one card
+// claims one prize at a time.
+TEST(CommandTest, ClaimTakesACardAndAtMostOnePrize) {
+  const struct {
+    const char* line;
+    CommandKind kind;
+    int number;
+    std::optional<PrizeKind> prize;
+    const char* hint;  // a part of the message of a refusal
+  } cases[] = {
+      {"claim 17", CommandKind::CLAIM, 17, std::nullopt, ""},
+      {" CLAIM 017  corners \r", CommandKind::CLAIM, 17, PrizeKind::CORNERS, ""},
+      {"iddia 3 k\u00f6\u015feler", CommandKind::CLAIM, 3, PrizeKind::CORNERS, ""},
+      {"claim 2 ikinci-cinko", CommandKind::CLAIM, 2, PrizeKind::SECOND_CINKO, ""},
+      {"claim 17 corners,tombala", CommandKind::REFUSED, 0, std::nullopt,
+       "claim takes a card number and one prize, for example: claim 17 corners"},
+      {"claim 17 corners,corners", CommandKind::REFUSED, 0, std::nullopt,
+       "claim takes a card number and one prize"},
+      {"claim 17 corners tombala", CommandKind::REFUSED, 0, std::nullopt,
+       "claim takes a card number and one prize"},
+      {"iddia 17 nothing", CommandKind::REFUSED, 0, std::nullopt,
+       "iddia takes a card number and one prize"},
+      {"claim", CommandKind::REFUSED, 0, std::nullopt, "claim needs a card number"},
+      {"claim 0 tombala", CommandKind::REFUSED, 0, std::nullopt, "claim needs a card number"},
+      {"claim tombala", CommandKind::REFUSED, 0, std::nullopt, "claim needs a card number"},
+  };
+  for (const bool manual : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.line) + (manual ? " manual" : ""));
+      const Command command = parseCommand(c.line, manual);
+      EXPECT_EQ(command.kind, c.kind);
+      if (c.kind == CommandKind::CLAIM) {
+        EXPECT_EQ(command.number, c.number);
+        EXPECT_EQ(command.prize, c.prize);
+      }
       EXPECT_NE(command.message.find(c.hint), std::string::npos) << command.message;
     }
   }

@@ -302,6 +302,69 @@ TEST(PrizeRulesTest, ALateCardThatMetTheFirstOfAKindTakesOnlyThatOne) {
   EXPECT_TRUE(game.isOver());
 }
 
+// What each event changed, as the views are told it; card 0 fills its top row with 41, card 1
+// with 41 and 32, whichever is called last.
+TEST(GameApplyTest, EachEventSaysWhatItChanged) {
+  using E = LogEvent;
+  using K = PrizeKind;
+  std::vector<LogEvent> topRows;  // card 0's top row full with call 5, card 1's with call 9
+  for (const int number : {1, 11, 21, 31, 41, 2, 12, 22, 32}) topRows.push_back(E::call(number));
+  std::vector<LogEvent> undoneBehindAPlay = topRows;
+  undoneBehindAPlay.insert(undoneBehindAPlay.end(), {E::play({0}), E::undo()});
+  std::vector<LogEvent> joined;  // both top rows full with call 9
+  for (const int number : {1, 11, 21, 31, 2, 12, 22, 32, 41}) joined.push_back(E::call(number));
+  joined.insert(joined.end(), {E::claim(0, K::FIRST_CINKO, 9), E::claim(1, K::FIRST_CINKO, 9)});
+  RoomRules claims;
+  claims.claims = true;
+  const struct {
+    const char* name;
+    std::vector<int> inPlay;
+    RoomRules rules;
+    std::vector<LogEvent> events;  // the last one's change is looked at
+    EventChange change;
+  } cases[] = {
+      {"a play names only the cards it put in play",
+       {1},
+       {},
+       {E::play({0, 1})},
+       {EventKind::PLAY, 0, 0, {}, {}, {0}}},
+      {"a drop names only the cards it took out",
+       {1},
+       {},
+       {E::drop({0, 1})},
+       {EventKind::DROP, 0, 0, {}, {}, {1}}},
+      {"a call, and the prize it gave",
+       {0, 1, 2},
+       {},
+       {E::call(1), E::call(11), E::call(21), E::call(31), E::call(41)},
+       {EventKind::CALL, 5, 41, {{K::FIRST_CINKO, 5, {0}, 1}}, {}, {}}},
+      // Without call 9, card 0, put in play after it, wins the first çinko as it joins.
+      {"an undo behind a play: what the call gave, and what the replay gives without it",
+       {1, 2},
+       {},
+       undoneBehindAPlay,
+       {EventKind::UNDO, 9, 32, {{K::FIRST_CINKO, 8, {0}, 1}}, {{K::FIRST_CINKO, 9, {1}, 1}}, {}}},
+      {"a claim joining a place: the place, with the card alone",
+       {0, 1, 2},
+       claims,
+       joined,
+       {EventKind::CLAIM, 9, 0, {{K::FIRST_CINKO, 9, {1}, 1}}, {}, {1}}},
+      {"a bogey: the card and the prize checked",
+       {0, 1, 2},
+       claims,
+       {E::call(1), E::bogey(2, K::FIRST_CINKO, 1)},
+       {EventKind::BOGEY, 1, 0, {}, {}, {2}, K::FIRST_CINKO}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game(cardSet({CARD_0, CARD_1, CARD_2}), std::span<const int>(c.inPlay), defaultPrizes(),
+              c.rules);
+    EventChange change;
+    for (const LogEvent& event : c.events) change = game.apply(event);
+    EXPECT_EQ(change, c.change);
+  }
+}
+
 TEST(GameWithoutCardsTest, EndsAfterAllNinetyNumbers) {
   Game game{CardSet{}};
   for (int number = 1; number <= 90; ++number) {
@@ -533,6 +596,184 @@ TEST_F(ClaimTest, ABogeyChangesNothingButCountsInTheScores) {
   const std::vector<int> bogeys = {2, 2};
   EXPECT_EQ(nightScores(games, bogeys),
             (std::vector<CardScore>{{0, {{1, PrizeKind::FIRST_CINKO}}, 0}, {2, {}, 2}}));
+}
+
+// Card 1 fills its top row with 41, the fifth call below: a card put in play after that
+// counts its joining as the completing call, and a card put back in play its return.
+TEST_F(ClaimTest, ACardThatJoinsAfterItsRowIsFullCountsItsJoiningAsTheCompletingCall) {
+  using E = LogEvent;
+  const std::vector<LogEvent> filled = {E::call(2), E::call(12), E::call(22), E::call(32),
+                                        E::call(41)};
+  std::vector<LogEvent> joined = filled;  // card 1 joins after call 7
+  joined.insert(joined.end(), {E::call(90), E::call(89), E::play({1})});
+  std::vector<LogEvent> joinedThenCalled = joined;
+  joinedThenCalled.push_back(E::call(88));
+  // In play from the start, out before 41 and back after call 6.
+  const std::vector<LogEvent> back = {E::call(2),   E::call(12), E::call(22), E::call(32),
+                                      E::drop({1}), E::call(41), E::call(90), E::play({1})};
+  std::vector<LogEvent> backThenCalled = back;
+  backThenCalled.push_back(E::call(89));
+  // In play before its row is full: the call that fills it counts.
+  const std::vector<LogEvent> before = {E::call(2),  E::call(12), E::call(22), E::play({1}),
+                                        E::call(32), E::call(41), E::call(90)};
+  const struct {
+    const char* name;
+    bool late;
+    std::optional<std::vector<int>> inPlay;
+    std::vector<LogEvent> events;
+    int call;  // the claim counts for it
+    ClaimVerdict verdict;
+    int metAt;   // TOO_LATE: the completing call
+    int before;  // HOLDS: a call before it joined, for which the claim does not hold
+  } cases[] = {
+      {"it holds for the call it joined at", false, std::vector<int>{0}, joined, 7,
+       ClaimVerdict::HOLDS, 0, 6},
+      {"and not after the next call", false, std::vector<int>{0}, joinedThenCalled, 8,
+       ClaimVerdict::TOO_LATE, 7, 0},
+      {"by late claims it holds then", true, std::vector<int>{0}, joinedThenCalled, 8,
+       ClaimVerdict::HOLDS, 0, 6},
+      {"put back in play, it holds for the call of its return", false, std::nullopt, back, 6,
+       ClaimVerdict::HOLDS, 0, 5},
+      {"and not after the next call", false, std::nullopt, backThenCalled, 7,
+       ClaimVerdict::TOO_LATE, 6, 0},
+      {"in play before its row is full, the call that fills it", false, std::vector<int>{0}, before,
+       6, ClaimVerdict::TOO_LATE, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game = claimsGame(c.late, c.inPlay);
+    for (const LogEvent& event : c.events) game.apply(event);
+    const ClaimJudgement judged = game.judgeClaim(1, PrizeKind::FIRST_CINKO, c.call);
+    EXPECT_EQ(judged.verdict, c.verdict);
+    if (c.verdict == ClaimVerdict::TOO_LATE) {
+      EXPECT_EQ(judged.metAt, c.metAt);
+    } else {
+      EXPECT_EQ(judged.place, 1);
+      EXPECT_NE(verdict(game, 1, c.before, PrizeKind::FIRST_CINKO), ClaimVerdict::HOLDS);
+    }
+  }
+}
+
+// corners,corners by late claims. Card 0's corners are 1, 41, 3 and 58, card 1's 2, 41, 4
+// and 59: 41, call 7, completes both; card 2's (2, 85, 4, 59) wait for 85.
+TEST_F(ClaimTest, ACardThatWonAPlaceOfAKindNeverWinsALaterOne) {
+  using K = PrizeKind;
+  RoomRules rules;
+  rules.claims = true;
+  rules.lateClaims = true;
+  Game game(cardSet({CARD_0, CARD_1, CARD_2}), std::nullopt, {K::CORNERS, K::CORNERS}, rules);
+  callAll(game, {1, 3, 58, 2, 4, 59, 41});
+  EXPECT_EQ(game.apply(LogEvent::claim(0, K::CORNERS, 7)).given,
+            (std::vector<Prize>{{K::CORNERS, 7, {0}, 1}}));
+  // Card 1 met it with the same call: it joins the first place, and the second stays open.
+  const ClaimJudgement joins = game.judgeClaim(1, K::CORNERS, 7);
+  EXPECT_EQ(joins.verdict, ClaimVerdict::HOLDS);
+  EXPECT_EQ(joins.place, 1);
+  game.apply(LogEvent::claim(1, K::CORNERS, 7));
+  callAll(game, {90});
+  for (const int card : {0, 1}) {
+    SCOPED_TRACE(card);
+    for (const std::optional<K> kind : {std::optional(K::CORNERS), std::optional<K>()}) {
+      const ClaimJudgement again = game.judgeClaim(card, kind, 8);
+      EXPECT_EQ(again.verdict, kind ? ClaimVerdict::WON_ALREADY : ClaimVerdict::NO_PRIZE_OPEN);
+      EXPECT_EQ(again.place, kind ? 1 : 0);
+      EXPECT_EQ(again.winners, (kind ? std::vector<int>{0, 1} : std::vector<int>{}));
+    }
+  }
+  EXPECT_FALSE(game.isWon(2));
+  callAll(game, {85});
+  const ClaimJudgement second = game.judgeClaim(2, K::CORNERS, 9);
+  EXPECT_EQ(second.verdict, ClaimVerdict::HOLDS);
+  EXPECT_EQ(second.place, 2);
+  game.apply(LogEvent::claim(2, K::CORNERS, 9));
+  EXPECT_TRUE(game.isOver());
+  // Every place won: the refusal names the last of the kind.
+  const ClaimJudgement over = game.judgeClaim(1, K::CORNERS, 9);
+  EXPECT_EQ(over.verdict, ClaimVerdict::WON_ALREADY);
+  EXPECT_EQ(over.place, 2);
+  EXPECT_EQ(over.winners, std::vector<int>{2});
+}
+
+// corners, first çinko and Tombala; card 0's corners are 1, 41, 3 and 58.
+TEST_F(ClaimTest, AClaimNamingNoPrizeTakesTheFirstPlaceItHoldsFor) {
+  using K = PrizeKind;
+  RoomRules rules;
+  rules.claims = true;
+  const struct {
+    const char* name;
+    std::vector<int> calls;
+    ClaimVerdict verdict;
+    std::optional<K> kind;
+    int place;
+  } cases[] = {
+      {"the top row alone", {1, 11, 21, 31, 41}, ClaimVerdict::HOLDS, K::FIRST_CINKO, 2},
+      {"the corners and the top row with one call",
+       {1, 11, 21, 31, 3, 58, 41},
+       ClaimVerdict::HOLDS,
+       K::CORNERS,
+       1},
+      {"the corners too late, the top row now",
+       {1, 3, 58, 41, 11, 21, 31},
+       ClaimVerdict::HOLDS,
+       K::FIRST_CINKO,
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game game(cardSet({CARD_0, CARD_1}), std::nullopt, {K::CORNERS, K::FIRST_CINKO, K::TOMBALA},
+              rules);
+    callAll(game, c.calls);
+    const ClaimJudgement judged = game.judgeClaim(0, std::nullopt, game.callCount());
+    EXPECT_EQ(judged.verdict, c.verdict);
+    EXPECT_EQ(judged.kind, c.kind);
+    EXPECT_EQ(judged.place, c.place);
+  }
+}
+
+// Card 0 after 1, 3, 13 and 23: its rows need 4, 5 and 2 numbers.
+TEST_F(ClaimTest, ARuleNotMetNamesWhatItStillNeeds) {
+  using K = PrizeKind;
+  RoomRules rules;
+  rules.claims = true;
+  Game game(cardSet({CARD_0}), std::nullopt,
+            {K::CORNERS, K::EARLY_FIVE, K::FIRST_CINKO, K::SECOND_CINKO, K::TOP_ROW, K::BOTTOM_ROW},
+            rules);
+  callAll(game, {1, 3, 13, 23});
+  const struct {
+    K kind;
+    std::vector<int> missing;
+    int row;
+    int needs;
+  } cases[] = {
+      {K::CORNERS, {41, 58}, -1, 2},
+      {K::EARLY_FIVE, {}, -1, 1},
+      {K::FIRST_CINKO, {33, 58}, 2, 2},
+      // The two rows closest to done: the bottom one and the top one.
+      {K::SECOND_CINKO, {11, 21, 31, 41, 33, 58}, -1, 6},
+      {K::TOP_ROW, {11, 21, 31, 41}, 0, 4},
+      {K::BOTTOM_ROW, {33, 58}, 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(prizeId(c.kind));
+    const ClaimJudgement judged = game.judgeClaim(0, c.kind, 4);
+    EXPECT_EQ(judged.verdict, ClaimVerdict::NOT_MET);
+    EXPECT_EQ(judged.missing, c.missing);
+    EXPECT_EQ(judged.row, c.row);
+    EXPECT_EQ(judged.needs, c.needs);
+  }
+}
+
+// A claim counts the calls up to the one it counts for, not those after: card 0's top row
+// filled with call 5 (41) is not met for call 4, and what it needs then is named.
+TEST_F(ClaimTest, AClaimForAnEarlierCallCountsOnlyTheCallsUpToIt) {
+  Game game = claimsGame();
+  callAll(game, {1, 11, 21, 31, 41, 90});
+  const ClaimJudgement earlier = game.judgeClaim(0, PrizeKind::FIRST_CINKO, 4);
+  EXPECT_EQ(earlier.verdict, ClaimVerdict::NOT_MET);
+  EXPECT_EQ(earlier.missing, std::vector<int>{41});
+  EXPECT_EQ(earlier.row, 0);
+  EXPECT_EQ(verdict(game, 0, 5, PrizeKind::FIRST_CINKO), ClaimVerdict::HOLDS);
+  EXPECT_EQ(verdict(game, 0, 6, PrizeKind::FIRST_CINKO), ClaimVerdict::TOO_LATE);
 }
 
 }  // namespace

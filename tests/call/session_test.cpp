@@ -462,6 +462,22 @@ TEST_F(TimedSessionTest, TheTimerStopsAtTheGamesEndAndStartsWithTheNext) {
   EXPECT_EQ(input.waits[93], "11000");
 }
 
+TEST_F(TimedSessionTest, AnUndoWhilePausedLeavesTheTimerPaused) {
+  TimedLines input({{8, WOKEN}, {9, line("pause")}, {10, line("undo")}, {30, WOKEN}});
+  EXPECT_EQ(play(input, 8), (std::vector<std::string>{
+                                "opened 0",
+                                "timer running 8.0",
+                                "called 65 prizes 0",
+                                "timer running 8.0",
+                                "told The timer is paused: go calls the next number 8 s after it.",
+                                "timer paused 0.0",
+                                "undone 1:65 back 0 given 0",
+                                "closed 1",
+                            }));
+  EXPECT_EQ(events(), "call 65\nundo\n");
+  EXPECT_EQ(input.waits, (std::vector<std::string>{"8000", "16000", "-", "-", "-"}));
+}
+
 TEST_F(TimedSessionTest, WithoutATimerPauseAndGoAreRefusedAndNothingWakes) {
   struct Case {
     const char* name;
@@ -489,10 +505,16 @@ TEST(ClaimCountsForTest, ThePreviousCallCountsOnlyWithinTheGrace) {
     int counts;
   };
   const Case cases[] = {
-      {6, std::chrono::milliseconds(1999), true, 6}, {6, std::chrono::milliseconds(2000), true, 6},
-      {6, std::chrono::milliseconds(2001), true, 7}, {5, std::chrono::milliseconds(100), true, 7},
-      {7, std::chrono::milliseconds(100), true, 7},  {6, std::chrono::milliseconds(100), false, 7},
+      {6, std::chrono::milliseconds(1999), true, 6},
+      {6, std::chrono::milliseconds(2000), true, 6},
+      {6, std::chrono::milliseconds(2001), true, 7},
+      {5, std::chrono::milliseconds(100), true, 7},
+      {7, std::chrono::milliseconds(100), true, 7},
+      {6, std::chrono::milliseconds(100), false, 7},
       {6, std::chrono::milliseconds(-500), true, 6},
+      // A page ahead of the game (after an undo) counts for the latest.
+      {8, std::chrono::milliseconds(100), true, 7},
+      {9, std::chrono::milliseconds(100), false, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.shown) + " after " + std::to_string(c.after.count()));
@@ -789,6 +811,122 @@ TEST_F(ClaimSessionTest, TheTimerStopsWhenAPhonesClaimEndsTheGame) {
   EXPECT_EQ(answers.size(), 2U);
   EXPECT_EQ(events(),
             callLines({65, 2, 57, 43, 20}) + "claim 1 first-cinko 5\nclaim 2 first-cinko 5\n");
+}
+
+// The host's claim that holds moves the timer's next call as a phone's does: call 5 at 40 s,
+// the next from 48 s to 40 + 12 s.
+TEST_F(ClaimSessionTest, TheHostsClaimHoldsTheTimerAsAPhonesDoes) {
+  const struct {
+    const char* name;
+    PhoneLines::Step claim;
+  } cases[] = {
+      {"the host's", typedAt(41, "claim 1")},
+      {"a phone's", claimedAt(41, {{1, PrizeKind::FIRST_CINKO, 5}})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder / "game.log");
+    std::vector<PhoneLines::Step> steps = fiveCalls();
+    steps.insert(steps.end(), {c.claim, wokenAt(52)});
+    std::vector<std::string> expected = FIVE_CALLED;
+    expected.insert(expected.end(), {"claimed first-cinko card 1 call 5", "timer running 11.",
+                                     "called 19 prizes 0", "timer running 8.0", "closed 1"});
+    EXPECT_EQ(play(steps, {SEEDED_C, SEEDED_D}, defaultPrizes(), timedClaims(), Mode::SEED),
+              expected);
+    std::vector<std::string> expectedWaits = FIVE_WAITS;
+    expectedWaits.insert(expectedWaits.end(), {"52000", "60000"});
+    EXPECT_EQ(waits, expectedWaits);
+    EXPECT_EQ(events(), callLines({65, 2, 57, 43, 20}) + "claim 1 first-cinko 5\ncall 19\n");
+  }
+}
+
+// A page that is not on the latest call: one on the call before, within the grace, claiming
+// what the latest call completed, holds for the latest and is no bogey; one ahead of the game
+// (it showed a call since undone) is answered for the latest, and the game goes on. Card 1's
+// top row is full with 41, the fifth call.
+TEST_F(ClaimSessionTest, AClaimFromAPageBehindOrAheadIsJudgedForTheLatestCall) {
+  const std::vector<int> top = {1, 11, 21, 31, 41};
+  const std::string holds = "Card 1's claim holds: first \u00e7inko.";
+  const struct {
+    const char* name;
+    // The steps after the five calls, the fifth at 5 s: within the grace after it till 7 s.
+    std::vector<PhoneLines::Step> after;
+    Answered answer;
+    std::string log;  // the events at the end
+  } cases[] = {
+      {"the call before, within the grace",
+       {claimedAt(6, {{1, std::nullopt, 4}})},
+       {1, true, holds, callLines(top) + "claim 1 first-cinko 5\n"},
+       callLines(top) + "claim 1 first-cinko 5\n"},
+      {"a page ahead after an undo",
+       {typedAt(5.5, "90"), typedAt(6, "undo"), claimedAt(6.5, {{1, PrizeKind::FIRST_CINKO, 6}}),
+        typedAt(9, "90")},
+       {1, true, holds, callLines(top) + "call 90\nundo\nclaim 1 first-cinko 5\n"},
+       callLines(top) + "call 90\nundo\nclaim 1 first-cinko 5\ncall 90\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder / "game.log");
+    answers.clear();
+    std::vector<PhoneLines::Step> steps;
+    steps.reserve(top.size() + c.after.size());
+    double at = 1;
+    for (const int number : top) steps.push_back(typedAt(at++, std::to_string(number)));
+    steps.insert(steps.end(), c.after.begin(), c.after.end());
+    play(steps, {CARD_A, CARD_B}, defaultPrizes(), {});
+    EXPECT_EQ(answers, std::vector<Answered>{c.answer});
+    EXPECT_EQ(events(), c.log);
+  }
+}
+
+// The host's claim that does not hold is told at the terminal and is no bogey: the log and the
+// night's scores keep nothing of it.
+TEST_F(ClaimSessionTest, TheHostsClaimThatDoesNotHoldIsNoBogey) {
+  const std::vector<std::string> shown =
+      play({typedAt(1, "1"), typedAt(2, "claim 1")}, {CARD_A, CARD_B}, defaultPrizes(), {});
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "opened 0", "called 1 prizes 0",
+                       "told Card 1 has no first \u00e7inko: row 1 still needs 11, 21, 31 and 41.",
+                       "closed 1"}));
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(events(), "call 1\n");
+}
+
+// A phone's claim for the call before the latest, within the grace, holds the timer from the
+// call it counts for: call 5 at 40 s, call 6 at 48 s, the claim for call 5 at 49 s keeps the
+// next call to 40 + 20 s, not 48 + 20 s.
+TEST_F(ClaimSessionTest, AClaimForTheCallBeforeHoldsTheTimerFromThatCall) {
+  std::vector<PhoneLines::Step> steps = fiveCalls();
+  steps.insert(steps.end(),
+               {wokenAt(48), claimedAt(49, {{1, PrizeKind::FIRST_CINKO, 5}}), wokenAt(60)});
+  RoomRules rules = timedClaims();
+  rules.claimWait = 20;
+  std::vector<std::string> expected = FIVE_CALLED;
+  expected.insert(expected.end(),
+                  {"called 19 prizes 0", "timer running 8.0", "claimed first-cinko card 1 call 5",
+                   "timer running 11.", "called 76 prizes 0", "timer running 8.0", "closed 1"});
+  EXPECT_EQ(play(steps, {SEEDED_C, SEEDED_D}, defaultPrizes(), rules, Mode::SEED), expected);
+  std::vector<std::string> expectedWaits = FIVE_WAITS;
+  expectedWaits.insert(expectedWaits.end(), {"56000", "60000", "68000"});
+  EXPECT_EQ(waits, expectedWaits);
+  EXPECT_EQ(events(), callLines({65, 2, 57, 43, 20, 19}) + "claim 1 first-cinko 5\ncall 76\n");
+}
+
+// The host's claims after the last place fell still join it for the call it fell with.
+TEST_F(ClaimSessionTest, TheHostsClaimJoinsTheLastPlaceAfterTheEnd) {
+  std::vector<PhoneLines::Step> steps;
+  double at = 1;
+  for (const int number : {1, 11, 21, 31, 2, 12, 22, 32, 41}) {
+    steps.push_back(typedAt(at++, std::to_string(number)));
+  }
+  steps.insert(steps.end(), {typedAt(20, "claim 1"), typedAt(30, "claim 2")});
+  const std::vector<std::string> shown =
+      play(steps, {CARD_A, CARD_B}, {PrizeKind::FIRST_CINKO}, {});
+  const std::vector<std::string> end(shown.end() - 3, shown.end());
+  EXPECT_EQ(end, (std::vector<std::string>{"claimed first-cinko card 1 call 9 over",
+                                           "claimed first-cinko card 2 call 9 over", "closed 1"}));
+  EXPECT_EQ(events(), callLines({1, 11, 21, 31, 2, 12, 22, 32, 41}) +
+                          "claim 1 first-cinko 9\nclaim 2 first-cinko 9\n");
 }
 
 }  // namespace

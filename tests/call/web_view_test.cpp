@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <numeric>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "call_test_data.h"
+#include "card_token.h"
 #include "http_client.h"
 #include "session.h"
 #include "test_files.h"
@@ -277,6 +279,45 @@ TEST(WebViewTest, TheGameIsNamedByItsLogOrAnewForALogOfAnEarlierVersion) {
   const std::string first = call::gameName(earlier);
   EXPECT_TRUE(std::regex_match(first, std::regex("[0-9a-f]{32}"))) << first;
   EXPECT_NE(call::gameName(earlier), first);
+}
+
+// A phone's token is its card's for the night: the same when the night is resumed with the
+// same name, another for another night or card, none for a card the file lacks.
+TEST(WebViewTest, TheDesksTokensAreEachCardsOwnForTheNight) {
+  keys::Secret::Bytes bytes{};
+  std::iota(bytes.begin(), bytes.end(), 0);
+  const keys::Secret secret(bytes);
+  call::ClaimInbox inbox;
+  const std::string night = "0123456789abcdef0123456789abcdef";
+  const web::ClaimDesk desk = call::claimDesk(secret, "5382CB", 40, inbox, night);
+  const web::ClaimDesk resumed = call::claimDesk(secret, "5382CB", 40, inbox, night);
+  const web::ClaimDesk next =
+      call::claimDesk(secret, "5382CB", 40, inbox, "fedcba9876543210fedcba9876543210");
+  // Computed apart, with Python's hashlib.blake2b(b"token:" + night + b":5382CB:3",
+  // key=bytes(range(32)), digest_size=32).hexdigest().
+  const std::string card3 = "249e77ad531ce305cd9140b0b7868f205f244e1731c39885e119b53247736f1e";
+  EXPECT_EQ(desk.tokenOf(3), card3);
+  std::string altered = card3;
+  altered[10] = 'f';
+  const struct {
+    const char* name;
+    const web::ClaimDesk* desk;
+    long long card;
+    std::string token;
+    bool fits;
+  } cases[] = {
+      {"its own", &desk, 3, card3, true},
+      {"the night resumed", &resumed, 3, card3, true},
+      {"another night", &next, 3, card3, false},
+      {"another card", &desk, 4, card3, false},
+      {"altered", &desk, 3, altered, false},
+      {"the last card", &desk, 40, desk.tokenOf(40), true},
+      {"a card the file lacks", &desk, 41, keys::cardToken(secret, "5382CB", night, 41), false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EQ(test.desk->tokenFits(test.card, test.token), test.fits);
+  }
 }
 
 // Every card of the file, the last one included, is served under its printed number.

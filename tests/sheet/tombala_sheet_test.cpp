@@ -857,6 +857,351 @@ TEST_F(TombalaSheetTest, LongTitleIsCutWithAnEllipsisBetweenLabelAndSetCode) {
   }
 }
 
+// Whether `text` is a printed key: "K7Q2-M9XD", four and four capitals and digits.
+bool isKeyText(const std::string& text) {
+  if (text.size() != 9 || text[4] != '-') return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return c == '-' || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  });
+}
+
+bool isNumberText(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The words of a card's label, in English and in Turkish: "Card 13 · Strip 3 · Key K7Q2-M9XD".
+bool isLabelWord(const std::string& text) {
+  for (const char* word : {"Card", "Kart", "Strip", "\u015eerit", "Key", "Anahtar", "\u00b7"}) {
+    if (text == word) return true;
+  }
+  return isNumberText(text) || isKeyText(text);
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream split(text);
+  for (std::string word; split >> word;) words.push_back(word);
+  return words;
+}
+
+// The words whose boxes lie within `area`, up to half a point, from left to right.
+std::vector<Word> wordsIn(const PdfPage& page, const Rect& area) {
+  std::vector<Word> inside;
+  for (const Word& word : page.words) {
+    if (word.xMin >= area.x - 0.5 && word.xMax <= area.right() + 0.5 && word.yMin >= area.y - 0.5 &&
+        word.yMax <= area.bottom() + 0.5) {
+      inside.push_back(word);
+    }
+  }
+  std::sort(inside.begin(), inside.end(),
+            [](const Word& a, const Word& b) { return a.xMin < b.xMin; });
+  return inside;
+}
+
+std::string longTitle(const std::string& words) {
+  std::string title = words;
+  for (int i = 0; i < 5; ++i) title += " " + words;
+  return title;
+}
+
+// Each card's header line, read back from page 1: its label (the card's number, its strip with
+// --strips, its key with --keys), then the title, then the set code, in that order, none
+// touching the next, all within the grid's width; the title whole where it fits, else smaller
+// (never below 0.8 of the label's size) or cut short with an ellipsis (the words it cut are
+// not printed: pdftotext gives the ellipsis as the cut text, so fewer words show).
+TEST_F(TombalaSheetTest, HeaderPartsNeverTouchWhateverTheTitleLanguagePaperKeysAndCount) {
+  SKIP_WITHOUT_POPPLER();
+  const std::string english =
+      longTitle("New Year Tombala Night at the Community Hall with Friends and Family");
+  const std::string turkish =
+      longTitle("Y\u0131lba\u015f\u0131 Gecesi Mahalle Evinde Dostlarla B\u00fcy\u00fck Tombala");
+  const std::string night = "Y\u0131lba\u015f\u0131 Gecesi";
+  enum class Title { NONE, WHOLE, FITTED, CUT };  // FITTED: smaller or cut, as it fits
+  const struct {
+    const char* why;
+    const char* language;
+    std::string title;
+    Title shown;
+    bool keys;
+    bool strips;
+    const char* paper;
+    int perPage;
+  } cases[] = {
+      {"the night of the report: Turkish, keys and a room", "tr", night, Title::FITTED, true, false,
+       "a4", 12},
+      {"a long English title with keys on letter", "en", english, Title::CUT, true, false, "letter",
+       12},
+      {"a long Turkish title without keys", "tr", turkish, Title::CUT, false, false, "a4", 12},
+      {"strips with a long title", "en", english, Title::CUT, false, true, "a4", 12},
+      {"strips and keys in English on letter", "en", english, Title::CUT, true, true, "letter", 12},
+      {"strips and keys in Turkish on letter, 6 a page", "tr", turkish, Title::CUT, true, true,
+       "letter", 6},
+      {"6 a page in Turkish with keys", "tr", turkish, Title::CUT, true, false, "a4", 6},
+      {"4 a page with a short title", "en", night, Title::WHOLE, false, false, "a4", 4},
+      {"4 a page with keys and no title on letter", "en", "", Title::NONE, true, false, "letter",
+       4},
+      {"2 a page in Turkish with keys on letter", "tr", turkish, Title::CUT, true, false, "letter",
+       2},
+      {"2 a page with a short title", "en", "Christmas Tombala", Title::WHOLE, false, false, "a4",
+       2},
+      {"1 a page in English with keys", "en", english, Title::CUT, true, false, "a4", 1},
+      {"1 a page in Turkish with keys and a short title on letter", "tr", night, Title::WHOLE, true,
+       false, "letter", 1},
+  };
+  ASSERT_EQ(::tombala::testing::runProgram(TOMBALA_STRIPS_PROGRAM,
+                                           {"--seed", "3", "-o", "strips.txt", "2"}, "", file(""))
+                .status,
+            0);
+  copyReference("seed-0-40-cards.txt", "cards.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::vector<std::string> arguments = {"--lang", c.language,   "--paper",
+                                          c.paper,  "--per-page", std::to_string(c.perPage),
+                                          "-o",     "header.pdf"};
+    if (!c.title.empty()) arguments.insert(arguments.end(), {"--title", c.title});
+    if (c.keys) arguments.insert(arguments.end(), {"--keys", "--room", "http://192.0.2.2:8471"});
+    if (c.strips) arguments.emplace_back("--strips");
+    arguments.emplace_back(c.strips ? "strips.txt" : "cards.txt");
+    const ProgramRun made = run(arguments);
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::vector<PdfPage> pages = parseBoxes(tool("pdftotext", {"-bbox", "header.pdf", "-"}));
+    ASSERT_FALSE(pages.empty());
+    const PageLayout layout(std::string(c.paper) == "a4" ? Paper::A4 : Paper::LETTER, c.perPage);
+    const std::vector<std::string> titleWords = wordsOf(c.title);
+    for (int slot = 0; slot < c.perPage; ++slot) {
+      SCOPED_TRACE("card " + std::to_string(slot + 1));
+      const Rect grid = layout.grid(slot);
+      const Rect area = layout.cutArea(slot);
+      const std::vector<Word> line =
+          wordsIn(pages[0], {area.x, area.y, area.width, grid.y - area.y});
+      std::vector<const Word*> label;
+      std::vector<const Word*> title;
+      std::vector<const Word*> code;
+      for (const Word& word : line) {
+        if (!code.empty() || word.text == "Set" || word.text == "Tak\u0131m") {
+          code.push_back(&word);
+        } else if (title.empty() && isLabelWord(word.text)) {
+          label.push_back(&word);
+        } else {
+          title.push_back(&word);
+        }
+      }
+      // The label: the card's number, its strip, its key.
+      std::vector<std::string> said(label.size());
+      std::transform(label.begin(), label.end(), said.begin(),
+                     [](const Word* word) { return word->text; });
+      ASSERT_GE(said.size(), 2U);
+      EXPECT_EQ(said[1], std::to_string(slot + 1));
+      const std::size_t strip = c.strips ? 3 : 0;  // where "Strip" stands
+      ASSERT_EQ(said.size(), 2U + (c.strips ? 3U : 0U) + (c.keys ? 3U : 0U));
+      if (c.strips) {
+        EXPECT_EQ(said[strip], c.language == std::string("tr") ? "\u015eerit" : "Strip");
+        EXPECT_EQ(said[strip + 1], std::to_string(slot / 6 + 1));
+      }
+      if (c.keys) {
+        EXPECT_TRUE(isKeyText(said.back())) << said.back();
+      }
+      ASSERT_EQ(code.size(), 2U);
+      // Within the grid's width, and apart.
+      constexpr double APART = 2;  // points at the least between two parts
+      EXPECT_GE(label.front()->xMin, grid.x - 0.5);
+      EXPECT_LE(code.back()->xMax, grid.right() + 0.5);
+      const double labelEnd = label.back()->xMax;
+      if (c.shown == Title::NONE) {
+        EXPECT_TRUE(title.empty());
+        EXPECT_GE(code.front()->xMin - labelEnd, APART);
+        continue;
+      }
+      ASSERT_FALSE(title.empty());
+      EXPECT_GE(title.front()->xMin - labelEnd, APART);
+      EXPECT_GE(code.front()->xMin - title.back()->xMax, APART);
+      // The words shown, the cut ones in the last (the ellipsis stands for them).
+      std::string shown;
+      for (const Word* word : title) {
+        shown += (shown.empty() ? "" : " ") + word->text;
+        const double size = (word->yMax - word->yMin) / (label[0]->yMax - label[0]->yMin);
+        EXPECT_GE(size, 0.8 - 1e-3) << word->text;
+        EXPECT_LE(size, 1 + 1e-3) << word->text;
+        if (c.shown == Title::WHOLE) {
+          EXPECT_NEAR(size, 1, 1e-3) << word->text;
+        }
+      }
+      EXPECT_EQ(shown, c.title);
+      if (c.shown == Title::WHOLE) {
+        EXPECT_EQ(title.size(), titleWords.size());
+      }
+      if (c.shown == Title::CUT) {
+        EXPECT_LT(title.size(), titleWords.size());
+      }
+    }
+  }
+}
+
+// The large print at every count of cards a page, on both papers, read back: the orientation
+// and the pages (the last one partly empty where the count does not divide the 40 cards),
+// every number in its cell and every card's header above its grid, every card inside its page
+// and apart from the others, and the numbers' size growing as the cards a page fall, to 36 pt
+// and more at 2 a page on A4.
+TEST_F(TombalaSheetTest, FewerCardsAPageArePrintedLarger) {
+  SKIP_WITHOUT_POPPLER();
+  copyReference("seed-0-40-cards.txt", "cards.txt");
+  const std::vector<cardfile::Card> cards = referenceCards("seed-0-40-cards.txt");
+  ASSERT_EQ(cards.size(), 40U);
+  const struct {
+    const char* paper;
+    int perPage;
+    const char* size;  // pdfinfo's page size, rounded
+    int pages;
+    const char* lastFooter;
+  } cases[] = {
+      {"a4", 12, "595 x 842", 4, "Page 4 of 4 \u00b7 Set 5382CB \u00b7 Cards 37-40"},
+      {"a4", 6, "842 x 595", 7, "Page 7 of 7 \u00b7 Set 5382CB \u00b7 Cards 37-40"},
+      {"a4", 4, "595 x 842", 10, "Page 10 of 10 \u00b7 Set 5382CB \u00b7 Cards 37-40"},
+      {"a4", 2, "842 x 595", 20, "Page 20 of 20 \u00b7 Set 5382CB \u00b7 Cards 39-40"},
+      {"a4", 1, "842 x 595", 40, "Page 40 of 40 \u00b7 Set 5382CB \u00b7 Card 40"},
+      {"letter", 12, "612 x 792", 4, "Page 4 of 4 \u00b7 Set 5382CB \u00b7 Cards 37-40"},
+      {"letter", 6, "792 x 612", 7, "Page 7 of 7 \u00b7 Set 5382CB \u00b7 Cards 37-40"},
+      {"letter", 4, "612 x 792", 10, "Page 10 of 10 \u00b7 Set 5382CB \u00b7 Cards 37-40"},
+      {"letter", 2, "792 x 612", 20, "Page 20 of 20 \u00b7 Set 5382CB \u00b7 Cards 39-40"},
+      {"letter", 1, "792 x 612", 40, "Page 40 of 40 \u00b7 Set 5382CB \u00b7 Card 40"},
+  };
+  // pdftotext's box of a word is as tall as the font's ascent and descent: 1901 and 483 of
+  // DejaVu Sans Bold's 2048 units an em.
+  constexpr double BOX_PER_POINT = (1901.0 + 483.0) / 2048.0;
+  constexpr double MARGIN = 10 * POINTS_PER_MM;
+  double smaller = 0;  // the numbers' size at the count before on the same paper
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.paper) + ", " + std::to_string(c.perPage) + " a page");
+    if (c.perPage == 12) smaller = 0;
+    const ProgramRun made = run({"--paper", c.paper, "--per-page", std::to_string(c.perPage),
+                                 "--keys", "--room", "http://192.0.2.2:8471", "--title",
+                                 "Y\u0131lba\u015f\u0131", "-o", "large.pdf", "cards.txt"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string info = tool("pdfinfo", {"large.pdf"});
+    EXPECT_NE(info.find("Pages:           " + std::to_string(c.pages) + "\n"), std::string::npos)
+        << info;
+    double width = 0;
+    double height = 0;
+    const std::size_t sizeAt = info.find("Page size:");
+    ASSERT_NE(sizeAt, std::string::npos);
+    std::sscanf(info.c_str() + sizeAt, "Page size: %lf x %lf", &width, &height);
+    EXPECT_EQ(std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height)),
+              c.size);
+
+    const std::vector<PdfPage> pages = parseBoxes(tool("pdftotext", {"-bbox", "large.pdf", "-"}));
+    ASSERT_EQ(pages.size(), static_cast<std::size_t>(c.pages));
+    const PageLayout layout(std::string(c.paper) == "a4" ? Paper::A4 : Paper::LETTER, c.perPage);
+    double numberSize = 0;
+    for (const std::size_t p : {std::size_t{0}, pages.size() - 1}) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const PdfPage& page = pages[p];
+      const std::size_t first = p * static_cast<std::size_t>(c.perPage);
+      const std::size_t onPage =
+          std::min(static_cast<std::size_t>(c.perPage), cards.size() - first);
+      std::vector<Rect> boxes;  // of each card's words
+      for (std::size_t slot = 0; slot < static_cast<std::size_t>(c.perPage); ++slot) {
+        const Rect grid = layout.grid(static_cast<int>(slot));
+        const Rect area = layout.cutArea(static_cast<int>(slot));
+        const std::vector<Word> inGrid = wordsIn(page, grid);
+        if (slot >= onPage) {
+          EXPECT_TRUE(inGrid.empty()) << "an empty slot on the last page";
+          continue;
+        }
+        SCOPED_TRACE("card " + std::to_string(first + slot + 1));
+        const cardfile::Card& card = cards[first + slot];
+        const double cell = layout.cellSize();
+        std::vector<Word> words;
+        for (int r = 0; r < cardfile::ROWS; ++r) {
+          for (int col = 0; col < cardfile::COLUMNS; ++col) {
+            const int number = card[static_cast<std::size_t>(r)][static_cast<std::size_t>(col)];
+            if (number == 0) continue;
+            const std::vector<Word> inCell =
+                wordsIn(page, {grid.x + col * cell, grid.y + r * cell, cell, cell});
+            ASSERT_EQ(inCell.size(), 1U) << number << " in row " << r << ", column " << col;
+            EXPECT_EQ(inCell[0].text, std::to_string(number));
+            const double size = (inCell[0].yMax - inCell[0].yMin) / BOX_PER_POINT;
+            if (numberSize == 0) numberSize = size;
+            EXPECT_NEAR(size, numberSize, 0.01);
+            words.push_back(inCell[0]);
+          }
+        }
+        EXPECT_EQ(inGrid.size(), 15U) << "the card's numbers and nothing else";
+        // The header: the label with the key, the title and the set code.
+        const std::vector<Word> header =
+            wordsIn(page, {area.x, area.y, area.width, grid.y - area.y});
+        std::string text;
+        for (const Word& word : header) text += word.text + " ";
+        EXPECT_EQ(text.rfind("Card " + std::to_string(first + slot + 1) + " \u00b7 Key ", 0), 0U)
+            << text;
+        EXPECT_NE(text.find(" Y\u0131lba\u015f\u0131 Set 5382CB "), std::string::npos) << text;
+        words.insert(words.end(), header.begin(), header.end());
+        Rect box{words[0].xMin, words[0].yMin, 0, 0};
+        double right = words[0].xMax;
+        double bottom = words[0].yMax;
+        for (const Word& word : words) {
+          box.x = std::min(box.x, word.xMin);
+          box.y = std::min(box.y, word.yMin);
+          right = std::max(right, word.xMax);
+          bottom = std::max(bottom, word.yMax);
+        }
+        box.width = right - box.x;
+        box.height = bottom - box.y;
+        EXPECT_TRUE(box.x >= MARGIN && box.y >= MARGIN && right <= width - MARGIN &&
+                    bottom <= height - MARGIN)
+            << box.x << ", " << box.y << " to " << right << ", " << bottom;
+        for (const Rect& other : boxes) {
+          EXPECT_FALSE(box.x < other.right() && other.x < right && box.y < other.bottom() &&
+                       other.y < bottom)
+              << "two cards overlap";
+        }
+        boxes.push_back(box);
+      }
+      EXPECT_NE(page.text().find(p == 0 ? "Page 1 of " : c.lastFooter), std::string::npos)
+          << page.text();
+    }
+    EXPECT_GT(numberSize, smaller) << "the numbers grow as the cards a page fall";
+    smaller = numberSize;
+    if (c.perPage == 12) {
+      EXPECT_NEAR(numberSize, 14, 0.05) << "twelve a page as always";
+    }
+    if (c.perPage == 2 && std::string(c.paper) == "a4") {
+      EXPECT_GE(numberSize, 36);
+    }
+  }
+}
+
+// --per-page takes only the counts the sheet offers, 6 or 12 with --strips, whichever comes
+// first on the command line.
+TEST_F(TombalaSheetTest, CardsAPageOutsideThoseOfferedAreRefused) {
+  copyReference("seed-0-40-cards.txt", "cards");
+  const std::string hint = "Run 'tombala-sheet --help' for the options.\n";
+  const std::string offered =
+      " is not a number of cards a page the sheet offers: 1, 2, 4, 6 or 12\n";
+  const std::string strips = " with --strips: a strip of six cards stays on one page, so 6 or 12\n";
+  const ::tombala::testing::ShellMistake cases[] = {
+      {"3", R"("$0" --per-page 3 cards)", 2, "Error: --per-page: '3'" + offered + hint},
+      {"0", R"("$0" --per-page 0 cards)", 2, "Error: --per-page: '0'" + offered + hint},
+      {"24", R"("$0" --per-page=24 cards)", 2, "Error: --per-page: '24'" + offered + hint},
+      {"a leading zero", R"("$0" --per-page 06 cards)", 2,
+       "Error: --per-page: '06'" + offered + hint},
+      {"a word", R"("$0" --per-page six cards)", 2, "Error: --per-page: 'six'" + offered + hint},
+      {"nothing", R"("$0" --per-page '' cards)", 2, "Error: --per-page needs a value\n" + hint},
+      {"4 with --strips before", R"("$0" --strips --per-page 4 cards)", 2,
+       "Error: --per-page: '4'" + strips + hint},
+      {"1 with --strips after", R"("$0" --per-page 1 --strips cards)", 2,
+       "Error: --per-page: '1'" + strips + hint},
+      {"2 with --strips", R"("$0" --per-page 2 cards --strips)", 2,
+       "Error: --per-page: '2'" + strips + hint},
+      {"in Turkish", R"("$0" --lang tr --per-page 5 cards)", 2,
+       "Hata: --per-page: '5', sayfa ba\u015f\u0131na sunulan kart say\u0131lar\u0131ndan biri "
+       "de\u011fil: 1, 2, 4, 6 ya da 12\nSe\u00e7enekler i\u00e7in 'tombala-sheet --help' "
+       "komutunu \u00e7al\u0131\u015ft\u0131r\u0131n.\n"},
+  };
+  ::tombala::testing::expectMistakes(cases, TOMBALA_SHEET_PROGRAM, {}, file(""), [&] {
+    EXPECT_EQ(filesInFolder(), std::vector<std::string>{"cards"});
+  });
+}
+
 TEST_F(TombalaSheetTest, SourceDateEpochTakesWhatAPdfDateHolds) {
   copyReference("seed-0-40-cards.txt", "cards.txt");
   const struct {

@@ -2,8 +2,9 @@
 """A room that takes claims, in headless Chromium against room_demo (its claims and its players'
 marking on): the card's key from the link's fragment kept across a reload, nothing of the card
 in the page without its key, a wrong key asked for again, a claim sent and its answer shown, the
-numbers tapped kept across a reload and forgotten at the next game, and the card page's sound
-button; the card page with its claim buttons is looked at in screens/.
+numbers tapped kept across a reload and forgotten at the next game, the card page's sound
+button, and a phone that has shown its key playing on through a flood of wrong keys while one
+that comes during it waits; the card page with its claim buttons is looked at in screens/.
 
 Usage: claims_browser_test.py ROOM_DEMO SCREENSHOT_FOLDER. Exits 77 (skipped) when
 python3-selenium, chromium or chromium-driver is not installed."""
@@ -154,8 +155,51 @@ def check_taps():
         demo.stop()
 
 
+def check_flood():
+    """A phone that has shown its key plays on through a flood of wrong keys from many
+    addresses; a phone that comes during it waits, told so."""
+    demo = Demo(30, "claims")
+    phone = browser(390, 844, phone=True)
+    late = browser(390, 844, phone=True)
+    try:
+        phone.get(f"{demo.url}/card/17#key={demo.key(17)}")
+        check(wait_for(phone, FILLED), "the card filled for the key of the link")
+        cookies = {c["name"]: c for c in phone.get_cookies()}
+        kept = cookies.get("tombala-card-17", {})
+        check(kept.get("httpOnly") is True and kept.get("sameSite") == "Strict" and
+              kept.get("path") == "/", f"the card's token kept as a cookie: {kept.keys()}")
+        check(phone.execute_script("return document.cookie") == "",
+              "the token out of the page script's reach")
+        # Through the proxy's header, as nginx passes each guest's address on.
+        answers = [fetch(demo.url + "/card/4/data",
+                         {"X-Card-Key": "ZZZZ-ZZZZ", "X-Real-IP": f"10.9.{i // 250}.{i % 250 + 1}"})[0]
+                   for i in range(300)]
+        check(answers.count(404) == 60 and answers.count(429) == 240,
+              f"the room's bound holds: {answers.count(404)} judged")
+        check(wait_for(phone, "document.querySelectorAll('#claims button.claim').length == 2"),
+              "the buttons still there")
+        phone.find_elements(By.CSS_SELECTOR, "#claims button.claim")[0].click()
+        check(wait_for(phone, "document.getElementById('claim-answer').textContent == "
+                              "'Card 17 has second-cinko on call 30'"),
+              "the phone that joined before claims through the flood")
+        phone.refresh()
+        check(wait_for(phone, FILLED), "and gets its card again after a reload")
+        late.get(f"{demo.url}/card/18#key={demo.key(18)}")
+        check(wait_for(late, "document.getElementById('key-refused').textContent == "
+                             "'Too many claims: wait a moment.'"),
+              "a phone that comes during the flood is told to wait")
+        check(late.find_element(By.ID, "key").get_attribute("value") == demo.key(18),
+              "its key kept in the field to try again")
+        late.save_screenshot(os.path.join(SCREENS, "claims-wait-390x844.png"))
+    finally:
+        phone.quit()
+        late.quit()
+        demo.stop()
+
+
 check_claims()
 check_taps()
+check_flood()
 
 print(f"{len(failures)} failed" if failures else "all passed")
 sys.exit(1 if failures else 0)

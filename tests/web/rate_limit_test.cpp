@@ -125,6 +125,33 @@ TEST(ClaimLimitsTest, AClientBeyondItsBoundIsRefusedUntilItsWindowClears) {
   EXPECT_TRUE(limits.wrongKeyAllowed(START + seconds(500)));
 }
 
+TEST(ClaimLimitsTest, AKeyIsLookedAtOnlyWhileTheRoomsBoundAndItsClientsHold) {
+  // Three wrong keys a minute for the room, two a client; each step's wrong key taken when
+  // its key may be looked at.
+  ClaimLimits limits(1, 3, 2);
+  const struct {
+    milliseconds at;
+    const char* client;
+    bool allowed;
+  } steps[] = {
+      {seconds(0), "203.0.113.5", true},    {seconds(1), "203.0.113.5", true},
+      {seconds(2), "203.0.113.5", false},  // its own bound
+      {seconds(2), "203.0.113.6", true},   // the room's third
+      {seconds(3), "203.0.113.7", false},  // the room's bound: a new client waits too
+      {seconds(3), "2001:db8::/64", false}, {milliseconds(59'999), "203.0.113.7", false},
+      {seconds(60), "203.0.113.7", true},  // the room's first is a whole minute old
+      {seconds(60), "203.0.113.8", false},  {seconds(61), "203.0.113.8", true},
+      {seconds(61), "203.0.113.5", false},  // its own are old, the room's are not
+      {seconds(62), "203.0.113.5", true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(std::to_string(step.at.count()) + " ms, " + step.client);
+    const Clock::time_point now = START + step.at;
+    EXPECT_EQ(limits.keyAllowed(step.client, now), step.allowed);
+    if (limits.keyAllowed(step.client, now)) limits.takeWrongKeyOf(step.client, now);
+  }
+}
+
 TEST(ClaimLimitsTest, BeyondTheMostClientsTheOthersShareOneCount) {
   ClaimLimits limits(1, 1'000'000, 1);
   const auto client = [](std::size_t i) {

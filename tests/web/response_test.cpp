@@ -344,8 +344,9 @@ TEST_F(ResponseTest, ARefusedHeaderEndsTheConnection) {
   }
 }
 
-// A room with claims: card N's key is "KEY-N" (any other text is wrong), bounds of 2 claims a
-// card, 3 wrong keys and 2 wrong keys a client a minute, a request from 192.0.2.50.
+// A room with claims: card N's key is "KEY-N" and its token "TOKEN-N" (any other text is
+// wrong), bounds of 2 claims a card, 3 wrong keys and 2 wrong keys a client a minute, a
+// request from 192.0.2.50.
 class ClaimResponseTest : public ResponseTest {
  protected:
   Room claimRoom() const {
@@ -353,6 +354,8 @@ class ClaimResponseTest : public ResponseTest {
     held.claims = true;
     held.keys = &keyOf;
     held.limits = &limits;
+    held.tokenOf = &tokenOf;
+    held.tokenFits = &tokenFits;
     held.now = now;
     held.peer = "192.0.2.50";
     return held;
@@ -372,6 +375,10 @@ class ClaimResponseTest : public ResponseTest {
 
   const KeyCheck keyOf = [](long long card, std::string_view key) {
     return card >= 1 && card <= 40 && key == "KEY-" + std::to_string(card);
+  };
+  const TokenOf tokenOf = [](long long card) { return "TOKEN-" + std::to_string(card); };
+  const TokenCheck tokenFits = [](long long card, std::string_view token) {
+    return card >= 1 && card <= 40 && token == "TOKEN-" + std::to_string(card);
   };
   ClaimLimits limits{2, 3, 2};
   Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
@@ -402,7 +409,7 @@ TEST_F(ClaimResponseTest, AClaimThatReadsAsOneGoesToTheGame) {
     EXPECT_EQ(reply.claim->call, test.call);
     EXPECT_EQ(reply.claim->game, test.game);
     EXPECT_EQ(reply.claim->arrived, now);
-    EXPECT_FALSE(reply.wrongKey);
+    EXPECT_FALSE(reply.wrongKeyOf);
     EXPECT_TRUE(reply.response.keep_alive());
   }
 }
@@ -440,7 +447,7 @@ TEST_F(ClaimResponseTest, ABodyThatIsNoClaimGets400) {
     EXPECT_EQ(reply.then, Then::SEND);
     EXPECT_EQ(reply.response.result_int(), 400);
     EXPECT_EQ(field(reply.response, "Content-Security-Policy"), POLICY);
-    EXPECT_FALSE(reply.wrongKey);
+    EXPECT_FALSE(reply.wrongKeyOf);
   }
 }
 
@@ -465,11 +472,14 @@ TEST_F(ClaimResponseTest, AWrongKeyIsAnsweredAsACardThatDoesNotExist) {
        answer(parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-1\r\n\r\n"), held)},
       {"the data with the key in the URL",
        answer(parsed("GET /card/17/data?key=KEY-17 HTTP/1.1\r\nHost: x\r\n\r\n"), held)},
+      {"a wrong key with the card's cookie",
+       answer(parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-1\r\n"
+                     "Cookie: tombala-card-17=TOKEN-17\r\n\r\n"),
+              held)},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
     EXPECT_EQ(test.reply.then, Then::SEND);
-    EXPECT_TRUE(test.reply.wrongKey);
     EXPECT_EQ(test.reply.wrongKeyOf, "192.0.2.50");
     EXPECT_EQ(wire(test.reply.response), missing);
   }
@@ -480,8 +490,24 @@ TEST_F(ClaimResponseTest, TheCardsDataForItsKeyAndThePageWithoutIt) {
   const Answer data =
       answer(parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-17\r\n\r\n"), held);
   ASSERT_EQ(data.response.result_int(), 200);
-  EXPECT_FALSE(data.wrongKey);
+  EXPECT_FALSE(data.wrongKeyOf);
   EXPECT_EQ(field(data.response, "Content-Type"), "application/json");
+  EXPECT_EQ(field(data.response, "Set-Cookie"),
+            "tombala-card-17=TOKEN-17; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict");
+  // Behind a site that takes HTTPS, the cookie goes over HTTPS only.
+  for (const auto& [publicUrl, cookie] :
+       {std::pair{"https://tombala.example.org",
+                  "tombala-card-17=TOKEN-17; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict; "
+                  "Secure"},
+        std::pair{"http://tombala.example.org",
+                  "tombala-card-17=TOKEN-17; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict"}}) {
+    SCOPED_TRACE(publicUrl);
+    Room behind = claimRoom();
+    behind.publicUrl = publicUrl;
+    const Answer reply = answer(
+        parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-17\r\n\r\n"), behind);
+    EXPECT_EQ(field(reply.response, "Set-Cookie"), cookie);
+  }
   EXPECT_EQ(field(data.response, "Cache-Control"), "no-store");
   const auto json = nlohmann::json::parse(data.response.body());
   EXPECT_EQ(json["card"], 17);
@@ -516,7 +542,7 @@ TEST_F(ClaimResponseTest, TheCardsDataForItsKeyAndThePageWithoutIt) {
   const Answer none = answer(
       parsed("GET /card/17/data HTTP/1.1\r\nHost: x\r\nX-Card-Key: KEY-17\r\n\r\n"), watching);
   EXPECT_EQ(none.response.result_int(), 404);
-  EXPECT_FALSE(none.wrongKey);
+  EXPECT_FALSE(none.wrongKeyOf);
 }
 
 TEST_F(ClaimResponseTest, MethodsAndSizesOfClaims) {
@@ -560,40 +586,93 @@ TEST_F(ClaimResponseTest, MethodsAndSizesOfClaims) {
   }
 }
 
-TEST_F(ClaimResponseTest, BeyondTheBoundsClaimsGet429AndRightKeysStillPass) {
-  // Three wrong keys taken this minute, and the card's two claims.
-  for (int i = 0; i < 3; ++i) limits.takeWrongKey(now);
+// Once the room's bound of wrong keys is spent, no key is looked at but a known phone's: its
+// card's token and right key pass; every other key, right or wrong, gets one 429, uncounted.
+TEST_F(ClaimResponseTest, BeyondTheRoomsBoundOnlyAKnownPhonesRightKeyPasses) {
+  // Three wrong keys taken this minute, and card 5's two claims.
+  for (int i = 0; i < 3; ++i) limits.takeWrongKeyOf("192.0.2." + std::to_string(i), now);
   limits.takeClaim(5, now);
   limits.takeClaim(5, now);
+  const std::string known17 = "Cookie: tombala-card-17=TOKEN-17\r\n";
   const struct {
+    const char* name;
+    std::string header;  // the claim's extra header lines
     const char* body;
-    int status;
-    Then then;
-    bool wrongKey;  // still counted to the client
+    int status;  // 0: the claim goes to the game
   } cases[] = {
-      {R"({"card":17,"key":"KEY-16","call":3})", 429, Then::SEND, true},
-      {R"({"card":41,"key":"KEY-41","call":3})", 429, Then::SEND, true},
-      {R"({"card":5,"key":"KEY-5","call":3})", 429, Then::SEND, false},
-      {R"({"card":17,"key":"KEY-17","call":3})", 0, Then::CLAIM, false},
-      {R"({"card":6,"key":"KEY-6","call":3})", 0, Then::CLAIM, false},
+      {"a wrong key", "", R"({"card":17,"key":"KEY-16","call":3})", 429},
+      {"a card the file lacks", "", R"({"card":41,"key":"KEY-41","call":3})", 429},
+      {"a right key without its token", "", R"({"card":17,"key":"KEY-17","call":3})", 429},
+      {"a body that is no claim", "", "{", 429},
+      {"a right key with its token", known17, R"({"card":17,"key":"KEY-17","call":3})", 0},
+      {"a wrong key with the card's token", known17, R"({"card":17,"key":"KEY-16","call":3})", 429},
+      {"a right key with another card's token", known17, R"({"card":6,"key":"KEY-6","call":3})",
+       429},
+      {"a right key with an altered token", "Cookie: tombala-card-6=TOKEN-60\r\n",
+       R"({"card":6,"key":"KEY-6","call":3})", 429},
+      {"a known phone past its card's bound", "Cookie: tombala-card-5=TOKEN-5\r\n",
+       R"({"card":5,"key":"KEY-5","call":3})", 429},
+  };
+  std::string waited;
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Answer reply = claimed(parsed(post(test.body, test.header)), test.body, claimRoom());
+    EXPECT_FALSE(reply.wrongKeyOf) << "nothing judged, nothing counted";
+    if (test.status == 0) {
+      ASSERT_EQ(reply.then, Then::CLAIM);
+      EXPECT_EQ(reply.claim->card, 17);
+      EXPECT_EQ(reply.cookie,
+                "tombala-card-17=TOKEN-17; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict");
+      continue;
+    }
+    EXPECT_EQ(reply.then, Then::SEND);
+    EXPECT_EQ(reply.response.result_int(), test.status);
+    EXPECT_EQ(field(reply.response, "Retry-After"), "60");
+    EXPECT_EQ(field(reply.response, "Set-Cookie"), "");
+    if (test.name == std::string_view("a known phone past its card's bound")) continue;
+    // One answer, byte for byte, the card's own bound apart ("too many claims for this card").
+    if (waited.empty()) waited = wire(reply.response);
+    EXPECT_EQ(wire(reply.response), waited);
+  }
+  const auto data = [&](std::string_view lines) {
+    return answer(parsed("GET /card/17/data HTTP/1.1\r\n" + std::string(lines) + "\r\n"),
+                  claimRoom());
+  };
+  EXPECT_EQ(wire(data("X-Card-Key: KEY-16\r\n").response), waited);
+  EXPECT_EQ(wire(data("X-Card-Key: KEY-17\r\n").response), waited);
+  EXPECT_EQ(wire(data("X-Card-Key: KEY-16\r\n" + known17).response), waited);
+  const Answer known = data("X-Card-Key: KEY-17\r\n" + known17);
+  EXPECT_EQ(known.response.result_int(), 200);
+  EXPECT_NE(known.response.body().find(R"("card":17)"), std::string::npos);
+}
+
+// A phone is known by the cookie of its card's token, wherever the Cookie fields put it.
+TEST_F(ClaimResponseTest, APhoneIsKnownByItsCardsCookieAlone) {
+  for (int i = 0; i < 3; ++i) limits.takeWrongKeyOf("192.0.2." + std::to_string(i), now);
+  const struct {
+    const char* name;
+    const char* cookies;
+    bool known;
+  } cases[] = {
+      {"its cookie", "Cookie: tombala-card-17=TOKEN-17\r\n", true},
+      {"among others", "Cookie: theme=dark; tombala-card-3=TOKEN-3;tombala-card-17=TOKEN-17\r\n",
+       true},
+      {"in a second field", "Cookie: theme=dark\r\nCookie: tombala-card-17=TOKEN-17\r\n", true},
+      {"no cookie", "", false},
+      {"another card's", "Cookie: tombala-card-3=TOKEN-3\r\n", false},
+      {"another card's token under its name", "Cookie: tombala-card-17=TOKEN-3\r\n", false},
+      {"an altered token", "Cookie: tombala-card-17=TOKEN-170\r\n", false},
+      {"an empty token", "Cookie: tombala-card-17=\r\n", false},
+      {"under a longer name", "Cookie: xtombala-card-17=TOKEN-17\r\n", false},
+      {"under card 177's name", "Cookie: tombala-card-177=TOKEN-17\r\n", false},
   };
   for (const auto& test : cases) {
-    SCOPED_TRACE(test.body);
-    const Answer reply = claim(test.body);
-    EXPECT_EQ(reply.then, test.then);
-    EXPECT_FALSE(reply.wrongKey);
-    EXPECT_EQ(reply.wrongKeyOf.has_value(), test.wrongKey);
-    if (test.then == Then::SEND) {
-      EXPECT_EQ(reply.response.result_int(), test.status);
-      EXPECT_EQ(field(reply.response, "Retry-After"), "60");
-    }
+    SCOPED_TRACE(test.name);
+    const Answer reply = answer(parsed("GET /card/17/data HTTP/1.1\r\nX-Card-Key: KEY-17\r\n" +
+                                       std::string(test.cookies) + "\r\n"),
+                                claimRoom());
+    EXPECT_EQ(reply.response.result_int(), test.known ? 200 : 429);
   }
-  const Answer data =
-      answer(parsed("GET /card/17/data HTTP/1.1\r\nX-Card-Key: KEY-16\r\n\r\n"), claimRoom());
-  EXPECT_EQ(data.response.result_int(), 429);
-  const Answer right =
-      answer(parsed("GET /card/17/data HTTP/1.1\r\nX-Card-Key: KEY-17\r\n\r\n"), claimRoom());
-  EXPECT_EQ(right.response.result_int(), 200);
 }
 
 // A client past its own bound gets one 429 for every key it sends, right or wrong, so that it
@@ -644,6 +723,17 @@ TEST_F(ClaimResponseTest, AClientBeyondItsBoundLearnsNothingOfItsKeys) {
        200},
       {"another client's claim through the proxy", "127.0.0.1",
        claimOf(rightClaim, "X-Real-IP: 198.51.100.8\r\n"), 0},
+      // A phone that has shown its key before, at the guesser's address, passes on.
+      {"its right key with its token",
+       "198.51.100.7",
+       {data("KEY-17", "Cookie: tombala-card-17=TOKEN-17\r\n"), ""},
+       200},
+      {"a claim with its token through the proxy", "127.0.0.1",
+       claimOf(rightClaim, "X-Real-IP: 198.51.100.7\r\nCookie: tombala-card-17=TOKEN-17\r\n"), 0},
+      {"a wrong key with its token",
+       "198.51.100.7",
+       {data("KEY-16", "Cookie: tombala-card-17=TOKEN-17\r\n"), ""},
+       429},
   };
   std::string refusedData;
   std::string refusedClaim;
@@ -661,7 +751,6 @@ TEST_F(ClaimResponseTest, AClientBeyondItsBoundLearnsNothingOfItsKeys) {
     }
     EXPECT_EQ(reply.response.result_int(), test.status);
     if (test.status != 429) continue;
-    EXPECT_FALSE(reply.wrongKey);
     EXPECT_FALSE(reply.wrongKeyOf) << "refused, not counted";
     EXPECT_EQ(field(reply.response, "Retry-After"), "60");
     // Byte for byte one answer, whatever the key.
@@ -682,6 +771,9 @@ TEST_F(ClaimResponseTest, TheGamesAnswerAsJson) {
       reply.body(),
       "{\"holds\":false,\"message\":\"Card 17 has no \\\"çinko\\\":\\nrow 2 still needs 44\"}");
   EXPECT_EQ(field(claimReply({true, "x"}, false), "Connection"), "close");
+  EXPECT_EQ(field(reply, "Set-Cookie"), "");
+  EXPECT_EQ(field(claimReply({true, "x"}, true, "tombala-card-3=T; Path=/"), "Set-Cookie"),
+            "tombala-card-3=T; Path=/");
 }
 
 TEST_F(ClaimResponseTest, TheEventsPassProxiesAndThePublicAddressIsTheJoinAddress) {

@@ -18,9 +18,9 @@
 // (PORT 0 picks a free port; a language makes /say/ speak and the pages use it; CARDFILE
 // names another reference card file than seed-1-40-cards.txt; GAME is the night's name,
 // "game 1" without it; ROOM "claims" takes claims, "taps" has the players mark, "claims+taps"
-// both). With claims the keys are those of a fixed secret (32 bytes of 7), and the game's
-// answer is simple: a claim holds for card 17 (the seeded first çinko's) and for no other,
-// answered at once from a thread of its own.
+// both). With claims the keys are those of a fixed secret (32 bytes of 7), the phones' tokens
+// those of the secret and GAME, and the game's answer is simple: a claim holds for card 17
+// (the seeded first çinko's) and for no other, answered at once from a thread of its own.
 
 #include <iostream>
 #include <memory>
@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "card_key.h"
+#include "card_token.h"
 #include "messages.h"
 #include "server.h"
 #include "speech.h"
@@ -172,6 +173,13 @@ int main(int argc, char** argv) {
     const auto parsed = tombala::keys::parseKey(key);
     return card >= 1 && card <= static_cast<long long>(game.cards.size()) && parsed &&
            tombala::keys::sameKey(*parsed, keyOf(card));
+  };
+  desk.tokenOf = [&](long long card) {
+    return tombala::keys::cardToken(secret, game.setCode, options.game, card);
+  };
+  desk.tokenFits = [&](long long card, std::string_view token) {
+    return card >= 1 && card <= static_cast<long long>(game.cards.size()) &&
+           tombala::keys::sameToken(desk.tokenOf(card), token);
   };
   desk.take = [](const tombala::web::ClaimRequest& claim, tombala::web::ClaimAnswer answer) {
     const bool holds = claim.card == 17;

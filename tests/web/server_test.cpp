@@ -12,7 +12,9 @@
 #include <thread>
 
 #include "card_key.h"
+#include "card_token.h"
 #include "http_client.h"
+#include "rate_limit.h"
 #include "speech.h"
 #include "synthetic_game.h"
 
@@ -426,11 +428,19 @@ class ClaimServerTest : public ServerTest {
     ServerOptions options = fastOptions();
     options.claims = true;
     options.bodyTimeout = milliseconds(300);
+    options.game = "night 1";
     return options;
   }
 
+  // The cards' tokens are those of the secret and the night's name (options.game).
   std::unique_ptr<Server> startClaims(ServerOptions options) {
     ClaimDesk desk;
+    desk.tokenOf = [this, night = options.game](long long card) {
+      return keys::cardToken(secret, reference.setCode, night, card);
+    };
+    desk.tokenFits = [tokenOf = desk.tokenOf](long long card, std::string_view token) {
+      return card >= 1 && card <= 40 && keys::sameToken(tokenOf(card), token);
+    };
     desk.keyOf = [this](long long card, std::string_view key) {
       const auto parsed = keys::parseKey(key);
       return card >= 1 && card <= 40 && parsed && keys::sameKey(*parsed, keyOf(card));
@@ -462,9 +472,43 @@ class ClaimServerTest : public ServerTest {
            std::to_string(body.size()) + "\r\n\r\n" + body;
   }
 
+  // Card `card`'s data as its page asks for it, with `key` and the header lines `extra`.
+  static std::string dataOf(long long card, std::string_view key, std::string_view extra = "") {
+    return "GET /card/" + std::to_string(card) +
+           "/data HTTP/1.1\r\nConnection: close\r\nX-Card-Key: " + std::string(key) + "\r\n" +
+           std::string(extra) + "\r\n";
+  }
+
+  // The Cookie line that gives back what `response` set.
+  static std::string cookieOf(const std::string& response) {
+    const std::string set = testing::headerOf(response, "Set-Cookie");
+    return "Cookie: " + set.substr(0, set.find(';')) + "\r\n";
+  }
+
+  // `count` wrong keys, claims and cards' data in turn, each from an address of its own through
+  // the proxy (10.x.y.z from the `first`th on); how many got 404, and how many 429.
+  static std::pair<int, int> flood(unsigned short port, int count, int first = 0) {
+    std::pair<int, int> answered{0, 0};
+    for (int i = first; i < first + count; ++i) {
+      const std::string address = "10." + std::to_string(i / 62500) + "." +
+                                  std::to_string(i / 250 % 250) + "." + std::to_string(i % 250 + 1);
+      const std::string wrong = "ZZZZ-Z" + std::string(1, "0123456789"[i % 10]) + "ZZ";
+      const std::string guess = i % 2 == 0 ? claim(3, wrong) : dataOf(4, wrong);
+      const int status = testing::statusOf(testing::exchange(port, from(guess, address)));
+      answered.first += status == 404 ? 1 : 0;
+      answered.second += status == 429 ? 1 : 0;
+    }
+    return answered;
+  }
+
+  // `request` with the header line `line` (its CRLF included) after its request line.
+  static std::string withLine(std::string request, std::string_view line) {
+    return request.insert(request.find("\r\n") + 2, line);
+  }
+
   // `request` as the proxy on this machine passes it on from a client at `address`.
   static std::string from(std::string request, std::string_view address) {
-    return request.insert(request.find("\r\n") + 2, "X-Real-IP: " + std::string(address) + "\r\n");
+    return withLine(std::move(request), "X-Real-IP: " + std::string(address) + "\r\n");
   }
 
   // Answers every claim taken, until stopped, from this thread: the game's.
@@ -557,6 +601,10 @@ TEST_F(ClaimServerTest, ClaimsAreAnsweredByTheGameAndForgedKeysAsMissingCards) {
             missing);
 }
 
+// The hostile room: a guesser behind the proxy with thousands of addresses, more than the
+// clients counted apart, keeps the room's bound of wrong keys spent. The phones that joined
+// before it are known by their cookies and play on, even from the guesser's own address; a
+// new phone waits, told so; no cookie admits another card, and an altered one is nothing.
 TEST_F(ClaimServerTest, AFloodOfClaimsIsBoundedAndAGuesserLocksNoPlayerOut) {
   const auto server = startClaims(claimOptions());
   answerClaims();
@@ -567,30 +615,102 @@ TEST_F(ClaimServerTest, AFloodOfClaimsIsBoundedAndAGuesserLocksNoPlayerOut) {
     EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), right)), 200);
   }
   EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), right)), 429);
-  // A guesser, through the claims and the cards' data alike, from a new address each time
-  // (through the proxy), so that only the room's bound stops it.
+  // Card 3's phone joins at 198.51.100.3 before the flood, and keeps its card's cookie.
+  const std::string joined =
+      testing::exchange(server->port(), from(dataOf(3, keyOf(3).text()), "198.51.100.3"));
+  ASSERT_EQ(testing::statusOf(joined), 200);
+  const std::string token = testing::headerOf(joined, "Set-Cookie");
+  EXPECT_EQ(token.substr(0, 15), "tombala-card-3=");
+  EXPECT_EQ(token.substr(15 + keys::TOKEN_CHARACTERS),
+            "; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict");
+  const std::string card3 = cookieOf(joined);
+
+  // The flood: twelve wrong keys from the phone's own address, ten of them judged (its
+  // client's bound), then one from each of 2,100 more, the room's bound judging 50 of them.
   int notFound = 0;
   int tooMany = 0;
-  for (int i = 0; i < 80; ++i) {
-    const std::string guess = i % 2 == 0 ? claim(3, "0000-000" + std::to_string(i % 10))
-                                         : "GET /card/3/data HTTP/1.1\r\nConnection: close\r\n"
-                                           "X-Card-Key: 1111-111" +
-                                               std::to_string(i % 10) + "\r\n\r\n";
-    const int status = testing::statusOf(
-        testing::exchange(server->port(), from(guess, "10.0.0." + std::to_string(i))));
+  for (int i = 0; i < 12; ++i) {
+    const int status = testing::statusOf(testing::exchange(
+        server->port(), from(claim(3, "0000-000" + std::to_string(i % 10)), "198.51.100.3")));
     notFound += status == 404 ? 1 : 0;
     tooMany += status == 429 ? 1 : 0;
   }
-  EXPECT_EQ(notFound, 60);
-  EXPECT_EQ(tooMany, 20);
-  // The players still get through: card 3's own key, its data, and card 17 still bounded.
-  EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), claim(3, keyOf(3).shown()))), 200);
-  EXPECT_EQ(testing::statusOf(testing::exchange(
-                server->port(), "GET /card/3/data HTTP/1.1\r\nConnection: close\r\nX-Card-Key: " +
-                                    keyOf(3).text() + "\r\n\r\n")),
-            200);
+  const auto [floodNotFound, floodTooMany] =
+      flood(server->port(), static_cast<int>(ClaimLimits::MOST_CLIENTS) + 52);
+  EXPECT_EQ(notFound + floodNotFound, 60);
+  EXPECT_EQ(tooMany + floodTooMany, 2052);
+
+  // The phone that joined before, from its own address, claims and gets its card.
+  const std::string claimed = testing::exchange(
+      server->port(), from(withLine(claim(3, keyOf(3).shown()), card3), "198.51.100.3"));
+  EXPECT_EQ(testing::statusOf(claimed), 200);
+  EXPECT_EQ(testing::bodyOf(claimed), R"({"holds":false,"message":"Card 3 has no çinko"})");
+  const std::string again =
+      testing::exchange(server->port(), from(dataOf(3, keyOf(3).text(), card3), "198.51.100.3"));
+  EXPECT_EQ(testing::statusOf(again), 200);
+  EXPECT_EQ(testing::bodyOf(again).substr(0, 18), R"({"card":3,"grid":[)");
+  // Any other key waits, with one answer, whatever it holds.
+  const std::string waiting =
+      testing::exchange(server->port(), from(dataOf(5, keyOf(5).text()), "198.51.100.5"));
+  EXPECT_EQ(testing::statusOf(waiting), 429);
+  EXPECT_NE(testing::bodyOf(waiting).find("wait a moment"), std::string::npos);
+  std::string altered = card3;
+  altered[altered.size() - 3] = altered[altered.size() - 3] == '0' ? '1' : '0';
+  std::string renamed = card3;
+  renamed.replace(renamed.find("card-3="), 7, "card-4=");
+  const struct {
+    const char* name;
+    std::string request;
+  } waits[] = {
+      {"a new phone's claim with its right key", from(claim(5, keyOf(5).shown()), "198.51.100.5")},
+      {"a new phone at the joined phone's address",
+       from(dataOf(5, keyOf(5).text()), "198.51.100.3")},
+      {"a new phone, direct", dataOf(5, keyOf(5).text())},
+      {"card 3's cookie for card 4", from(dataOf(4, keyOf(4).text(), card3), "198.51.100.3")},
+      {"card 3's token under card 4's name", dataOf(4, keyOf(4).text(), renamed)},
+      {"an altered token", from(dataOf(3, keyOf(3).text(), altered), "198.51.100.3")},
+      {"the cookie with a wrong key", from(dataOf(3, keyOf(4).text(), card3), "198.51.100.3")},
+  };
+  for (const auto& test : waits) {
+    SCOPED_TRACE(test.name);
+    const std::string response = testing::exchange(server->port(), test.request);
+    EXPECT_EQ(testing::statusOf(response), 429);
+    EXPECT_EQ(testing::bodyOf(response), testing::bodyOf(waiting));
+  }
   EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), right)), 429);
   caller.stop();
+}
+
+// A phone's cookie holds for the night: a new server with the same secret and the same night's
+// name (a resumed night) knows it, one for another night does not.
+TEST_F(ClaimServerTest, APhonesCookieOutlivesItsServerForTheSameNight) {
+  std::string card3;
+  {
+    const auto first = startClaims(claimOptions());
+    const std::string joined = testing::exchange(first->port(), dataOf(3, keyOf(3).text()));
+    ASSERT_EQ(testing::statusOf(joined), 200);
+    card3 = cookieOf(joined);
+  }
+  ServerOptions otherNight = claimOptions();
+  otherNight.game = "night 2";
+  const struct {
+    const char* name;
+    ServerOptions options;
+    int status;
+  } cases[] = {
+      {"the same night", claimOptions(), 200},
+      {"another night", otherNight, 429},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const auto server = startClaims(test.options);
+    EXPECT_EQ(flood(server->port(), 61).first, 60);
+    EXPECT_EQ(testing::statusOf(testing::exchange(server->port(), dataOf(3, keyOf(3).text()))),
+              429);
+    EXPECT_EQ(
+        testing::statusOf(testing::exchange(server->port(), dataOf(3, keyOf(3).text(), card3))),
+        test.status);
+  }
 }
 
 TEST_F(ClaimServerTest, AGuesserPastItsOwnBoundLearnsNothingMoreAndPlayersPassOn) {
@@ -648,12 +768,22 @@ TEST_F(ClaimServerTest, OversizedAndSlowBodiesAreRefused) {
        start + "Transfer-Encoding: chunked\r\n\r\n200\r\n" + std::string(512, ' ') + "\r\n200\r\n" +
            std::string(512, ' ') + "\r\n10\r\n" + std::string(16, ' ') + "\r\n0\r\n\r\n",
        413},
+      {"a chunk size beyond any number",
+       start + "Transfer-Encoding: chunked\r\n\r\nffffffffffffffffff\r\n{\"card\":17}\r\n0\r\n\r\n",
+       400},
+      {"a chunk size that is no number",
+       start + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", 400},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
-    const std::string response = testing::exchange(server->port(), test.request);
+    // Answered, and then the connection is closed.
+    Client client(server->port());
+    client.send(test.request);
+    const std::string response = client.readUntil("</html>\n");
     EXPECT_EQ(testing::statusOf(response), test.status) << response.substr(0, 200);
+    EXPECT_EQ(testing::headerOf(response, "Connection"), "close");
     expectProtected(response);
+    EXPECT_TRUE(client.closedWithin(milliseconds(5000)));
   }
   // A body that never ends within bodyTimeout is dropped; others are served meanwhile.
   Client slow(server->port());

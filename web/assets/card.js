@@ -250,6 +250,8 @@
       return;
     }
     if (response.status === 429) {
+      // The key stays in the field, so that the player only has to try again in a moment.
+      keyInput.value = given;
       keyForm.hidden = false;
       keyRefused.hidden = false;
       keyRefused.textContent = text('too-many-claims');
