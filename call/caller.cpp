@@ -90,8 +90,23 @@ struct Room {
 std::optional<std::string> openRoom(const CallRequest& request, const Game& game,
                                     const LogHeader& header, const SessionInfo& info,
                                     const LoadedGame* history, Room& room) {
+  speech::Voice voice;
+  if (request.voiceRate) voice.rate = *request.voiceRate;
+  if (request.alsoSay == messagesLanguage()) return sameLanguageTwiceText(*request.alsoSay);
+  voice.alsoSay = request.alsoSay;
+  if (!request.voice.empty()) {
+    try {
+      voice.recordings =
+          std::make_shared<const speech::Recordings>(speech::loadRecordings(request.voice));
+    } catch (const speech::RecordingError& failure) {
+      return failure.what();
+    }
+    if (const std::vector<int> missing = voice.recordings->missing(); !missing.empty()) {
+      std::cerr << recordingsMissingText(request.voice, speech::numbersText(missing)) << "\n";
+    }
+  }
   try {
-    room.speaker = std::make_unique<speech::Speaker>();
+    room.speaker = std::make_unique<speech::Speaker>(std::move(voice));
   } catch (const std::runtime_error& failure) {
     std::cerr << fill(tr("Note: the numbers are not spoken: {1}."), {failure.what()}) << "\n";
   }
@@ -189,6 +204,11 @@ void sayRoomOptionsAgain(const CallRequest& room, std::vector<std::string>& agai
   if (!room.publicUrl.empty()) again.insert(again.end(), {"--public-url", room.publicUrl});
   if (room.maxConnections) {
     again.insert(again.end(), {"--max-connections", std::to_string(*room.maxConnections)});
+  }
+  if (!room.voice.empty()) again.insert(again.end(), {"--voice", room.voice});
+  if (room.voiceRate) again.insert(again.end(), {"--voice-rate", std::to_string(*room.voiceRate)});
+  if (room.alsoSay) {
+    again.insert(again.end(), {"--also-say", std::string(languageName(*room.alsoSay))});
   }
 }
 

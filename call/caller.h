@@ -29,6 +29,9 @@ struct CallRequest {
   bool newKeys = false;   // --new-keys: make the card file's secret file when it has none
   std::string publicUrl;  // --public-url as parsePublicUrl gives it; empty: none
   std::optional<int> maxConnections;  // --max-connections; nothing: the server's default
+  std::string voice;                  // --voice: the folder of recordings; empty: espeak-ng alone
+  std::optional<int> voiceRate;       // --voice-rate in words a minute; nothing: espeak-ng's pace
+  std::optional<Language> alsoSay;    // --also-say: each call again in this language
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a
@@ -48,6 +51,11 @@ struct CallRequest {
 // the header's language and serves where the header says, each unless the request gives its
 // own (--lang; --serve or --no-serve); its resume hint names what the request gave that the
 // header does not say, so that following the hint brings back the same room.
+// The room's voice (--voice, --voice-rate, --also-say) is never kept either, and is said again
+// in the hint. A --voice folder is read when the room starts: a recording that cannot be used
+// fails the start (status 1, naming it) before the game opens, and the numbers it has no file
+// for are named in a note on standard error. An --also-say that is the game's own language
+// (a resumed game's, from its header) fails the start too.
 // --public-url and --max-connections are never kept in the header: each start of a served room
 // takes them from its own command line, and the resume hint names those given. A served room
 // with a public URL announces it, not the addresses it listens on, and no loopback note.

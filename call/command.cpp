@@ -45,7 +45,7 @@ enum class Takes {
 };
 
 // In which games help lists a command.
-enum class Listed { ALWAYS, ON_TIMER, BY_CLAIMS };
+enum class Listed { ALWAYS, ON_TIMER, BY_CLAIMS, SERVED };
 
 // A command's words, English and Turkish, what it takes, and its meaning in help
 // (`overMeaning` in place of it once the game is over, where it differs; `listed` says in
@@ -73,6 +73,8 @@ constexpr Words WORDS[] = {
      Listed::ON_TIMER},
     {CommandKind::GO, "go", "devam", Takes::NOTHING, trLater("start the timer again"), nullptr,
      Listed::ON_TIMER},
+    {CommandKind::AGAIN, "again", "tekrar", Takes::NOTHING, trLater("say the last call again"),
+     nullptr, Listed::SERVED},
     {CommandKind::UNDO, "undo", "geri al", Takes::NOTHING, trLater("take back the last call"),
      trLater("reopen: take Tombala back")},
     {CommandKind::HELP, "help", "yard\u0131m", Takes::NOTHING, trLater("show these commands")},
@@ -218,7 +220,7 @@ Command parseCommand(std::string_view line, bool manual) {
   return refused(fill(tr("Unknown command {1}; help lists the commands."), {shown(text)}));
 }
 
-std::vector<std::string> helpLines(bool manual, bool over, bool timer, bool claims) {
+std::vector<std::string> helpLines(bool manual, bool over, bool timer, bool claims, bool served) {
   const Language language = messagesLanguage();
   std::vector<std::pair<std::string, std::string_view>> entries;
   if (!over) {
@@ -227,7 +229,8 @@ std::vector<std::string> helpLines(bool manual, bool over, bool timer, bool clai
   }
   for (const Words& words : WORDS) {
     if ((words.listed == Listed::ON_TIMER && !timer) ||
-        (words.listed == Listed::BY_CLAIMS && !claims)) {
+        (words.listed == Listed::BY_CLAIMS && !claims) ||
+        (words.listed == Listed::SERVED && !served)) {
       continue;
     }
     entries.emplace_back(

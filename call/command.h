@@ -27,6 +27,7 @@ enum class CommandKind {
   CLAIM,      // claim N [PRIZE]: claim a prize for card N, as its player calls it out
   PAUSE,      // pause (dur): stop the timer of a room on a timer
   GO,         // go (devam): start it again, the next number a whole interval later
+  AGAIN,      // again (tekrar): the room's pages say the last call again; the game unchanged
 };
 
 struct Command {
@@ -57,8 +58,10 @@ struct Command {
 // undo reopens the game: the words of the language set up (messagesLanguage(), messages.h,
 // the one language of the meanings beside them), in a column as wide as the widest of them
 // needs; pause and go only with `timer`, in a game on a timer, and claim only in a game
-// played by `claims`. Every view lists these; each line fits in 36 columns (UTF-8 characters),
-// so that the screen's panel holds two across at 80 columns.
-std::vector<std::string> helpLines(bool manual, bool over, bool timer = false, bool claims = false);
+// played by `claims`, and again only with `served`, where the room's pages speak. Every view lists
+// these; each line fits in 36 columns (UTF-8 characters), so that the screen's panel holds two
+// across at 80 columns.
+std::vector<std::string> helpLines(bool manual, bool over, bool timer = false, bool claims = false,
+                                   bool served = false);
 
 }  // namespace tombala::call

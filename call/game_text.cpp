@@ -260,6 +260,32 @@ std::string noTimerText() {
   return tr("There is no timer in this game: the host calls each number.");
 }
 
+std::string recordingsMissingText(const std::string& folder, const std::string& numbers) {
+  // TRANSLATORS: {1} is the folder given to --voice, {2} the numbers it has no file for, as
+  // "4, 7, 12-20".
+  return fill(tr("Note: the recordings in {1} have no {2}; espeak-ng says those numbers."),
+              {tombala::quoted(folder), numbers});
+}
+
+std::string sameLanguageTwiceText(Language language) {
+  // TRANSLATORS: {1} is a language as --lang names it, en or tr.
+  return fill(tr("--also-say {1} is the game's own language: give the other one, en or tr"),
+              {languageName(language)});
+}
+
+std::string saidAgainText(int number) {
+  // TRANSLATORS: the answer to again: {1} is the last number called.
+  return fill(tr("The pages say {1} again."), {std::to_string(number)});
+}
+
+std::string nothingToSayAgainText() {
+  return tr("No number is called yet in this game: there is nothing to say again.");
+}
+
+std::string noPagesToSpeakText() {
+  return tr("again speaks on the room's pages, and this game serves none (--serve).");
+}
+
 std::string abandonAskText(int game) {
   return fill(tr("Game {1} is not over: type next again to abandon it and start game {2}."),
               {std::to_string(game), std::to_string(game + 1)});

@@ -13,6 +13,7 @@
 
 #include "game.h"
 #include "game_log.h"
+#include "language.h"
 #include "night.h"
 
 namespace tombala::call {
@@ -133,6 +134,18 @@ std::string timerPausedAlreadyText();
 std::string timerRunningAlreadyText(long long left);
 // pause or go in a game without a timer.
 std::string noTimerText();
+
+// The room's voice at its start: the numbers `numbers` (numbersText) that the recordings of
+// `folder` lack ("Note: the recordings in 'voice' have no 4, 7, 12-20; espeak-ng says those
+// numbers."); --also-say naming the game's own language `language` (for "Error: ...").
+std::string recordingsMissingText(const std::string& folder, const std::string& numbers);
+std::string sameLanguageTwiceText(Language language);
+
+// again's answers: the last call `number` said again on the room's pages ("The pages say 23
+// again."); again before any call of the game; again without the room's pages.
+std::string saidAgainText(int number);
+std::string nothingToSayAgainText();
+std::string noPagesToSpeakText();
 
 // The night's scores after `games` games, line by line without newlines: a title ("The
 // night's scores after 3 games:"), then one line a card that won or made a bogey ("Card 17:

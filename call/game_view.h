@@ -97,6 +97,10 @@ class GameView {
   // with a timer: after opened() and nextGame(), and after each change of the timer. A view
   // that shows no timer keeps this default, which does nothing.
   virtual void timerChanged(TimerState /*state*/, std::chrono::steady_clock::duration /*left*/) {}
+  // The host asked for the last call (game.calls().back(), the game having one) to be said
+  // again; nothing in the game changed. A view that does not speak keeps this default, which
+  // does nothing.
+  virtual void saidAgain(const Game& /*game*/) {}
   // The session ends; after this the view shows nothing more.
   virtual void closed(const Game& game, Ending ending) = 0;
   // Empty while every output went out; otherwise why one failed ("cannot write ...: <reason>").

@@ -2,6 +2,7 @@
 // checked as far as the command line alone can be; the modes check the rest against the files.
 #include <CLI/CLI.hpp>
 #include <climits>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -9,9 +10,11 @@
 #include "card_list.h"
 #include "command_line.h"
 #include "error_report.h"
+#include "game_text.h"
 #include "messages.h"
 #include "prize_kind.h"
 #include "program_main.h"
+#include "speech.h"
 #include "wording.h"
 
 namespace {
@@ -84,6 +87,17 @@ CLI::Validator markingInto(Marking& marking) {
       "");
 }
 
+// --voice's folder: one that exists (its files are read as the room starts).
+CLI::Validator voiceFolder() {
+  return {[](const std::string& text) -> std::string {
+            std::error_code unknown;
+            if (std::filesystem::is_directory(text, unknown)) return {};
+            return fill(tr("{1} is not a folder of recordings (1.wav to 90.wav)"),
+                        {tombala::quoted(text)});
+          },
+          ""};
+}
+
 // What the room's options need of the others, or nothing.
 std::optional<std::string> rulesMistake(const CallRequest& request, bool marking, bool claimWait) {
   const RoomRules& rules = request.rules;
@@ -113,7 +127,10 @@ std::optional<std::string> requestMistake(const CallRequest& request) {
   const bool room = request.serve || !request.resume.empty();
   for (const auto& [name, given] :
        {std::pair{"--public-url", !request.publicUrl.empty()},
-        std::pair{"--max-connections", request.maxConnections.has_value()}}) {
+        std::pair{"--max-connections", request.maxConnections.has_value()},
+        std::pair{"--voice", !request.voice.empty()},
+        std::pair{"--voice-rate", request.voiceRate.has_value()},
+        std::pair{"--also-say", request.alsoSay.has_value()}}) {
     if (given && !room) {
       // TRANSLATORS: {1} is the option, as --public-url.
       return fill(tr("{1} needs --serve, or --resume of a game that serves its room"), {name});
@@ -191,6 +208,31 @@ int runCommandLine(int argc, char** argv) {
                             "the log does not keep it)"))
               ->transform(tombala::wholeNumber(1, 100000)))
           ->type_name("N");
+  auto* voiceOption =
+      tombala::needsValue(
+          app.add_option("--voice", request.voice,
+                         tr("the host's own voice: a folder of recordings 1.wav to 90.wav, and "
+                            "optionally one a prize as its id (tombala.wav) and game-over.wav, "
+                            "played in place of espeak-ng (with --serve or --resume; the log "
+                            "does not keep it)"))
+              ->check(voiceFolder()))
+          ->type_name("DIR");
+  auto* voiceRateOption =
+      tombala::needsValue(
+          app.add_option("--voice-rate", request.voiceRate,
+                         tr("the pace of espeak-ng's voice in words a minute, 80 to 450 "
+                            "(default 175; slower for older players)"))
+              ->transform(tombala::wholeNumber(tombala::speech::MIN_VOICE_RATE,
+                                               tombala::speech::MAX_VOICE_RATE)))
+          ->type_name("N");
+  std::string alsoSay;
+  auto* alsoSayOption =
+      tombala::needsValue(
+          app.add_option("--also-say", alsoSay,
+                         tr("say each call a second time in this language, en or tr, by its "
+                            "own voice"))
+              ->check(tombala::languageOption()))
+          ->type_name("en|tr");
   auto* noServeOption = app.add_flag(
       "--no-serve", request.noServe,
       tr("resume the game without the room's server, though its log names an address"));
@@ -242,6 +284,9 @@ int runCommandLine(int argc, char** argv) {
     resumeOption->excludes(rule);
   }
   publicUrlOption->excludes(noServeOption);
+  for (CLI::Option* voiceRule : {voiceOption, voiceRateOption, alsoSayOption}) {
+    voiceRule->excludes(noServeOption);
+  }
   maxConnectionsOption->excludes(noServeOption);
   seedOption->excludes(manualOption);
   resumeOption->excludes(seedOption)
@@ -260,6 +305,14 @@ int runCommandLine(int argc, char** argv) {
     return *ended;
   }
   if (everyOption->count() > 0) request.rules.every = every;
+  if (!alsoSay.empty()) {
+    request.alsoSay = tombala::languageNamed(alsoSay);
+    // A resumed game without --lang speaks its log's language, which the room's start checks.
+    const bool languageKnown = request.resume.empty() || !language.empty();
+    if (languageKnown && request.alsoSay == tombala::messagesLanguage()) {
+      return tombala::reportMistake(PROGRAM, sameLanguageTwiceText(*request.alsoSay));
+    }
+  }
   if (const std::optional<std::string> mistake = requestMistake(request)) {
     return tombala::reportMistake(PROGRAM, *mistake);
   }

@@ -131,8 +131,8 @@ void PlainView::boardShown(const Game& game) {
 }
 
 void PlainView::helpShown(const Game& game) {
-  for (const std::string& line :
-       helpLines(info_.manual, game.isOver(), info_.onTimer(), info_.rules.claims))
+  for (const std::string& line : helpLines(info_.manual, game.isOver(), info_.onTimer(),
+                                           info_.rules.claims, !info_.pages.empty()))
     say("  " + line + "\n");
 }
 

@@ -315,7 +315,8 @@ void ScreenView::boardShown(const Game& game) {
 void ScreenView::helpShown(const Game& game) {
   game_ = &game;
   panel_ = Panel::HELP;
-  panelLines_ = helpLines(info_.manual, game.isOver(), info_.onTimer(), info_.rules.claims);
+  panelLines_ = helpLines(info_.manual, game.isOver(), info_.onTimer(), info_.rules.claims,
+                          !info_.pages.empty());
   panelLines_.emplace_back(tr("(Enter closes this panel)"));
 }
 

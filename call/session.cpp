@@ -335,6 +335,9 @@ bool GameSession::execute(const InputLine& line) {
       return true;
     case CommandKind::CLAIM:
       return claim(command.number, command.prize);
+    case CommandKind::AGAIN:
+      sayAgain();
+      return true;
     case CommandKind::REFUSED:
       show([&](GameView& view) { view.told(command.message); });
       return true;
@@ -410,6 +413,19 @@ void GameSession::nextGame(const std::string& list) {
   show([&](GameView& view) { view.nextGame(game_, info_.opening, abandoning); });
   timer_.start(clock_());
   showTimer();
+}
+
+void GameSession::sayAgain() {
+  if (info_.pages.empty()) {
+    show([](GameView& view) { view.told(noPagesToSpeakText()); });
+  } else if (game_.callCount() == 0) {
+    show([](GameView& view) { view.told(nothingToSayAgainText()); });
+  } else {
+    show([&](GameView& view) {
+      view.saidAgain(game_);
+      view.told(saidAgainText(game_.calls().back()));
+    });
+  }
 }
 
 void GameSession::showScores() {

@@ -116,6 +116,8 @@ class GameSession {
   // refuses, are told and leave the night as it was.
   void nextGame(const std::string& list);
   void showScores();
+  // again: the last call said again on the room's pages, the game and its log unchanged.
+  void sayAgain();
   bool viewsFailed();
   template <typename Show>
   void show(Show&& show) {

@@ -155,22 +155,54 @@ void WebView::closed(const Game& /*game*/, Ending ending) {
 }
 
 void WebView::timerChanged(TimerState state, std::chrono::steady_clock::duration left) {
-  const auto due = std::chrono::steady_clock::now() + left;
-  server_.postState([state, due](std::chrono::steady_clock::time_point now) {
-    return timerJson(state, due, now);
+  timerState_ = state;
+  timerDue_ = std::chrono::steady_clock::now() + left;
+  postState();
+}
+
+void WebView::saidAgain(const Game& game) {
+  again_ = SaidAgain{game.calls().back(), again_ ? again_->count + 1 : 1,
+                     std::chrono::steady_clock::now()};
+  postState();
+}
+
+void WebView::postState() {
+  server_.postState([state = timerState_, due = timerDue_,
+                     again = again_](std::chrono::steady_clock::time_point now) {
+    return stateJson(state, due, again, now);
   });
+}
+
+namespace {
+
+// The seconds from `from` to `to` in whole tenths, rounded down and never below 0, as "7.2":
+// by hand, as the locale set up might write a decimal comma.
+std::string tenthsText(std::chrono::steady_clock::time_point from,
+                       std::chrono::steady_clock::time_point to) {
+  const long long tenths = std::max<long long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count() / 100, 0);
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
+
+}  // namespace
+
+std::string stateJson(TimerState state, std::chrono::steady_clock::time_point due,
+                      const std::optional<SaidAgain>& again,
+                      std::chrono::steady_clock::time_point now) {
+  std::string json = timerJson(state, due, now);
+  if (again) {
+    json.pop_back();
+    json += R"(,"again":)" + std::to_string(again->number) + R"(,"said":)" +
+            std::to_string(again->count) + R"(,"ago":)" + tenthsText(again->at, now) + "}";
+  }
+  return json;
 }
 
 std::string timerJson(TimerState state, std::chrono::steady_clock::time_point due,
                       std::chrono::steady_clock::time_point now) {
   switch (state) {
-    case TimerState::RUNNING: {
-      // In whole tenths, as the locale set up might write a decimal comma.
-      const long long tenths = std::max<long long>(
-          std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count() / 100, 0);
-      return R"({"type":"timer","state":"running","in":)" + std::to_string(tenths / 10) + "." +
-             std::to_string(tenths % 10) + "}";
-    }
+    case TimerState::RUNNING:
+      return R"({"type":"timer","state":"running","in":)" + tenthsText(now, due) + "}";
     case TimerState::PAUSED:
       return R"({"type":"timer","state":"paused"})";
     case TimerState::OFF:

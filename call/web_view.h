@@ -22,6 +22,14 @@ class Speaker;
 
 namespace tombala::call {
 
+// The latest call said again (the command again): the number, how many times the host has
+// asked so far in this run (1 the first), and when.
+struct SaidAgain {
+  int number = 0;
+  int count = 0;
+  std::chrono::steady_clock::time_point at{};
+};
+
 class WebView : public GameView {
  public:
   // Starts serving at once (before the game opens, so that a port in use is an error before
@@ -61,6 +69,9 @@ class WebView : public GameView {
   // Posts the timer's state as the server's state frame (web::Server::postState, timerJson),
   // its time left counted on from now until each stream is sent it.
   void timerChanged(TimerState state, std::chrono::steady_clock::duration left) override;
+  // Posts the state frame again with the last call added (stateJson), for the pages that speak
+  // to say it again.
+  void saidAgain(const Game& game) override;
   std::string failure() const override { return {}; }
 
  private:
@@ -70,6 +81,9 @@ class WebView : public GameView {
   void postInPlay(const Game& game);
   void postOpening(const GameOpening& opening);
   void replayHistory();
+
+  // Posts stateJson over the timer's latest state and the latest call said again.
+  void postState();
 
   struct History {
     CardSet cards;
@@ -83,6 +97,11 @@ class WebView : public GameView {
   // Under cardsMutex_: the game's cards between opened() and closed(), held apart from the
   // game so that the server's threads never read one that the session replaces.
   std::optional<CardSet> cards_;
+  // What the state frame holds, on the session's thread: the timer's state and due time, and
+  // the latest call said again.
+  TimerState timerState_ = TimerState::OFF;
+  std::chrono::steady_clock::time_point timerDue_{};
+  std::optional<SaidAgain> again_;
   web::Server server_;
 };
 
@@ -90,6 +109,15 @@ class WebView : public GameView {
 // "running","in":7.2} with the seconds from `now` to `due` in tenths, rounded down and never
 // below 0; {"type":"timer","state":"paused"} and {"type":"timer","state":"off"} (`due` unused).
 std::string timerJson(TimerState state, std::chrono::steady_clock::time_point due,
+                      std::chrono::steady_clock::time_point now);
+
+// The state frame at `now`: timerJson(state, due, now), and with `again` the call said again
+// before its closing brace, as ,"again":23,"said":2,"ago":1.5 with the seconds since it was
+// asked in tenths, rounded down: {"type":"timer","state":"off","again":23,"said":1,"ago":0.0}.
+// A page says the number again when "said" differs from the frame it last saw and "ago" is
+// a few seconds at most, so that a page opened later does not.
+std::string stateJson(TimerState state, std::chrono::steady_clock::time_point due,
+                      const std::optional<SaidAgain>& again,
                       std::chrono::steady_clock::time_point now);
 
 // Whether `key` is the key of card `card` (1 the first) of the file of `cardCount` cards of set

@@ -4,9 +4,12 @@
 
 #include <espeak-ng/speak_lib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "fail_fast.h"
@@ -76,7 +79,9 @@ std::string spokenPrizeName(PrizeKind prize, int ordinal) {
   return prizeTitle(prize, ordinal);
 }
 
-std::string phrase(PrizeKind prize, std::span<const int> cards, int ordinal, bool spoken) {
+// The announcement of a prize named `name` won by `cards`; an empty name gives the cards' part
+// alone (", card 17"), for a recording of the name to go before it.
+std::string phraseNamed(const std::string& name, std::span<const int> cards) {
   expects(!cards.empty(), "prizePhrase: a prize needs a winning card");
   std::string list = std::to_string(cards.front());
   for (std::size_t i = 1; i < cards.size(); ++i) {
@@ -93,8 +98,11 @@ std::string phrase(PrizeKind prize, std::span<const int> cards, int ordinal, boo
   const auto count = static_cast<long long>(cards.size());
   // TRANSLATORS: a prize announced by the voice: {1} is the prize ("First çinko"), {2} the
   // winning cards' numbers ("17", "6 and 8").
-  return fill(trForm(count, "{1}, card {2}", "{1}, cards {2}"),
-              {spoken ? spokenPrizeName(prize, ordinal) : prizeTitle(prize, ordinal), list});
+  return fill(trForm(count, "{1}, card {2}", "{1}, cards {2}"), {name, list});
+}
+
+std::string phrase(PrizeKind prize, std::span<const int> cards, int ordinal, bool spoken) {
+  return phraseNamed(spoken ? spokenPrizeName(prize, ordinal) : prizeTitle(prize, ordinal), cards);
 }
 
 }  // namespace
@@ -118,44 +126,132 @@ int engineRate() {
   return rate;
 }
 
+// `samples` followed by `more`.
+void append(std::vector<short>& samples, const std::vector<short>& more) {
+  samples.insert(samples.end(), more.begin(), more.end());
+}
+
+// Sets espeak-ng's voice to that of `language` at `rate` words a minute; false when the voice
+// cannot be loaded.
+bool setVoice(Language language, int rate) {
+  // espeak-ng names its voices as --lang names the languages.
+  const std::string voice(languageName(language));
+  return espeak_SetVoiceByName(voice.c_str()) == EE_OK &&
+         espeak_SetParameter(espeakRATE, rate, 0) == EE_OK;
+}
+
 }  // namespace
 
-Speaker::Speaker() : language_(messagesLanguage()) {
+Speaker::Speaker(Voice voice) : language_(messagesLanguage()), voice_(std::move(voice)) {
+  expects(voice_.rate >= MIN_VOICE_RATE && voice_.rate <= MAX_VOICE_RATE,
+          "Speaker: the voice's rate lies in its range");
+  expects(voice_.alsoSay != language_, "Speaker: the second language is another one");
   expects(!speakerAlive.exchange(true), "Speaker: espeak-ng allows one Speaker at a time");
   sampleRate_ = engineRate();
-  // espeak-ng names its voices as --lang names the languages.
-  const std::string voice(languageName(language_));
-  if (sampleRate_ == 0 || espeak_SetVoiceByName(voice.c_str()) != EE_OK) {
-    speakerAlive = false;
-    throw std::runtime_error(
-        fill(tr("cannot start espeak-ng with its voice {1} (the package espeak-ng-data holds "
-                "the voices)"),
-             {tombala::quoted(voice)}));
+  std::vector<Language> languages{language_};
+  if (voice_.alsoSay) languages.push_back(*voice_.alsoSay);
+  for (const Language language : languages) {
+    if (sampleRate_ == 0 || !setVoice(language, voice_.rate)) {
+      speakerAlive = false;
+      throw std::runtime_error(
+          fill(tr("cannot start espeak-ng with its voice {1} (the package espeak-ng-data holds "
+                  "the voices)"),
+               {tombala::quoted(languageName(language))}));
+    }
+    voiceSet_ = language;
   }
 }
 
 Speaker::~Speaker() { speakerAlive = false; }
 
+std::vector<short> Speaker::synthesise(const std::string& text, Language language) {
+  std::vector<short> samples;
+  if (text.empty()) return samples;
+  if (voiceSet_ != language) {
+    // Loaded once at the start, so only a broken installation fails here: then silence.
+    if (!setVoice(language, voice_.rate)) return samples;
+    voiceSet_ = language;
+  }
+  espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+               &samples);
+  return samples;
+}
+
+std::vector<short> Speaker::played(const Sound& sound) const {
+  if (sound.rate == sampleRate_ || sound.samples.empty()) return sound.samples;
+  // Linear interpolation between the recording's samples, at the engine's times.
+  const auto from = static_cast<double>(sound.rate);
+  const auto to = static_cast<double>(sampleRate_);
+  const auto count =
+      static_cast<std::size_t>(static_cast<double>(sound.samples.size()) * to / from);
+  std::vector<short> samples;
+  samples.reserve(count);
+  const std::size_t last = sound.samples.size() - 1;
+  for (std::size_t i = 0; i < count; ++i) {
+    const double at = static_cast<double>(i) * from / to;
+    const auto before = std::min(static_cast<std::size_t>(at), last);
+    const std::size_t after = std::min(before + 1, last);
+    const double share = at - static_cast<double>(before);
+    samples.push_back(static_cast<short>(
+        std::lround(sound.samples[before] * (1 - share) + sound.samples[after] * share)));
+  }
+  return samples;
+}
+
+template <typename Make>
+Wav Speaker::kept(const std::string& key, Make&& make) {
+  const std::lock_guard lock(mutex_);
+  if (const auto found = kept_.find(key); found != kept_.end()) return found->second;
+  auto wav = std::make_shared<const std::string>(wavOf(make(), sampleRate_));
+  kept_.emplace(key, wav);
+  return wav;
+}
+
 Wav Speaker::number(int number) {
   expects(number >= 1 && number <= 90, "Speaker::number: the number must lie in 1..90");
-  return say(std::to_string(number));
+  const std::string digits = std::to_string(number);
+  return kept("n" + digits, [&] {
+    const Recordings* recorded = voice_.recordings.get();
+    const auto recording =
+        recorded != nullptr ? recorded->numbers.find(number) : decltype(recorded->numbers.end()){};
+    std::vector<short> samples = recorded != nullptr && recording != recorded->numbers.end()
+                                     ? played(recording->second)
+                                     : synthesise(digits, language_);
+    if (voice_.alsoSay) {
+      // A short breath between the languages, as a comma.
+      samples.resize(samples.size() + static_cast<std::size_t>(sampleRate_ / 5), 0);
+      append(samples, synthesise(digits, *voice_.alsoSay));
+    }
+    return samples;
+  });
 }
 
 Wav Speaker::prize(PrizeKind prize, std::span<const int> cards, int ordinal) {
-  return say(phrase(prize, cards, ordinal, true));
+  const std::string text = phrase(prize, cards, ordinal, true);
+  return kept("p" + text, [&] {
+    const Recordings* recorded = voice_.recordings.get();
+    if (recorded != nullptr && ordinal == 1) {
+      if (const auto name = recorded->prizes.find(prize); name != recorded->prizes.end()) {
+        std::vector<short> samples = played(name->second);
+        append(samples, synthesise(phraseNamed("", cards), language_));
+        return samples;
+      }
+    }
+    return synthesise(text, language_);
+  });
+}
+
+Wav Speaker::gameOver() {
+  return kept("g", [&] {
+    const Recordings* recorded = voice_.recordings.get();
+    if (recorded != nullptr && recorded->gameOver) return played(*recorded->gameOver);
+    // TRANSLATORS: what the voice says when a game ends.
+    return synthesise(tr("The game is over."), language_);
+  });
 }
 
 Wav Speaker::say(const std::string& text) {
-  const std::lock_guard lock(mutex_);
-  if (const auto kept = kept_.find(text); kept != kept_.end()) return kept->second;
-  std::vector<short> samples;
-  if (!text.empty()) {
-    espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
-                 &samples);
-  }
-  auto wav = std::make_shared<const std::string>(wavOf(samples, sampleRate_));
-  kept_.emplace(text, wav);
-  return wav;
+  return kept("t" + text, [&] { return synthesise(text, language_); });
 }
 
 }  // namespace tombala::speech

@@ -351,10 +351,12 @@ Answer answer(const Request& request, const Room& room) {
       return reply;
     }
     case Page::SAY_NUMBER:
-    case Page::SAY_PRIZE: {
+    case Page::SAY_PRIZE:
+    case Page::SAY_GAME_OVER: {
       if (!room.speaks) return notFound();
       Answer reply = sent(whole(http::status::ok, WAV, "", head, keepAlive), head);
       reply.then = Then::SPEAK;
+      if (route.page == Page::SAY_GAME_OVER) return reply;
       if (route.page == Page::SAY_NUMBER) {
         reply.number = static_cast<int>(route.number);
         return reply;

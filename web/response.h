@@ -69,7 +69,7 @@ enum class Then {
 struct Answer {       // NOLINT(bugprone-exception-escape)
   Response response;  // SPEAK: the header as spoken() makes it, but for the body's length
   Then then = Then::SEND;
-  int number = 0;                     // SPEAK: the number 1 to 90 to say, when prize is empty
+  int number = 0;  // SPEAK: the number 1 to 90 to say, when prize is empty; 0: the game's end
   std::optional<GameEvent> prize;     // SPEAK: the prize event to announce
   std::size_t first = 0;              // STREAM: the index of the first event to send
   bool head = false;                  // the request was HEAD: the body is left out

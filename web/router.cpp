@@ -64,6 +64,7 @@ Route route(std::string_view method, std::string_view target) {
     if (id > 0) return to(Page::SAY_PRIZE, id);
     return to(Page::NOT_FOUND);
   }
+  if (path == "/say/game-over.wav") return to(Page::SAY_GAME_OVER);
   if (startsWith(path, "/say/") && path.size() > 5 + WAV.size() &&
       path.substr(path.size() - WAV.size()) == WAV) {
     const long long number = numberOf(path.substr(5, path.size() - 5 - WAV.size()), 1, 90);

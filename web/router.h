@@ -8,16 +8,17 @@
 namespace tombala::web {
 
 enum class Page {
-  BOARD,       // "/": the board for a TV
-  CARD_ASK,    // "/card": the form that asks for a card number
-  CARD_GO,     // "/card?n=N": a redirect to "/card/N"
-  CARD,        // "/card/N"
-  CARD_DATA,   // "/card/N/data": the card's numbers, for its key
-  CLAIM,       // "/claim" by GET, HEAD or POST (which of them the room takes is answer()'s)
-  EVENTS,      // "/events": the game as Server-Sent Events
-  SAY_NUMBER,  // "/say/N.wav", N from 1 to 90
-  SAY_PRIZE,   // "/say/prize/ID.wav": the prize announced by event ID
-  ASSET,       // "/static/NAME": a built-in script, style or image; "/favicon.ico" the icon
+  BOARD,          // "/": the board for a TV
+  CARD_ASK,       // "/card": the form that asks for a card number
+  CARD_GO,        // "/card?n=N": a redirect to "/card/N"
+  CARD,           // "/card/N"
+  CARD_DATA,      // "/card/N/data": the card's numbers, for its key
+  CLAIM,          // "/claim" by GET, HEAD or POST (which of them the room takes is answer()'s)
+  EVENTS,         // "/events": the game as Server-Sent Events
+  SAY_NUMBER,     // "/say/N.wav", N from 1 to 90
+  SAY_PRIZE,      // "/say/prize/ID.wav": the prize announced by event ID
+  SAY_GAME_OVER,  // "/say/game-over.wav": the game's end
+  ASSET,          // "/static/NAME": a built-in script, style or image; "/favicon.ico" the icon
   NOT_FOUND,
   NOT_ALLOWED,  // a method other than GET and HEAD, and but for "/claim" POST
 };

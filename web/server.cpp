@@ -429,7 +429,8 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
         server_.voicePool, [self = shared_from_this(), voice, reply = std::move(reply)]() mutable {
           const speech::Wav wav = reply.prize ? voice->prize(reply.prize->prize, reply.prize->cards,
                                                              reply.prize->ordinal)
-                                              : voice->number(reply.number);
+                                  : reply.number == 0 ? voice->gameOver()
+                                                      : voice->number(reply.number);
           asio::io_context& serving = self->server_.context;
           asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
             self->send(spoken(reply, *wav));

@@ -155,7 +155,8 @@ struct ServerStats {
 //                         with Last-Event-ID: K the stream begins after event K, or with
 //                         the first event again when K is beyond the last one posted;
 //   GET /say/N.wav        N spoken; GET /say/prize/K.wav the prize of event K spoken (404
-//                         without a speaker or when event K is no prize);
+//                         without a speaker or when event K is no prize); GET
+//                         /say/game-over.wav the game's end (Speaker::gameOver);
 //   GET /static/NAME      the built-in scripts and styles.
 // With claims (ServerOptions::claims) also:
 //   GET /card/N           the page without the card's numbers, which its script fetches from

@@ -39,6 +39,11 @@ TEST(CommandTest, ReadsEveryCommand) {
       {" DUR ", false, CommandKind::PAUSE, 0},
       {"go", false, CommandKind::GO, 0},
       {"Devam", true, CommandKind::GO, 0},
+      // again in both languages, in a drawn and a manual game.
+      {"again", false, CommandKind::AGAIN, 0},
+      {" AGAIN\r", true, CommandKind::AGAIN, 0},
+      {"tekrar", true, CommandKind::AGAIN, 0},
+      {"Tekrar ", false, CommandKind::AGAIN, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -70,6 +75,8 @@ TEST(CommandTest, RefusesWithAHint) {
       {"board 2", false, "board takes nothing after it."},
       {"dur 5", false, "dur takes nothing after it."},
       {"GO now", false, "go takes nothing after it."},
+      {"again 17", false, "again takes nothing after it."},
+      {"tekrar 5", true, "tekrar takes nothing after it."},
       {"\x1b[A", false, "Unknown command '\\x1b[A'"},
       {"check 99999999999", false, "check needs a card number"},
       {"play", false, "play needs a list of cards, for example: play 1-20,25"},
@@ -225,7 +232,7 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
         for (const bool timer : {false, true}) {
           SCOPED_TRACE(testing::Message() << languageName(language) << ", manual " << manual
                                           << ", over " << over << ", timer " << timer);
-          for (const std::string& line : helpLines(manual, over, timer)) {
+          for (const std::string& line : helpLines(manual, over, timer, true, true)) {
             EXPECT_LE(columnsOf(line), 36) << line;
             const std::string syntax = line.substr(0, line.find("  "));
             if (syntax == "N" || syntax == "Enter") continue;
@@ -251,6 +258,18 @@ TEST_F(CommandLanguageTest, HelpListsTheTimersWordsOnlyWithATimer) {
   const std::vector<std::string> english = helpLines(false, false, true);
   EXPECT_EQ(english[7], "pause      pause the timer");
   EXPECT_EQ(english[8], "go         start the timer again");
+}
+
+// again only where the room's pages speak, before undo.
+TEST_F(CommandLanguageTest, HelpListsAgainOnlyInAServedRoom) {
+  speak(Language::TURKISH);
+  const std::vector<std::string> served = helpLines(false, false, false, false, true);
+  ASSERT_EQ(served.size(), helpLines(false, false).size() + 1);
+  EXPECT_EQ(served[7], "tekrar      son say\u0131y\u0131 yeniden s\u00f6yle");
+  speak(Language::ENGLISH);
+  const std::vector<std::string> english = helpLines(true, true, false, false, true);
+  ASSERT_EQ(english.size(), helpLines(true, true).size() + 1);
+  EXPECT_EQ(english[6], "again      say the last call again");
 }
 
 TEST(CommandTest, PlayAndDropKeepTheirListForTheFile) {

@@ -230,6 +230,9 @@ class RecordingView : public GameView {
     events.push_back(std::string("timer ") + name + " " +
                      std::to_string(std::chrono::duration<double>(left).count()).substr(0, 3));
   }
+  void saidAgain(const Game& game) override {
+    events.push_back("again " + std::to_string(game.calls().back()));
+  }
   std::string failure() const override { return {}; }
 
   std::vector<std::string> events;
@@ -271,6 +274,52 @@ TEST_F(SessionTest, EveryViewGetsTheSameStreamOfEvents) {
   EXPECT_EQ(first.events, expected);
   EXPECT_EQ(second.events, expected);
   EXPECT_EQ(first.waits, 14);  // before each of the 14 lines
+}
+
+// again asks the pages for the latest call, whatever undo left, writes nothing to the log, and
+// is answered at the terminal; before a call, and in a room without pages, it says why not.
+TEST_F(SessionTest, AgainSaysTheLatestCallOnThePagesAndLeavesTheGameAndItsLogAsTheyWere) {
+  const LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt};
+  for (const bool served : {true, false}) {
+    SCOPED_TRACE(served ? "served" : "no pages");
+    const std::string name = served ? "served.log" : "alone.log";
+    Result<GameLogWriter> log = GameLogWriter::create((folder / name).string(), header);
+    ASSERT_TRUE(log) << log.error();
+    CardSet cards;
+    cards.add(testing::makeCard({ROW_0, ROW_1, ROW_2}));
+    SessionInfo info{name, "/cards.txt", "K7Q2XM", true, false, {}};
+    if (served) info.pages = {"http://127.0.0.1:8090/"};
+    RecordingView view;
+    GameSession session(Game(std::move(cards)), header, std::move(*log), info, {&view});
+    ScriptedLines input(typed({"again", "1", "11", "tekrar", "undo", "AGAIN", "quit"}));
+    EXPECT_EQ(session.run(input), Ending::QUIT);
+    const std::string noPages =
+        "told again speaks on the room's pages, and this game serves none (--serve).";
+    const std::string nothingYet =
+        "told No number is called yet in this game: there is nothing to say again.";
+    const std::vector<std::string> expected =
+        served ? std::vector<std::string>{"opened 0",
+                                          nothingYet,
+                                          "called 1 prizes 0",
+                                          "called 11 prizes 0",
+                                          "again 11",
+                                          "told The pages say 11 again.",
+                                          "undone 2:11 back 0 given 0",
+                                          "again 1",
+                                          "told The pages say 1 again.",
+                                          "closed 0"}
+               : std::vector<std::string>{"opened 0",
+                                          noPages,
+                                          "called 1 prizes 0",
+                                          "called 11 prizes 0",
+                                          noPages,
+                                          "undone 2:11 back 0 given 0",
+                                          noPages,
+                                          "closed 0"};
+    EXPECT_EQ(view.events, expected);
+    const std::string written = testing::readFile(folder / name);
+    EXPECT_EQ(written.substr(written.find("calls\n") + 6), "call 1\ncall 11\nundo\n");
+  }
 }
 
 }  // namespace

@@ -210,6 +210,67 @@ TEST(WebViewTest, TheTimersStateComesAfterTheEventsWithoutAnId) {
   EXPECT_EQ(caught.find("running"), std::string::npos) << caught;
 }
 
+// The call said again rides on the state frame, after the timer's fields, with the seconds
+// since the host asked, so that a page opened later can tell that it is old news.
+TEST(WebViewTest, TheCallSaidAgainIsAddedToTheTimersStateWithItsAge) {
+  const auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+  const struct {
+    call::TimerState state;
+    std::chrono::milliseconds left;
+    std::optional<call::SaidAgain> again;
+    const char* json;
+  } cases[] = {
+      {call::TimerState::OFF, {}, std::nullopt, R"({"type":"timer","state":"off"})"},
+      {call::TimerState::OFF,
+       {},
+       call::SaidAgain{23, 1, now},
+       R"({"type":"timer","state":"off","again":23,"said":1,"ago":0.0})"},
+      {call::TimerState::RUNNING, std::chrono::milliseconds(4'500),
+       call::SaidAgain{90, 3, now - std::chrono::milliseconds(12'345)},
+       R"({"type":"timer","state":"running","in":4.5,"again":90,"said":3,"ago":12.3})"},
+      {call::TimerState::PAUSED,
+       {},
+       call::SaidAgain{1, 2, now - std::chrono::milliseconds(99)},
+       R"({"type":"timer","state":"paused","again":1,"said":2,"ago":0.0})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(call::stateJson(c.state, now + c.left, c.again, now), c.json);
+  }
+}
+
+// again reaches an open stream as a state frame without an id, the game's events untouched;
+// a second again counts on, and the timer's state posted after it keeps the call said again.
+TEST(WebViewTest, AgainComesToTheStreamsAsAStateFrameWithoutAnId) {
+  WebView view(freePort(), "TEST22", nullptr);
+  Game game(twoCards());
+  view.opened(game, {});
+  drive(view, game, {LogEvent::call(23)});
+  Client stream(view.port());
+  stream.send(get("/events"));
+  stream.readUntil("id: 3\ndata: ");
+  stream.readUntil("\n\n");
+  view.saidAgain(game);
+  const std::string first = stream.readUntil("}\n\n");
+  EXPECT_NE(first.find("event: state\ndata: "
+                       R"({"type":"timer","state":"off","again":23,"said":1,"ago":0.)"),
+            std::string::npos)
+      << first;
+  EXPECT_EQ(first.find("id:"), std::string::npos) << first;
+  drive(view, game, {LogEvent::call(41)});
+  view.saidAgain(game);
+  std::string second = stream.readUntil(R"("said":2)");
+  second += stream.readUntil("}\n\n");
+  EXPECT_NE(second.find("id: 4\ndata: {\"type\":\"call\",\"call\":2,\"number\":41}\n\n"),
+            std::string::npos)
+      << second;
+  EXPECT_NE(second.find(R"("again":41,"said":2)"), std::string::npos) << second;
+  view.timerChanged(call::TimerState::PAUSED, {});
+  EXPECT_NE(stream.readUntil("}\n\n").find(
+                R"({"type":"timer","state":"paused","again":41,"said":2,"ago":)"),
+            std::string::npos);
+}
+
 TEST(WebViewTest, TheGameIsNamedByItsLogOrAnewForALogOfAnEarlierVersion) {
   LogHeader header;
   header.game = "0123456789abcdef0123456789abcdef";

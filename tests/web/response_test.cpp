@@ -229,6 +229,10 @@ TEST_F(ResponseTest, ANumberOrAPrizeIsSpokenOnlyWithASpeaker) {
   ASSERT_TRUE(prize.prize);
   EXPECT_EQ(prize.prize->type, EventType::PRIZE);
   EXPECT_EQ(prize.prize->cards, std::vector<int>{17});
+  const Answer over = answer(parsed("GET /say/game-over.wav HTTP/1.1\r\n\r\n"), room());
+  ASSERT_EQ(over.then, Then::SPEAK);
+  EXPECT_EQ(over.number, 0);
+  EXPECT_FALSE(over.prize);
 
   const Response wav = spoken(number, "RIFF1234");
   EXPECT_EQ(wav.body(), "RIFF1234");
@@ -239,7 +243,7 @@ TEST_F(ResponseTest, ANumberOrAPrizeIsSpokenOnlyWithASpeaker) {
   EXPECT_EQ(headWav.body(), "");
   EXPECT_EQ(headerLines(headWav), headerLines(wav));
 
-  for (const char* target : {"/say/5.wav", "/say/prize/29.wav"}) {
+  for (const char* target : {"/say/5.wav", "/say/prize/29.wav", "/say/game-over.wav"}) {
     SCOPED_TRACE(target);
     const Answer silent =
         answer(parsed(std::string("GET ") + target + " HTTP/1.1\r\n\r\n"), room(false));

@@ -34,6 +34,13 @@ const night = {earlier: [], over: false};
 // `due` (performance.now() milliseconds), or 'paused'.
 const timer = {state: 'off', due: 0};
 
+// The host's again, from the same "state" events: the last call to be said once more by the
+// page's sound (roomSound sets `hear`). `seen` is the "said" of the latest state event, so that
+// each again is heard once; one asked more than FRESH_AGAIN seconds before the event came (a
+// page opened later) is not heard at all.
+const FRESH_AGAIN = 5;
+const again = {seen: null, hear: () => {}};
+
 // The whole seconds to the timer's next number, rounded up, never below 0.
 function timerSeconds() {
   return Math.max(0, Math.ceil((timer.due - performance.now()) / 1000));
@@ -229,6 +236,10 @@ function followGame(draw, onEvent) {
     source.addEventListener('state', (message) => {
       const state = JSON.parse(message.data);
       if (state.type !== 'timer') return;
+      if (state.again && state.said !== again.seen) {
+        again.seen = state.said;
+        if (Number(state.ago) <= FRESH_AGAIN) again.hear(state.again);
+      }
       timer.state = state.state;
       timer.due = performance.now() + 1000 * (Number(state.in) || 0);
     });
@@ -279,7 +290,8 @@ function pairItem(first, firstClass, second, secondClass) {
 }
 
 // The sound button `button` of a page, and `tap`, the large button shown when the browser
-// wants a tap before it plays; gives speak(event, id), to be called with each new event.
+// wants a tap before it plays; gives speak(event, id), to be called with each new event, and
+// says the host's again (`again`) and the game's end the same way.
 // Browsers play sound only after a tap, so the button turns it on, and off again; the
 // browser keeps the choice across reloads. Each new call and prize is queued and spoken in
 // turn, each to its end. followGame tells only of events new to the page, and ids start
@@ -351,14 +363,22 @@ function roomSound(button, tap) {
   });
   showSound();
 
-  return (event, id) => {
-    if (!sound.on) return;
-    const source = event.type === 'call' ? '/say/' + event.number + '.wav' :
-      event.type === 'prize' ? '/say/prize/' + id + '.wav' : '';
-    if (source === '') return;
+  const queue = (source) => {
+    if (!sound.on || source === '') return;
     // While a tap is awaited only the latest is kept, not a backlog of the calls missed.
     if (sound.blocked) sound.queue = [];
     sound.queue.push(source);
     playNext();
+  };
+  again.hear = (number) => queue('/say/' + number + '.wav');
+  let over = false;  // whether the game was over after the event before
+  return (event, id) => {
+    queue(event.type === 'call' ? '/say/' + event.number + '.wav' :
+      event.type === 'prize' ? '/say/prize/' + id + '.wav' : '');
+    // The game's end once, after the call or prize that ended it.
+    if (gameOver() && !over && (event.type === 'call' || event.type === 'prize')) {
+      queue('/say/game-over.wav');
+    }
+    over = gameOver();
   };
 }
