@@ -362,3 +362,42 @@ function roomSound(button, tap) {
     playNext();
   };
 }
+
+// The page's polite status region `region` (in the page from its start, so that a screen
+// reader follows it), told what a draw brought: after(also) announces, once, the latest call
+// if it is new since the last draw, then `also` (the prizes it gave, as the page words them),
+// then the game's end or the night's as it comes; say(parts) announces `parts` alone (a
+// claim's answer). Each part is a sentence of its own, and each announcement replaces the one
+// before, so that a call and what it caused are heard together and a catch-up is no flood.
+function gameAnnouncer(region) {
+  let calls = 0;
+  let number = 0;
+  let end = '';
+  const say = (parts) => {
+    const shown = parts.filter((part) => part !== '');
+    if (shown.length === 0) return;
+    region.replaceChildren(...shown.map((part) => {
+      const sentence = document.createElement('p');
+      sentence.textContent = part;
+      return sentence;
+    }));
+  };
+  const after = (also) => {
+    const parts = [];
+    if (game.number !== number) {
+      number = game.number;
+      calls = 0;
+    }
+    const count = game.calls.length;
+    const called = count > calls;
+    if (called) parts.push(text('call-news', {N: game.calls[count - 1]}));
+    calls = count;
+    parts.push(...also);
+    const now = endTitle();
+    if (now !== end && now !== '') parts.push(now);
+    end = now;
+    say(parts);
+    return called;
+  };
+  return {after, say};
+}
