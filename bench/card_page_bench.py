@@ -2,7 +2,8 @@
 """The card page's script time for one call: card 17 at 390x844 in headless Chromium against
 tombala-call --serve on the seed 1 reference cards, with the sound, the tones and the status
 region's announcements on; each of 40 calls timed from Chromium's timeline, the page's handler
-of the stream's message plus the frame's draw it asks for (performance.measure around each),
+of the stream's message plus the frame's draw it asks for and the timers it sets (the
+announcement's among them; performance.measure around each),
 and Chromium's own ScriptDuration over the call (CDP Performance.getMetrics). Prints the median
 and the largest of each, in milliseconds; the goal is under 16 ms, one frame.
 
@@ -21,8 +22,8 @@ CALLS = 40
 if not CHROMIUM or not DRIVER:
     sys.exit("chromium or chromium-driver is not installed")
 
-# Before the page's own scripts: each listener of a stream's message, and each frame callback,
-# wrapped in a performance.measure of its own.
+# Before the page's own scripts: each listener of a stream's message, each frame callback and
+# each timer's callback, wrapped in a performance.measure of its own.
 TIMED = """
 (() => {
   const wrap = (name, callback) => function (...values) {
@@ -40,6 +41,8 @@ TIMED = """
   };
   const frame = window.requestAnimationFrame.bind(window);
   window.requestAnimationFrame = (callback) => frame(wrap('draw', callback));
+  const later = window.setTimeout.bind(window);
+  window.setTimeout = (callback, ...rest) => later(wrap('later', callback), ...rest);
 })();
 """
 
@@ -60,21 +63,22 @@ try:
     script = []
     for call in range(1, CALLS + 1):
         phone.execute_script("performance.clearMeasures()")
+        told = phone.execute_script("return document.getElementById('said').textContent")
         before = {m["name"]: m["value"] for m in
                   phone.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
         caller.call_through(call)
         wait_for(phone, f"game.calls.length == {call} && "
                         "document.body.dataset.lastId == String(game.lastId) && "
-                        "document.getElementById('said').textContent != ''")
+                        f"document.getElementById('said').textContent != {told!r}")
         after = {m["name"]: m["value"] for m in
                  phone.execute_cdp_cmd("Performance.getMetrics", {})["metrics"]}
         handler.append(phone.execute_script(
-            "return performance.getEntriesByType('measure').filter((m) => m.name == 'message' ||"
-            " m.name == 'draw').reduce((sum, m) => sum + m.duration, 0)"))
+            "return performance.getEntriesByType('measure').reduce((sum, m) => sum + m.duration,"
+            " 0)"))
         script.append(1000 * (after["ScriptDuration"] - before["ScriptDuration"]))
     print("per call:", " ".join(f"{h:.1f}" for h in handler))
     print(f"== the card page at 390x844, sound, tones and announcements on: {CALLS} calls")
-    print(f"handler and draw: median {statistics.median(handler):.2f} ms, "
+    print(f"handler, draw and timers: median {statistics.median(handler):.2f} ms, "
           f"largest {max(handler):.2f} ms")
     print(f"Chromium's script time over a call: median {statistics.median(script):.2f} ms, "
           f"largest {max(script):.2f} ms (goal: under 16 ms)")

@@ -129,32 +129,35 @@ def check_every_state(driver, language):
     key = {card: claims.tell(f"key {card}") for card in (9, 17)}
     over = "!document.getElementById('over').hidden && " + DRAWN
     states = [
-        # (name, what room_demo is told first, which demo, path, ready when)
-        ("the board before the first call", None, claims, "/", DRAWN),
-        ("the join page", None, claims, "/card", "document.getElementById('n') !== null"),
-        ("the page of a card the set lacks", None, claims, "/card/41", "true"),
-        ("the error page", None, claims, "/nowhere", "true"),
+        # (name, what room_demo is told first, which demo, path, ready when, the calls shown)
+        ("the board before the first call", None, claims, "/", DRAWN, 0),
+        ("the join page", None, claims, "/card", "document.getElementById('n') !== null", None),
+        ("the page of a card the set lacks", None, claims, "/card/41", "true", None),
+        ("the error page", None, claims, "/nowhere", "true", None),
         ("the card asking for its key", None, claims, "/card/17",
-         "!document.getElementById('key-form').hidden"),
+         "!document.getElementById('key-form').hidden", 0),
         ("the card with a wrong key", None, claims, "/card/17#key=0000-0000",
-         "!document.getElementById('key-refused').hidden"),
-        ("the board during a game", "calls 20", claims, "/", DRAWN),
-        ("the card in play, marked by the calls", None, claims, f"/card/17#key={key[17]}", FILLED),
+         "!document.getElementById('key-refused').hidden", 0),
+        ("the board during a game", "calls 20", claims, "/", DRAWN, 20),
+        ("the card in play, marked by the calls", None, claims, f"/card/17#key={key[17]}",
+         FILLED, 20),
         ("the card in play, marked by the player", None, taps, f"/card/17#key=" +
-         taps.tell("key 17"), FILLED),
-        ("a claim refused", None, claims, f"/card/9#key={key[9]}", FILLED),
+         taps.tell("key 17"), FILLED, 10),
+        ("a claim refused", None, claims, f"/card/9#key={key[9]}", FILLED, 20),
         ("the board at a prize", "calls 27", claims, "/",
-         "!document.getElementById('banner').hidden && " + DRAWN),
-        ("a claim that holds", None, claims, f"/card/17#key={key[17]}", FILLED),
-        ("the board at the game's end", "calls 77", claims, "/", over),
-        ("the card at the game's end", None, claims, f"/card/9#key={key[9]}", over),
-        ("the board at the night's end", "night-over", claims, "/", over),
-        ("the board with the caller gone", None, taps, "/", DRAWN),
+         "!document.getElementById('banner').hidden && " + DRAWN, 27),
+        ("a claim that holds", None, claims, f"/card/17#key={key[17]}", FILLED, 27),
+        ("the board at the game's end", "calls 77", claims, "/", over, 77),
+        ("the card at the game's end", None, claims, f"/card/9#key={key[9]}", over, 77),
+        ("the board at the night's end", "night-over", claims, "/", over, 77),
+        ("the board with the caller gone", None, taps, "/", DRAWN, 10),
     ]
     try:
-        for name, command, demo, path, ready in states:
+        for name, command, demo, path, ready, calls in states:
             if command:
                 demo.tell(command)
+            if calls is not None:
+                ready += f" && game.calls.length == {calls}"
             opened(driver, demo.url + path, ready)
             if name == "a claim refused":
                 check(click_claim(driver, "refused"), f"{language}: {name}")
@@ -187,6 +190,25 @@ def said(driver):
     return [texts(node) for node in nodes if node.get("role", {}).get("value") == "status"]
 
 
+def counting(driver):
+    """Counts from now the changes of the status region's content, in window.told."""
+    driver.execute_script(
+        "window.told = 0; if (!window.watching) { window.watching = new MutationObserver("
+        "(changes) => { window.told += changes.length; }); window.watching.observe("
+        "document.getElementById('said'), {childList: true, characterData: true, subtree: true}); }")
+
+
+def said_once(driver, expected):
+    """Waits until the page's one status region says `expected` (its sentences), then a moment
+    more; what it says, if it was said in one change since counting(), else with how many."""
+    deadline = time.time() + 10
+    while said(driver) != [expected] and time.time() < deadline:
+        time.sleep(0.05)
+    time.sleep(0.5)  # long enough for a second announcement to follow, were there one
+    changes = driver.execute_script("return window.told")
+    return said(driver) if changes == 1 else said(driver) + [f"{changes} changes"]
+
+
 def check_announcements(driver):
     """A call, a prize and a claim's answer, each once in the one status region, which is in
     the page as it is served."""
@@ -199,30 +221,39 @@ def check_announcements(driver):
                       f"{path}: the status region in the page from its start")
         board = browser(1920, 1080)
         try:
-            opened(board, demo.url + "/", DRAWN)
-            opened(driver, f"{demo.url}/card/17#key={key}", FILLED)
+            opened(board, demo.url + "/", DRAWN + " && game.calls.length == 20")
+            opened(driver, f"{demo.url}/card/17#key={key}", FILLED + " && game.calls.length == 20")
+            for page in (driver, board):
+                counting(page)
             demo.tell("calls 21")
             for page in (driver, board):
                 wait_for(page, "game.calls.length == 21 && " + DRAWN)
-            check(said(driver) == [[f"Number {ORDER[20]}"]],
-                  f"card: call 21 announced once ({said(driver)})")
-            check(said(board) == [[f"Number {ORDER[20]}"]],
-                  f"board: call 21 announced once ({said(board)})")
+            for page, where in ((driver, "card"), (board, "board")):
+                heard = said_once(page, [f"Number {ORDER[20]}"])
+                check(heard == [[f"Number {ORDER[20]}"]], f"{where}: call 21 announced ({heard})")
             # Call 27 gives card 17 the first çinko: the call and the prize in one announcement.
+            for page in (driver, board):
+                counting(page)
             demo.tell("calls 27")
             for page in (driver, board):
                 wait_for(page, "game.prizes.length == 1 && " + DRAWN)
-            check(said(driver) == [[f"Number {ORDER[26]}", "You won First çinko!"]],
-                  f"card: call 27 and its prize announced together ({said(driver)})")
-            check(said(board) == [[f"Number {ORDER[26]}", "First çinko: Card 17"]],
-                  f"board: call 27 and its prize announced together ({said(board)})")
-            check(click_claim(driver, "holds") and
-                  said(driver) == [["Card 17 has second-cinko on call 27"]],
-                  f"card: the claim's answer announced ({said(driver)})")
+            for page, where, prize in ((driver, "card", "You won First çinko!"),
+                                       (board, "board", "First çinko: Card 17")):
+                heard = said_once(page, [f"Number {ORDER[26]}", prize])
+                check(heard == [[f"Number {ORDER[26]}", prize]],
+                      f"{where}: call 27 and its prize announced together ({heard})")
+            counting(driver)
+            click_claim(driver, "holds")
+            heard = said_once(driver, ["Card 17 has second-cinko on call 27"])
+            check(heard == [["Card 17 has second-cinko on call 27"]],
+                  f"card: the claim's answer announced ({heard})")
             # The game's end: 77 calls give the last prize.
+            counting(driver)
             demo.tell("calls 77")
             wait_for(driver, "game.calls.length == 77 && " + DRAWN)
-            parts = said(driver)[0] if said(driver) else []
+            heard = said_once(driver, [f"Number {ORDER[76]}", "Tombala: Card 6, Card 8",
+                                       "Game 1 is over"])
+            parts = heard[0] if heard else []
             check(parts[:1] == [f"Number {ORDER[76]}"] and parts[-1:] == ["Game 1 is over"],
                   f"card: the last call and the game's end announced together ({parts})")
         finally:
@@ -355,7 +386,8 @@ def check_sight(driver):
     taps = Demo(10, "en", "claims+taps")
     try:
         size(driver, 390, 844)
-        opened(driver, f"{demo.url}/card/17#key={demo.tell('key 17')}", FILLED)
+        opened(driver, f"{demo.url}/card/17#key={demo.tell('key 17')}",
+               FILLED + " && game.calls.length == 20")
         boxes = driver.execute_script(
             "const box = (s) => { const e = document.querySelector(s); if (!e) return null;"
             " const r = e.getBoundingClientRect(); return {x: r.x, y: r.y, width: r.width,"
@@ -369,9 +401,10 @@ def check_sight(driver):
               f"sight: a called number is darker than an unmarked one in grey ({called} against "
               f"{unmarked})")
         check(latest is None or unmarked - latest >= 50,
-              f"sight: the latest number is darker than an unmarked one in grey ({latest}, {boxes})")
+              f"sight: the latest number is darker than an unmarked one in grey ({latest})")
 
-        opened(driver, f"{taps.url}/card/17#key={taps.tell('key 17')}", FILLED)
+        opened(driver, f"{taps.url}/card/17#key={taps.tell('key 17')}",
+               FILLED + " && game.calls.length == 10")
         wait_for(driver, "document.querySelectorAll('#claims button.claim').length == 3")
         size(driver, 360, 800)
         # Every control but the numbers, which the cells' own rule below holds to.
@@ -392,6 +425,9 @@ def check_sight(driver):
             driver.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": fonts,
                                                                        "fixed": fonts * 13 // 16}})
             size(driver, width, 844)
+            title = driver.execute_script(
+                "return getComputedStyle(document.querySelector('h1')).fontSize")
+            check(title == f"{28 * fonts // 16}px", f"sight: at {name} the title in {title} type")
             trouble = driver.execute_script(
                 "const main = document.querySelector('main');"
                 "const parts = [...main.querySelectorAll('h1, .set, p, li, button, a, input,"
@@ -414,10 +450,11 @@ def check_sight(driver):
                 "  ' and ' + (b.id || b.className || b.tagName)); }"
                 "return out")
             check(not trouble, f"sight: the card page at {name} without overlap or cut {trouble}")
-            shot = driver.execute_cdp_cmd("Page.captureScreenshot", {"captureBeyondViewport": True})
-            with open(os.path.join(SCREENS, f"a11y-card-{name.replace(' ', '-').replace('%', '')}"
-                                            ".png"), "wb") as out:
-                out.write(base64.b64decode(shot["data"]))
+            # The whole page, in a viewport as tall as it is.
+            size(driver, width, driver.execute_script(
+                "return document.documentElement.scrollHeight"))
+            driver.save_screenshot(os.path.join(
+                SCREENS, f"a11y-card-{name.replace(' ', '-').replace('%', '')}.png"))
         driver.execute_cdp_cmd("Page.setFontSizes", {"fontSizes": {"standard": 16, "fixed": 13}})
 
         # Less motion: nothing moves, nothing glides, a pressed claim button stays put.
@@ -451,7 +488,8 @@ def check_tones(driver):
     tap, a claim that holds and one refused."""
     demo = Demo(10, "en", "claims+taps")
     try:
-        opened(driver, f"{demo.url}/card/17#key={demo.tell('key 17')}", FILLED)
+        opened(driver, f"{demo.url}/card/17#key={demo.tell('key 17')}",
+               FILLED + " && game.calls.length == 10")
         driver.execute_script("localStorage.removeItem('tombala-tones')")
         driver.refresh()
         wait_for(driver, FILLED)
@@ -472,7 +510,8 @@ def check_tones(driver):
         heard["holds"] = driver.execute_script("return document.body.dataset.tone")
         other = Demo(10, "en", "claims")
         try:
-            opened(driver, f"{other.url}/card/9#key={other.tell('key 9')}", FILLED)
+            opened(driver, f"{other.url}/card/9#key={other.tell('key 9')}",
+                   FILLED + " && game.calls.length == 10")
             # Another room is another origin, which keeps its own choice.
             driver.find_element(By.ID, "tones").click()
             click_claim(driver, "refused")
