@@ -63,6 +63,9 @@ function roomTones(button) {
       at += tone.length + 0.03;
     }
   }
+  const start = () => {
+    if (on) audio();
+  };
   button.addEventListener('click', () => {
     on = !on;
     start();
@@ -73,9 +76,6 @@ function roomTones(button) {
     }
     show();
   });
-  const start = () => {
-    if (on) audio();
-  };
   document.addEventListener('pointerdown', start);
   document.addEventListener('keydown', start);
   show();
