@@ -223,7 +223,9 @@ def check_announcements(driver):
         try:
             opened(board, demo.url + "/", DRAWN + " && game.calls.length == 20")
             opened(driver, f"{demo.url}/card/17#key={key}", FILLED + " && game.calls.length == 20")
+            # What the pages say as they open (the latest call) is said before counting starts.
             for page in (driver, board):
+                wait_for(page, "document.getElementById('said').textContent != ''")
                 counting(page)
             demo.tell("calls 21")
             for page in (driver, board):
@@ -306,6 +308,18 @@ def check_keyboard(driver):
               f"the sound, the tones and another card ({order})")
         check(all(ring for ring, _ in shown), "keyboard: every control shows its focus")
         check(all(seen for _, seen in shown), "keyboard: nothing covers the focused control")
+
+        # The tap for sound across the foot of the page, as where the browser wants a tap
+        # before it plays: the last control, reached with Tab, is not under it.
+        driver.execute_script("document.getElementById('tap').hidden = false;"
+                              "document.querySelector('#claims button.claim').focus()")
+        for _ in range(5):
+            driver.switch_to.active_element.send_keys(Keys.TAB)
+        check(focused(driver) == "A" and driver.execute_script(
+            "const e = document.activeElement; const r = e.getBoundingClientRect();"
+            "return document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === e"),
+            "keyboard: the tap for sound covers no control reached with Tab")
+        driver.execute_script("document.getElementById('tap').hidden = true")
 
         marks = driver.find_elements(By.CSS_SELECTOR, "#card button.mark")
         marks[0].send_keys(Keys.SPACE)
