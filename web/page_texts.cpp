@@ -44,6 +44,12 @@ constexpr std::array TEXTS{
     // TRANSLATORS: the button that lets the board's page speak the numbers.
     PageText{"sound-on", trLater("Sound on"), true},
     PageText{"sound-is-on", trLater("Sound is on"), true},
+    // TRANSLATORS: the card page's button that plays short tones for a call, a tap and a
+    // claim's answer.
+    PageText{"tones-on", trLater("Tones on"), true},
+    PageText{"tones-are-on", trLater("Tones are on"), true},
+    // TRANSLATORS: told to a screen reader as a number is called; {N} the number.
+    PageText{"call-news", trLater("Number {N}"), true},
     // TRANSLATORS: shown at the top of a page while it has lost the server.
     PageText{"reconnecting", trLater("Reconnecting…")},
     PageText{"waiting", trLater("Waiting for the game…")},

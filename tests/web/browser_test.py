@@ -537,10 +537,11 @@ def check_night():
         check(shown(tv, "gone") and tv.find_element(By.ID, "gone").text ==
               "The game waits for the caller…", "night: the board says the game waits")
         font, _ = font_share(tv, "#gone")
-        opacity = float(tv.execute_script(
-            "return getComputedStyle(document.getElementById('latest')).opacity"))
-        check(font >= 0.05 and opacity < 0.5,
-              f"night: the wait in {font:.1%} type, the number dimmed to {opacity}")
+        colour = tv.execute_script(
+            "return getComputedStyle(document.getElementById('latest')).color")
+        # Greyed (#8a95b5) from the live number's amber, and still readable.
+        check(font >= 0.05 and colour == "rgb(138, 149, 181)",
+              f"night: the wait in {font:.1%} type, the number greyed to {colour}")
         tv.save_screenshot(os.path.join(SCREENS, "night-board-caller-gone-1920x1080.png"))
         demo = Demo(port, 27, "en")
         check(wait_for(tv, "!document.body.classList.contains('offline')") and

@@ -18,11 +18,12 @@
   const button = document.getElementById('sound');
   const tap = document.getElementById('tap');
   const countdown = document.getElementById('timer');
+  const announcer = gameAnnouncer(document.getElementById('said'));
   const cells = [];
   for (let number = 1; number <= 90; ++number) cells[number] = document.getElementById('n' + number);
 
   function draw() {
-    announceFallen();
+    const told = announceFallen();
     const calls = game.calls;
     const last = calls.length > 0 ? calls[calls.length - 1] : 0;
     latest.textContent = last > 0 ? String(last) : '\u2013';
@@ -54,18 +55,26 @@
     scores.replaceChildren(...nightScores().map(([card, won]) =>
       listItem(text('prize-news', {PRIZE: text('card', {N: card}), CARDS: nightText(won)}))));
     document.getElementById('scores-title').hidden = scores.children.length === 0;
+    announcer.after(told);
   }
 
   // A prize as it falls: its name and the winning cards across the screen for a while; the
   // prizes of one call stand together. Only those of the latest call are told: a page that
-  // opens or catches up later shows the earlier ones in the list alone.
+  // opens or catches up later shows the earlier ones in the list alone. Gives what the
+  // banners say, a sentence a prize, for the status region.
   let fallen = [];
   function announceFallen() {
+    const told = new Map();
     for (const id of fallen) {
       const prize = game.prizes.find((won) => won.id === id);
-      if (prize && prize.call === game.calls.length) announce(prize);
+      if (prize && prize.call === game.calls.length) {
+        announce(prize);
+        told.set(prize.place, text('prize-news', {
+          PRIZE: prizeName(prize.kind, prize.place, game.list), CARDS: cardList(prize.cards)}));
+      }
     }
     fallen = [];
+    return [...told.values()];
   }
   function announce(prize) {
     const item = document.createElement('div');

@@ -3,8 +3,86 @@
 // the game and over the night; each prize of the room told for a while as it falls (this
 // card's own unmistakably), and the game's end with its winners. In a room that takes claims,
 // the card's numbers come from /card/N/data for its key (from the link's #key=, kept on the
-// phone, or asked for), and a button for each open prize sends the claim.
+// phone, or asked for), and a button for each open prize sends the claim. Each call, prize,
+// claim's answer and game's end is announced in the page's status region, and with the tones
+// on, a call, a tap, a claim that holds and one refused each sound a tone of their own.
 'use strict';
+
+// The tones of the card page and their button `button`: play(name) sounds the tone of `name`
+// (call, mark, holds, refused) while they are on, short notes of an oscillator, each with a
+// shape of its own: one high note for a call, a click for a tap, three rising notes for a
+// claim that holds, two falling low ones for one refused. Off until the button turns them
+// on; the browser keeps the choice across reloads, as the sound's. A browser that starts its
+// audio only after a tap on the page gets it started on the player's next tap or key.
+function roomTones(button) {
+  const STORE = 'tombala-tones';
+  const TONES = {
+    call: {wave: 'sine', notes: [880], length: 0.12},
+    mark: {wave: 'triangle', notes: [1320], length: 0.04},
+    holds: {wave: 'sine', notes: [523, 659, 784], length: 0.1},
+    refused: {wave: 'triangle', notes: [330, 220], length: 0.16},
+  };
+  let on = false;
+  try {
+    on = localStorage.getItem(STORE) === 'on';
+  } catch {
+    on = false;
+  }
+  let context = null;
+  function audio() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    if (context === null) context = new Context();
+    if (context.state === 'suspended') context.resume().catch(() => {});
+    return context;
+  }
+  function show() {
+    button.textContent = text(on ? 'tones-are-on' : 'tones-on');
+    button.setAttribute('aria-pressed', String(on));
+    document.body.dataset.tones = on ? 'on' : 'off';
+  }
+  function play(name) {
+    if (!on) return;
+    const tone = TONES[name];
+    const output = audio();
+    // What was played last, for whoever checks the page.
+    document.body.dataset.tone = name + ':' + tone.wave + ':' + tone.notes.join(',');
+    if (output === null) return;
+    let at = output.currentTime + 0.01;
+    for (const frequency of tone.notes) {
+      const note = output.createOscillator();
+      const gain = output.createGain();
+      note.type = tone.wave;
+      note.frequency.value = frequency;
+      gain.gain.setValueAtTime(0.0001, at);
+      gain.gain.exponentialRampToValueAtTime(0.3, at + 0.01);
+      gain.gain.exponentialRampToValueAtTime(0.0001, at + tone.length);
+      note.connect(gain).connect(output.destination);
+      note.start(at);
+      note.stop(at + tone.length + 0.02);
+      at += tone.length + 0.03;
+    }
+  }
+  const start = () => {
+    if (on) audio();
+  };
+  button.addEventListener('click', () => {
+    on = !on;
+    start();
+    try {
+      localStorage.setItem(STORE, on ? 'on' : 'off');
+    } catch {
+      // A browser that keeps nothing: the choice lasts as long as the page.
+    }
+    show();
+  });
+  document.addEventListener('pointerdown', start);
+  document.addEventListener('keydown', start);
+  show();
+  // Made now, so that the first call does not wait for the audio to be set up.
+  start();
+  return {play};
+}
 
 (() => {
   const card = Number(document.body.dataset.card);
@@ -30,11 +108,26 @@
   const claimButtons = document.getElementById('claims');
   const claimAnswer = document.getElementById('claim-answer');
   const speak = roomSound(document.getElementById('sound'), document.getElementById('tap'));
+  const announcer = gameAnnouncer(document.getElementById('said'));
+  const tones = roomTones(document.getElementById('tones'));
 
   // The cells of each row that hold a number; none until a room with claims has sent them.
   let rows = claims ? [] : cellsOf();
+  // Where the player marks, each number is a button of its cell, reached with Tab and
+  // pressed with Enter or Space as with a tap.
   function cellsOf() {
-    return [...table.querySelectorAll('tr')].map((row) => [...row.querySelectorAll('td[data-n]')]);
+    const found = [...table.querySelectorAll('tr')].map((row) => [...row.querySelectorAll('td[data-n]')]);
+    if (selfMarking) {
+      for (const cell of found.flat()) {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'mark';
+        button.textContent = cell.dataset.n;
+        button.setAttribute('aria-pressed', 'false');
+        cell.replaceChildren(button);
+      }
+    }
+    return found;
   }
 
   // What the phone keeps: the card's key, and the numbers tapped in this game.
@@ -92,12 +185,13 @@
         numbers.add(number);
       }
       keep(MARKS, JSON.stringify({game: marks.game, numbers: [...numbers]}));
+      tones.play('mark');
       draw();
     });
   }
 
   function draw() {
-    tellFallen();
+    const told = tellFallen();
     const calls = game.calls;
     const last = calls.length > 0 ? calls[calls.length - 1] : 0;
     const taken = selfMarking ? marked() : new Set(calls);
@@ -109,6 +203,7 @@
         cell.classList.toggle('called', taken.has(number) && !latestHere);
         cell.classList.toggle('latest', latestHere);
         if (!taken.has(number)) missing += 1;
+        if (selfMarking) cell.firstChild.setAttribute('aria-pressed', String(taken.has(number)));
       }
       return listItem(missing === 0 ? text('row-full', {R: index + 1}) :
           text('row-needs', {R: index + 1, M: missing}), missing === 0 ? 'full' : '');
@@ -143,6 +238,7 @@
         CARDS: place.cards.length > 0 ? cardList(place.cards) : text('no-winner')}),
       place.cards.includes(card) ? 'mine' : ''))));
     drawClaims();
+    if (announcer.after(told)) tones.play('call');
   }
 
   // The prizes that a claim may name now, [{kind, name}] by kind, in the list's order: the
@@ -181,10 +277,14 @@
     }));
   }
 
+  // Shows the claim's state; its answer is announced too, with its tone.
   function tell(words, className) {
     claimAnswer.textContent = words;
     claimAnswer.className = 'claim-answer ' + className;
     claimAnswer.hidden = false;
+    if (className === 'waiting') return;
+    announcer.say([words]);
+    tones.play(className);
   }
 
   // Sends the claim of `kind` at the call the page shows, and shows the game's answer.
@@ -286,9 +386,11 @@
     rows = cellsOf();
   }
   // A prize as it falls, for a while at the top: who won what, or that this card won. Only
-  // those of the latest call are told, as on the board.
+  // those of the latest call are told, as on the board. Gives what the news says, a sentence
+  // a prize, for the status region.
   let fallen = [];
   function tellFallen() {
+    const told = new Map();
     for (const id of fallen) {
       const prize = game.prizes.find((won) => won.id === id);
       if (!prize || prize.call !== game.calls.length) continue;
@@ -306,8 +408,10 @@
       }
       news.classList.toggle('mine', news.querySelector('.mine') !== null);
       showForAWhile(news);
+      told.set(prize.place, item.textContent);
     }
     fallen = [];
+    return [...told.values()];
   }
   function onEvent(event, id) {
     if (event.type === 'game') {

@@ -382,3 +382,57 @@ function roomSound(button, tap) {
     over = gameOver();
   };
 }
+
+// The page's polite status region `region` (in the page from its start, so that a screen
+// reader follows it), told what a draw brought: after(also) announces the latest call if it
+// is new since the last draw, then `also` (the prizes it gave, as the page words them), then
+// the game's end or the night's as it comes, and gives whether there was a new call;
+// say(parts) announces `parts` (a claim's answer). Each part is a sentence of its own. What
+// comes within a moment is told as one announcement, which replaces the one before: a call
+// and the prizes that follow it in the stream are heard together, and a catch-up is no flood.
+const SETTLE = 150;
+function gameAnnouncer(region) {
+  let calls = 0;
+  let number = 0;
+  let end = '';
+  let call = '';
+  let rest = [];
+  let timer = 0;
+  const flush = () => {
+    const parts = [call, ...rest].filter((part) => part !== '');
+    call = '';
+    rest = [];
+    if (parts.length === 0) return;
+    region.replaceChildren(...parts.map((part) => {
+      const sentence = document.createElement('p');
+      sentence.textContent = part;
+      return sentence;
+    }));
+  };
+  const soon = () => {
+    clearTimeout(timer);
+    timer = setTimeout(flush, SETTLE);
+  };
+  const say = (parts) => {
+    rest.push(...parts);
+    soon();
+  };
+  const after = (also) => {
+    if (game.number !== number) {
+      number = game.number;
+      calls = 0;
+    }
+    const count = game.calls.length;
+    const called = count > calls;
+    calls = count;
+    // Of several calls in a moment, only the latest.
+    if (called) call = text('call-news', {N: game.calls[count - 1]});
+    const parts = [...also];
+    const now = endTitle();
+    if (now !== end && now !== '') parts.push(now);
+    end = now;
+    if (called || parts.length > 0) say(parts);
+    return called;
+  };
+  return {after, say};
+}
