@@ -3,7 +3,6 @@
 #include "run_program.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +11,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
+#include "root_powers.h"
 #include "test_files.h"
 
 namespace tombala::testing {
@@ -68,9 +69,10 @@ ProgramRun runProgram(const std::filesystem::path& program,
     for (const auto& [name, value] : options.environment) {
       if (setenv(name.c_str(), value.c_str(), 1) != 0) _exit(127);
     }
-    constexpr gid_t NOBODY_GROUP = 65534;
-    if (options.userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY_GROUP) != 0 ||
-                                setuid(static_cast<uid_t>(options.userId)) != 0)) {
+    if (options.withoutRootPowers && !dropRootPowers()) {
+      constexpr std::string_view NOT_DROPPED = "the test could not drop root's powers\n";
+      [[maybe_unused]] const ssize_t ignored =
+          write(STDERR_FILENO, NOT_DROPPED.data(), NOT_DROPPED.size());
       _exit(127);
     }
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};

@@ -21,9 +21,10 @@ struct ProgramRun {
 };
 
 struct RunOptions {
-  // A non-negative id runs the program as that user and the nobody group, which needs
-  // root; the folder must then be open to that user.
-  int userId = -1;
+  // Runs the program without root's powers over files (dropRootPowers, root_powers.h), so
+  // that the permission bits hold for it even when the tests run as root. When they cannot be
+  // dropped the program is not started: status 127, and standard error says so.
+  bool withoutRootPowers = false;
   // Variables set for the program on top of the test's own environment.
   std::vector<std::pair<std::string, std::string>> environment;
   // Standard input read from this path in place of the input text; a folder makes every

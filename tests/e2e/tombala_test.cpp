@@ -266,14 +266,10 @@ TEST_F(TombalaTest, UnopenableFileIsReportedWithTheSystemsReason) {
 TEST_F(TombalaTest, FileWithoutWritePermissionIsReported) {
   writeFile("locked.txt", "old cards\n");
   fs::permissions(file("locked.txt"), fs::perms::owner_read | fs::perms::others_read);
-  // Root may write to any file, so as root the program runs as the nobody user.
-  constexpr int NOBODY = 65534;
-  const int userId = geteuid() == 0 ? NOBODY : -1;
-  if (userId >= 0) fs::permissions(file(""), fs::perms::all);
-  ::tombala::testing::RunOptions asUser;
-  asUser.userId = userId;
-  const ProgramRun result = run("2\nlocked.txt\n", asUser);
-  if (userId >= 0 && result.status == 127) GTEST_SKIP() << "nobody may not start the program here";
+  // Root may write to any file, so the program runs without root's powers.
+  ::tombala::testing::RunOptions withoutRootPowers;
+  withoutRootPowers.withoutRootPowers = true;
+  const ProgramRun result = run("2\nlocked.txt\n", withoutRootPowers);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Error: cannot open 'locked.txt' for writing: Permission denied\n");
   EXPECT_EQ(readFile(file("locked.txt")), "old cards\n");

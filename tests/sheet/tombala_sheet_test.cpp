@@ -494,20 +494,16 @@ TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
 // Terminated while it writes, the program removes its temporary PDF and preview: no half file
 // is left, the earlier ones stay, and it says so for each.
 // A PDF that the user may write in a folder that takes no new file (root may create files in
-// any folder, so as root the program runs as the nobody user) is refused and left as it was,
-// in each language.
+// any folder, so the program runs without root's powers) is refused and left as it was, in
+// each language.
 TEST_F(TombalaSheetTest, APdfItsFolderCannotReplaceSafelyIsRefusedAndKept) {
   copyReference("seed-0-40-cards.txt", "cards.txt");
   fs::create_directory(file("locked"));
   writeFile("locked/keep.pdf", "an earlier PDF\n");
   fs::permissions(file("locked/keep.pdf"), fs::perms::all);
-  fs::permissions(file(""), fs::perms::all);
-  fs::permissions(file("cards.txt"), fs::perms::all);
-  fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
-  constexpr int NOBODY = 65534;
-  RunOptions asUser;
-  asUser.userId = geteuid() == 0 ? NOBODY : -1;
+  fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  RunOptions withoutRootPowers;
+  withoutRootPowers.withoutRootPowers = true;
   // The system's reason between the two parts is in the C library's words for the language.
   const struct {
     const char* language;
@@ -528,10 +524,7 @@ TEST_F(TombalaSheetTest, APdfItsFolderCannotReplaceSafelyIsRefusedAndKept) {
     const ProgramRun result = ::tombala::testing::runProgram(
         TOMBALA_SHEET_PROGRAM,
         {"--lang", c.language, "cards.txt", "-o", "locked/keep.pdf", "--preview", "page.png"}, "",
-        file(""), asUser);
-    if (asUser.userId >= 0 && result.status == 127) {
-      GTEST_SKIP() << "nobody may not start the program here";
-    }
+        file(""), withoutRootPowers);
     EXPECT_EQ(result.status, 1);
     const std::string before = c.before;
     const std::string after = c.after;
