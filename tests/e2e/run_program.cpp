@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -93,6 +95,54 @@ ProgramRun runProgram(const std::filesystem::path& program,
   run.out = readFile(outPath);
   run.err = readFile(errPath);
   return run;
+}
+
+MadeFiles::MadeFiles(bool held) {
+  // Only the program's ends are inherited, so that the test's closing them ends the pipes.
+  if (pipe2(note_, O_CLOEXEC) != 0 || fcntl(note_[1], F_SETFD, 0) != 0) std::abort();
+  if (held && (pipe2(hold_, O_CLOEXEC) != 0 || fcntl(hold_[0], F_SETFD, 0) != 0)) std::abort();
+}
+
+MadeFiles::~MadeFiles() {
+  for (const int fd : {note_[0], note_[1], hold_[0], hold_[1]}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+RunOptions MadeFiles::options(
+    const std::vector<std::pair<std::string, std::string>>& settings) const {
+  std::vector<std::pair<std::string, std::string>> all = settings;
+  all.emplace_back("TOMBALA_MADE_NOTE", std::to_string(note_[1]));
+  if (hold_[0] >= 0) all.emplace_back("TOMBALA_MADE_HOLD", std::to_string(hold_[0]));
+  return withSyncShim(all);
+}
+
+std::vector<std::string> MadeFiles::await(std::size_t count) {
+  for (int* const end : {&note_[1], &hold_[0]}) {
+    if (*end >= 0) close(*end);
+    *end = -1;
+  }
+  std::vector<std::string> paths;
+  std::size_t start = 0;
+  for (;;) {
+    for (std::size_t newline = received_.find('\n', start); newline != std::string::npos;
+         newline = received_.find('\n', start)) {
+      paths.push_back(received_.substr(start, newline - start));
+      start = newline + 1;
+    }
+    if (paths.size() >= count) break;
+    std::array<char, 4096> bytes{};
+    const ssize_t got = read(note_[0], bytes.data(), bytes.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the program ended
+    received_.append(bytes.data(), static_cast<std::size_t>(got));
+  }
+  return paths;
+}
+
+void MadeFiles::release() {
+  constexpr char GO = 'g';
+  if (hold_[1] >= 0 && write(hold_[1], &GO, 1) != 1) std::abort();
 }
 
 std::filesystem::path findTool(const std::string& name) {

@@ -271,20 +271,13 @@ TEST_F(TombalaStripsTest, AFailedRunKeepsWhatTheNameHeld) {
 
 TEST_F(TombalaStripsTest, AnInterruptedRunKeepsWhatTheNameHeld) {
   writeFile("strips.txt", "an earlier file\n");
-  RunOptions stopped;
+  // Terminated while it is held at the moment its temporary file exists.
+  ::tombala::testing::MadeFiles made(true);
+  RunOptions stopped = made.options();
   stopped.whileRunning = [&](pid_t program) {
-    // Stopped once its temporary file holds a strip, long before 500,000 strips are written.
-    bool writing = false;
-    for (int tries = 0; tries < 10000 && !writing; ++tries) {
-      for (const auto& entry : fs::directory_iterator(file("."))) {
-        std::error_code ignored;
-        writing = writing || (entry.path().filename().string().starts_with(".strips.txt.") &&
-                              fs::file_size(entry.path(), ignored) >= STRIP_BYTES);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(writing);
+    EXPECT_EQ(made.await(1).size(), 1U);
     kill(program, SIGTERM);
+    made.release();
   };
   const ProgramRun result = strips({"-o", "strips.txt", "500000"}, stopped);
   EXPECT_EQ(result.signal, SIGTERM);
