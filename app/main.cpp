@@ -55,13 +55,13 @@ int run(int /*argc*/, char** /*argv*/) {
     return failRun("the output file name " + tombala::quoted(fileName) + " contains a NUL byte.");
   }
 
-  tombala::OutputFile out(fileName, tombala::Unreplaceable::WRITE_IN_PLACE);
+  tombala::OutputFile out(fileName, tombala::Unreplaceable::WRITE_IN_PLACE,
+                          tombala::quoted(fileName));
   if (!out.isOpen()) {
     return failRun("cannot open " + tombala::quoted(fileName) +
                    " for writing: " + systemReason(out.error()));
   }
   const std::string left = out.whatFailureLeaves();
-  out.setInterruptName(tombala::quoted(fileName));
 
   // A failed write stops the run: the rest would be lost as well.
   for (int made = 0; made < count.value && out.stream(); ++made) tombala::makeCard(out.stream());

@@ -137,7 +137,7 @@ SecretFileWriter::SecretFileWriter(const std::string& path, const std::string& s
     // The temporary file is made under an owner-only mask, so the secret is never readable by
     // others, not even before it takes the name; the process's own mask comes back at once.
     const mode_t mask = umask(NOT_THE_OWNERS);
-    file_.emplace(path, Unreplaceable::REFUSE);
+    file_.emplace(path, Unreplaceable::REFUSE, name_);
     umask(mask);
   }
   if (file_->refusedUnsafe()) {
@@ -161,7 +161,6 @@ SecretFileWriter::SecretFileWriter(const std::string& path, const std::string& s
     throw KeyError(
         fill(tr("cannot keep the key secret in {1}: it is not a regular file"), {name_}));
   }
-  file_->setInterruptName(name_);
   std::string hex;
   for (const unsigned char byte : secret.bytes()) {
     hex += HEX_DIGITS[byte / 16];

@@ -258,14 +258,13 @@ class Destination {
  public:
   Destination(const std::string& path, int standardOut)
       : name_(path == "-" ? standardOutput() : tombala::quoted(path)),
-        file_(path == "-" ? "/dev/fd/" + std::to_string(standardOut) : path,
-              Unreplaceable::REFUSE) {
+        file_(path == "-" ? "/dev/fd/" + std::to_string(standardOut) : path, Unreplaceable::REFUSE,
+              name_) {
     if (file_.refusedUnsafe()) throw SheetError(file_.unsafeRefusal(name_));
     if (!file_.isOpen()) {
       throw SheetError(fill(tr("cannot open {1} for writing: "), {name_}) +
                        systemReason(file_.error()));
     }
-    file_.setInterruptName(name_);
   }
 
   const std::string& name() const { return name_; }

@@ -52,7 +52,7 @@ int makeStrips(const StripsRequest& request, int outFd, std::ostream& err) {
           "could not write the cards to standard output: " + systemReason(buffer.error()), err);
     }
     const std::string shown = quoted(request.output);
-    OutputFile file(request.output, Unreplaceable::REFUSE);
+    OutputFile file(request.output, Unreplaceable::REFUSE, shown);
     if (file.refusedUnsafe()) {
       err << "Error: " << file.unsafeRefusal(shown) << std::endl;
       return 1;
@@ -61,7 +61,6 @@ int makeStrips(const StripsRequest& request, int outFd, std::ostream& err) {
       return reportFailure("cannot open " + shown + " for writing: " + systemReason(file.error()),
                            err);
     }
-    file.setInterruptName(shown);
     const std::string left = file.whatFailureLeaves();
     if (writeStrips(request, file.stream()) && file.commit()) return 0;
     return reportFailure("could not write the cards to " + shown + ": " +

@@ -179,7 +179,8 @@ bool DescriptorBuffer::drain() {
   return error_ == 0;
 }
 
-OutputFile::OutputFile(const std::string& name, Unreplaceable unreplaceable)
+OutputFile::OutputFile(const std::string& name, Unreplaceable unreplaceable,
+                       const std::string& shownName)
     : target_(linkTarget(name)), unreplaceable_(unreplaceable), stream_(&buffer_) {
   ignoreFileSizeSignal();
   struct stat status {};
@@ -188,7 +189,7 @@ OutputFile::OutputFile(const std::string& name, Unreplaceable unreplaceable)
   } else if (stat(target_.c_str(), &status) != 0) {
     // A missing folder, a denied search, a trailing slash: the plain open says why.
     if (errno == ENOENT && !target_.empty() && target_.back() != '/') {
-      openTemporary(nullptr);
+      openTemporary(nullptr, shownName);
     } else {
       openDirect();
     }
@@ -203,7 +204,7 @@ OutputFile::OutputFile(const std::string& name, Unreplaceable unreplaceable)
     openUnreplaceable(EPERM);  // what the rename over it would fail with
   } else {
     const OldFile old{status.st_mode & PERMISSION_BITS, status.st_uid, status.st_gid};
-    openTemporary(&old);
+    openTemporary(&old, shownName);
   }
 }
 
@@ -233,18 +234,6 @@ std::string OutputFile::unsafeRefusal(const std::string& shownName) const {
 }
 
 int OutputFile::error() const { return error_ != 0 ? error_ : buffer_.error(); }
-
-void OutputFile::setInterruptName(const std::string& shownName) {
-  if (temporary_.empty()) return;
-  const SignalsHeldBack heldBack;
-  interruptMessage_ = errorLine(fill(kind_ == OutputKind::REPLACEMENT
-                                         // TRANSLATORS: {1} is a file's name, as 'cards.pdf'.
-                                         ? tr("interrupted; the old {1} is left as it was.")
-                                         : tr("interrupted; {1} was not created."),
-                                     {shownName}));
-  pending[slot_].message = interruptMessage_.data();
-  pending[slot_].messageLength = interruptMessage_.size();
-}
 
 bool OutputFile::finish() {
   if (finished_) return true;
@@ -333,7 +322,12 @@ void OutputFile::openDirect() {
   buffer_.attach(fd_);
 }
 
-void OutputFile::openTemporary(const OldFile* old) {
+void OutputFile::openTemporary(const OldFile* old, const std::string& shownName) {
+  interruptMessage_ = errorLine(fill(old != nullptr
+                                         // TRANSLATORS: {1} is a file's name, as 'cards.pdf'.
+                                         ? tr("interrupted; the old {1} is left as it was.")
+                                         : tr("interrupted; {1} was not created."),
+                                     {shownName}));
   std::string base = target_.substr(folderOf(target_).size());
   const std::size_t room = FILE_NAME_LIMIT - 1 - TEMPORARY_SUFFIX.size();
   if (base.size() > room) base.resize(room);
@@ -351,7 +345,8 @@ void OutputFile::openTemporary(const OldFile* old) {
     if (fd_ >= 0) {
       temporary_ = pattern;
       pending[slot_].path = temporary_.c_str();
-      pending[slot_].messageLength = 0;
+      pending[slot_].message = interruptMessage_.data();
+      pending[slot_].messageLength = interruptMessage_.size();
       pending[slot_].used = 1;
     } else {
       failure = errno;

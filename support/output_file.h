@@ -101,8 +101,12 @@ class DescriptorBuffer : public std::streambuf {
 // standard_descriptors.h).
 //
 // While a temporary file exists, SIGINT, SIGTERM and SIGHUP (unless the process ignores
-// them) remove it, write the interrupt message, and end the process by the same signal,
-// which a shell reports as status 128+n; std::exit (failFast) removes it as well. Opening also
+// them) remove it, write "Error: interrupted; the old NAME is left as it was." (a
+// replacement) or "Error: interrupted; NAME was not created." (a new file) to standard
+// error, NAME being `shownName` as it is, and end the process by the same signal, which a
+// shell reports as status 128+n; std::exit (failFast) removes it as well. The message is
+// armed with the temporary file, so a signal at any moment either finds no temporary file
+// and leaves nothing to say, or removes it and says so. Opening also
 // makes the process ignore SIGXFSZ (see ignoreFileSizeSignal).
 //
 // Up to MAX_PENDING OutputFiles may hold a temporary file at a time, so that one run can
@@ -112,7 +116,8 @@ class OutputFile {
  public:
   static constexpr int MAX_PENDING = 4;
 
-  OutputFile(const std::string& name, Unreplaceable unreplaceable);
+  // `shownName`: the name as messages show it ('cards.txt'), for the interrupt message.
+  OutputFile(const std::string& name, Unreplaceable unreplaceable, const std::string& shownName);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // Closes the file; removes the temporary file unless commit() succeeded.
@@ -142,12 +147,6 @@ class OutputFile {
   // Precondition: isOpen().
   std::ostream& stream() { return stream_; }
 
-  // Makes a signal that ends the process while the temporary file exists write
-  // "Error: interrupted; the old NAME is left as it was." (a replacement) or
-  // "Error: interrupted; NAME was not created." (a new file) to standard error, NAME being
-  // `shownName` as it is. Before this call such a signal writes nothing.
-  void setInterruptName(const std::string& shownName);
-
   // Writes out the stream and, for a temporary file, syncs it to disk and closes it, so
   // that only the rename of commit() is left; for DIRECT and OPEN_DESCRIPTOR, writes out
   // and closes (a descriptor's duplicate only). Returns true when all of it succeeded; on
@@ -174,7 +173,7 @@ class OutputFile {
   struct OldFile;  // what a replacement keeps of the file it replaces
   void openDescriptor(int descriptor);
   void openDirect();
-  void openTemporary(const OldFile* old);
+  void openTemporary(const OldFile* old, const std::string& shownName);
   void openUnreplaceable(int refusal);
   void fail(int error);
   void removeTemporary();

@@ -3,16 +3,19 @@
 #include "run_program.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
+#include "root_powers.h"
 #include "test_files.h"
 
 namespace tombala::testing {
@@ -68,9 +71,10 @@ ProgramRun runProgram(const std::filesystem::path& program,
     for (const auto& [name, value] : options.environment) {
       if (setenv(name.c_str(), value.c_str(), 1) != 0) _exit(127);
     }
-    constexpr gid_t NOBODY_GROUP = 65534;
-    if (options.userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(NOBODY_GROUP) != 0 ||
-                                setuid(static_cast<uid_t>(options.userId)) != 0)) {
+    if (options.withoutRootPowers && !dropRootPowers()) {
+      constexpr std::string_view NOT_DROPPED = "the test could not drop root's powers\n";
+      [[maybe_unused]] const ssize_t ignored =
+          write(STDERR_FILENO, NOT_DROPPED.data(), NOT_DROPPED.size());
       _exit(127);
     }
     std::vector<char*> argv = {const_cast<char*>(program.c_str())};
@@ -91,6 +95,54 @@ ProgramRun runProgram(const std::filesystem::path& program,
   run.out = readFile(outPath);
   run.err = readFile(errPath);
   return run;
+}
+
+MadeFiles::MadeFiles(bool held) {
+  // Only the program's ends are inherited, so that the test's closing them ends the pipes.
+  if (pipe2(note_, O_CLOEXEC) != 0 || fcntl(note_[1], F_SETFD, 0) != 0) std::abort();
+  if (held && (pipe2(hold_, O_CLOEXEC) != 0 || fcntl(hold_[0], F_SETFD, 0) != 0)) std::abort();
+}
+
+MadeFiles::~MadeFiles() {
+  for (const int fd : {note_[0], note_[1], hold_[0], hold_[1]}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+RunOptions MadeFiles::options(
+    const std::vector<std::pair<std::string, std::string>>& settings) const {
+  std::vector<std::pair<std::string, std::string>> all = settings;
+  all.emplace_back("TOMBALA_MADE_NOTE", std::to_string(note_[1]));
+  if (hold_[0] >= 0) all.emplace_back("TOMBALA_MADE_HOLD", std::to_string(hold_[0]));
+  return withSyncShim(all);
+}
+
+std::vector<std::string> MadeFiles::await(std::size_t count) {
+  for (int* const end : {&note_[1], &hold_[0]}) {
+    if (*end >= 0) close(*end);
+    *end = -1;
+  }
+  std::vector<std::string> paths;
+  std::size_t start = 0;
+  for (;;) {
+    for (std::size_t newline = received_.find('\n', start); newline != std::string::npos;
+         newline = received_.find('\n', start)) {
+      paths.push_back(received_.substr(start, newline - start));
+      start = newline + 1;
+    }
+    if (paths.size() >= count) break;
+    std::array<char, 4096> bytes{};
+    const ssize_t got = read(note_[0], bytes.data(), bytes.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the program ended
+    received_.append(bytes.data(), static_cast<std::size_t>(got));
+  }
+  return paths;
+}
+
+void MadeFiles::release() {
+  constexpr char GO = 'g';
+  if (hold_[1] >= 0 && write(hold_[1], &GO, 1) != 1) std::abort();
 }
 
 std::filesystem::path findTool(const std::string& name) {

@@ -21,9 +21,10 @@ struct ProgramRun {
 };
 
 struct RunOptions {
-  // A non-negative id runs the program as that user and the nobody group, which needs
-  // root; the folder must then be open to that user.
-  int userId = -1;
+  // Runs the program without root's powers over files (dropRootPowers, root_powers.h), so
+  // that the permission bits hold for it even when the tests run as root. When they cannot be
+  // dropped the program is not started: status 127, and standard error says so.
+  bool withoutRootPowers = false;
   // Variables set for the program on top of the test's own environment.
   std::vector<std::pair<std::string, std::string>> environment;
   // Standard input read from this path in place of the input text; a folder makes every
@@ -51,6 +52,36 @@ std::vector<std::pair<std::string, std::string>> preloading(const std::string& l
 // Options that preload the library built from tests/sync_shim.cpp, which records, fails or
 // signals the program's syncs as `settings` (its variables and their values) ask.
 RunOptions withSyncShim(const std::vector<std::pair<std::string, std::string>>& settings);
+
+// Pipes on which the sync shim tells the test of each temporary file that the program makes
+// (mkostemp), so that a test that signals a run or changes its files meanwhile waits for the
+// file to exist, and for its interrupt message to be armed with it, instead of for its
+// appearance on disk. Held, the program waits after each such file until release().
+// Not copyable: it owns the pipes' descriptors.
+class MadeFiles {
+ public:
+  explicit MadeFiles(bool held = false);
+  MadeFiles(const MadeFiles&) = delete;
+  MadeFiles& operator=(const MadeFiles&) = delete;
+  // Closes the pipes: a held program goes on.
+  ~MadeFiles();
+
+  // Options that preload the sync shim with these pipes and `settings` besides.
+  RunOptions options(const std::vector<std::pair<std::string, std::string>>& settings = {}) const;
+
+  // From whileRunning: waits until `count` temporary files have been made in all (each
+  // after the previous was released when held), and returns their paths; fewer when the
+  // program ended first. Closes the test's copies of the program's ends at the first call.
+  std::vector<std::string> await(std::size_t count);
+
+  // Lets a held program go on past the temporary file it made last.
+  void release();
+
+ private:
+  int note_[2] = {-1, -1};  // the program writes the paths, the test reads them
+  int hold_[2] = {-1, -1};  // the test writes the word to go on, the program reads it
+  std::string received_;
+};
 
 // The program `name` as the PATH finds it (an executable file in one of its folders), or the
 // empty path when none is there.

@@ -58,17 +58,6 @@ class TombalaTest : public ::testing::Test {
     }
     return found;
   }
-  // Waits up to ten seconds until a temporary file holds at least `bytes`.
-  bool awaitTemporaryFile(std::uintmax_t bytes) const {
-    for (int tries = 0; tries < 10000; ++tries) {
-      for (const fs::path& found : temporaryFiles()) {
-        std::error_code ignored;
-        if (fs::file_size(found, ignored) >= bytes && !ignored) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
 
  private:
   ScratchDir folder_;
@@ -266,14 +255,10 @@ TEST_F(TombalaTest, UnopenableFileIsReportedWithTheSystemsReason) {
 TEST_F(TombalaTest, FileWithoutWritePermissionIsReported) {
   writeFile("locked.txt", "old cards\n");
   fs::permissions(file("locked.txt"), fs::perms::owner_read | fs::perms::others_read);
-  // Root may write to any file, so as root the program runs as the nobody user.
-  constexpr int NOBODY = 65534;
-  const int userId = geteuid() == 0 ? NOBODY : -1;
-  if (userId >= 0) fs::permissions(file(""), fs::perms::all);
-  ::tombala::testing::RunOptions asUser;
-  asUser.userId = userId;
-  const ProgramRun result = run("2\nlocked.txt\n", asUser);
-  if (userId >= 0 && result.status == 127) GTEST_SKIP() << "nobody may not start the program here";
+  // Root may write to any file, so the program runs without root's powers.
+  ::tombala::testing::RunOptions withoutRootPowers;
+  withoutRootPowers.withoutRootPowers = true;
+  const ProgramRun result = run("2\nlocked.txt\n", withoutRootPowers);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "Error: cannot open 'locked.txt' for writing: Permission denied\n");
   EXPECT_EQ(readFile(file("locked.txt")), "old cards\n");
@@ -377,23 +362,23 @@ TEST_F(TombalaTest, SignalsIgnoredAtTheStartStayIgnored) {
 }
 
 // Two runs at once each write a temporary file of their own; the one that finishes last
-// gives the file its cards, complete, and nothing of the other is mixed in.
-TEST_F(TombalaTest, RunsAtOnceLeaveOneRunsCards) {
+// gives the file its cards, complete, and nothing of the other is mixed in. The longer run is
+// held once its temporary file exists until the shorter one has ended, so it ends last.
+TEST_F(TombalaTest, RunsAtOnceLeaveTheLastRunsCards) {
   constexpr int LONG_RUN = 20000;
   constexpr int SHORT_RUN = 50;
   ProgramRun shorter;
-  ::tombala::testing::RunOptions alongside;
+  ::tombala::testing::MadeFiles made(true);
+  ::tombala::testing::RunOptions alongside = made.options();
   alongside.whileRunning = [&](pid_t /*longer*/) {
-    ASSERT_TRUE(awaitTemporaryFile(1));
+    ASSERT_EQ(made.await(1).size(), 1U);
     shorter = run(std::to_string(SHORT_RUN) + " same.txt\n");
+    made.release();
   };
   const ProgramRun longer = run(std::to_string(LONG_RUN) + " same.txt\n", alongside);
   EXPECT_EQ(longer.status, 0);
   EXPECT_EQ(shorter.status, 0);
-  const std::string cards = readFile(file("same.txt"));
-  const std::string asLong = checkCardFile(cards, LONG_RUN);
-  const std::string asShort = checkCardFile(cards, SHORT_RUN);
-  EXPECT_TRUE(asLong.empty() || asShort.empty()) << asLong << "\n" << asShort;
+  EXPECT_EQ(checkCardFile(readFile(file("same.txt")), LONG_RUN), "");
   EXPECT_EQ(filesInFolder(), 1U);
 }
 
@@ -456,7 +441,8 @@ TEST_F(TombalaTest, FileSizeLimitLeavesTheOldFile) {
 }
 
 // A signal part way through a long run removes the temporary file and ends the program by
-// that signal, status 128+n to a shell.
+// that signal, status 128+n to a shell. It is sent while the run is held at the moment its
+// temporary file exists, the worst moment for its message, and arrives when the run goes on.
 TEST_F(TombalaTest, SignalPartWayLeavesTheOldFile) {
   const struct {
     int signal;
@@ -471,10 +457,12 @@ TEST_F(TombalaTest, SignalPartWayLeavesTheOldFile) {
     SCOPED_TRACE(c.signal);
     fs::remove(file("cards.txt"));
     if (c.oldFile) writeFile("cards.txt", OLD_CARDS);
-    ::tombala::testing::RunOptions stopped;
+    ::tombala::testing::MadeFiles made(true);
+    ::tombala::testing::RunOptions stopped = made.options();
     stopped.whileRunning = [&](pid_t program) {
-      ASSERT_TRUE(awaitTemporaryFile(10000));
+      ASSERT_EQ(made.await(1).size(), 1U);
       kill(program, c.signal);
+      made.release();
     };
     const ProgramRun result = run("1000000 cards.txt\n", stopped);
     EXPECT_EQ(128 + result.signal, 128 + c.signal);
@@ -491,9 +479,10 @@ TEST_F(TombalaTest, SignalPartWayLeavesTheOldFile) {
 // manual page describes, and the old file is still whole.
 TEST_F(TombalaTest, KilledRunLeavesARecognisableTemporaryFile) {
   writeFile("cards.txt", OLD_CARDS);
-  ::tombala::testing::RunOptions killed;
+  ::tombala::testing::MadeFiles made(true);
+  ::tombala::testing::RunOptions killed = made.options();
   killed.whileRunning = [&](pid_t program) {
-    ASSERT_TRUE(awaitTemporaryFile(10000));
+    ASSERT_EQ(made.await(1).size(), 1U);
     kill(program, SIGKILL);
   };
   const ProgramRun result = run("1000000 cards.txt\n", killed);

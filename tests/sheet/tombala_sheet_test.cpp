@@ -491,23 +491,17 @@ TEST_F(TombalaSheetTest, FailedRunLeavesNoOutputAndKeepsAnEarlierOne) {
   }
 }
 
-// Terminated while it writes, the program removes its temporary PDF and preview: no half file
-// is left, the earlier ones stay, and it says so for each.
 // A PDF that the user may write in a folder that takes no new file (root may create files in
-// any folder, so as root the program runs as the nobody user) is refused and left as it was,
-// in each language.
+// any folder, so the program runs without root's powers) is refused and left as it was, in
+// each language.
 TEST_F(TombalaSheetTest, APdfItsFolderCannotReplaceSafelyIsRefusedAndKept) {
   copyReference("seed-0-40-cards.txt", "cards.txt");
   fs::create_directory(file("locked"));
   writeFile("locked/keep.pdf", "an earlier PDF\n");
   fs::permissions(file("locked/keep.pdf"), fs::perms::all);
-  fs::permissions(file(""), fs::perms::all);
-  fs::permissions(file("cards.txt"), fs::perms::all);
-  fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
-  constexpr int NOBODY = 65534;
-  RunOptions asUser;
-  asUser.userId = geteuid() == 0 ? NOBODY : -1;
+  fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  RunOptions withoutRootPowers;
+  withoutRootPowers.withoutRootPowers = true;
   // The system's reason between the two parts is in the C library's words for the language.
   const struct {
     const char* language;
@@ -528,10 +522,7 @@ TEST_F(TombalaSheetTest, APdfItsFolderCannotReplaceSafelyIsRefusedAndKept) {
     const ProgramRun result = ::tombala::testing::runProgram(
         TOMBALA_SHEET_PROGRAM,
         {"--lang", c.language, "cards.txt", "-o", "locked/keep.pdf", "--preview", "page.png"}, "",
-        file(""), asUser);
-    if (asUser.userId >= 0 && result.status == 127) {
-      GTEST_SKIP() << "nobody may not start the program here";
-    }
+        file(""), withoutRootPowers);
     EXPECT_EQ(result.status, 1);
     const std::string before = c.before;
     const std::string after = c.after;
@@ -549,44 +540,30 @@ TEST_F(TombalaSheetTest, APdfItsFolderCannotReplaceSafelyIsRefusedAndKept) {
   fs::permissions(file("locked"), fs::perms::owner_all);
 }
 
+// Terminated while it writes, the program removes its temporary PDF and preview: no half file
+// is left, the earlier ones stay, and it says so for each.
 TEST_F(TombalaSheetTest, TerminatedRunLeavesNoHalfPdf) {
-  std::string cards;
-  const std::string reference = readFile(dataFile("seed-0-40-cards.txt"));
-  for (int i = 0; i < 500; ++i) cards += reference;  // 20,000 cards take seconds to draw
-  writeFile("cards.txt", cards);
+  copyReference("seed-0-40-cards.txt", "cards.txt");
   writeFile("cards.pdf", "an earlier PDF\n");
-  const ScratchDir streams;
-  const std::string errPath = (streams / "stderr").string();
-  const pid_t child = fork();
-  if (child == 0) {
-    if (chdir(file("").c_str()) != 0) _exit(127);
-    const int null = open("/dev/null", O_WRONLY);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(null, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    execl(TOMBALA_SHEET_PROGRAM, TOMBALA_SHEET_PROGRAM, "cards.txt", "--preview", "page.png",
-          static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  ASSERT_GT(child, 0);
-  // Wait for the temporary PDF and preview to appear, then terminate the run.
-  bool writing = false;
-  for (int tries = 0; tries < 2000 && !writing; ++tries) {
-    int temporary = 0;
-    for (const std::string& name : filesInFolder()) {
-      temporary += name.rfind(".cards.pdf.", 0) == 0 || name.rfind(".page.png.", 0) == 0 ? 1 : 0;
-    }
-    writing = temporary == 2;
-    if (!writing) usleep(5000);
-  }
-  kill(child, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(writing) << "the run ended before it made its temporary files";
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "wait status " << status;
+  // Terminated while it is held at the moment its temporary preview exists, after its
+  // temporary PDF: the worst moment for the preview's message.
+  ::tombala::testing::MadeFiles made(true);
+  RunOptions stopped = made.options();
+  std::size_t temporaryFiles = 0;
+  stopped.whileRunning = [&](pid_t program) {
+    temporaryFiles = made.await(1).size();
+    made.release();
+    temporaryFiles = made.await(2).size();
+    kill(program, SIGTERM);
+    made.release();
+  };
+  const ProgramRun result = ::tombala::testing::runProgram(
+      TOMBALA_SHEET_PROGRAM, {"cards.txt", "--preview", "page.png"}, "", file(""), stopped);
+  ASSERT_EQ(temporaryFiles, 2U) << "the run ended before it made its temporary files";
+  EXPECT_EQ(result.signal, SIGTERM);
   EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"cards.pdf", "cards.txt"}));
   EXPECT_EQ(readFile(file("cards.pdf")), "an earlier PDF\n");
-  EXPECT_EQ(readFile(errPath),
+  EXPECT_EQ(result.err,
             "Error: interrupted; the old 'cards.pdf' is left as it was.\n"
             "Error: interrupted; 'page.png' was not created.\n");
 }
@@ -630,22 +607,18 @@ TEST_F(TombalaSheetTest, CardFileChangedBetweenThePassesLeavesNoPdf) {
   const std::string swapped = cards.substr(cards.size() - cardBytes) +
                               cards.substr(cards.size() - 2 * cardBytes, cardBytes);
   ASSERT_NE(swapped, cards.substr(cards.size() - 2 * cardBytes));
-  RunOptions options;
+  // The run is held once its temporary PDF exists, after the first pass, while the file
+  // changes.
+  ::tombala::testing::MadeFiles made(true);
+  RunOptions options = made.options();
   bool rewritten = false;
-  options.whileRunning = [&](pid_t program) {
-    for (int tries = 0; tries < 2000 && !rewritten; ++tries) {
-      for (const std::string& name : filesInFolder()) {
-        if (name.rfind(".cards.pdf.", 0) != 0) continue;
-        kill(program, SIGSTOP);
-        std::fstream(file("cards.txt"), std::ios::in | std::ios::out | std::ios::binary)
-            .seekp(static_cast<std::streamoff>(cards.size() - 2 * cardBytes))
-            .write(swapped.data(), static_cast<std::streamsize>(swapped.size()));
-        rewritten = true;
-        kill(program, SIGCONT);
-        break;
-      }
-      if (!rewritten) usleep(5000);
-    }
+  options.whileRunning = [&](pid_t /*program*/) {
+    if (made.await(1).size() != 1) return;
+    std::fstream(file("cards.txt"), std::ios::in | std::ios::out | std::ios::binary)
+        .seekp(static_cast<std::streamoff>(cards.size() - 2 * cardBytes))
+        .write(swapped.data(), static_cast<std::streamsize>(swapped.size()));
+    rewritten = true;
+    made.release();
   };
   const ProgramRun result =
       ::tombala::testing::runProgram(TOMBALA_SHEET_PROGRAM, {"cards.txt"}, "", file(""), options);

@@ -178,23 +178,17 @@ TEST_F(TombalaStripsTest, CommandLine) {
 }
 
 // A file that the user may write in a folder that takes no new file (root may create files in
-// any folder, so as root the program runs as the nobody user): no temporary file can replace
-// it, and writing it in place would cut it on a failure, so it is refused and left as it was.
+// any folder, so the program runs without root's powers): no temporary file can replace it, and
+// writing it in place would cut it on a failure, so it is refused and left as it was.
 TEST_F(TombalaStripsTest, AFileItsFolderCannotReplaceSafelyIsRefusedAndKept) {
   fs::create_directory(file("locked"));
   writeFile("locked/keep.txt", "an earlier file\n");
   fs::permissions(file("locked/keep.txt"), fs::perms::all);
-  constexpr int NOBODY = 65534;
-  RunOptions asUser;
-  asUser.userId = geteuid() == 0 ? NOBODY : -1;
-  fs::permissions(file(""), fs::perms::all);
-  fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
-  const ProgramRun result = strips({"-o", "locked/keep.txt", "3"}, asUser);
+  RunOptions withoutRootPowers;
+  withoutRootPowers.withoutRootPowers = true;
+  fs::permissions(file("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  const ProgramRun result = strips({"-o", "locked/keep.txt", "3"}, withoutRootPowers);
   fs::permissions(file("locked"), fs::perms::owner_all);
-  if (asUser.userId >= 0 && result.status == 127) {
-    GTEST_SKIP() << "nobody may not start the program here";
-  }
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err,
             "Error: cannot replace 'locked/keep.txt' safely: its folder does not let a temporary "
@@ -277,20 +271,13 @@ TEST_F(TombalaStripsTest, AFailedRunKeepsWhatTheNameHeld) {
 
 TEST_F(TombalaStripsTest, AnInterruptedRunKeepsWhatTheNameHeld) {
   writeFile("strips.txt", "an earlier file\n");
-  RunOptions stopped;
+  // Terminated while it is held at the moment its temporary file exists.
+  ::tombala::testing::MadeFiles made(true);
+  RunOptions stopped = made.options();
   stopped.whileRunning = [&](pid_t program) {
-    // Stopped once its temporary file holds a strip, long before 500,000 strips are written.
-    bool writing = false;
-    for (int tries = 0; tries < 10000 && !writing; ++tries) {
-      for (const auto& entry : fs::directory_iterator(file("."))) {
-        std::error_code ignored;
-        writing = writing || (entry.path().filename().string().starts_with(".strips.txt.") &&
-                              fs::file_size(entry.path(), ignored) >= STRIP_BYTES);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(writing);
+    EXPECT_EQ(made.await(1).size(), 1U);
     kill(program, SIGTERM);
+    made.release();
   };
   const ProgramRun result = strips({"-o", "strips.txt", "500000"}, stopped);
   EXPECT_EQ(result.signal, SIGTERM);

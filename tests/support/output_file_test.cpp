@@ -3,13 +3,13 @@
 #include "output_file.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fail_fast.h"
+#include "root_powers.h"
 #include "test_files.h"
 
 namespace tombala {
@@ -25,6 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using ::tombala::testing::readFile;
 using ::tombala::testing::ScratchDir;
+
+// The name as the messages of the tests that do not look at them show it.
+constexpr const char* SHOWN = "'out'";
 
 class OutputFileTest : public ::testing::Test {
  protected:
@@ -49,7 +53,7 @@ using OutputFileDeathTest = OutputFileTest;
 TEST_F(OutputFileTest, OnlyACommitReplacesTheOldFile) {
   writeFile("cards.txt", "old\n");
   {
-    OutputFile out(path("cards.txt"), Unreplaceable::REFUSE);
+    OutputFile out(path("cards.txt"), Unreplaceable::REFUSE, SHOWN);
     ASSERT_TRUE(out.isOpen());
     EXPECT_EQ(out.kind(), OutputKind::REPLACEMENT);
     out.stream() << "new\n" << std::flush;
@@ -65,7 +69,7 @@ TEST_F(OutputFileTest, OnlyACommitReplacesTheOldFile) {
   EXPECT_EQ(readFile(path("cards.txt")), "old\n");
   EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
 
-  OutputFile out(path("cards.txt"), Unreplaceable::REFUSE);
+  OutputFile out(path("cards.txt"), Unreplaceable::REFUSE, SHOWN);
   out.stream() << "new\n";
   EXPECT_TRUE(out.commit());
   EXPECT_EQ(out.error(), 0);
@@ -75,7 +79,7 @@ TEST_F(OutputFileTest, OnlyACommitReplacesTheOldFile) {
 
 TEST_F(OutputFileTest, ACommitWithoutReplacingTakesOnlyAFreeName) {
   {
-    OutputFile out(path("new.txt"), Unreplaceable::REFUSE);
+    OutputFile out(path("new.txt"), Unreplaceable::REFUSE, SHOWN);
     ASSERT_EQ(out.kind(), OutputKind::NEW_FILE);
     out.stream() << "new\n";
     EXPECT_TRUE(out.commitWithoutReplacing());
@@ -86,14 +90,14 @@ TEST_F(OutputFileTest, ACommitWithoutReplacingTakesOnlyAFreeName) {
 
   // A file that takes the name after the opening, and one there before it, are both kept.
   {
-    OutputFile out(path("late.txt"), Unreplaceable::REFUSE);
+    OutputFile out(path("late.txt"), Unreplaceable::REFUSE, SHOWN);
     ASSERT_EQ(out.kind(), OutputKind::NEW_FILE);
     writeFile("late.txt", "first\n");
     out.stream() << "second\n";
     EXPECT_FALSE(out.commitWithoutReplacing());
     EXPECT_EQ(out.error(), EEXIST);
   }
-  OutputFile over(path("new.txt"), Unreplaceable::REFUSE);
+  OutputFile over(path("new.txt"), Unreplaceable::REFUSE, SHOWN);
   ASSERT_EQ(over.kind(), OutputKind::REPLACEMENT);
   over.stream() << "other\n";
   EXPECT_FALSE(over.commitWithoutReplacing());
@@ -126,7 +130,7 @@ TEST_F(OutputFileTest, OpeningFollowsWhatTheNameIs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OutputFile out(c.name, Unreplaceable::REFUSE);
+    OutputFile out(c.name, Unreplaceable::REFUSE, SHOWN);
     EXPECT_EQ(out.isOpen(), c.open);
     EXPECT_EQ(out.error(), c.error);
     if (c.open) {
@@ -167,7 +171,7 @@ TEST_F(OutputFileTest, NamesOfOpenDescriptorsAreWrittenInPlaceThroughThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OutputFile out(c.name, Unreplaceable::REFUSE);
+    OutputFile out(c.name, Unreplaceable::REFUSE, SHOWN);
     ASSERT_TRUE(out.isOpen()) << out.error();
     EXPECT_EQ(out.kind(), OutputKind::OPEN_DESCRIPTOR);
     out.stream() << c.line << std::flush;
@@ -178,28 +182,24 @@ TEST_F(OutputFileTest, NamesOfOpenDescriptorsAreWrittenInPlaceThroughThem) {
   EXPECT_EQ(names().size(), 2U);  // keep.log and link: no temporary file was made
 
   // A descriptor that is not open, or open for reading only.
-  const OutputFile closed("/dev/fd/" + std::to_string(log + 100), Unreplaceable::REFUSE);
+  const OutputFile closed("/dev/fd/" + std::to_string(log + 100), Unreplaceable::REFUSE, SHOWN);
   EXPECT_FALSE(closed.isOpen());
   EXPECT_EQ(closed.error(), EBADF);
   const Descriptor reading{open(path("keep.log").c_str(), O_RDONLY)};
-  const OutputFile readOnly("/dev/fd/" + std::to_string(reading.fd), Unreplaceable::REFUSE);
+  const OutputFile readOnly("/dev/fd/" + std::to_string(reading.fd), Unreplaceable::REFUSE, SHOWN);
   EXPECT_FALSE(readOnly.isOpen());
   EXPECT_EQ(readOnly.error(), EBADF);
 }
 
-// Runs `body` in a child process, as the nobody user when the test runs as root (root may
-// create files in any folder), and returns its status: 0 when the body returns the empty text;
-// else the body's text is written to standard error and the status is 1. 127: the child
-// could not become nobody.
+// Runs `body` in a child process without root's powers over files (root may create files in
+// any folder), and returns its status: 0 when the body returns the empty text; else the
+// body's text is written to standard error and the status is 1. 127: the child could not
+// drop root's powers.
 template <typename Body>
 int statusOfUnprivileged(Body body) {
   const pid_t child = fork();
   if (child == 0) {
-    constexpr uid_t NOBODY = 65534;
-    if (geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0)) {
-      _exit(127);
-    }
+    if (!::tombala::testing::dropRootPowers()) _exit(127);
     const std::string failure = body();
     if (!failure.empty()) {
       [[maybe_unused]] const ssize_t ignored =
@@ -218,25 +218,22 @@ TEST_F(OutputFileTest, AFileNoTemporaryFileCanReplaceIsWrittenInPlaceOnlyWhereAs
   fs::create_directory(path("locked"));
   writeFile("locked/cards.txt", "old\n");
   fs::permissions(path("locked/cards.txt"), fs::perms::all);
-  fs::permissions(path(""), fs::perms::all);  // reachable for nobody
-  fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::owner_exec |
-                                      fs::perms::group_read | fs::perms::group_exec |
-                                      fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
   const std::string name = path("locked/cards.txt");
   const int refused = statusOfUnprivileged([&]() -> std::string {
-    OutputFile out(name, Unreplaceable::REFUSE);
+    OutputFile out(name, Unreplaceable::REFUSE, SHOWN);
     if (out.isOpen() || !out.refusedUnsafe() || out.error() != EACCES) {
       return "refused: open " + std::to_string(out.isOpen()) + ", error " +
              std::to_string(out.error());
     }
     return "";
   });
-  if (refused == 127) GTEST_SKIP() << "the test cannot become the nobody user here";
+  ASSERT_NE(refused, 127) << "the test could not drop root's powers";
   EXPECT_EQ(refused, 0);
   EXPECT_EQ(readFile(name), "old\n");
 
   const int inPlace = statusOfUnprivileged([&]() -> std::string {
-    OutputFile out(name, Unreplaceable::WRITE_IN_PLACE);
+    OutputFile out(name, Unreplaceable::WRITE_IN_PLACE, SHOWN);
     if (!out.isOpen() || out.refusedUnsafe() || out.kind() != OutputKind::DIRECT) {
       return "in place: open " + std::to_string(out.isOpen()) + ", error " +
              std::to_string(out.error());
@@ -251,7 +248,7 @@ TEST_F(OutputFileTest, AFileNoTemporaryFileCanReplaceIsWrittenInPlaceOnlyWhereAs
   // A new name there fails as a plain open would, whatever the choice.
   for (const Unreplaceable choice : {Unreplaceable::REFUSE, Unreplaceable::WRITE_IN_PLACE}) {
     const int created = statusOfUnprivileged([&]() -> std::string {
-      const OutputFile out(path("locked/new.txt"), choice);
+      const OutputFile out(path("locked/new.txt"), choice, SHOWN);
       return !out.isOpen() && !out.refusedUnsafe() && out.error() == EACCES ? "" : "new name";
     });
     EXPECT_EQ(created, 0);
@@ -318,8 +315,8 @@ TEST_F(OutputFileTest, SameFileComparesWhatTheNamesReach) {
 TEST_F(OutputFileTest, FinishedFilesArePutInPlaceTogether) {
   writeFile("cards.pdf", "old pdf\n");
   {
-    OutputFile pdf(path("cards.pdf"), Unreplaceable::REFUSE);
-    OutputFile png(path("page.png"), Unreplaceable::REFUSE);
+    OutputFile pdf(path("cards.pdf"), Unreplaceable::REFUSE, SHOWN);
+    OutputFile png(path("page.png"), Unreplaceable::REFUSE, SHOWN);
     ASSERT_TRUE(pdf.isOpen() && png.isOpen());
     pdf.stream() << "new pdf\n";
     png.stream() << "new png\n";
@@ -335,8 +332,8 @@ TEST_F(OutputFileTest, FinishedFilesArePutInPlaceTogether) {
 
   // One output that cannot be finished leaves the other's name as it was, too.
   {
-    OutputFile pdf(path("cards.pdf"), Unreplaceable::REFUSE);
-    OutputFile full("/dev/full", Unreplaceable::REFUSE);
+    OutputFile pdf(path("cards.pdf"), Unreplaceable::REFUSE, SHOWN);
+    OutputFile full("/dev/full", Unreplaceable::REFUSE, SHOWN);
     pdf.stream() << "newer pdf\n";
     full.stream() << "png\n";
     ASSERT_TRUE(pdf.finish());
@@ -349,7 +346,7 @@ TEST_F(OutputFileTest, FinishedFilesArePutInPlaceTogether) {
 
 TEST_F(OutputFileTest, FailedCommitRemovesTheTemporaryFile) {
   writeFile("cards.txt", "old\n");
-  OutputFile out(path("cards.txt"), Unreplaceable::REFUSE);
+  OutputFile out(path("cards.txt"), Unreplaceable::REFUSE, SHOWN);
   ASSERT_TRUE(out.isOpen());
   fs::remove(path("cards.txt"));
   fs::create_directory(path("cards.txt"));  // a file cannot be renamed over a folder
@@ -359,22 +356,48 @@ TEST_F(OutputFileTest, FailedCommitRemovesTheTemporaryFile) {
   EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
 }
 
+// A signal at once after opening, before anything else runs, finds the interrupt message
+// already armed: it removes the temporary file and says what is left.
+TEST_F(OutputFileDeathTest, SignalRightAfterOpeningSaysWhatItLeaves) {
+  writeFile("cards.txt", "old\n");
+  const struct {
+    const char* name;
+    const char* shown;
+    const char* message;  // a regular expression of the line on standard error
+  } cases[] = {
+      {"cards.txt", "'cards.txt'",
+       "^Error: interrupted; the old 'cards\\.txt' is left as it was\\.\n$"},
+      {"new.txt", "'new.txt'", "^Error: interrupted; 'new\\.txt' was not created\\.\n$"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          const OutputFile out(path(c.name), Unreplaceable::REFUSE, c.shown);
+          raise(SIGTERM);
+        },
+        ::testing::KilledBySignal(SIGTERM), c.message);
+    EXPECT_EQ(names(), std::vector<std::string>{"cards.txt"});
+    EXPECT_EQ(readFile(path("cards.txt")), "old\n");
+  }
+}
+
 TEST_F(OutputFileDeathTest, MoreTemporaryFilesThanMaxPendingIsABug) {
   std::vector<std::unique_ptr<OutputFile>> open;
   open.reserve(OutputFile::MAX_PENDING);
   for (int i = 0; i < OutputFile::MAX_PENDING; ++i) {
-    open.push_back(
-        std::make_unique<OutputFile>(path("out" + std::to_string(i)), Unreplaceable::REFUSE));
+    open.push_back(std::make_unique<OutputFile>(path("out" + std::to_string(i)),
+                                                Unreplaceable::REFUSE, SHOWN));
   }
-  EXPECT_EXIT(OutputFile one(path("one-more"), Unreplaceable::REFUSE), ::testing::ExitedWithCode(1),
-              "more temporary files at once than MAX_PENDING");
+  EXPECT_EXIT(OutputFile one(path("one-more"), Unreplaceable::REFUSE, SHOWN),
+              ::testing::ExitedWithCode(1), "more temporary files at once than MAX_PENDING");
 }
 
 TEST_F(OutputFileDeathTest, BugEndingTheProcessRemovesTheTemporaryFile) {
   writeFile("cards.txt", "old\n");
   EXPECT_EXIT(
       {
-        OutputFile out(path("cards.txt"), Unreplaceable::REFUSE);
+        OutputFile out(path("cards.txt"), Unreplaceable::REFUSE, SHOWN);
         out.stream() << "new\n" << std::flush;
         failFast("a bug part way");
       },
