@@ -28,6 +28,7 @@
 #include "call_test_data.h"
 #include "card_file.h"
 #include "http_client.h"
+#include "loopback_port.h"
 #include "run_call.h"
 #include "shell_mistakes.h"
 #include "test_files.h"
@@ -503,34 +504,6 @@ TEST_F(CallProgramTest, MistakesSayWhyAndWriteNothing) {
     EXPECT_TRUE(fs::is_empty(folder.path())) << "a file was left";
   });
 }
-
-// A TCP socket bound to a free port of 127.0.0.1, listening when asked; closed on destruction.
-class BoundPort {
- public:
-  explicit BoundPort(bool listening) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), size), 0);
-    if (listening) {
-      EXPECT_EQ(listen(fd_, 1), 0);
-    }
-    EXPECT_EQ(getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size), 0);
-    port_ = ntohs(address.sin_port);
-  }
-  BoundPort(const BoundPort&) = delete;
-  BoundPort& operator=(const BoundPort&) = delete;
-  ~BoundPort() { close(fd_); }
-  std::string port() const { return std::to_string(port_); }
-
- private:
-  int fd_ = socket(AF_INET, SOCK_STREAM, 0);
-  int port_ = 0;
-};
-
-// A port of 127.0.0.1 that nothing listens on when the call returns.
-std::string freePort() { return BoundPort(false).port(); }
 
 // Whether something listens on 127.0.0.1:`port` within `timeout`, found without connecting
 // to it: a port that a socket listens on cannot be bound again.

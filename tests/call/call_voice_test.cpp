@@ -1,10 +1,7 @@
 // tombala-call's voice as a host sets it up: the options' mistakes, a folder of recordings
 // with a file missing, a malformed one and a complete one, the calls served as the recordings
 // sound (measured by sox), and again heard by the pages.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +15,7 @@
 
 #include "call_test_data.h"
 #include "http_client.h"
+#include "loopback_port.h"
 #include "run_call.h"
 #include "shell_mistakes.h"
 #include "test_files.h"
@@ -29,19 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string HINT = "Run 'tombala-call --help' for the options.\n";
-
-// A port of 127.0.0.1 that nothing listens on when the call returns.
-unsigned short freePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), size), 0);
-  EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  close(fd);
-  return ntohs(address.sin_port);
-}
 
 // The recordings of a night: every number a short tone, but 23.wav a 440 Hz one of half a
 // second at half of full scale, and tombala.wav; `without` the numbers left out.
@@ -131,9 +116,9 @@ TEST_F(CallVoiceTest, ARecordingThatCannotBePlayedIsAnErrorThatNamesIt) {
     recordVoice(voice);
     fs::remove(voice / c.file);
     c.make(voice / c.file);
-    const CallRun result = runCall({"--serve", std::to_string(freePort()), "--voice", "voice",
-                                    "--seed", "7", "--log", "a.log"},
-                                   "quit\n", folder.path());
+    const CallRun result =
+        runCall({"--serve", freePort(), "--voice", "voice", "--seed", "7", "--log", "a.log"},
+                "quit\n", folder.path());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Error: cannot use the recording 'voice/" + std::string(c.file) +
                               "': " + c.reason + "\n");
@@ -157,9 +142,9 @@ TEST_F(CallVoiceTest, TheNumbersWithoutARecordingAreNamedAtTheStart) {
     fs::remove_all(file("voice"));
     fs::remove(file("a.log"));
     recordVoice(file("voice"), c.without);
-    const CallRun result = runCall({"--serve", std::to_string(freePort()), "--voice", "voice",
-                                    "--seed", "7", "--log", "a.log"},
-                                   "quit\n", folder.path());
+    const CallRun result =
+        runCall({"--serve", freePort(), "--voice", "voice", "--seed", "7", "--log", "a.log"},
+                "quit\n", folder.path());
     EXPECT_EQ(result.status, 0) << result.err;
     // The loopback note follows, as in every room on this machine alone.
     EXPECT_TRUE(result.err.starts_with(c.note + "Note: Phones cannot reach")) << result.err;
@@ -170,8 +155,8 @@ TEST_F(CallVoiceTest, TheNumbersWithoutARecordingAreNamedAtTheStart) {
 TEST_F(CallVoiceTest, TheResumeHintGivesTheVoiceAgain) {
   recordVoice(file("my voice"));
   const CallRun result =
-      runCall({"--serve", std::to_string(freePort()), "--voice", "my voice", "--voice-rate", "120",
-               "--also-say", "tr", "--lang", "en", "--seed", "7", "--log", "a.log"},
+      runCall({"--serve", freePort(), "--voice", "my voice", "--voice-rate", "120", "--also-say",
+               "tr", "--lang", "en", "--seed", "7", "--log", "a.log"},
               "quit\n", folder.path());
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("tombala-call --resume a.log --voice 'my voice' --voice-rate 120 "
@@ -201,15 +186,16 @@ std::string whenHolds(const fs::path& path, const std::string& text) {
 TEST_F(CallVoiceTest, TheRoomSaysTheRecordingAndAgainTheLastCall) {
   if (!haveSox()) GTEST_SKIP() << "sox is not installed";
   recordVoice(file("voice"), {7});
-  const unsigned short port = freePort();
-  RunningCall call({"--serve", std::to_string(port), "--voice", "voice", "--voice-rate", "120",
-                    "--seed", "7", "--log", "a.log"},
-                   folder.path(), "out.txt");
+  const std::string port = freePort();
+  const auto portNumber = static_cast<unsigned short>(std::stoul(port));
+  RunningCall call(
+      {"--serve", port, "--voice", "voice", "--voice-rate", "120", "--seed", "7", "--log", "a.log"},
+      folder.path(), "out.txt");
   ASSERT_NE(whenHolds(file("out.txt"), "The room's pages").find("The room's pages"),
             std::string::npos);
   for (const int number : {23, 7}) {
     const std::string response =
-        ::tombala::testing::exchange(port, get("/say/" + std::to_string(number) + ".wav"));
+        ::tombala::testing::exchange(portNumber, get("/say/" + std::to_string(number) + ".wav"));
     ASSERT_EQ(statusOf(response), 200) << response.substr(0, 200);
     writeBytes(file(std::to_string(number) + "-said.wav"), bodyOf(response));
   }
@@ -222,7 +208,7 @@ TEST_F(CallVoiceTest, TheRoomSaysTheRecordingAndAgainTheLastCall) {
   EXPECT_NEAR(said.frequency, 440, 10);
   const Measured spoken = measured(file("7-said.wav"));
   EXPECT_GT(spoken.seconds, 0.3);  // "yedi" or "seven", slowly
-  Client events(port);
+  Client events(portNumber);
   events.send(get("/events"));
   call.type("\nagain\n");
   // Seed 7 calls 15 first.

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "card_key.h"
+#include "loopback_port.h"
 #include "run_program.h"
 #include "secret_file.h"
 #include "test_files.h"
@@ -33,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::tombala::testing::dataFile;
 using ::tombala::testing::findTool;
+using ::tombala::testing::freePort;
 using ::tombala::testing::ProgramRun;
 using ::tombala::testing::readFile;
 using ::tombala::testing::RunOptions;
@@ -51,21 +53,6 @@ const std::string CARD_17_KEY = "40EG-ZWJP";
 const std::string CARD_40_KEY = "8PEH-ZG07";
 
 std::string dashed(const std::string& key) { return key.substr(0, 4) + "-" + key.substr(4); }
-
-// A port of 127.0.0.1 that nothing listens on when the call returns.
-std::string freePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  // NOLINTBEGIN(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls take sockaddr
-  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), size), 0);
-  EXPECT_EQ(getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  // NOLINTEND(cppcoreguidelines-pro-type-reinterpret-cast)
-  close(fd);
-  return std::to_string(ntohs(address.sin_port));
-}
 
 // The first IPv4 address of an interface that is up and no loopback, in the order the system
 // lists them, or 127.0.0.1 without one: where phones are sent for a room on 0.0.0.0.
