@@ -7,7 +7,8 @@ with the host's prizes, from the first prize's banner to next, a killed caller r
 quit), then against
 room_demo, a test-only server of the same game, for what the program cannot be told to do at
 will: the board at 1280x720, the sound, the pages in Turkish, the next game on the same page,
-and a night of three games (a prize's banner and news, the game's end, the caller gone, the
+and a night of three games (a prize's banner and news, the next call ending the banner, the
+prizes' names in the title each on one line, the game's end, the caller gone, the
 sound kept, tap for sound, an abandoned game, the night's end), each looked at in screens/.
 
 The board's QR code is read back from its screenshot with zbarimg.
@@ -127,6 +128,53 @@ def check_loopback_note(driver, port, name):
           f"--serve 0.0.0.0:{port}" in join.text, f"{name}: the loopback note ({join.text!r})")
 
 
+def check_title_names(driver, names, name):
+    """The board's title names `names`, each prize's name on one line of its own."""
+    lines = driver.execute_script(
+        "return [...document.querySelectorAll('#title .prize')].map((span) => "
+        "[span.textContent, span.getClientRects().length])")
+    check([text for text, _ in lines] == names and all(count == 1 for _, count in lines),
+          f"{name}: each prize's name in the title on one line ({lines})")
+
+
+def check_in_view(driver, selector, name):
+    """Nothing covers the element of `selector`: it is what lies at its centre, in the window."""
+    found = driver.execute_script(
+        "const e = document.querySelector(arguments[0]); if (!e) return 'none';"
+        "const r = e.getBoundingClientRect(); const x = r.left + r.width / 2,"
+        "  y = r.top + r.height / 2;"
+        "if (x < 0 || y < 0 || x > innerWidth || y > innerHeight) return 'out of the window';"
+        "const at = document.elementFromPoint(x, y);"
+        "return at && (at === e || e.contains(at)) ? 'seen' :"
+        "  at ? at.tagName + '#' + at.id + '.' + at.className : 'nothing'", selector)
+    check(found == "seen", f"{name}: {selector} is in view ({found})")
+
+
+def check_news_clear(driver, name):
+    """The phone's news, shown, covers neither the card's heading nor any row of the card."""
+    check(shown(driver, "news"), f"{name}: the news is shown")
+    check_in_view(driver, ".card-head h1", name)
+    for row in range(1, 4):
+        check_in_view(driver, f"#card tr:nth-child({row}) td:first-child", f"{name}, row {row}")
+
+
+def check_scores_centred(driver, name):
+    """The night's scores on the board centred under their heading: the middle of their lines'
+    words within 1% of the window's width of the heading's."""
+    middles = driver.execute_script(
+        "const middle = (r) => (r.left + r.right) / 2;"
+        "const lines = [...document.querySelectorAll('#scores li')].map((item) => {"
+        "  const range = document.createRange(); range.selectNodeContents(item);"
+        "  return range.getBoundingClientRect(); });"
+        "if (lines.length == 0) return null;"
+        "const heading = document.getElementById('scores-title');"
+        "const range = document.createRange(); range.selectNodeContents(heading);"
+        "return [middle(range.getBoundingClientRect()), (Math.min(...lines.map((r) => r.left)) +"
+        "  Math.max(...lines.map((r) => r.right))) / 2, innerWidth]")
+    check(middles is not None and abs(middles[0] - middles[1]) <= 0.01 * middles[2],
+          f"{name}: the night's scores centred under their heading ({middles})")
+
+
 def check_card(driver, number, calls, name, playing=True, set_code=SET_CODE):
     wait_for_calls(driver, calls)
     cells = driver.find_elements(By.CSS_SELECTOR, "#card td[data-n]")
@@ -240,6 +288,7 @@ def check_turkish(url, calls, name):
               f"{name}: the prize in Turkish")
         check(tv.find_element(By.ID, "title").text ==
               "1. oyun · Birinci çinko, İkinci çinko, Tombala", f"{name}: the game's title")
+        check_title_names(tv, ["Birinci çinko", "İkinci çinko", "Tombala"], name)
         check(tv.find_element(By.ID, "sound").text == "Sesi aç", f"{name}: Sesi aç")
         tv.save_screenshot(os.path.join(SCREENS, "board-tr-1920x1080.png"))
         phone.get(url + "/card/17")
@@ -472,7 +521,8 @@ def shown(driver, element_id):
 
 def check_night():
     """A night of three games on room_demo: every page follows them without a reload; each
-    prize as a banner on the board and news on the phones; the game's end; the caller gone;
+    prize as a banner on the board until the next call and news on the phones beside the card;
+    the game's end; the caller gone;
     the sound kept; the night's end."""
     demo = Demo(0, 26, "en")
     url = f"http://127.0.0.1:{demo.port}"
@@ -492,6 +542,9 @@ def check_night():
             driver.execute_script("document.body.setAttribute('data-night-mark', 'kept')")
         check(tv.find_element(By.ID, "title").text ==
               "Game 1 · First çinko, Second çinko, Tombala", "night: the board names game 1")
+        for size, driver in tvs.items():
+            check_title_names(driver, ["First çinko", "Second çinko", "Tombala"],
+                              f"night {size}")
         check(not shown(tv, "banner"), "night: no banner for a prize still to fall")
 
         # The first çinko falls on call 27: a banner on the board, news on every phone.
@@ -521,6 +574,17 @@ def check_night():
         check(wait_for(loser, "document.getElementById('news').textContent == "
                               "'First çinko: Card 17'", timeout=5),
               "night: card 9's phone says who won what")
+        # The news in the page's flow: the card's heading and rows stay in view, on a
+        # 390 px phone and on a 320 px one, for the winner's large news too.
+        for phone, who in ((winner, "card 17"), (loser, "card 9")):
+            check_news_clear(phone, f"night: {who}'s phone at 390x844")
+            phone.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 320, "height": 568, "deviceScaleFactor": 1, "mobile": True})
+            check_news_clear(phone, f"night: {who}'s phone at 320x568")
+            if phone is winner:
+                phone.save_screenshot(os.path.join(SCREENS, "night-card-won-320x568.png"))
+            phone.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": 390, "height": 844, "deviceScaleFactor": 1, "mobile": True})
         check(wait_for(tv, "document.getElementById('banner').hidden", timeout=12),
               "night: the banner goes after a while")
         check(time.time() - fell >= 4, f"night: the banner stood {time.time() - fell:.1f} s")
@@ -547,6 +611,27 @@ def check_night():
         check(wait_for(tv, "!document.body.classList.contains('offline')") and
               not shown(tv, "gone"), "night: the notice goes once the caller is back")
 
+        # The second çinko to card 38 on call 45, and a call a moment later: the call ends the
+        # banner, its number and its cell on the board in view, the prize in the list.
+        demo.tell("calls 45")
+        for size, driver in tvs.items():
+            check(wait_for(driver, "!document.getElementById('banner').hidden", timeout=5) and
+                  "Card 38" in driver.find_element(By.ID, "banner").text,
+                  f"night {size}: the second çinko's banner")
+        demo.tell("calls 46")
+        for size, driver in tvs.items():
+            wait_for_calls(driver, 46)
+            check(not shown(driver, "banner"), f"night {size}: the next call ends the banner")
+            check(driver.find_element(By.ID, "latest").text == str(ORDER[45]),
+                  f"night {size}: the board shows call 46")
+            check_in_view(driver, "#latest", f"night {size}: after the next call")
+            check_in_view(driver, "#numbers td.latest", f"night {size}: after the next call")
+            check(driver.execute_script(
+                "const item = document.querySelectorAll('#prizes li')[1];"
+                "return item.classList.contains('newest') && item.textContent") ==
+                "Second çinkoCard 38", f"night {size}: the second çinko stays told in the list")
+            driver.save_screenshot(os.path.join(SCREENS, f"night-board-next-call-{size}.png"))
+
         # Game 1 over at Tombala on call 77: its winners across the board, on every phone.
         demo.tell("calls 77")
         for size, driver in tvs.items():
@@ -563,6 +648,7 @@ def check_night():
                   f"night {size}: the end in {font:.0%} type, the winners in {winners:.0%}")
             check("Card 17: First çinko in game 1" in driver.find_element(By.ID, "scores").text,
                   f"night {size}: the night's scores between games")
+            check_scores_centred(driver, f"night {size}: game 1 over")
             driver.save_screenshot(os.path.join(SCREENS, f"night-board-game-over-{size}.png"))
         wait_for_calls(loser, 77)
         check(wait_for(loser, "!document.getElementById('over').hidden") and
@@ -624,10 +710,15 @@ def check_night():
         wait_for(strict, "game.number == 2")
 
         # Game 3 abandoned, then the night over.
-        demo.tell("next tombala,tombala")
+        demo.tell("next early-five,tombala,tombala")
         check(wait_for(tv, "document.getElementById('title').textContent == "
-                           "'Game 3 · Tombala, Second Tombala'"),
+                           "'Game 3 · Early five, Tombala, Second Tombala'"),
               "night: the board names a second prize of a kind")
+        # Early five would break after "Early" on the side of either board.
+        for size, driver in tvs.items():
+            wait_for(driver, "document.getElementById('title').textContent.startsWith('Game 3')")
+            check_title_names(driver, ["Early five", "Tombala", "Second Tombala"],
+                              f"night {size}: game 3")
         demo.tell("calls 3")
         check(wait_for(strict, "!document.getElementById('tap').hidden", timeout=30),
               "night: a browser that refuses sound gets a tap asked for")
@@ -647,6 +738,8 @@ def check_night():
                                    "'The night is over'"), "night: every page says it is over")
         check("Card 17: First çinko in game 1" in tv.find_element(By.ID, "scores").text,
               "night: the board shows the night's scores at its end")
+        for size, driver in tvs.items():
+            check_scores_centred(driver, f"night {size}: the night over")
         check("Card 17" in loser.find_element(By.ID, "winners").text,
               "night: a phone shows the night's scores at its end")
         demo.stop()
@@ -656,6 +749,9 @@ def check_night():
                   "return getComputedStyle(document.body, '::before').content") in ("none", ""),
               "night: no wait for the caller nor Reconnecting once the night is over")
         tv.save_screenshot(os.path.join(SCREENS, "night-board-night-over-1920x1080.png"))
+        tvs["1280x720"].save_screenshot(
+            os.path.join(SCREENS, "night-board-night-over-1280x720.png"))
+        loser.save_screenshot(os.path.join(SCREENS, "night-card-night-over-390x844.png"))
         check(all(driver.execute_script(
             "return document.body.getAttribute('data-night-mark') == 'kept'") for driver in pages),
             "night: no page reloaded across the three games")
@@ -704,6 +800,7 @@ def check_program_night():
             "const t = document.getElementById('title'); return Math.round("
             "t.getBoundingClientRect().height / parseFloat(getComputedStyle(t).lineHeight))")
         check(lines <= 2, f"program night: the board's title on {lines} lines at 1920x1080")
+        check_title_names(tv, ["Corners", "First çinko", "Tombala"], "program night")
 
         # The first çinko: the banner names card 17 large, its phone says it won.
         caller.call_through(FIRST_CINKO_CALL)
@@ -720,6 +817,13 @@ def check_program_night():
         check(wait_for(loser, "document.getElementById('news').textContent == "
                               "'First çinko: Card 17'", timeout=5),
               "program night: card 9's phone says who won")
+        # The next call ends the banner at once: its number is seen, the prize in the list.
+        caller.call_through(FIRST_CINKO_CALL + 1)
+        wait_calls(FIRST_CINKO_CALL + 1)
+        check(not shown(tv, "banner"), "program night: the next call ends the banner")
+        check_in_view(tv, "#latest", "program night: after the next call")
+        check("First çinko\nCard 17" in tv.find_element(By.ID, "prizes").text,
+              "program night: the prize stays in the list")
 
         # Game 1 over at Tombala: the losing phone says so, and who won.
         caller.call_through(77)

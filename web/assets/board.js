@@ -1,7 +1,7 @@
 // The board: the latest number large, the calls before it, the 90 numbers marked, the game's
-// prizes; each prize as a banner for a while, the winners and the night's scores across the
-// screen once the game is over, a notice while the caller is gone, and with sound on, every
-// new call and prize spoken (roomSound, game.js).
+// prizes; each prize as a banner until the next call, the winners and the night's scores
+// across the screen once the game is over, a notice while the caller is gone, and with sound
+// on, every new call and prize spoken (roomSound, game.js).
 'use strict';
 
 (() => {
@@ -22,6 +22,9 @@
   const cells = [];
   for (let number = 1; number <= 90; ++number) cells[number] = document.getElementById('n' + number);
 
+  // The night's scores in columns of at most this many lines.
+  const MOST_SCORE_ROWS = 10;
+
   function draw() {
     const told = announceFallen();
     const calls = game.calls;
@@ -35,12 +38,13 @@
       cells[number].classList.toggle('called', called.has(number) && number !== last);
       cells[number].classList.toggle('latest', number === last);
     }
-    title.textContent = gameTitle();
+    drawTitle();
     const newest = game.prizes.length > 0 ? game.prizes[game.prizes.length - 1].place : 0;
     prizes.replaceChildren(...places().map((place, index) => {
       const won = place.cards.length > 0;
-      const item = pairItem(place.name, 'kind', won ? cardList(place.cards) : text('still-open'),
+      const item = pairItem(place.name, 'kind', won ? '' : text('still-open'),
           won ? 'cards' : 'cards open');
+      if (won) item.lastChild.append(...cardNames(place.cards));
       if (index + 1 === newest) item.className = 'newest';
       return item;
     }));
@@ -50,18 +54,56 @@
     if (night.over) document.body.classList.remove('offline');
     over.hidden = end === '';
     overTitle.textContent = end;
-    winners.replaceChildren(...(night.over ? [] : places().map((place) => pairItem(place.name, 'kind',
-        place.cards.length > 0 ? cardList(place.cards) : text('no-winner'), 'cards'))));
-    scores.replaceChildren(...nightScores().map(([card, won]) =>
+    winners.replaceChildren(...(night.over ? [] : places().map((place) => {
+      const item = pairItem(place.name, 'kind', place.cards.length > 0 ? '' : text('no-winner'),
+          'cards');
+      item.lastChild.append(...cardNames(place.cards));
+      return item;
+    })));
+    const scored = nightScores();
+    scores.replaceChildren(...scored.map(([card, won]) =>
       listItem(text('prize-news', {PRIZE: text('card', {N: card}), CARDS: nightText(won)}))));
+    // Two columns, more for a long night, each as wide as its lines and centred together
+    // under their heading, filled down first.
+    const columns = Math.max(2, Math.ceil(scored.length / MOST_SCORE_ROWS));
+    scores.style.setProperty('--rows', String(Math.max(1, Math.ceil(scored.length / columns))));
     document.getElementById('scores-title').hidden = scores.children.length === 0;
     announcer.after(told);
   }
 
-  // A prize as it falls: its name and the winning cards across the screen for a while; the
-  // prizes of one call stand together. Only those of the latest call are told: a page that
-  // opens or catches up later shows the earlier ones in the list alone. Gives what the
-  // banners say, a sentence a prize, for the status region.
+  // "Card 6, Card 8", each card's name a span of its own that never breaks across lines.
+  function cardNames(cards) {
+    return cards.flatMap((card, index) => {
+      const one = document.createElement('span');
+      one.className = 'card';
+      one.textContent = text('card', {N: card});
+      return index > 0 ? [', ', one] : [one];
+    });
+  }
+
+  // The game's title, each prize's name a span of its own that never breaks across lines
+  // ("First çinko" never ends one line with "First").
+  let titled = '';
+  function drawTitle() {
+    const {before, names, after} = gameTitleParts();
+    const shown = JSON.stringify([before, names, after]);
+    if (shown === titled) return;
+    titled = shown;
+    const parts = [before];
+    names.forEach((name, index) => {
+      const span = document.createElement('span');
+      span.className = 'prize';
+      span.textContent = name;
+      parts.push(...(index > 0 ? [TITLE_SEPARATOR] : []), span);
+    });
+    parts.push(after);
+    title.replaceChildren(...parts);
+  }
+
+  // A prize as it falls: its name and the winning cards across the screen until the next
+  // call, for a while at most; the prizes of one call stand together. Only those of the
+  // latest call are told: a page that opens or catches up later shows the earlier ones in the
+  // list alone. Gives what the banners say, a sentence a prize, for the status region.
   let fallen = [];
   function announceFallen() {
     const told = new Map();
@@ -107,10 +149,9 @@
 
   function onEvent(event, id) {
     if (event.type === 'prize') fallen.push(id);
-    if (event.type === 'game') {
-      banner.hidden = true;
-      banner.replaceChildren();
-    }
+    // The next number is never hidden: a call (or an undo, or the next game) ends the banner,
+    // and the prize stays told in the list of the game's prizes.
+    if (event.type === 'call' || event.type === 'undo' || event.type === 'game') hideNow(banner);
     speak(event, id);
   }
 

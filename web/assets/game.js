@@ -130,8 +130,18 @@ function prizeName(kind, place, list) {
 
 // "Game 2 · Corners, Tombala"
 function gameTitle() {
-  return text('game-title', {G: game.number,
-    PRIZES: game.list.map((kind, index) => prizeName(kind, index + 1, game.list)).join(', ')});
+  const {before, names, after} = gameTitleParts();
+  return before + names.join(TITLE_SEPARATOR) + after;
+}
+
+// The game's title in parts, for a page that sets each prize's name apart: the words before
+// the prizes' names, the names in the order of the game's list, and the words after them.
+const TITLE_SEPARATOR = ', ';
+function gameTitleParts() {
+  const names = game.list.map((kind, index) => prizeName(kind, index + 1, game.list));
+  const mark = '\u0000';
+  const [before, after = ''] = text('game-title', {G: game.number, PRIZES: mark}).split(mark);
+  return {before, names, after};
 }
 
 // Whether the game is over: every place of its list won, or all 90 numbers called.
@@ -270,10 +280,14 @@ const SHOWN_FOR = 6000;
 function showForAWhile(element) {
   element.hidden = false;
   clearTimeout(element.hideTimer);
-  element.hideTimer = setTimeout(() => {
-    element.hidden = true;
-    element.replaceChildren();
-  }, SHOWN_FOR);
+  element.hideTimer = setTimeout(() => hideNow(element), SHOWN_FOR);
+}
+
+// Hides `element`, shown by showForAWhile, at once, and empties it.
+function hideNow(element) {
+  clearTimeout(element.hideTimer);
+  element.hidden = true;
+  element.replaceChildren();
 }
 
 // A list item of two parts, each a span of its class.
