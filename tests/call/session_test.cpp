@@ -650,8 +650,8 @@ std::string callLines(const std::vector<int>& numbers) {
 }
 
 // A bogey, a card the file lacks, two claims of one wake-up (the second joining the first's
-// place), the grace after the next call and the scores; each answer only once its event is
-// in the log.
+// place), the grace after the next call, a claim past it (too late: no bogey, as the card
+// has its second çinko) and the scores; each answer only once its event is in the log.
 TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
   const std::vector<int> before = {1, 11, 21, 31, 2, 12, 22, 32};
   const std::vector<int> bottom = {3, 13, 23, 33, 4, 14, 24, 34};
@@ -682,8 +682,7 @@ TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
       {2, true, "Card 2's claim holds: first \u00e7inko.", joined},  // one write for both
       {1, true, "Card 1's claim holds: first \u00e7inko.", joined},
       {1, true, "Card 1's claim holds: second \u00e7inko.", second},
-      {2, false, "The second \u00e7inko is won already (card 1).",
-       second + "bogey 2 second-cinko 19\n"},
+      {2, false, "The second \u00e7inko is won already (card 1).", second},
   };
   EXPECT_EQ(answers, expected);
   EXPECT_EQ(events(), expected.back().logged);
@@ -700,7 +699,7 @@ TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
        "told " + expected[5].message,
        std::string("scores | The night's scores after 1 game: | Card 1: First \u00e7inko in "
                    "game 1, Second \u00e7inko in game 1, 1 bogey | Card 2: First \u00e7inko in "
-                   "game 1, 1 bogey"),
+                   "game 1"),
        "closed 1"});
   EXPECT_EQ(shown, views);
 }
