@@ -344,7 +344,8 @@ ClaimJudgement Game::answerClaim(int card, std::optional<PrizeKind> kind, int ca
   if (judgement.verdict == ClaimVerdict::HOLDS) return judgement;
   const std::uint8_t* numbers = cards_.numbers(card);
   const auto meets = [&](PrizeKind rule) { return metAt(rule, numbers, callOf_) != NOT_CALLED; };
-  judgement.bogey = kind ? !meets(*kind) : std::none_of(prizeList_.begin(), prizeList_.end(), meets);
+  judgement.bogey =
+      kind ? !meets(*kind) : std::none_of(prizeList_.begin(), prizeList_.end(), meets);
   return judgement;
 }
 
