@@ -32,7 +32,8 @@ struct Prize {
 
 // One step of a game as its log keeps it and as it is applied: a call, the undo of the last
 // call, cards put in play, cards taken out of play, a claim that holds and a claim from a
-// card's phone that does not (a bogey, which changes nothing but the night's scores).
+// card's phone of what the card does not have (a bogey, which changes nothing but the night's
+// scores; Game::answerClaim).
 enum class EventKind { CALL, UNDO, PLAY, DROP, CLAIM, BOGEY };
 
 struct LogEvent {
