@@ -745,6 +745,7 @@ TEST_F(ClaimSessionTest, OnlyAClaimOfWhatTheCardLacksIsABogey) {
     std::filesystem::remove(folder / "game.log");
     answers.clear();
     std::vector<PhoneLines::Step> steps;
+    steps.reserve(before.size() + c.after.size() + 1);
     double at = 1;
     for (const int number : before) steps.push_back(typedAt(at++, std::to_string(number)));
     steps.insert(steps.end(), c.after.begin(), c.after.end());
