@@ -179,8 +179,8 @@ struct ClaimablePlace {
 // K + 1 a phone's claim naming K still counts for K (claimCountsFor) and finds the places won
 // at K; under late claims every claim counts for the latest call, so a place is claimable
 // while open and joined only at the call it fell with; once every place is won, only those won
-// with call `call` are left. Whether a card's claim holds is
-// Game::judgeClaim's to say: it takes its places from here.
+// with call `call` are left. Whether a card's claim holds is Game::judgeClaim's to say: it
+// takes its places from here.
 std::vector<ClaimablePlace> claimablePlaces(const PrizeList& list, std::span<const Prize> won,
                                             int call);
 
@@ -258,10 +258,10 @@ class Game {
   // the list, when none is named) neither at the call its page named nor at the latest call:
   // as the numbers called by the page's call are among those called by the latest (a page
   // ahead of an undo named calls taken back since), that is when it does not meet it at the
-  // latest call. So a claim too late (the card met the rule after all, but after its moment),
-  // a repeat of a prize the card won, and a claim naming no prize from a card that won one are
-  // no bogeys; a claim for a card not in play, or for a prize the list lacks, is one when the
-  // card does not meet the rule either.
+  // latest call. So a claim too late (the card has it, but its moment closed), a repeat of a prize
+  // the card won, and a claim naming no prize from a card that won one are no bogeys; a claim for a
+  // card not in play, or for a prize the list lacks, is one when the card does not meet the rule
+  // either.
   ClaimJudgement answerClaim(int card, std::optional<PrizeKind> kind, int call) const;
   // claimablePlaces of the game's list and prizes for call `call` (0 to callCount(), a bug
   // otherwise).

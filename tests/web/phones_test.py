@@ -9,7 +9,7 @@ the next game, and a card joining a prize on its call; then, by hand with --priz
 early-five,tombala, a tie of early five shared by two phones each by its own button, a third card
 joining it in the grace after the next call, told on the board and every phone, and a press
 repeated while its claim waits sending one claim. The board at the prize and card 17's phone
-with its buttons and answer are looked at in screens/.
+with its buttons and answer, and card 2's phone during the tie, are looked at in screens/.
 
 Usage: phones_test.py TOMBALA_CALL DATA_FOLDER SCREENSHOT_FOLDER. Exits 77 (skipped) when
 python3-selenium, chromium or chromium-driver is not installed."""
@@ -264,8 +264,8 @@ def call_number(caller, number):
 
 
 def check_ties(folder, cards):
-    """Cards 1, 3 and 4 (and 18) reach five numbers with 24, the 13th number called by hand; card 2
-    has four then. Each card's own four numbers first, then 24."""
+    """Cards 1, 3 and 4 reach five numbers with 24, the 13th number called by hand, after
+    four numbers of each of cards 1, 3 and 4 that the other two lack; card 2 holds none of them."""
     port = free_port()
     base = f"http://127.0.0.1:{port}"
     log = os.path.join(folder, "ties.log")
@@ -305,6 +305,7 @@ def check_ties(folder, cards):
         check(wait_for(phones[2], "[...document.querySelectorAll('#claims button.claim')]"
                                   ".map((b) => b.dataset.prize).join() == 'early-five,tombala'"),
               "card 2 keeps the early five's button while the moment lasts")
+        phones[2].save_screenshot(os.path.join(SCREENS, "phones-card-2-tie-390x844.png"))
         check(wait_for(board, "document.querySelector('#prizes li .cards').textContent == "
                               "'Card 1, Card 3'"), "the board: cards 1 and 3 share the early five")
 
