@@ -211,8 +211,10 @@ std::vector<ClaimablePlace> claimablePlaces(const PrizeList& list, std::span<con
 //   card meets the rule by that call.
 // - The place it wins is the one of its kind won at that same call, which the card joins, or
 //   else the first open place of its kind; a card never wins a later place of a kind whose
-//   earlier place it won. A claim naming no prize takes the first place, in the list's order,
-//   for which it holds.
+//   earlier place it won (claimablePlaces). A claim naming no prize takes the first place, in
+//   the list's order, for which it holds.
+// - A claim that does not hold is a bogey only when the card does not have what it claims
+//   (answerClaim): too late or a repeat is none.
 // - The game is over once every place is won, yet a claim for the call the last one fell
 //   with still joins it.
 // - An undo of call K takes back the places won at K, and only those.

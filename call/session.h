@@ -66,7 +66,7 @@ class GameSession {
   void claimHeld(int call);
 
   // Takes the claims of `inbox` (which must outlive the session) as they come: each decided
-  // (Game::judgeClaim), logged, answered and shown at once, even while the host types.
+  // (Game::answerClaim), logged, answered and shown at once, even while the host types.
   void takeClaims(ClaimInbox& inbox) { inbox_ = &inbox; }
 
   const Game& game() const { return game_; }
