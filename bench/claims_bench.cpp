@@ -1,7 +1,8 @@
 // Claims from a full room: tombala-call --serve --claims over 1,000 cards, 1,000 open event
 // streams, and 1,000 phones claiming within one second, each with its card's right key; every
 // claim timed from its request to its answer (which comes only once its claim or bogey is
-// synced to the log), then one more call timed to every stream, to show the game unaffected.
+// synced to the log; a claim too late is answered and logged as nothing), then one more call
+// timed to every stream, to show the game unaffected.
 // Usage: claims_bench TOMBALA TOMBALA_CALL; bench/run pins it to 2 cores.
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -245,5 +246,6 @@ int main(int argc, char** argv) {
   std::printf("tombala-call peak resident memory: %.1f MiB\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
   std::filesystem::remove_all(folder);
-  return status == 0 && logged == CARDS ? 0 : 1;
+  // Every claim that holds is logged, and so is every refused one but those too late.
+  return status == 0 && held + refused == CARDS && logged >= held && logged <= CARDS ? 0 : 1;
 }

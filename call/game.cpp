@@ -302,23 +302,14 @@ ClaimJudgement Game::judgeClaim(int card, std::optional<PrizeKind> kind, int cal
     if (at > call) at = NOT_CALLED;
   }
   // The places the claim can take, in the list's order: one won with this call, to join, or
-  // the first open one of its kind.
+  // the first open one of its kind; none of its kind that the card won already.
   std::vector<int> places;
-  for (std::size_t at = 0; at < prizeList_.size(); ++at) {
-    const PrizeKind listed = prizeList_[at];
-    const int place = static_cast<int>(at) + 1;
-    if ((kind && listed != *kind) || wonEarlierOfKind(card, listed, place)) continue;
-    if (const Prize* won = prizeAt(place)) {
-      if (won->call == call && !std::binary_search(won->cards.begin(), won->cards.end(), card)) {
-        places.push_back(place);
-      }
+  for (const ClaimablePlace& open : claimablePlaces(call)) {
+    if ((kind && open.kind != *kind) ||
+        std::binary_search(open.winners.begin(), open.winners.end(), card)) {
       continue;
     }
-    bool earlierOpen = false;
-    for (std::size_t before = 0; before < at; ++before) {
-      earlierOpen = earlierOpen || (prizeList_[before] == listed && !won_[before]);
-    }
-    if (!earlierOpen) places.push_back(place);
+    places.push_back(open.place);
   }
   if (places.empty()) {
     judgement.verdict = ClaimVerdict::NO_PRIZE_OPEN;
@@ -343,6 +334,59 @@ ClaimJudgement Game::judgeClaim(int card, std::optional<PrizeKind> kind, int cal
     if (!first) first = std::move(judged);
   }
   return late ? *late : *first;
+}
+
+ClaimJudgement Game::answerClaim(int card, std::optional<PrizeKind> kind, int call) const {
+  ClaimJudgement judgement = judgeClaim(card, kind, call);
+  if (judgement.verdict != ClaimVerdict::HOLDS && call < callCount()) {
+    judgement = judgeClaim(card, kind, callCount());
+  }
+  if (judgement.verdict == ClaimVerdict::HOLDS) return judgement;
+  const std::uint8_t* numbers = cards_.numbers(card);
+  const auto meets = [&](PrizeKind rule) { return metAt(rule, numbers, callOf_) != NOT_CALLED; };
+  judgement.bogey =
+      kind ? !meets(*kind) : std::none_of(prizeList_.begin(), prizeList_.end(), meets);
+  return judgement;
+}
+
+std::vector<ClaimablePlace> Game::claimablePlaces(int call) const {
+  if (call < 0 || call > callCount()) failIndex("call", call, callCount() + 1);
+  return call::claimablePlaces(prizeList_, prizes_, call);
+}
+
+std::vector<ClaimablePlace> claimablePlaces(const PrizeList& list, std::span<const Prize> won,
+                                            int call) {
+  const auto prizeAt = [&](std::size_t at) {
+    return std::find_if(won.begin(), won.end(), [&](const Prize& prize) {
+      return prize.place == static_cast<int>(at) + 1;
+    });
+  };
+  std::vector<ClaimablePlace> places;
+  for (std::size_t at = 0; at < list.size(); ++at) {
+    ClaimablePlace claimable{static_cast<int>(at) + 1, list[at]};
+    bool earlierOpen = false;
+    for (std::size_t before = 0; before < at; ++before) {
+      if (list[before] != list[at]) continue;
+      const auto fell = prizeAt(before);
+      if (fell == won.end()) {
+        earlierOpen = true;
+      } else {
+        claimable.winners.insert(claimable.winners.end(), fell->cards.begin(), fell->cards.end());
+      }
+    }
+    const auto fell = prizeAt(at);
+    if (fell != won.end()) {
+      if (fell->call != call) continue;
+      claimable.winners.insert(claimable.winners.end(), fell->cards.begin(), fell->cards.end());
+    } else if (earlierOpen) {
+      continue;
+    }
+    std::sort(claimable.winners.begin(), claimable.winners.end());
+    claimable.winners.erase(std::unique(claimable.winners.begin(), claimable.winners.end()),
+                            claimable.winners.end());
+    places.push_back(std::move(claimable));
+  }
+  return places;
 }
 
 ClaimJudgement Game::judgePlace(int card, int place, int call, const CallsOfNumbers& callOf) const {

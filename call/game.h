@@ -32,7 +32,8 @@ struct Prize {
 
 // One step of a game as its log keeps it and as it is applied: a call, the undo of the last
 // call, cards put in play, cards taken out of play, a claim that holds and a claim from a
-// card's phone that does not (a bogey, which changes nothing but the night's scores).
+// card's phone of what the card does not have (a bogey, which changes nothing but the night's
+// scores; Game::answerClaim).
 enum class EventKind { CALL, UNDO, PLAY, DROP, CLAIM, BOGEY };
 
 struct LogEvent {
@@ -154,8 +155,34 @@ struct ClaimJudgement {
   std::vector<int> missing{};  // NOT_MET: the numbers the rule still needs, in the card's order
                                // (empty for early five, which names none)
   int needs = 0;               // NOT_MET: how many more numbers the rule needs
+  // Game::answerClaim, a claim that does not hold: whether it claims what the card does not
+  // have, a bogey when it came from a phone (the rule there).
+  bool bogey = false;
   bool operator==(const ClaimJudgement&) const = default;
 };
+
+// A place of the game's list that a claim can win now (claimablePlaces).
+struct ClaimablePlace {
+  int place = 0;  // 1 the first of the list
+  PrizeKind kind = PrizeKind::FIRST_CINKO;
+  // The cards (indices, ascending) that won this place or an earlier one of its kind: none of
+  // them can win it.
+  std::vector<int> winners{};
+  bool operator==(const ClaimablePlace&) const = default;
+};
+
+// The places of `list` that a claim counting for call `call` can win, given the prizes won so
+// far (`won`, one a place, as Game::prizes holds them), in the list's order: each open place
+// whose earlier places of its kind are won, and each place won with call `call` itself, which
+// a card that completes it with that call joins (a tie shares the place). So while call K is
+// the latest, a claim for K finds the places open and those won at K; in the 2 s after call
+// K + 1 a phone's claim naming K still counts for K (claimCountsFor) and finds the places won
+// at K; under late claims every claim counts for the latest call, so a place is claimable
+// while open and joined only at the call it fell with; once every place is won, only those won
+// with call `call` are left. Whether a card's claim holds is Game::judgeClaim's to say: it
+// takes its places from here.
+std::vector<ClaimablePlace> claimablePlaces(const PrizeList& list, std::span<const Prize> won,
+                                            int call);
 
 // Calls, undoes and prizes over a fixed set of cards, of which some are in play. Every card,
 // in play or not, counts every number called, as a player marks them on joining. The game is
@@ -184,8 +211,10 @@ struct ClaimJudgement {
 //   card meets the rule by that call.
 // - The place it wins is the one of its kind won at that same call, which the card joins, or
 //   else the first open place of its kind; a card never wins a later place of a kind whose
-//   earlier place it won. A claim naming no prize takes the first place, in the list's order,
-//   for which it holds.
+//   earlier place it won (claimablePlaces). A claim naming no prize takes the first place, in
+//   the list's order, for which it holds.
+// - A claim that does not hold is a bogey only when the card does not have what it claims
+//   (answerClaim): too late or a repeat is none.
 // - The game is over once every place is won, yet a claim for the call the last one fell
 //   with still joins it.
 // - An undo of call K takes back the places won at K, and only those.
@@ -224,6 +253,21 @@ class Game {
   // a bug otherwise) fares now, by the game's rules (the class comment). Whether the game is
   // played by claims does not matter here; the game over or not neither.
   ClaimJudgement judgeClaim(int card, std::optional<PrizeKind> kind, int call) const;
+  // The answer to a claim counting for call `call` (as judgeClaim; for a phone's claim, the
+  // call that claimCountsFor gives): judgeClaim for `call`, and where that does not hold and
+  // `call` is before the latest, for the latest. One that still does not hold is a bogey
+  // (ClaimJudgement::bogey) when the card meets the rule of the prize named (of no prize of
+  // the list, when none is named) neither at the call its page named nor at the latest call:
+  // as the numbers called by the page's call are among those called by the latest (a page
+  // ahead of an undo named calls taken back since), that is when it does not meet it at the
+  // latest call. So a claim too late (the card has it, but its moment closed), a repeat of a prize
+  // the card won, and a claim naming no prize from a card that won one are no bogeys; a claim for a
+  // card not in play, or for a prize the list lacks, is one when the card does not meet the rule
+  // either.
+  ClaimJudgement answerClaim(int card, std::optional<PrizeKind> kind, int call) const;
+  // claimablePlaces of the game's list and prizes for call `call` (0 to callCount(), a bug
+  // otherwise).
+  std::vector<ClaimablePlace> claimablePlaces(int call) const;
   const RoomRules& rules() const { return rules_; }
 
   const CardSet& cards() const { return cards_; }

@@ -87,9 +87,11 @@ std::string newGameName();
 std::string formatHeader(const LogHeader& header);
 // An event's line, with its newline: "call 15", "undo", "play 1-20,25", "drop 3"; a claim that
 // holds "claim 17 first-cinko 12" (the card as printed, the prize's id as prizeId writes it,
-// the call it counts for), written once it is decided, possibly after a later call; a claim
-// from a card's phone that does not hold "bogey 17 corners 14" (the prize checked, the call it
-// counted for), or "bogey 17 none 14" where no prize was open to the card.
+// the call it counts for), written once it is decided, possibly after a later call; a bogey
+// (a claim from a card's phone of what the card does not have, Game::answerClaim) "bogey 17
+// corners 14" (the prize checked, the call it counted for), or "bogey 17 none 14" where no
+// prize was open to the card. A log of an earlier version may hold bogeys of the rule before,
+// when every phone's claim that did not hold was one: they read and count as they did.
 std::string formatEvent(const LogEvent& event);
 
 // A game of the night before the current one, as its log kept it.

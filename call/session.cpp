@@ -158,17 +158,13 @@ void GameSession::showTimer() {
 
 GameSession::ClaimDecision GameSession::decideClaim(int index, std::optional<PrizeKind> prize,
                                                     int call, bool phone) const {
-  ClaimJudgement judgement = game_.judgeClaim(index, prize, call);
-  // A claim that does not hold for the call before the latest is judged for the latest.
-  if (judgement.verdict != ClaimVerdict::HOLDS && call < game_.callCount()) {
-    judgement = game_.judgeClaim(index, prize, game_.callCount());
-  }
+  const ClaimJudgement judgement = game_.answerClaim(index, prize, call);
   ClaimDecision decision;
   decision.holds = judgement.verdict == ClaimVerdict::HOLDS;
   decision.message = claimAnswerText(judgement, game_.prizeList());
   if (decision.holds) {
     decision.event = LogEvent::claim(index, *judgement.kind, judgement.call);
-  } else if (phone) {
+  } else if (phone && judgement.bogey) {
     decision.event = LogEvent::bogey(index, judgement.kind, judgement.call);
   }
   return decision;

@@ -66,7 +66,7 @@ class GameSession {
   void claimHeld(int call);
 
   // Takes the claims of `inbox` (which must outlive the session) as they come: each decided
-  // (Game::judgeClaim), logged, answered and shown at once, even while the host types.
+  // (Game::answerClaim), logged, answered and shown at once, even while the host types.
   void takeClaims(ClaimInbox& inbox) { inbox_ = &inbox; }
 
   const Game& game() const { return game_; }
@@ -101,8 +101,9 @@ class GameSession {
   void check(int card);
   // The host's claim for card `card` (from 1) and `prize` (nothing: the first it meets).
   bool claim(int card, std::optional<PrizeKind> prize);
-  // What a claim of card `index` comes to, counting for call `call`: a CLAIM event when it
-  // holds, else a BOGEY from a phone or nothing from the host; and the answer in words.
+  // What a claim of card `index` comes to, counting for call `call` (Game::answerClaim): a
+  // CLAIM event when it holds, else a BOGEY for a phone's bogey, or nothing (the host's
+  // claims, and a phone's that is too late or repeats a prize won); and the answer in words.
   struct ClaimDecision {
     std::optional<LogEvent> event;
     bool holds = false;

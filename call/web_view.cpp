@@ -91,44 +91,59 @@ void WebView::replayHistory() {
   }
   for (const LogEvent& event : history.events) showChange(*this, game, game.apply(event));
   history_.reset();
+  gameNumber_ = history.opening.number;
+  showClaims(game);
+}
+
+void WebView::showClaims(const Game& game) {
+  if (!game.rules().claims) return;
+  claims_ = ClaimsShown{gameNumber_, game.claimablePlaces(game.callCount())};
+  postState();
 }
 
 void WebView::opened(const Game& game, const SessionInfo& info) {
   if (history_) {
     replayHistory();
   } else {
+    gameNumber_ = info.opening.number;
     postOpening(info.opening);
     postInPlay(game);
+    showClaims(game);
   }
   const std::lock_guard lock(cardsMutex_);
   cards_ = game.cards();
 }
 
-void WebView::nextGame(const Game& /*game*/, const GameOpening& opening, bool abandoned) {
+void WebView::nextGame(const Game& game, const GameOpening& opening, bool abandoned) {
   if (abandoned) {
     web::GameEvent event{web::EventType::ABANDONED, 0, 0, PrizeKind::FIRST_CINKO, {}};
     event.game = opening.number - 1;
     server_.post(event);
   }
   postOpening(opening);
+  gameNumber_ = opening.number;
+  showClaims(game);
 }
 
 void WebView::called(const Game& game, std::span<const Prize> prizes) {
   server_.post(
       {web::EventType::CALL, game.callCount(), game.calls().back(), PrizeKind::FIRST_CINKO, {}});
   postPrizes(prizes, game);
+  showClaims(game);
 }
 
 void WebView::undone(const Game& game, int call, int number, std::span<const Prize> /*takenBack*/,
                      std::span<const Prize> given) {
   server_.post({web::EventType::UNDO, call, number, PrizeKind::FIRST_CINKO, {}});
   postPrizes(given, game);
+  showClaims(game);
 }
 
 void WebView::played(const Game& game, const std::vector<int>& cards,
                      std::span<const Prize> prizes) {
   postCards(web::EventType::PLAY, cards);
   postPrizes(prizes, game);
+  showClaims(game);
 }
 
 void WebView::claimed(const Game& game, std::span<const Prize> prizes) {
@@ -141,10 +156,12 @@ void WebView::claimed(const Game& game, std::span<const Prize> prizes) {
                     prize.place, prizeOrdinal(game.prizeList(), prize.place)});
     }
   }
+  showClaims(game);
 }
 
-void WebView::dropped(const Game& /*game*/, const std::vector<int>& cards) {
+void WebView::dropped(const Game& game, const std::vector<int>& cards) {
   postCards(web::EventType::DROP, cards);
+  showClaims(game);
 }
 
 void WebView::closed(const Game& /*game*/, Ending ending) {
@@ -167,9 +184,9 @@ void WebView::saidAgain(const Game& game) {
 }
 
 void WebView::postState() {
-  server_.postState([state = timerState_, due = timerDue_,
-                     again = again_](std::chrono::steady_clock::time_point now) {
-    return stateJson(state, due, again, now);
+  server_.postState([state = timerState_, due = timerDue_, again = again_,
+                     claims = claims_](std::chrono::steady_clock::time_point now) {
+    return stateJson(state, due, again, now, claims);
   });
 }
 
@@ -188,14 +205,34 @@ std::string tenthsText(std::chrono::steady_clock::time_point from,
 
 std::string stateJson(TimerState state, std::chrono::steady_clock::time_point due,
                       const std::optional<SaidAgain>& again,
-                      std::chrono::steady_clock::time_point now) {
+                      std::chrono::steady_clock::time_point now,
+                      const std::optional<ClaimsShown>& claims) {
   std::string json = timerJson(state, due, now);
   if (again) {
     json.pop_back();
     json += R"(,"again":)" + std::to_string(again->number) + R"(,"said":)" +
             std::to_string(again->count) + R"(,"ago":)" + tenthsText(again->at, now) + "}";
   }
+  if (claims) {
+    json.pop_back();
+    json += R"(,"claims":)" + claimsJson(*claims) + "}";
+  }
   return json;
+}
+
+std::string claimsJson(const ClaimsShown& claims) {
+  std::string json = R"({"game":)" + std::to_string(claims.game) + R"(,"places":[)";
+  for (const ClaimablePlace& place : claims.places) {
+    if (json.back() == '}') json += ',';
+    json += R"({"place":)" + std::to_string(place.place) + R"(,"kind":")" +
+            std::string(prizeId(place.kind)) + R"(","winners":[)";
+    for (const int card : place.winners) {
+      if (json.back() != '[') json += ',';
+      json += std::to_string(card + 1);
+    }
+    json += "]}";
+  }
+  return json + "]}";
 }
 
 std::string timerJson(TimerState state, std::chrono::steady_clock::time_point due,

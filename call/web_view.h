@@ -30,6 +30,15 @@ struct SaidAgain {
   std::chrono::steady_clock::time_point at{};
 };
 
+// What the card pages of a room by claims draw their claim buttons from: game `game` of the
+// night (1 the first) and the places a claim can win now (Game::claimablePlaces for the
+// latest call).
+struct ClaimsShown {
+  int game = 0;
+  std::vector<ClaimablePlace> places;
+  bool operator==(const ClaimsShown&) const = default;
+};
+
 class WebView : public GameView {
  public:
   // Starts serving at once (before the game opens, so that a port in use is an error before
@@ -67,7 +76,8 @@ class WebView : public GameView {
   void waiting(const Game& /*game*/) override {}
   void closed(const Game& game, Ending ending) override;
   // Posts the timer's state as the server's state frame (web::Server::postState, timerJson),
-  // its time left counted on from now until each stream is sent it.
+  // its time left counted on from now until each stream is sent it. In a game by claims every
+  // event posted is followed by the state frame with the places claimable after it.
   void timerChanged(TimerState state, std::chrono::steady_clock::duration left) override;
   // Posts the state frame again with the last call added (stateJson), for the pages that speak
   // to say it again.
@@ -81,6 +91,8 @@ class WebView : public GameView {
   void postInPlay(const Game& game);
   void postOpening(const GameOpening& opening);
   void replayHistory();
+  // In a game by claims: the places claimable now in the state frame, posted again.
+  void showClaims(const Game& game);
 
   // Posts stateJson over the timer's latest state and the latest call said again.
   void postState();
@@ -102,6 +114,8 @@ class WebView : public GameView {
   TimerState timerState_ = TimerState::OFF;
   std::chrono::steady_clock::time_point timerDue_{};
   std::optional<SaidAgain> again_;
+  std::optional<ClaimsShown> claims_;
+  int gameNumber_ = 1;  // the night's game being posted, 1 the first
   web::Server server_;
 };
 
@@ -115,10 +129,19 @@ std::string timerJson(TimerState state, std::chrono::steady_clock::time_point du
 // before its closing brace, as ,"again":23,"said":2,"ago":1.5 with the seconds since it was
 // asked in tenths, rounded down: {"type":"timer","state":"off","again":23,"said":1,"ago":0.0}.
 // A page says the number again when "said" differs from the frame it last saw and "ago" is
-// a few seconds at most, so that a page opened later does not.
+// a few seconds at most, so that a page opened later does not. With `claims`, last,
+// ,"claims":claimsJson(*claims).
 std::string stateJson(TimerState state, std::chrono::steady_clock::time_point due,
                       const std::optional<SaidAgain>& again,
-                      std::chrono::steady_clock::time_point now);
+                      std::chrono::steady_clock::time_point now,
+                      const std::optional<ClaimsShown>& claims = std::nullopt);
+
+// The places a card's page may show a claim button for, on one line, the cards as printed (1
+// the first): {"game":1,"places":[{"place":1,"kind":"early-five","winners":[3,8]},
+// {"place":2,"kind":"tombala","winners":[]}]}. A page shows a place's button to a card in play
+// that is not among its winners, one button a kind (the first place of the list for it).
+// As the places hold only their winners, the frame stays small however many cards play.
+std::string claimsJson(const ClaimsShown& claims);
 
 // Whether `key` is the key of card `card` (1 the first) of the file of `cardCount` cards of set
 // `setCode` whose secret is `secret`: any case, the dash optional (keys::parseKey), compared in

@@ -624,5 +624,33 @@ TEST(GameLogClaimsTest, TheRulesAndTheClaimsReadBackAndADamagedClaimIsRefused) {
   }
 }
 
+// A log written while every phone's claim that did not hold was a bogey reads and replays as
+// it did: card 1's first çinko came with call 5 and was won; its repeat, its claim naming no
+// prize and card 2's claim of the first çinko, which its top row met with call 6, after the
+// place fell (too late), stay bogeys of the night, though none would be one now.
+TEST(GameLogClaimsTest, BogeysOfTheRuleBeforeReplayAsTheyWere) {
+  CardSet cards;
+  cards.add(testing::makeCard({{1, 11, 21, 31, 41}, {45, 55, 65, 75, 85}, {3, 13, 23, 33, 58}}));
+  cards.add(testing::makeCard({{1, 11, 21, 31, 42}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}}));
+  const std::string text = formatHeader(claimsHeader()) +
+                           "call 1\ncall 11\ncall 21\ncall 31\ncall 41\ncall 42\n"
+                           "claim 1 first-cinko 5\nbogey 1 first-cinko 6\nbogey 1 none 6\n"
+                           "bogey 2 first-cinko 6\n";
+  const Result<LoadedGame> loaded =
+      loadGameLog(text, "game.log", [&](const LogHeader&) -> Result<CardSet> { return cards; });
+  ASSERT_TRUE(loaded) << loaded.error();
+  const std::vector<LogEvent> bogeys = {LogEvent::bogey(0, PrizeKind::FIRST_CINKO, 6),
+                                        LogEvent::bogey(0, std::nullopt, 6),
+                                        LogEvent::bogey(1, PrizeKind::FIRST_CINKO, 6)};
+  ASSERT_EQ(loaded->events.size(), 10U);
+  EXPECT_EQ(std::vector<LogEvent>(loaded->events.begin() + 7, loaded->events.end()), bogeys);
+  EXPECT_EQ(loaded->game.prizes(), (std::vector<Prize>{{PrizeKind::FIRST_CINKO, 5, {0}, 1}}));
+  EXPECT_EQ(loaded->goodLength, text.size());
+  for (const LogEvent& bogey : bogeys) {
+    SCOPED_TRACE(formatEvent(bogey));
+    EXPECT_FALSE(loaded->game.answerClaim(bogey.cards.front(), bogey.prize, 6).bogey);
+  }
+}
+
 }  // namespace
 }  // namespace tombala::call

@@ -763,6 +763,135 @@ TEST_F(ClaimTest, ARuleNotMetNamesWhatItStillNeeds) {
   }
 }
 
+// The places a claim can win at each moment, for early five and corners twice. Cards 1 and 2
+// reach five numbers together with 4, call 5 (a tie); card 1's corners (2, 41, 4, 59) fill
+// with 41, call 7, and card 2's (2, 85, 4, 59) with 85, call 8.
+TEST_F(ClaimTest, TheClaimablePlacesAtEachMoment) {
+  using E = LogEvent;
+  using K = PrizeKind;
+  const std::vector<LogEvent> tie = {E::call(2), E::call(12), E::call(22), E::call(32), E::call(4)};
+  const auto with = [](std::vector<LogEvent> events, const std::vector<LogEvent>& more) {
+    events.insert(events.end(), more.begin(), more.end());
+    return events;
+  };
+  const std::vector<LogEvent> won = with(tie, {E::claim(1, K::EARLY_FIVE, 5)});
+  const std::vector<LogEvent> next = with(won, {E::call(59)});
+  const std::vector<LogEvent> joined = with(next, {E::claim(2, K::EARLY_FIVE, 5)});
+  const std::vector<LogEvent> corners = with(joined, {E::call(41), E::claim(1, K::CORNERS, 7)});
+  const std::vector<LogEvent> over = with(corners, {E::call(85), E::claim(2, K::CORNERS, 8)});
+  const std::vector<LogEvent> lateWon =
+      with(tie, {E::call(59), E::claim(1, K::EARLY_FIVE, 6), E::claim(2, K::EARLY_FIVE, 6)});
+  const struct {
+    const char* name;
+    bool late;
+    std::vector<LogEvent> events;
+    int call;  // the call the claims count for
+    std::vector<ClaimablePlace> places;
+  } cases[] = {
+      {"the first open place of each kind",
+       false,
+       tie,
+       5,
+       {{1, K::EARLY_FIVE, {}}, {2, K::CORNERS, {}}}},
+      {"a place won at the latest call stays, its winner named",
+       false,
+       won,
+       5,
+       {{1, K::EARLY_FIVE, {1}}, {2, K::CORNERS, {}}}},
+      {"the next call closes it", false, next, 6, {{2, K::CORNERS, {}}}},
+      {"but not for a claim in the grace, naming the call before",
+       false,
+       next,
+       5,
+       {{1, K::EARLY_FIVE, {1}}, {2, K::CORNERS, {}}}},
+      {"the grace's claim joins it",
+       false,
+       joined,
+       5,
+       {{1, K::EARLY_FIVE, {1, 2}}, {2, K::CORNERS, {}}}},
+      {"the second corners opens, barred to the first's winner",
+       false,
+       corners,
+       7,
+       {{2, K::CORNERS, {1}}, {3, K::CORNERS, {1}}}},
+      {"game over: the place won with the last call alone",
+       false,
+       over,
+       8,
+       {{3, K::CORNERS, {1, 2}}}},
+      {"late claims: an open place after its call",
+       true,
+       with(tie, {E::call(59)}),
+       6,
+       {{1, K::EARLY_FIVE, {}}, {2, K::CORNERS, {}}}},
+      {"late claims: a place won joined only at its call",
+       true,
+       lateWon,
+       6,
+       {{1, K::EARLY_FIVE, {1, 2}}, {2, K::CORNERS, {}}}},
+      {"late claims: and closed by the next",
+       true,
+       with(lateWon, {E::call(41)}),
+       7,
+       {{2, K::CORNERS, {}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoomRules rules;
+    rules.claims = true;
+    rules.lateClaims = c.late;
+    Game game(cardSet({CARD_0, CARD_1, CARD_2}), std::nullopt,
+              {K::EARLY_FIVE, K::CORNERS, K::CORNERS}, rules);
+    for (const LogEvent& event : c.events) game.apply(event);
+    EXPECT_EQ(game.claimablePlaces(c.call), c.places);
+  }
+}
+
+// How a claim that does not hold is answered, and which is a bogey: only a claim of what the
+// card does not have at the latest call. Cards 0 and 1 fill their top rows with 41, call 9,
+// and card 0 claims the first çinko; call 10 is 90.
+TEST_F(ClaimTest, OnlyAClaimOfWhatTheCardLacksIsABogey) {
+  using K = PrizeKind;
+  Game game = claimsGame();
+  callAll(game, {1, 11, 21, 31, 2, 12, 22, 32, 41});
+  game.apply(LogEvent::claim(0, K::FIRST_CINKO, 9));
+  callAll(game, {90});
+  const struct {
+    const char* name;
+    int card;
+    std::optional<K> kind;
+    int call;  // the claim counts for it
+    ClaimVerdict verdict;
+    std::optional<K> checked;
+    bool bogey;
+  } cases[] = {
+      {"the grace: card 1 joins for call 9", 1, K::FIRST_CINKO, 9, ClaimVerdict::HOLDS,
+       K::FIRST_CINKO, false},
+      {"too late: card 1 met it with call 9", 1, K::FIRST_CINKO, 10, ClaimVerdict::WON_ALREADY,
+       K::FIRST_CINKO, false},
+      {"a repeat of the prize won", 0, K::FIRST_CINKO, 10, ClaimVerdict::WON_ALREADY,
+       K::FIRST_CINKO, false},
+      {"a repeat at the call it was won with", 0, K::FIRST_CINKO, 9, ClaimVerdict::WON_ALREADY,
+       K::FIRST_CINKO, false},
+      {"no prize named from the winner: the next prize, no bogey", 0, std::nullopt, 10,
+       ClaimVerdict::NOT_MET, K::SECOND_CINKO, false},
+      {"a prize won by another that the card lacks", 2, K::FIRST_CINKO, 10,
+       ClaimVerdict::WON_ALREADY, K::FIRST_CINKO, true},
+      {"an open prize the card lacks", 1, K::SECOND_CINKO, 10, ClaimVerdict::NOT_MET,
+       K::SECOND_CINKO, true},
+      {"no prize named from a card that has none", 2, std::nullopt, 10, ClaimVerdict::NOT_MET,
+       K::SECOND_CINKO, true},
+      {"a prize the list lacks", 0, K::CORNERS, 10, ClaimVerdict::NOT_LISTED, K::CORNERS, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ClaimJudgement judged = game.answerClaim(c.card, c.kind, c.call);
+    EXPECT_EQ(judged.verdict, c.verdict);
+    EXPECT_EQ(judged.kind, c.checked);
+    EXPECT_EQ(judged.bogey, c.bogey);
+  }
+}
+
 // A claim counts the calls up to the one it counts for, not those after: card 0's top row
 // filled with call 5 (41) is not met for call 4, and what it needs then is named.
 TEST_F(ClaimTest, AClaimForAnEarlierCallCountsOnlyTheCallsUpToIt) {

@@ -650,8 +650,8 @@ std::string callLines(const std::vector<int>& numbers) {
 }
 
 // A bogey, a card the file lacks, two claims of one wake-up (the second joining the first's
-// place), the grace after the next call and the scores; each answer only once its event is
-// in the log.
+// place), the grace after the next call, a claim past it (too late: no bogey, as the card
+// has its second çinko) and the scores; each answer only once its event is in the log.
 TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
   const std::vector<int> before = {1, 11, 21, 31, 2, 12, 22, 32};
   const std::vector<int> bottom = {3, 13, 23, 33, 4, 14, 24, 34};
@@ -682,8 +682,7 @@ TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
       {2, true, "Card 2's claim holds: first \u00e7inko.", joined},  // one write for both
       {1, true, "Card 1's claim holds: first \u00e7inko.", joined},
       {1, true, "Card 1's claim holds: second \u00e7inko.", second},
-      {2, false, "The second \u00e7inko is won already (card 1).",
-       second + "bogey 2 second-cinko 19\n"},
+      {2, false, "The second \u00e7inko is won already (card 1).", second},
   };
   EXPECT_EQ(answers, expected);
   EXPECT_EQ(events(), expected.back().logged);
@@ -700,9 +699,63 @@ TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
        "told " + expected[5].message,
        std::string("scores | The night's scores after 1 game: | Card 1: First \u00e7inko in "
                    "game 1, Second \u00e7inko in game 1, 1 bogey | Card 2: First \u00e7inko in "
-                   "game 1, 1 bogey"),
+                   "game 1"),
        "closed 1"});
   EXPECT_EQ(shown, views);
+}
+
+// What a phone's claim that does not hold comes to: a bogey, logged and counted, only when the
+// card does not have what it claims; too late, a repeat and no prize named from a winner are
+// answered with why and logged as nothing. Both cards' top rows fill with 41, call 9 at 9 s.
+TEST_F(ClaimSessionTest, OnlyAClaimOfWhatTheCardLacksIsABogey) {
+  const std::vector<int> before = {1, 11, 21, 31, 2, 12, 22, 32, 41};
+  const std::string calls = callLines(before);
+  const std::string held = "Card 1's claim holds: first \u00e7inko.";
+  const std::string won = calls + "claim 1 first-cinko 9\n";
+  const struct {
+    const char* name;
+    std::vector<PhoneLines::Step> after;
+    std::vector<Answered> answers;
+    std::string scores;  // the night's scores after the claims
+  } cases[] = {
+      {"too late: past the grace after call 10",
+       {typedAt(10, "90"), claimedAt(12.5, {{1, PrizeKind::FIRST_CINKO, 9}})},
+       {{1, false, "Card 1's first \u00e7inko came with call 9; the latest call is 10: too late.",
+         calls + "call 90\n"}},
+       "No card has won a prize yet."},
+      {"a repeat of the prize won",
+       {claimedAt(9.5, {{1, PrizeKind::FIRST_CINKO, 9}}),
+        claimedAt(9.8, {{1, PrizeKind::FIRST_CINKO, 9}})},
+       {{1, true, held, won}, {1, false, "The first \u00e7inko is won already (card 1).", won}},
+       "Card 1: First \u00e7inko in game 1"},
+      {"no prize named, from the winner: judged against the next prize, no bogey",
+       {claimedAt(9.5, {{1, PrizeKind::FIRST_CINKO, 9}}), claimedAt(9.8, {{1, std::nullopt, 9}})},
+       {{1, true, held, won},
+        {1, false, "Card 1 has no second \u00e7inko: row 2 still needs 45, 55, 65, 75 and 85.",
+         won}},
+       "Card 1: First \u00e7inko in game 1"},
+      {"a prize the card does not have: a bogey",
+       {claimedAt(9.5, {{2, PrizeKind::SECOND_CINKO, 9}})},
+       {{2, false, "Card 2 has no second \u00e7inko: row 2 still needs 45, 56, 66, 76 and 85.",
+         calls + "bogey 2 second-cinko 9\n"}},
+       "Card 2: 1 bogey"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(folder / "game.log");
+    answers.clear();
+    std::vector<PhoneLines::Step> steps;
+    steps.reserve(before.size() + c.after.size() + 1);
+    double at = 1;
+    for (const int number : before) steps.push_back(typedAt(at++, std::to_string(number)));
+    steps.insert(steps.end(), c.after.begin(), c.after.end());
+    steps.push_back(typedAt(20, "scores"));
+    const std::vector<std::string> shown = play(steps, {CARD_A, CARD_B}, defaultPrizes(), {});
+    EXPECT_EQ(answers, c.answers);
+    EXPECT_EQ(events(), c.answers.back().logged);
+    ASSERT_GE(shown.size(), 2U);
+    EXPECT_TRUE(shown[shown.size() - 2].ends_with(c.scores)) << shown[shown.size() - 2];
+  }
 }
 
 // The last place shared after the game is over, however late, since no call can follow; and

@@ -271,6 +271,52 @@ TEST(WebViewTest, AgainComesToTheStreamsAsAStateFrameWithoutAnId) {
             std::string::npos);
 }
 
+// The places claimable now, on one line, their winners as printed.
+TEST(WebViewTest, TheClaimablePlacesAreTheirKindsAndWinners) {
+  using K = tombala::PrizeKind;
+  const struct {
+    call::ClaimsShown claims;
+    const char* json;
+  } cases[] = {
+      {{1, {}}, R"({"game":1,"places":[]})"},
+      {{2, {{1, K::EARLY_FIVE, {0, 7}}, {2, K::TOMBALA, {}}}},
+       R"({"game":2,"places":[{"place":1,"kind":"early-five","winners":[1,8]},)"
+       R"({"place":2,"kind":"tombala","winners":[]}]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    EXPECT_EQ(call::claimsJson(c.claims), c.json);
+  }
+}
+
+// In a game by claims the state frame after each event holds the places claimable after it:
+// card 1's first çinko claimed on call 5 stays claimable to join, and the next places open.
+TEST(WebViewTest, AGameByClaimsSendsThePlacesClaimableInTheStateFrame) {
+  WebView view(freePort(), "TEST22", nullptr);
+  call::RoomRules rules;
+  rules.claims = true;
+  Game game(twoCards(), std::nullopt, tombala::defaultPrizes(), rules);
+  view.opened(game, {});
+  drive(view, game,
+        {LogEvent::call(1), LogEvent::call(11), LogEvent::call(21), LogEvent::call(31),
+         LogEvent::call(41), LogEvent::claim(0, tombala::PrizeKind::FIRST_CINKO, 5)});
+  Client stream(view.port());
+  stream.send(get("/events"));
+  const std::string sent = stream.readUntil("]}}\n\n");
+  const std::string prize = R"(data: {"type":"prize","kind":"first-cinko","place":1,"call":5,)"
+                            R"("cards":[1]})"
+                            "\n\n";
+  const std::size_t at = sent.find(prize);
+  ASSERT_NE(at, std::string::npos) << sent;
+  EXPECT_EQ(sent.substr(at + prize.size()),
+            "event: state\ndata: "
+            R"({"type":"timer","state":"off","claims":{"game":1,"places":[)"
+            R"({"place":1,"kind":"first-cinko","winners":[1]},)"
+            R"({"place":2,"kind":"second-cinko","winners":[]},)"
+            R"({"place":3,"kind":"tombala","winners":[]}]}})"
+            "\n\n");
+}
+
 TEST(WebViewTest, TheGameIsNamedByItsLogOrAnewForALogOfAnEarlierVersion) {
   LogHeader header;
   header.game = "0123456789abcdef0123456789abcdef";

@@ -5,12 +5,16 @@ order of seed 7 (the first çinko falls to card 17 on call 27): the keys read wi
 terminal, card 17's from the link as its QR code carries it and card 9's typed, a claim refused
 with what the row still needs, then holding on the board and the other phone, a bogey counted in
 the scores; then with --marking self --late-claims, the taps kept across a reload and forgotten at
-the next game, and a card joining a prize on its call. The board at the prize and card 17's phone
-with its buttons and answer are looked at in screens/.
+the next game, and a card joining a prize on its call; then, by hand with --prizes
+early-five,tombala, a tie of early five shared by two phones each by its own button, a third card
+joining it in the grace after the next call, told on the board and every phone, and a press
+repeated while its claim waits sending one claim. The board at the prize and card 17's phone
+with its buttons and answer, and card 2's phone during the tie, are looked at in screens/.
 
 Usage: phones_test.py TOMBALA_CALL DATA_FOLDER SCREENSHOT_FOLDER. Exits 77 (skipped) when
 python3-selenium, chromium or chromium-driver is not installed."""
 
+import json
 import os
 import shutil
 import sys
@@ -253,12 +257,98 @@ def check_taps(folder, cards, keys):
         check(caller.stop() == 0, "tombala-call ends with status 0")
 
 
+def call_number(caller, number):
+    """Calls `number` at the prompt of a game by hand."""
+    caller.type(str(number), answers=0)
+    read_until(caller, "Call ")
+
+
+def check_ties(folder, cards):
+    """Cards 1, 3 and 4 reach five numbers with 24, the 13th number called by hand, after
+    four numbers of each of cards 1, 3 and 4 that the other two lack; card 2 holds none of them."""
+    port = free_port()
+    base = f"http://127.0.0.1:{port}"
+    log = os.path.join(folder, "ties.log")
+    caller = Caller(CALLER, port, ["--claims", "--manual", "--prizes", "early-five,tombala",
+                                   "--log", log, cards])
+    board = browser(1920, 1080)
+    phones = {card: browser(390, 844, phone=True) for card in (1, 3, 2)}
+    try:
+        keys = {card: key_of(caller, card) for card in (1, 3, 4, 2)}
+        for number in (2, 6, 23, 38, 4, 11, 20, 35, 1, 21, 39, 43):
+            call_number(caller, number)
+        board.get(base + "/")
+        for card, phone in phones.items():
+            phone.get(f"{base}/card/{card}#key={keys[card]}")
+            check(wait_for(phone, FILLED) and wait_for(phone, "game.calls.length == 12"),
+                  f"card {card} filled on call 12")
+
+        # Card 2 presses twice while its claim waits: one claim reaches the game, one bogey.
+        check(wait_for(phones[2], "document.querySelector(\"#claims button[data-prize='early-five']\")"
+                                  " !== null"), "card 2's button for early five")
+        phones[2].execute_script("const b = document.querySelector(\"#claims button[data-prize="
+                                 "'early-five']\"); b.click(); b.click();")
+        check(wait_for(phones[2], "document.getElementById('claim-answer').className == "
+                                  "'claim-answer refused'"), "card 2's claim refused")
+
+        call_number(caller, 24)
+        first = claim(phones[1], "early-five", 13)
+        check(first == "claim-answer holds: Card 1's claim holds: early five.",
+              f"card 1's early five holds ({first!r})")
+        check(wait_for(phones[3], "game.prizes.length == 1"), "card 3's phone has card 1's prize")
+        second = claim(phones[3], "early-five", 13)
+        check(second == "claim-answer holds: Card 3's claim holds: early five.",
+              f"card 3 shares it from its own button, its page still showing the button ({second!r})")
+        check(wait_for(phones[1], "[...document.querySelectorAll('#claims button.claim')]"
+                                  ".map((b) => b.dataset.prize).join() == 'tombala'"),
+              "card 1 has no button for the early five it won")
+        check(wait_for(phones[2], "[...document.querySelectorAll('#claims button.claim')]"
+                                  ".map((b) => b.dataset.prize).join() == 'early-five,tombala'"),
+              "card 2 keeps the early five's button while the moment lasts")
+        phones[2].save_screenshot(os.path.join(SCREENS, "phones-card-2-tie-390x844.png"))
+        check(wait_for(board, "document.querySelector('#prizes li .cards').textContent == "
+                              "'Card 1, Card 3'"), "the board: cards 1 and 3 share the early five")
+
+        # Call 14, then card 4's phone, still on call 13, claims within the grace.
+        call_number(caller, 90)
+        body = json.dumps({"card": 4, "key": keys[4], "prize": "early-five", "call": 13,
+                           "game": 1}).encode()
+        request = urllib.request.Request(base + "/claim", data=body,
+                                         headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request) as reply:
+            grace = json.loads(reply.read().decode())
+        check(grace == {"holds": True, "message": "Card 4's claim holds: early five."},
+              f"card 4's claim for call 13 holds in the grace ({grace})")
+        check(wait_for(board, "!document.getElementById('banner').hidden && "
+                              "document.querySelector('#banner .win .cards').textContent == "
+                              "'Card 1Card 3Card 4'"), "the board's banner tells the grace's claim")
+        board.save_screenshot(os.path.join(SCREENS, "phones-board-grace-1920x1080.png"))
+        check(wait_for(phones[2], "!document.getElementById('news').hidden && "
+                                  "document.getElementById('news').textContent == "
+                                  "'Early five: Card 1, Card 3, Card 4'"),
+              "card 2's phone tells of it")
+        check(wait_for(phones[1], "document.getElementById('news').textContent == "
+                                  "'You won Early five!'"), "and card 1's")
+        check(wait_for(phones[2], "[...document.querySelectorAll('#claims button.claim')]"
+                                  ".map((b) => b.dataset.prize).join() == 'tombala'"),
+              "the early five's button gone after call 14")
+    finally:
+        for driver in [board, *phones.values()]:
+            driver.quit()
+        check(caller.stop() == 0, "tombala-call ends with status 0")
+    events = open(log).read().split("calls\n", 1)[1].splitlines()
+    check([line for line in events if not line.startswith("call ")] ==
+          ["bogey 2 early-five 12", "claim 1 early-five 13", "claim 3 early-five 13",
+           "claim 4 early-five 13"], f"the log: one bogey, three claims ({events})")
+
+
 def main():
     folder = tempfile.mkdtemp(prefix="phones-")
     # A copy, so that the secret file made for the keys lands in the scratch folder.
     cards = shutil.copy(os.path.join(DATA, "seed-1-40-cards.txt"), folder)
     keys = check_claims(folder, cards)
     check_taps(folder, cards, keys)
+    check_ties(folder, cards)
 
 
 main()

@@ -11,6 +11,8 @@
 //   key N        prints "key K7Q2-M9XD", card N's key (as printed) in a room with claims
 //   timer running S, timer paused, timer off   post the caller's timer state (S seconds to the
 //                next call), as a state frame without an id
+// In a room with claims the state frame after each command holds the places claimable now
+// too, as the caller works them out (call::claimablePlaces) from the prizes posted.
 // Every game opens with its game event and a play of every card. A game's seeded prizes are
 // posted for the kinds its list holds, each at its place there. It prints "port P" once
 // listening and "events E" (the events posted so far) after each command; the end of the
@@ -35,6 +37,7 @@
 #include "server.h"
 #include "speech.h"
 #include "synthetic_game.h"
+#include "web_view.h"
 
 namespace {
 
@@ -112,6 +115,20 @@ class Night {
   }
 
   long long total() const { return total_; }
+
+  // The places a claim can win after the events posted, as the caller's state frame holds them.
+  tombala::call::ClaimsShown claimsShown() const {
+    std::vector<tombala::call::Prize> won;
+    int call = 0;
+    for (const GameEvent& event : posted_) {
+      if (event.type == EventType::CALL) call = event.call;
+      if (event.type != EventType::PRIZE) continue;
+      std::vector<int> cards;
+      for (const int card : event.cards) cards.push_back(card - 1);
+      won.push_back({event.prize, event.call, cards, event.place});
+    }
+    return {number_, tombala::call::claimablePlaces(prizes_, won, call)};
+  }
 
  private:
   // The first place of the list for `kind` that is still open, or 0.
@@ -201,6 +218,17 @@ int main(int argc, char** argv) {
     Night night(server, game);
     night.open(tombala::defaultPrizes());
     night.callThrough(std::stoi(argv[2]));
+    // The timer's state and when its next call is due, counted from when each stream is sent it.
+    tombala::call::TimerState timer = tombala::call::TimerState::OFF;
+    std::chrono::steady_clock::time_point due{};
+    const auto postState = [&] {
+      std::optional<tombala::call::ClaimsShown> claims;
+      if (options.claims) claims = night.claimsShown();
+      server.postState([timer, due, claims](std::chrono::steady_clock::time_point now) {
+        return tombala::call::stateJson(timer, due, std::nullopt, now, claims);
+      });
+    };
+    if (options.claims) postState();
     std::cout << "port " << server.port() << std::endl;
     for (std::string line; std::getline(std::cin, line) && line != "quit";) {
       std::istringstream words(line);
@@ -240,11 +268,13 @@ int main(int argc, char** argv) {
         std::string state;
         std::string seconds = "0";
         words >> state >> seconds;
-        const std::string json = R"({"type":"timer","state":")" + state + "\"" +
-                                 (state == "running" ? ",\"in\":" + seconds : "") + "}";
-        server.postState(
-            [json](std::chrono::steady_clock::time_point) { return std::string(json); });
+        timer = state == "running"  ? tombala::call::TimerState::RUNNING
+                : state == "paused" ? tombala::call::TimerState::PAUSED
+                                    : tombala::call::TimerState::OFF;
+        due = std::chrono::steady_clock::now() +
+              std::chrono::milliseconds(static_cast<long long>(std::stod(seconds) * 1000));
       }
+      if (command == "timer" || options.claims) postState();
       std::cout << "events " << night.total() << std::endl;
     }
   } catch (const tombala::web::ServeError& error) {

@@ -101,15 +101,15 @@
   }
 
   // A prize as it falls: its name and the winning cards across the screen until the next
-  // call, for a while at most; the prizes of one call stand together. Only those of the
-  // latest call are told: a page that opens or catches up later shows the earlier ones in the
-  // list alone. Gives what the banners say, a sentence a prize, for the status region.
+  // call, for a while at most; the prizes of one call stand together. Only news is told
+  // (isNews): a page that opens or catches up later shows the earlier ones in the list alone.
+  // Gives what the banners say, a sentence a prize, for the status region.
   let fallen = [];
   function announceFallen() {
     const told = new Map();
     for (const id of fallen) {
       const prize = game.prizes.find((won) => won.id === id);
-      if (prize && prize.call === game.calls.length) {
+      if (prize && isNews(prize)) {
         announce(prize);
         told.set(prize.place, text('prize-news', {
           PRIZE: prizeName(prize.kind, prize.place, game.list), CARDS: cardList(prize.cards)}));

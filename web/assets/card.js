@@ -3,7 +3,8 @@
 // the game and over the night; each prize of the room told for a while as it falls (this
 // card's own unmistakably), and the game's end with its winners. In a room that takes claims,
 // the card's numbers come from /card/N/data for its key (from the link's #key=, kept on the
-// phone, or asked for), and a button for each open prize sends the claim. Each call, prize,
+// phone, or asked for), and a button for each prize the caller says can be claimed now sends
+// the claim. Each call, prize,
 // claim's answer and game's end is announced in the page's status region, and with the tones
 // on, a call, a tap, a claim that holds and one refused each sound a tone of their own.
 'use strict';
@@ -241,40 +242,39 @@ function roomTones(button) {
     if (announcer.after(told)) tones.play('call');
   }
 
-  // The prizes that a claim may name now, [{kind, name}] by kind, in the list's order: the
-  // open ones while the game goes on; once it is over, those that fell on the latest call,
-  // so that a card that meets one too can still share it. None for a card out of play, an
-  // abandoned game or the night's end.
-  function claimable() {
+  // The prizes that a claim may name now, [{kind, name}] by kind, in the list's order: of the
+  // places the caller says a claim can win now, those this card has won no place of the kind
+  // of. None for a card out of play, an abandoned game or the night's end.
+  function claimablePrizes() {
+    const now = claimable.now;
     if (!claims || key === null || rows.length === 0 || !game.inPlay.has(card) ||
-        game.abandoned || night.over) {
+        game.abandoned || night.over || now === null || now.game !== game.number) {
       return [];
     }
-    const open = gameOver() ?
-      game.list.map((kind, index) => ({kind, place: index + 1})).filter(({place}) =>
-        game.prizes.some((prize) => prize.place === place && prize.call === game.calls.length)) :
-      places().map((place, index) => ({kind: game.list[index], place: index + 1,
-        open: place.cards.length === 0})).filter((place) => place.open);
     const seen = new Set();
-    return open.filter(({kind}) => !seen.has(kind) && seen.add(kind)).map(({kind, place}) =>
-      ({kind, name: prizeName(kind, place, game.list)}));
+    return now.places.filter(({kind, winners}) => !winners.includes(card) && !seen.has(kind) &&
+      seen.add(kind)).map(({kind, place}) => ({kind, name: prizeName(kind, place, game.list)}));
   }
+  // While a claim waits for its answer, every button waits with it: one claim at a time.
+  let sending = false;
   let shownClaims = '';
   function drawClaims() {
-    const prizes = claimable();
+    const prizes = claimablePrizes();
     const shown = JSON.stringify(prizes);
     claimButtons.hidden = prizes.length === 0;
-    if (shown === shownClaims) return;
-    shownClaims = shown;
-    claimButtons.replaceChildren(...prizes.map(({kind, name}) => {
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.className = 'claim';
-      button.dataset.prize = kind;
-      button.textContent = text('claim-button', {PRIZE: name});
-      button.addEventListener('click', () => claim(kind));
-      return button;
-    }));
+    if (shown !== shownClaims) {
+      shownClaims = shown;
+      claimButtons.replaceChildren(...prizes.map(({kind, name}) => {
+        const button = document.createElement('button');
+        button.type = 'button';
+        button.className = 'claim';
+        button.dataset.prize = kind;
+        button.textContent = text('claim-button', {PRIZE: name});
+        button.addEventListener('click', () => claim(kind));
+        return button;
+      }));
+    }
+    for (const button of claimButtons.children) button.disabled = sending;
   }
 
   // Shows the claim's state; its answer is announced too, with its tone.
@@ -287,8 +287,20 @@ function roomTones(button) {
     tones.play(className);
   }
 
-  // Sends the claim of `kind` at the call the page shows, and shows the game's answer.
+  // Sends the claim of `kind` at the call the page shows, and shows the game's answer; a press
+  // while a claim waits sends nothing.
   async function claim(kind) {
+    if (sending) return;
+    sending = true;
+    drawClaims();
+    try {
+      await send(kind);
+    } finally {
+      sending = false;
+      drawClaims();
+    }
+  }
+  async function send(kind) {
     tell(text('claim-sent'), 'waiting');
     let response;
     try {
@@ -386,14 +398,14 @@ function roomTones(button) {
     rows = cellsOf();
   }
   // A prize as it falls, for a while at the top: who won what, or that this card won. Only
-  // those of the latest call are told, as on the board. Gives what the news says, a sentence
+  // those that are news (isNews) are told, as on the board. Gives what the news says, a sentence
   // a prize, for the status region.
   let fallen = [];
   function tellFallen() {
     const told = new Map();
     for (const id of fallen) {
       const prize = game.prizes.find((won) => won.id === id);
-      if (!prize || prize.call !== game.calls.length) continue;
+      if (!prize || !isNews(prize)) continue;
       const name = prizeName(prize.kind, prize.place, game.list);
       const ours = prize.cards.includes(card);
       const item = listItem(ours ? text('you-won', {PRIZE: name}) :

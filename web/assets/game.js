@@ -16,8 +16,9 @@ const DEFAULT_PRIZES = ['first-cinko', 'second-cinko', 'tombala'];
 // The game being played, the night's current one.
 const game = {
   calls: [],           // the numbers called, in order
-  prizes: [],          // {game, kind, place, call, cards, id}, in the order they fell, one
-                       // a place; id is that of its latest event
+  prizes: [],          // {game, kind, place, call, cards, id, atCall}, in the order they fell,
+                       // one a place; id is that of its latest event, atCall the calls made
+                       // when it came
   inPlay: new Set(),   // the cards in play, as printed; a new game starts with them
   lastId: 0,           // the id of the last event applied
   name: null,          // the game's name (ServerOptions::game), from the stream's opening
@@ -33,6 +34,10 @@ const night = {earlier: [], over: false};
 // of the game): 'off' (no timer, or the game over), 'running' with the next number due at
 // `due` (performance.now() milliseconds), or 'paused'.
 const timer = {state: 'off', due: 0};
+
+// In a room by claims, from the same "state" events: the places a claim can win now, as the
+// caller works them out ({game, places: [{place, kind, winners}]}), or null before any.
+const claimable = {now: null};
 
 // The host's again, from the same "state" events: the last call to be said once more by the
 // page's sound (roomSound sets `hear`). `seen` is the "said" of the latest state event, so that
@@ -85,9 +90,10 @@ function applyEvent(event, id) {
       if (won) {
         won.cards = event.cards;
         won.id = id;
+        won.atCall = game.calls.length;
       } else {
         game.prizes.push({game: game.number, kind: event.kind, place, call: event.call,
-          cards: event.cards, id});
+          cards: event.cards, id, atCall: game.calls.length});
       }
       break;
     }
@@ -112,6 +118,13 @@ function applyEvent(event, id) {
       night.over = true;
       break;
   }
+}
+
+// Whether a prize is news to tell as it falls: its latest event came after the latest call
+// (one claimed in the grace after the next call counts for the call before), and not with a
+// call since passed, which a page opening later shows in its list alone.
+function isNews(prize) {
+  return prize.atCall === game.calls.length;
 }
 
 // The name of the prize at `place` of the game's `list`, from the page texts by its kind's
@@ -201,6 +214,16 @@ function followGame(draw, onEvent) {
   let followed = null;  // the game this page follows, from the first stream's opening
   let opened = false;   // a stream has opened and its first event is still to come
   let seenBefore = 0;   // while rebuilding: the last id the page had taken in before
+  const redraw = () => {
+    if (drawing) return;
+    drawing = true;
+    requestAnimationFrame(() => {
+      drawing = false;
+      seenBefore = 0;
+      draw();
+      document.body.dataset.lastId = String(game.lastId);
+    });
+  };
   const listen = (source) => source.addEventListener('message', (message) => {
     const id = Number(message.lastEventId);
     if (opened) {
@@ -215,15 +238,7 @@ function followGame(draw, onEvent) {
     const event = JSON.parse(message.data);
     applyEvent(event, id);
     if (onEvent && id > seenBefore) onEvent(event, id);
-    if (!drawing) {
-      drawing = true;
-      requestAnimationFrame(() => {
-        drawing = false;
-        seenBefore = 0;
-        draw();
-        document.body.dataset.lastId = String(game.lastId);
-      });
-    }
+    redraw();
   });
   const open = () => {
     const source = new EventSource('/events');
@@ -252,6 +267,11 @@ function followGame(draw, onEvent) {
       }
       timer.state = state.state;
       timer.due = performance.now() + 1000 * (Number(state.in) || 0);
+      const claims = state.claims || null;
+      if (JSON.stringify(claims) !== JSON.stringify(claimable.now)) {
+        claimable.now = claims;
+        redraw();
+      }
     });
     source.addEventListener('open', () => document.body.classList.remove('offline'));
     // Once the night is over the server is gone for good: nothing waits for it.
