@@ -78,7 +78,7 @@ constexpr Words WORDS[] = {
     {CommandKind::UNDO, "undo", "geri al", Takes::NOTHING, trLater("take back the last call"),
      trLater("reopen: take Tombala back")},
     {CommandKind::HELP, "help", "yard\u0131m", Takes::NOTHING, trLater("show these commands")},
-    {CommandKind::QUIT, "quit", "\u00e7\u0131k", Takes::NOTHING, trLater("save the game and stop")},
+    {CommandKind::QUIT, "quit", "\u00e7\u0131k", Takes::NOTHING, trLater("save and end the night")},
 };
 
 // The words of a command that `line` starts with, and what follows them.

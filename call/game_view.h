@@ -82,8 +82,9 @@ class GameView {
   // ended), opened as `opening`; with `abandoned`, the game before ended unfinished (its
   // prizes stay won).
   virtual void nextGame(const Game& game, const GameOpening& opening, bool abandoned) = 0;
-  // The host asked for the night's scores after `games` games (the current one included).
-  virtual void scoresShown(std::span<const CardScore> scores, int games) = 0;
+  // The host asked for the night's scores after `games` games (the current one included, and
+  // `playing` while it is not over).
+  virtual void scoresShown(std::span<const CardScore> scores, int games, bool playing) = 0;
   // The host asked to see card `index`, the board, or the commands.
   virtual void cardShown(const Game& game, int index) = 0;
   virtual void boardShown(const Game& game) = 0;

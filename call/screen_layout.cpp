@@ -53,7 +53,19 @@ void placeNumber(ScreenLayout& layout, const Rectangle& area, int rows) {
 
 }  // namespace
 
-ScreenLayout screenLayout(int width, int height) {
+namespace {
+
+// The timer on the right of the top line, which the count's line gives up for it.
+void timerOnTop(ScreenLayout& layout) {
+  if (layout.count.empty()) return;
+  const int across = std::min(TIMER_WIDTH, layout.count.width / 2);
+  layout.count.width -= across;
+  layout.timer = {0, layout.count.width, 1, across};
+}
+
+}  // namespace
+
+ScreenLayout screenLayout(int width, int height, bool timer) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   ScreenLayout layout;
@@ -70,9 +82,18 @@ ScreenLayout screenLayout(int width, int height) {
     placeNumber(layout, {1, 0, upperRows, width - BESIDE_BOARD}, rows);
     layout.prizes = {1 + upperRows, 0, PRIZE_ROWS, width};
     layout.panel = {layout.prizes.top + PRIZE_ROWS, 0, panelRows, width};
+    if (timer) {
+      const int below = upperRows - BOARD_ROWS;  // the rows under the board, beside the number
+      if (below >= 1) {
+        layout.timer = {1 + BOARD_ROWS + (below >= 2 ? 1 : 0), layout.board.left, 1, BOARD_WIDTH};
+      } else {
+        timerOnTop(layout);
+      }
+    }
     return layout;
   }
   if (height >= 3) layout.panel = {height - 2, 0, 1, width};
+  if (timer) timerOnTop(layout);
   if (height < 1 + COMPACT_BANDS) return layout;
   // Never taller than the smallest full screen at least as wide and as tall draws it, so that
   // growing into the full screen never shrinks the number.

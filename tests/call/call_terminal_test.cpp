@@ -184,8 +184,9 @@ TEST_F(CallTerminalTest, EachSizeShowsTheNumberLargeTheCallsBeforeAndTheMarkedBo
     // 80 x 24 it takes the prizes' rows while it is open.
     tmux.keys("help Enter");
     const std::string help = tmux.waitFor("(Enter closes this panel)");
-    for (const char* line : {"Call 7 of 90: 82", "play LIST", "scores", "quit       save the game",
-                             "   5  [15]  25   35   45   55  [65]  75   85"}) {
+    for (const char* line :
+         {"Call 7 of 90: 82", "play LIST", "scores", "quit       save and end the night",
+          "   5  [15]  25   35   45   55  [65]  75   85"}) {
       EXPECT_NE(help.find(line), std::string::npos) << line << "\nnot on:\n" << help;
     }
     EXPECT_EQ(digitRows(help), digitRows(screen)) << help;

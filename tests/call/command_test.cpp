@@ -209,7 +209,7 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
                 "puanlar     gecenin puanlar\u0131",
                 "geri al     son \u00e7ekili\u015fi geri al",
                 "yard\u0131m      bu komutlar\u0131 g\u00f6ster",
-                "\u00e7\u0131k         oyunu kaydet ve dur",
+                "\u00e7\u0131k         kaydet ve geceyi bitir",
             }));
   speak(Language::ENGLISH);
   EXPECT_EQ(helpLines(true, false), (std::vector<std::string>{
@@ -222,7 +222,7 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
                                         "scores     show the night's scores",
                                         "undo       take back the last call",
                                         "help       show these commands",
-                                        "quit       save the game and stop",
+                                        "quit       save and end the night",
                                     }));
   // Every line of every case fits, and every word help lists is read back as its command.
   for (const Language language : {Language::ENGLISH, Language::TURKISH}) {
