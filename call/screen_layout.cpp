@@ -15,6 +15,9 @@ constexpr int FULL_BANDS = 1 + PRIZE_ROWS + PANEL_MIN_ROWS + 1;
 constexpr int BESIDE_BOARD = BOARD_WIDTH + 1;
 // The compact screen keeps the count, one line of the panel and the input line.
 constexpr int COMPACT_BANDS = 3;
+// The columns the count's line keeps beside the timer: "Call 73 of 90: 58" and some calls
+// before it.
+constexpr int COUNT_WIDTH = 24;
 
 // The fewest columns of a cell `rows` tall: four for every three rows, so that a digit is never
 // narrower than two fifths of its height as it is seen.
@@ -55,12 +58,12 @@ void placeNumber(ScreenLayout& layout, const Rectangle& area, int rows) {
 
 namespace {
 
-// The timer on the right of the top line, which the count's line gives up for it.
+// The timer on the right of the top line, which the count's line gives up for it where the
+// count keeps COUNT_WIDTH columns.
 void timerOnTop(ScreenLayout& layout) {
-  if (layout.count.empty()) return;
-  const int across = std::min(TIMER_WIDTH, layout.count.width / 2);
-  layout.count.width -= across;
-  layout.timer = {0, layout.count.width, 1, across};
+  if (layout.count.empty() || layout.count.width < COUNT_WIDTH + TIMER_WIDTH) return;
+  layout.count.width -= TIMER_WIDTH;
+  layout.timer = {0, layout.count.width, 1, TIMER_WIDTH};
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ inline constexpr int PANEL_ROWS = 5;
 inline constexpr int FULL_WIDTH = 28 + BOARD_WIDTH + 1;
 inline constexpr int FULL_HEIGHT = 1 + BOARD_ROWS + PRIZE_ROWS + PANEL_MIN_ROWS + 1;
 // The columns that the timer's line takes at the right of the top line, where the rows under
-// the board have no room for it (timerStatusText is never wider), and never more than half.
+// the board have no room for it (timerStatusText is never wider).
 inline constexpr int TIMER_WIDTH = 36;
 
 struct ScreenLayout {
@@ -51,7 +51,8 @@ struct ScreenLayout {
   int cellHeight = 0;  // 0 and 0 when the number is written as text
   Rectangle board;     // empty in the compact screen
   // The timer's line: under the board, a row apart from it where there is one, or else the
-  // right of the top line (the count's line then ends before it); empty without a timer.
+  // right of the top line (the count's line then ends before it, keeping 24 columns at the
+  // least: narrower terminals show no timer); empty without a timer.
   Rectangle timer;
   Rectangle prizes;  // empty in the compact screen
   Rectangle panel;

@@ -231,6 +231,7 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
         fill(tr("The board: {1}; each player's card: {1}card"), {info.pages.front()}));
   }
   panelLines_.push_back(startHint(info.manual));
+  if (info.onTimer() && !game.isOver()) panelLines_.push_back(timerWaitsText(*info.rules.every));
 }
 
 void ScreenView::called(const Game& game, std::span<const Prize> prizes) {
@@ -294,6 +295,7 @@ void ScreenView::nextGame(const Game& game, const GameOpening& opening, bool aba
   if (abandoned) panelLines_.push_back(abandonedText(opening.number - 1));
   panelLines_.push_back(gameBeganText(opening));
   panelLines_.push_back(startHint(info_.manual));
+  if (info_.onTimer()) panelLines_.push_back(timerWaitsText(*info_.rules.every));
 }
 
 void ScreenView::scoresShown(std::span<const CardScore> scores, int games, bool playing) {

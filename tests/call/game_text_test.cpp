@@ -10,6 +10,8 @@
 #include "call_test_data.h"
 #include "card_list.h"
 #include "messages.h"
+#include "screen_layout.h"
+#include "text_convert.h"
 
 namespace tombala::call {
 namespace {
@@ -254,6 +256,32 @@ TEST_F(GameTextLanguageTest, MissingNumbersAreNamedAsNumbersAndScoresSaySoFar) {
        "2 oyun sonunda gecenin puanlar\u0131:\nKart 17: 1. oyunda Birinci \u00e7inko, 1 "
        "yanl\u0131\u015f iddia\n"},
   });
+}
+
+// The timer as the host's terminal tells it: the screen's line in each state, which fits its
+// columns however many seconds are left, and the plain lines' notices.
+TEST_F(GameTextLanguageTest, TheTimersLineInEachStateAndItsNotices) {
+  check({
+      {[] { return timerStatusText(TimerState::RUNNING, 4); }, "Next number in 4 s",
+       "Sonraki say\u0131 4 sn sonra"},
+      {[] { return timerStatusText(TimerState::HELD, 12); }, "Held for a claim: next in 12 s",
+       "\u0130ddia i\u00e7in beklemede: 12 sn"},
+      {[] { return timerStatusText(TimerState::PAUSED, 0); }, "Timer paused: go starts the calls",
+       "Zamanlay\u0131c\u0131 durdu: devam ba\u015flat\u0131r"},
+      {[] { return timerStatusText(TimerState::OFF, 0); }, "", ""},
+      {[] { return timerWaitsText(5); },
+       "The timer waits: go starts the calls, a number every 5 s (Enter calls one at once).",
+       "Zamanlay\u0131c\u0131 bekliyor: devam \u00e7ekili\u015fleri ba\u015flat\u0131r, her 5 "
+       "saniyede bir say\u0131 (Enter hemen bir say\u0131 \u00e7eker)."},
+      {[] { return timerHeldText(12); }, "A claim holds the timer: the next number in 12 s.",
+       "Bir iddia zamanlay\u0131c\u0131y\u0131 bekletiyor: sonraki say\u0131 12 sn sonra."},
+  });
+  for (const Language language : {Language::ENGLISH, Language::TURKISH}) {
+    setUpMessages(language, TOMBALA_CATALOGUES);
+    for (const TimerState state : {TimerState::RUNNING, TimerState::HELD, TimerState::PAUSED}) {
+      EXPECT_LE(columnsOf(timerStatusText(state, 600)), TIMER_WIDTH);
+    }
+  }
 }
 
 // --numbers: the calls checked, on all the cards or those in play, to the Tombala or the end.
