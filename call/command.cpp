@@ -220,6 +220,12 @@ Command parseCommand(std::string_view line, bool manual) {
   return refused(fill(tr("Unknown command {1}; help lists the commands."), {shown(text)}));
 }
 
+std::vector<CommandWords> commandWords() {
+  std::vector<CommandWords> words;
+  for (const Words& command : WORDS) words.push_back({command.english, command.turkish});
+  return words;
+}
+
 std::vector<std::string> helpLines(bool manual, bool over, bool timer, bool claims, bool served) {
   const Language language = messagesLanguage();
   std::vector<std::pair<std::string, std::string_view>> entries;

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -379,6 +382,69 @@ TEST(CommandTest, ClaimTakesACardAndAtMostOnePrize) {
       EXPECT_NE(command.message.find(c.hint), std::string::npos) << command.message;
     }
   }
+}
+
+// The whole of `name`, a file of the sources (README.md), or the empty text.
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(std::string(TOMBALA_SOURCE_DIR) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `text` from the first `from` to the first `to` after it (the empty text without them).
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t start = text.find(from);
+  const std::size_t end = start == std::string::npos ? start : text.find(to, start);
+  return end == std::string::npos ? std::string() : text.substr(start, end - start);
+}
+
+std::vector<std::string> pairsOf(const std::vector<CommandWords>& words) {
+  std::vector<std::string> pairs;
+  for (const CommandWords& word : words)
+    pairs.push_back(std::string(word.turkish) + " for " + std::string(word.english));
+  return pairs;
+}
+
+// The README's and the manual's lists of the Turkish words hold every command of the table the
+// prompt reads, each for its English word, in help's order, and nothing else.
+TEST(CommandTest, TheReadmeAndTheManualListEveryTurkishWordOfTheTable) {
+  const std::vector<std::string> expected = pairsOf(commandWords());
+  ASSERT_EQ(expected.size(), 13U);
+  EXPECT_EQ(expected[4], "sonraki for next");
+  EXPECT_EQ(expected[5], "puanlar for scores");
+
+  const std::string readme =
+      between(sourceFile("README.md"), "Each command has a Turkish word", "`help` lists those");
+  ASSERT_FALSE(readme.empty());
+  // "`kontrol N` (check)", "`geri al` (undo)", with a line's end anywhere between them.
+  const std::regex readmeWord("`([^`]+?)(?: N| LIST)?`\\s+\\(([a-z]+)\\)");
+  std::vector<std::string> listed;
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), readmeWord);
+       it != std::sregex_iterator(); ++it) {
+    listed.push_back((*it)[1].str() + " for " + (*it)[2].str());
+  }
+  EXPECT_EQ(listed, expected) << readme;
+
+  const std::string manual =
+      between(sourceFile("man/tombala-call.1"), "Each command also has a Turkish word",
+              "lists those of the language in use");
+  ASSERT_FALSE(manual.empty());
+  // ".BR kontrol \" for \" check ,", ".BR \"geri al\" \" for \" undo ,", the Turkish letters as
+  // troff escapes.
+  const std::regex manualWord("\\.BR (\"[^\"]+\"|\\S+) \" for \" ([a-z]+)");
+  const std::pair<const char*, const char*> escapes[] = {
+      {"\\(,c", "\u00e7"}, {"\\(,C", "\u00c7"}, {"\\[.i]", "\u0131"}, {"\\[u0130]", "\u0130"}};
+  listed.clear();
+  for (auto it = std::sregex_iterator(manual.begin(), manual.end(), manualWord);
+       it != std::sregex_iterator(); ++it) {
+    std::string word = (*it)[1].str();
+    if (word.front() == '"') word = word.substr(1, word.size() - 2);
+    for (const auto& [escape, letter] : escapes) {
+      for (std::size_t at; (at = word.find(escape)) != std::string::npos;)
+        word.replace(at, std::string_view(escape).size(), letter);
+    }
+    listed.push_back(word + " for " + (*it)[2].str());
+  }
+  EXPECT_EQ(listed, expected) << manual;
 }
 
 }  // namespace
