@@ -934,6 +934,48 @@ TEST_F(ClaimSessionTest, AClaimForTheCallBeforeHoldsTheTimerFromThatCall) {
   EXPECT_EQ(events(), callLines({65, 2, 57, 43, 20, 19}) + "claim 1 first-cinko 5\ncall 76\n");
 }
 
+// The plain lines of a game on a timer: the opening says that it waits for go, go and pause
+// answer, a claim that holds the timer says so, and the calls of a running timer add nothing
+// else: seed 1 every 8 s, call 5 at 40 s, the host's claim for it at 41 s keeping call 6 to
+// 40 + 12 s.
+TEST_F(ClaimSessionTest, ThePlainLinesTellTheTimerWhenItWaitsAndWhenAClaimHoldsIt) {
+  RoomRules rules = timedClaims();
+  rules.claims = true;
+  LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", Mode::SEED, 1, std::nullopt};
+  header.rules = rules;
+  Result<GameLogWriter> log = GameLogWriter::create((folder / "game.log").string(), header);
+  ASSERT_TRUE(log) << log.error();
+  CardSet set;
+  for (const Rows& rows : {SEEDED_C, SEEDED_D}) set.add(testing::makeCard(rows));
+  SessionInfo info{"game.log", "/cards.txt", "K7Q2XM", false, false, {}};
+  info.rules = rules;
+  const int fd = ::open((folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  PlainView view(fd, false);
+  GameSession session(Game(std::move(set), std::nullopt, defaultPrizes(), rules), header,
+                      std::move(*log), info, {&view});
+  std::vector<TimedLines::Step> steps = {{0, line("go")}};
+  for (int call = 1; call <= 5; ++call) steps.push_back({8.0 * call, WOKEN});
+  steps.insert(steps.end(), {{41, line("claim 1")}, {52, WOKEN}, {53, line("pause")}});
+  TimedLines input(steps);
+  session.setClock([&input] { return input.now; });
+  EXPECT_EQ(session.run(input), Ending::INPUT_ENDED);
+  ::close(fd);
+  EXPECT_EQ(testing::readFile(folder / "out.txt"),
+            "Game log: 'game.log'\n"
+            "2 cards (set K7Q2XM) from '/cards.txt'.\n"
+            "Press Enter for each number; help lists the commands.\n"
+            "The timer waits: go starts the calls, a number every 8 s (Enter calls one at once).\n"
+            "The timer goes on: the next number in 8 s.\n"
+            "Call 1 of 90: 65\nCall 2 of 90: 2\nCall 3 of 90: 57\nCall 4 of 90: 43\n"
+            "Call 5 of 90: 20\n"
+            "First \u00e7inko: Card 1 (set K7Q2XM)\n"
+            "A claim holds the timer: the next number in 11 s.\n"
+            "Call 6 of 90: 19\n"
+            "The timer is paused: go calls the next number 8 s after it.\n"
+            "\nThe input has ended. The game is saved in 'game.log'. To go on with it: "
+            "tombala-call --resume game.log\n");
+}
+
 // The host's claims after the last place fell still join it for the call it fell with.
 TEST_F(ClaimSessionTest, TheHostsClaimJoinsTheLastPlaceAfterTheEnd) {
   std::vector<PhoneLines::Step> steps;
