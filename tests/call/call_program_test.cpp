@@ -1475,6 +1475,29 @@ TEST_F(CallProgramTest, CallsOnATimerComeByThemselvesAndPauseStopsThem) {
                                     order.begin() + static_cast<std::ptrdiff_t>(calls.size())));
 }
 
+// The board's countdown agrees with the terminal: the state frame of a served game on a timer
+// says paused from the opening until go, then running, and paused again after pause.
+TEST_F(CallProgramTest, TheBoardsTimerIsPausedUntilGoAsTheTerminalSays) {
+  const std::string port = freePort();
+  RunningCall game({"--seed", "1", "--every", "5", "--serve", port, "--log", "s.log"},
+                   folder.path(), "out.txt");
+  ASSERT_TRUE(listensWithin(port, std::chrono::seconds(20)));
+  Client events(static_cast<unsigned short>(std::stoi(port)));
+  ASSERT_TRUE(events.send(get("/events")));
+  const std::string opened = events.readUntil(R"("state":"paused"})");
+  EXPECT_NE(opened.find("event: state\ndata: {\"type\":\"timer\",\"state\":\"paused\"}"),
+            std::string::npos)
+      << opened;
+  EXPECT_EQ(opened.find(R"("state":"running")"), std::string::npos) << opened;
+  game.type("go\n");
+  const std::string going = events.readUntil(R"("state":"running","in":)");
+  EXPECT_NE(going.find(R"("state":"running","in":)"), std::string::npos) << going;
+  game.type("pause\n");
+  const std::string paused = events.readUntil(R"("state":"paused"})");
+  EXPECT_NE(paused.find(R"("state":"paused"})"), std::string::npos) << paused;
+  game.type("quit\n");
+}
+
 // Everything that can refuse a resume is checked, and the port bound, before the log is
 // touched: each refusal leaves a log whose last line was cut byte for byte as it was.
 TEST_F(CallProgramTest, ARefusedResumeLeavesItsLogAsItWas) {
