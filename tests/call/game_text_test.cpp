@@ -158,6 +158,19 @@ TEST_F(GameTextLanguageTest, PromptsAndHintsOfBothViews) {
 
 TEST_F(GameTextLanguageTest, RefusalsAndNoticesOfTheSession) {
   check({
+      // The night's hints name each command by the word of the language.
+      {[] { return abandonAskText(2); },
+       "Game 2 is not over: type next again to abandon it and start game 3.",
+       "2. oyun bitmedi: onu b\u0131rak\u0131p 3. oyunu ba\u015flatmak i\u00e7in sonraki "
+       "komutunu yeniden yaz\u0131n."},
+      {[] { return undoStopsText(2); },
+       "Game 2 has no call to take back yet; undo never reaches into game 1.",
+       "2. oyunda hen\u00fcz geri al\u0131nacak \u00e7ekili\u015f yok; geri al hi\u00e7bir "
+       "zaman 1. oyuna uzanmaz."},
+      {[] { return unknownPrizesText("x"); },
+       "'x' is not a list of prizes; for example: next first-cinko,second-cinko,tombala",
+       "'x' bir \u00f6d\u00fcl listesi de\u011fil; \u00f6rne\u011fin: sonraki "
+       "birinci-\u00e7inko,ikinci-\u00e7inko,tombala"},
       {[] { return lineTooLongText(4096); },
        "That line is longer than 4096 bytes; none of it is done. Type the command again.",
        "Bu sat\u0131r 4096 bayt s\u0131n\u0131r\u0131ndan uzun; hi\u00e7bir \u015fey "
