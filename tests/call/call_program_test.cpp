@@ -1420,8 +1420,9 @@ TEST_F(CallProgramTest, AKilledGameByClaimsResumesWithItsRulesAndBogeys) {
   ASSERT_EQ(resumed.status, 0) << resumed.err;
   for (const char* part :
        {"Resumed: 30 of 90 called, the last ",
-        "The timer waits: go starts the calls, a number every 5 s (Enter calls one at once).\n"
-        "The timer is paused already: go starts it again.\n",
+        // The opening's wait for go, then the answer to pause.
+        "The timer waits: go starts the calls, a number every 5 s (Enter calls one at once).\n",
+        "(Enter calls one at once).\nThe timer is paused already: go starts it again.\n",
         "The night's scores so far:\nCard 1: Early five in game 1\nCard 2: 1 bogey\n",
         "claim a prize for card N\n", "pause the timer\n",
         "Call 53 of 90: 9\nSecond early five: Card 2 (set "}) {

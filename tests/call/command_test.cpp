@@ -399,6 +399,7 @@ std::string between(const std::string& text, const std::string& from, const std:
 
 std::vector<std::string> pairsOf(const std::vector<CommandWords>& words) {
   std::vector<std::string> pairs;
+  pairs.reserve(words.size());
   for (const CommandWords& word : words)
     pairs.push_back(std::string(word.turkish) + " for " + std::string(word.english));
   return pairs;
@@ -416,7 +417,7 @@ TEST(CommandTest, TheReadmeAndTheManualListEveryTurkishWordOfTheTable) {
       between(sourceFile("README.md"), "Each command has a Turkish word", "`help` lists those");
   ASSERT_FALSE(readme.empty());
   // "`kontrol N` (check)", "`geri al` (undo)", with a line's end anywhere between them.
-  const std::regex readmeWord("`([^`]+?)(?: N| LIST)?`\\s+\\(([a-z]+)\\)");
+  const std::regex readmeWord(R"(`([^`]+?)(?: N| LIST)?`\s+\(([a-z]+)\))");
   std::vector<std::string> listed;
   for (auto it = std::sregex_iterator(readme.begin(), readme.end(), readmeWord);
        it != std::sregex_iterator(); ++it) {
@@ -430,7 +431,7 @@ TEST(CommandTest, TheReadmeAndTheManualListEveryTurkishWordOfTheTable) {
   ASSERT_FALSE(manual.empty());
   // ".BR kontrol \" for \" check ,", ".BR \"geri al\" \" for \" undo ,", the Turkish letters as
   // troff escapes.
-  const std::regex manualWord("\\.BR (\"[^\"]+\"|\\S+) \" for \" ([a-z]+)");
+  const std::regex manualWord(R"(\.BR ("[^"]+"|\S+) " for " ([a-z]+))");
   const std::pair<const char*, const char*> escapes[] = {
       {"\\(,c", "\u00e7"}, {"\\(,C", "\u00c7"}, {"\\[.i]", "\u0131"}, {"\\[u0130]", "\u0130"}};
   listed.clear();
