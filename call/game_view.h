@@ -94,7 +94,8 @@ class GameView {
   // The session waits for the next command.
   virtual void waiting(const Game& game) = 0;
   // The timer of a game on a timer (RoomRules::every) is now `state`, its next call `left`
-  // from now while RUNNING (zero or more; zero otherwise). Told only in a seeded or random game
+  // from now while RUNNING or HELD (zero or more; zero otherwise); PAUSED first, as every game
+  // on a timer opens paused until go. Told only in a seeded or random game
   // with a timer: after opened() and nextGame(), and after each change of the timer. A view
   // that shows no timer keeps this default, which does nothing.
   virtual void timerChanged(TimerState /*state*/, std::chrono::steady_clock::duration /*left*/) {}
