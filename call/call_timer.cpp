@@ -14,14 +14,15 @@ void CallTimer::start(TimePoint now, int calls) {
   calls_.assign(static_cast<std::size_t>(std::max(calls, 0)), Made{now});
   started_ = now;
   if (!every_) return;
-  state_ = TimerState::RUNNING;
-  due_ = now + *every_;
+  state_ = TimerState::PAUSED;
 }
 
 void CallTimer::called(int call, TimePoint now) {
   calls_.resize(static_cast<std::size_t>(std::max(call - 1, 0)), Made{started_});
   calls_.push_back(Made{now});
-  if (state_ == TimerState::RUNNING) due_ = now + *every_;
+  if (!armed()) return;
+  state_ = TimerState::RUNNING;
+  due_ = now + *every_;
 }
 
 void CallTimer::undone(TimePoint now) {
@@ -34,7 +35,7 @@ void CallTimer::undone(TimePoint now) {
 void CallTimer::stop() { state_ = TimerState::OFF; }
 
 bool CallTimer::pause() {
-  if (state_ != TimerState::RUNNING) return false;
+  if (!armed()) return false;
   state_ = TimerState::PAUSED;
   return true;
 }
@@ -47,7 +48,7 @@ bool CallTimer::go(TimePoint now) {
 }
 
 bool CallTimer::claimHeld(int call) {
-  if (state_ != TimerState::RUNNING || call < 1) return false;
+  if (!armed() || call < 1) return false;
   if (static_cast<std::size_t>(call) > calls_.size())
     calls_.resize(static_cast<std::size_t>(call), Made{started_});
   Made& made = calls_[static_cast<std::size_t>(call - 1)];
@@ -56,11 +57,12 @@ bool CallTimer::claimHeld(int call) {
   const TimePoint held = made.at + claimWait_;
   if (held <= due_) return false;
   due_ = held;
+  state_ = TimerState::HELD;
   return true;
 }
 
 std::optional<CallTimer::TimePoint> CallTimer::due() const {
-  if (state_ != TimerState::RUNNING) return std::nullopt;
+  if (!armed()) return std::nullopt;
   return due_;
 }
 

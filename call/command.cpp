@@ -78,7 +78,7 @@ constexpr Words WORDS[] = {
     {CommandKind::UNDO, "undo", "geri al", Takes::NOTHING, trLater("take back the last call"),
      trLater("reopen: take Tombala back")},
     {CommandKind::HELP, "help", "yard\u0131m", Takes::NOTHING, trLater("show these commands")},
-    {CommandKind::QUIT, "quit", "\u00e7\u0131k", Takes::NOTHING, trLater("save the game and stop")},
+    {CommandKind::QUIT, "quit", "\u00e7\u0131k", Takes::NOTHING, trLater("save and end the night")},
 };
 
 // The words of a command that `line` starts with, and what follows them.
@@ -218,6 +218,12 @@ Command parseCommand(std::string_view line, bool manual) {
              {shown(text)}));
   }
   return refused(fill(tr("Unknown command {1}; help lists the commands."), {shown(text)}));
+}
+
+std::vector<CommandWords> commandWords() {
+  std::vector<CommandWords> words;
+  for (const Words& command : WORDS) words.push_back({command.english, command.turkish});
+  return words;
 }
 
 std::vector<std::string> helpLines(bool manual, bool over, bool timer, bool claims, bool served) {

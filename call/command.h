@@ -53,6 +53,15 @@ struct Command {
 // Turkish), or none. Any input gives a command; none is ever a fault of the program.
 [[nodiscard]] Command parseCommand(std::string_view line, bool manual);
 
+// Each command's words, English and Turkish ("geri al" for "undo"), in help's order: the
+// one table that the prompt reads, help lists, and the README's and the manual's lists of
+// Turkish words follow (a test reads them against it).
+struct CommandWords {
+  std::string_view english;
+  std::string_view turkish;
+};
+std::vector<CommandWords> commandWords();
+
 // The commands `help` lists, one line each without a newline ("check N    show card N"), for
 // a manual or a drawn game, and for a game that is over, where no number can be called and
 // undo reopens the game: the words of the language set up (messagesLanguage(), messages.h,

@@ -183,11 +183,11 @@ std::string droppedText(const std::vector<int>& cards, int inPlay) {
 
 std::string promptText(PromptView view, bool manual, bool over) {
   if (view == PromptView::SCREEN) {
-    return over     ? tr("Game over (undo, check N, quit) > ")
+    return over     ? tr("Game over (next, scores, undo, check N, quit) > ")
            : manual ? tr("Number drawn (help lists the commands) > ")
                     : tr("Enter: next number (help lists the commands) > ");
   }
-  return over     ? tr("The game is over (undo, check N, quit): ")
+  return over     ? tr("The game is over (next, scores, undo, check N, quit): ")
          : manual ? tr("Number drawn (help lists the commands): ")
                   : tr("Enter: next number (help lists the commands): ");
 }
@@ -198,13 +198,15 @@ std::string startHint(bool manual) {
 }
 
 std::string undoOrQuit() {
-  return tr("Type next for the next game, undo to take the last call back, or quit.");
+  return tr(
+      "Type next for the next game, scores for the night's scores, undo to take the last call "
+      "back, or quit to end the night.");
 }
 
 std::string overPanelHint() {
   return tr(
-      "next starts the next game; undo takes the last call back; check N shows a card; quit "
-      "ends the night.");
+      "next starts the next game; scores shows the night's scores; undo takes the last call "
+      "back; check N shows a card; quit ends the night.");
 }
 
 std::string resumeHint(const std::string& logPath, const std::vector<std::string>& options) {
@@ -217,8 +219,8 @@ std::string resumeHint(const std::string& logPath, const std::vector<std::string
 
 std::string overRefusal() {
   return tr(
-      "The game is over: undo takes the last call back, check N shows a card, quit ends "
-      "the program.");
+      "The game is over: next starts the next game, scores shows the night's scores, undo "
+      "takes the last call back, check N shows a card, quit ends the night.");
 }
 
 std::string lineTooLongText(std::size_t limit) {
@@ -232,8 +234,8 @@ std::string calledAlreadyText(int number) {
 
 std::string nextGameHint() {
   return tr(
-      "The game is over: next starts the next game (next LIST with other prizes), undo takes "
-      "the last call back, quit ends the night.");
+      "The game is over: next starts the next game (next LIST with other prizes), scores "
+      "shows the night's scores, undo takes the last call back, quit ends the night.");
 }
 
 std::string timerPausedText(int every) {
@@ -258,6 +260,35 @@ std::string timerRunningAlreadyText(long long left) {
 
 std::string noTimerText() {
   return tr("There is no timer in this game: the host calls each number.");
+}
+
+std::string timerWaitsText(int every) {
+  // TRANSLATORS: {1} is the timer's seconds between calls; go is the command's word.
+  return fill(tr("The timer waits: go starts the calls, a number every {1} s (Enter calls one at "
+                 "once)."),
+              {std::to_string(every)});
+}
+
+std::string timerHeldText(long long left) {
+  // TRANSLATORS: {1} is the whole seconds to the timer's next call, which a claim put off.
+  return fill(tr("A claim holds the timer: the next number in {1} s."), {std::to_string(left)});
+}
+
+std::string timerStatusText(TimerState state, long long left) {
+  switch (state) {
+    case TimerState::RUNNING:
+      // TRANSLATORS: the screen's timer line, at most 36 columns; {1} the whole seconds left.
+      return fill(tr("Next number in {1} s"), {std::to_string(left)});
+    case TimerState::HELD:
+      // TRANSLATORS: the screen's timer line, at most 36 columns; {1} the whole seconds left.
+      return fill(tr("Held for a claim: next in {1} s"), {std::to_string(left)});
+    case TimerState::PAUSED:
+      // TRANSLATORS: the screen's timer line, at most 36 columns; go is the command's word.
+      return tr("Timer paused: go starts the calls");
+    case TimerState::OFF:
+      break;
+  }
+  return {};
 }
 
 std::string recordingsMissingText(const std::string& folder, const std::string& numbers) {
@@ -324,9 +355,10 @@ std::string resumedGameText(int game) {
               {std::to_string(game)});
 }
 
-std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games) {
+std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games, bool playing) {
   std::vector<std::string> lines = {
-      fill(tr("The night's scores after {1}:"), {trCounted(games, "game", "games")})};
+      playing ? std::string(tr("The night's scores so far:"))
+              : fill(tr("The night's scores after {1}:"), {trCounted(games, "game", "games")})};
   if (scores.empty()) lines.emplace_back(tr("No card has won a prize yet."));
   for (const CardScore& score : scores) {
     std::string line = fill(tr("Card {1}:"), {std::to_string(score.card + 1)});
@@ -396,13 +428,19 @@ std::string claimAnswerText(const ClaimJudgement& judgement, const PrizeList& li
                            "Card {1} has no {2}: it still needs {3} more numbers."),
                     {card, prize, std::to_string(judgement.needs)});
       }
-      if (judgement.row >= 0) {
-        return fill(
-            tr("Card {1} has no {2}: row {3} still needs {4}."),
-            {card, prize, std::to_string(judgement.row + 1), numbersText(judgement.missing)});
+      {
+        const auto missing = static_cast<long long>(judgement.missing.size());
+        if (judgement.row >= 0) {
+          // TRANSLATORS: {4} (and {3} below) the numbers still missing, as "5" or "5, 44 and 51".
+          return fill(
+              trForm(missing, "Card {1} has no {2}: row {3} still needs the number {4}.",
+                     "Card {1} has no {2}: row {3} still needs the numbers {4}."),
+              {card, prize, std::to_string(judgement.row + 1), numbersText(judgement.missing)});
+        }
+        return fill(trForm(missing, "Card {1} has no {2}: it still needs the number {3}.",
+                           "Card {1} has no {2}: it still needs the numbers {3}."),
+                    {card, prize, numbersText(judgement.missing)});
       }
-      return fill(tr("Card {1} has no {2}: it still needs {3}."),
-                  {card, prize, numbersText(judgement.missing)});
     case ClaimVerdict::TOO_LATE:
       return fill(tr("Card {1}'s {2} came with call {3}; the latest call is {4}: too late."),
                   {card, prize, std::to_string(judgement.metAt), std::to_string(judgement.call)});

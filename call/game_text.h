@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "call_timer.h"
 #include "game.h"
 #include "game_log.h"
 #include "language.h"
@@ -72,8 +73,9 @@ std::string promptText(PromptView view, bool manual, bool over);
 std::string startHint(bool manual);
 
 // What a game that is over still takes, as the plain lines say it after the game's end
-// ("Type undo to take the last call back, or quit.") and as the screen's panel does ("undo
-// takes the last call back; check N shows a card; quit ends the game.").
+// ("Type next for the next game, scores for the night's scores, undo ..., or quit to end the
+// night.") and as the screen's panel does ("next starts the next game; scores shows ...; quit
+// ends the night."), each command by its word in the language set up.
 std::string undoOrQuit();
 std::string overPanelHint();
 
@@ -85,7 +87,8 @@ std::string overPanelHint();
 std::string resumeHint(const std::string& logPath, const std::vector<std::string>& options = {});
 
 // The session's refusals and notices, one line each without a newline:
-// a command that a game over cannot take ("The game is over: undo takes ...");
+// a command that a game over cannot take ("The game is over: next starts the next game,
+// scores ..., undo ..., check N ..., quit ends the night.");
 std::string overRefusal();
 // a line of more than `limit` bytes;
 std::string lineTooLongText(std::size_t limit);
@@ -105,7 +108,8 @@ std::string unchangedText(bool play, const std::vector<int>& cards);
 std::string noSuchCardText(int card, int cardCount);
 
 // The night's texts, one line each without a newline:
-// Enter in a game that is over ("The game is over: next starts the next game, ...");
+// Enter in a game that is over ("The game is over: next starts the next game, scores ...,
+// undo ..., quit ends the night.");
 std::string nextGameHint();
 // next in game `game`, which is not over: type it again to abandon the game;
 std::string abandonAskText(int game);
@@ -132,8 +136,18 @@ std::string timerGoesText(int every);
 // pause again, and go while it runs;
 std::string timerPausedAlreadyText();
 std::string timerRunningAlreadyText(long long left);
-// pause or go in a game without a timer.
+// pause or go in a game without a timer;
 std::string noTimerText();
+// a game on a timer opened, new, resumed or the night's next, which waits for go ("The timer
+// waits: go starts the calls, a number every 8 s (Enter calls one at once).");
+std::string timerWaitsText(int every);
+// a claim that held keeping the next call `left` away ("A claim holds the timer: the next
+// number in 12 s.").
+std::string timerHeldText(long long left);
+// The full screen's line of the timer, kept current: "Next number in 4 s", "Held for a claim:
+// next in 12 s", "Timer paused: go starts the calls", and the empty text for OFF; at most 36
+// columns (TIMER_WIDTH, screen_layout.h) in each language.
+std::string timerStatusText(TimerState state, long long left);
 
 // The room's voice at its start: the numbers `numbers` (numbersText) that the recordings of
 // `folder` lack ("Note: the recordings in 'voice' have no 4, 7, 12-20; espeak-ng says those
@@ -148,18 +162,18 @@ std::string nothingToSayAgainText();
 std::string noPagesToSpeakText();
 
 // The night's scores after `games` games, line by line without newlines: a title ("The
-// night's scores after 3 games:"), then one line a card that won or made a bogey ("Card 17:
-// First çinko in game 1, Corners in game 3, 1 bogey"), or one line saying that no card has
-// won yet.
-std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games);
+// night's scores after 3 games:", or "The night's scores so far:" while the last of them is
+// `playing`, not over yet), then one line a card that won or made a bogey ("Card 17: First
+// çinko in game 1, Corners in game 3, 1 bogey"), or one line saying that no card has won yet.
+std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games, bool playing);
 
 // The answer to a claim, one sentence without a newline, for the host and the card's phone:
-// "Card 17's claim holds: first çinko.", "Card 17 has no first çinko: row 2 still needs 44.",
-// "Card 17 has no Tombala: it still needs 5, 44 and 51.", "Card 17 has no early five: it
-// still needs 2 more numbers.", "Card 17's first çinko came with call 12; the latest call is
-// 14: too late.", "Card 17 is not in play.", "The first çinko is won already (card 9).", "No
-// prize is open to card 17.", "This game plays for no corners." (the places named as
-// `list`, the game's list, orders them).
+// "Card 17's claim holds: first çinko.", "Card 17 has no first çinko: row 2 still needs the
+// number 44.", "Card 17 has no Tombala: it still needs the numbers 5, 44 and 51.", "Card 17 has no
+// early five: it still needs 2 more numbers.", "Card 17's first çinko came with call 12; the latest
+// call is 14: too late.", "Card 17 is not in play.", "The first çinko is won already (card 9).",
+// "No prize is open to card 17.", "This game plays for no corners." (the places named as `list`,
+// the game's list, orders them).
 std::string claimAnswerText(const ClaimJudgement& judgement, const PrizeList& list);
 
 // The host's claim refused before it is judged: in a game that does not play by claims, and

@@ -82,8 +82,9 @@ class GameView {
   // ended), opened as `opening`; with `abandoned`, the game before ended unfinished (its
   // prizes stay won).
   virtual void nextGame(const Game& game, const GameOpening& opening, bool abandoned) = 0;
-  // The host asked for the night's scores after `games` games (the current one included).
-  virtual void scoresShown(std::span<const CardScore> scores, int games) = 0;
+  // The host asked for the night's scores after `games` games (the current one included, and
+  // `playing` while it is not over).
+  virtual void scoresShown(std::span<const CardScore> scores, int games, bool playing) = 0;
   // The host asked to see card `index`, the board, or the commands.
   virtual void cardShown(const Game& game, int index) = 0;
   virtual void boardShown(const Game& game) = 0;
@@ -93,7 +94,8 @@ class GameView {
   // The session waits for the next command.
   virtual void waiting(const Game& game) = 0;
   // The timer of a game on a timer (RoomRules::every) is now `state`, its next call `left`
-  // from now while RUNNING (zero or more; zero otherwise). Told only in a seeded or random game
+  // from now while RUNNING or HELD (zero or more; zero otherwise); PAUSED first, as every game
+  // on a timer opens paused until go. Told only in a seeded or random game
   // with a timer: after opened() and nextGame(), and after each change of the timer. A view
   // that shows no timer keeps this default, which does nothing.
   virtual void timerChanged(TimerState /*state*/, std::chrono::steady_clock::duration /*left*/) {}

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "command.h"
 #include "game_text.h"
@@ -49,6 +50,7 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
     }
     openPrizes(game);
     say(startHint(info.manual) + "\n");
+    if (info.onTimer()) say(timerWaitsText(*info.rules.every) + "\n");
     return;
   }
   if (info.opening.number > 1) say(resumedGameText(info.opening.number) + "\n");
@@ -66,7 +68,11 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
         callWording(std::to_string(prize.call)) + ")\n");
   }
   openPrizes(game);
-  if (game.isOver()) say(overText(game) + " " + undoOrQuit() + "\n");
+  if (game.isOver()) {
+    say(overText(game) + " " + undoOrQuit() + "\n");
+  } else if (info.onTimer()) {
+    say(timerWaitsText(*info.rules.every) + "\n");
+  }
 }
 
 void PlainView::called(const Game& game, std::span<const Prize> given) {
@@ -116,10 +122,21 @@ void PlainView::nextGame(const Game& game, const GameOpening& opening, bool aban
     say(fill(tr("{1} in play."), {trCounted(game.inPlayCount(), "card is", "cards are")}) + "\n");
   }
   say(startHint(info_.manual) + "\n");
+  if (info_.onTimer()) say(timerWaitsText(*info_.rules.every) + "\n");
 }
 
-void PlainView::scoresShown(std::span<const CardScore> scores, int games) {
-  for (const std::string& line : scoresLines(scores, games)) say(line + "\n");
+void PlainView::timerChanged(TimerState state, std::chrono::steady_clock::duration left) {
+  const TimerState before = std::exchange(timer_, state);
+  if (state == before || !info_.rules.every) return;
+  if (state == TimerState::HELD) {
+    say(timerHeldText(std::chrono::ceil<std::chrono::seconds>(left).count()) + "\n");
+  } else if (state == TimerState::RUNNING && before == TimerState::OFF) {
+    say(timerGoesText(*info_.rules.every) + "\n");
+  }
+}
+
+void PlainView::scoresShown(std::span<const CardScore> scores, int games, bool playing) {
+  for (const std::string& line : scoresLines(scores, games, playing)) say(line + "\n");
 }
 
 void PlainView::cardShown(const Game& game, int index) {

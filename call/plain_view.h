@@ -24,12 +24,16 @@ class PlainView : public GameView {
   void dropped(const Game& game, const std::vector<int>& cards) override;
   void claimed(const Game& game, std::span<const Prize> prizes) override;
   void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override;
-  void scoresShown(std::span<const CardScore> scores, int games) override;
+  void scoresShown(std::span<const CardScore> scores, int games, bool playing) override;
   void cardShown(const Game& game, int index) override;
   void boardShown(const Game& game) override;
   void helpShown(const Game& game) override;
   void told(std::string_view message) override;
   void waiting(const Game& game) override;
+  // A line when a claim holds the timer, and when an undo reopens a game that was over and its
+  // timer runs again; the rest is said by the session's answers to pause and go and by the
+  // opening's lines, so that a running timer adds no line to each call.
+  void timerChanged(TimerState state, std::chrono::steady_clock::duration left) override;
   void closed(const Game& game, Ending ending) override;
   std::string failure() const override { return failure_; }
 
@@ -44,6 +48,7 @@ class PlainView : public GameView {
   int fd_;
   bool prompts_;
   SessionInfo info_;
+  TimerState timer_ = TimerState::OFF;  // as last told
   std::string pending_;
   std::string failure_;
 };

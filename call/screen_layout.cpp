@@ -15,6 +15,9 @@ constexpr int FULL_BANDS = 1 + PRIZE_ROWS + PANEL_MIN_ROWS + 1;
 constexpr int BESIDE_BOARD = BOARD_WIDTH + 1;
 // The compact screen keeps the count, one line of the panel and the input line.
 constexpr int COMPACT_BANDS = 3;
+// The columns the count's line keeps beside the timer: "Call 73 of 90: 58" and some calls
+// before it.
+constexpr int COUNT_WIDTH = 24;
 
 // The fewest columns of a cell `rows` tall: four for every three rows, so that a digit is never
 // narrower than two fifths of its height as it is seen.
@@ -53,7 +56,19 @@ void placeNumber(ScreenLayout& layout, const Rectangle& area, int rows) {
 
 }  // namespace
 
-ScreenLayout screenLayout(int width, int height) {
+namespace {
+
+// The timer on the right of the top line, which the count's line gives up for it where the
+// count keeps COUNT_WIDTH columns.
+void timerOnTop(ScreenLayout& layout) {
+  if (layout.count.empty() || layout.count.width < COUNT_WIDTH + TIMER_WIDTH) return;
+  layout.count.width -= TIMER_WIDTH;
+  layout.timer = {0, layout.count.width, 1, TIMER_WIDTH};
+}
+
+}  // namespace
+
+ScreenLayout screenLayout(int width, int height, bool timer) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   ScreenLayout layout;
@@ -70,9 +85,18 @@ ScreenLayout screenLayout(int width, int height) {
     placeNumber(layout, {1, 0, upperRows, width - BESIDE_BOARD}, rows);
     layout.prizes = {1 + upperRows, 0, PRIZE_ROWS, width};
     layout.panel = {layout.prizes.top + PRIZE_ROWS, 0, panelRows, width};
+    if (timer) {
+      const int below = upperRows - BOARD_ROWS;  // the rows under the board, beside the number
+      if (below >= 1) {
+        layout.timer = {1 + BOARD_ROWS + (below >= 2 ? 1 : 0), layout.board.left, 1, BOARD_WIDTH};
+      } else {
+        timerOnTop(layout);
+      }
+    }
     return layout;
   }
   if (height >= 3) layout.panel = {height - 2, 0, 1, width};
+  if (timer) timerOnTop(layout);
   if (height < 1 + COMPACT_BANDS) return layout;
   // Never taller than the smallest full screen at least as wide and as tall draws it, so that
   // growing into the full screen never shrinks the number.

@@ -1,5 +1,6 @@
 // Where each part of the caller's full screen goes for a terminal's size: the count line, the
-// called number in block digits, the board, the prizes banner, the panel and the input line.
+// called number in block digits, the board, the timer's line, the prizes banner, the panel and
+// the input line.
 // Pure arithmetic on the size, so that a table of sizes can check it without a terminal.
 #pragma once
 
@@ -35,6 +36,9 @@ inline constexpr int PANEL_ROWS = 5;
 // the compact screen: the count, the number, one line of the panel and the input line.
 inline constexpr int FULL_WIDTH = 28 + BOARD_WIDTH + 1;
 inline constexpr int FULL_HEIGHT = 1 + BOARD_ROWS + PRIZE_ROWS + PANEL_MIN_ROWS + 1;
+// The columns that the timer's line takes at the right of the top line, where the rows under
+// the board have no room for it (timerStatusText is never wider).
+inline constexpr int TIMER_WIDTH = 36;
 
 struct ScreenLayout {
   bool full = false;  // the board, the prizes and the panel's rows; else the compact screen
@@ -46,7 +50,11 @@ struct ScreenLayout {
   int cellWidth = 0;   // the columns and rows of one cell of a digit's 3 x 5 pattern;
   int cellHeight = 0;  // 0 and 0 when the number is written as text
   Rectangle board;     // empty in the compact screen
-  Rectangle prizes;    // empty in the compact screen
+  // The timer's line: under the board, a row apart from it where there is one, or else the
+  // right of the top line (the count's line then ends before it, keeping 24 columns at the
+  // least: narrower terminals show no timer); empty without a timer.
+  Rectangle timer;
+  Rectangle prizes;  // empty in the compact screen
   Rectangle panel;
   Rectangle input;  // the bottom line
 };
@@ -56,7 +64,8 @@ struct ScreenLayout {
 // number's height never falls when the terminal grows in either direction: a cell is between
 // 4 columns for every 3 rows and 2 columns for every row, as tall as the room allows, and the
 // compact screen's number is never taller than the one of the smallest full screen at least as
-// large as it.
-ScreenLayout screenLayout(int width, int height);
+// large as it. With `timer` (a timer that is shown: running, held or paused) the timer gets
+// its line, and nothing else moves but the end of the top line.
+ScreenLayout screenLayout(int width, int height, bool timer = false);
 
 }  // namespace tombala::call

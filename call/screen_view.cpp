@@ -101,6 +101,8 @@ enum class Role : std::size_t {
   MESSAGE,       // a message in the panel
   HELP,          // a line of the help in the panel
   PROMPT,        // the input line's prompt
+  TIMER,         // the timer's line while it runs
+  TIMER_PAUSED,  // the timer's line while it is paused or held
   END
 };
 
@@ -137,6 +139,8 @@ struct ScreenView::Look {
         {Role::MESSAGE, A_BOLD, A_BOLD},
         {Role::HELP, A_NORMAL, A_NORMAL},
         {Role::PROMPT, A_BOLD, A_BOLD},
+        {Role::TIMER, A_BOLD, A_BOLD},
+        {Role::TIMER_PAUSED, COLOR_PAIR(NEWEST_PRIZE_PAIR) | A_BOLD, A_REVERSE | A_BOLD},
     };
     static_assert(std::size(inks) == static_cast<std::size_t>(Role::END));
     Look look;
@@ -227,6 +231,7 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
         fill(tr("The board: {1}; each player's card: {1}card"), {info.pages.front()}));
   }
   panelLines_.push_back(startHint(info.manual));
+  if (info.onTimer() && !game.isOver()) panelLines_.push_back(timerWaitsText(*info.rules.every));
 }
 
 void ScreenView::called(const Game& game, std::span<const Prize> prizes) {
@@ -290,12 +295,13 @@ void ScreenView::nextGame(const Game& game, const GameOpening& opening, bool aba
   if (abandoned) panelLines_.push_back(abandonedText(opening.number - 1));
   panelLines_.push_back(gameBeganText(opening));
   panelLines_.push_back(startHint(info_.manual));
+  if (info_.onTimer()) panelLines_.push_back(timerWaitsText(*info_.rules.every));
 }
 
-void ScreenView::scoresShown(std::span<const CardScore> scores, int games) {
+void ScreenView::scoresShown(std::span<const CardScore> scores, int games, bool playing) {
   // Shown as the help is, so that Enter closes it.
   panel_ = Panel::HELP;
-  panelLines_ = scoresLines(scores, games);
+  panelLines_ = scoresLines(scores, games, playing);
   panelLines_.emplace_back(tr("(Enter closes this panel)"));
 }
 
@@ -330,6 +336,30 @@ void ScreenView::waiting(const Game& game) {
   draw();
 }
 
+void ScreenView::timerChanged(TimerState state, std::chrono::steady_clock::duration left) {
+  timer_ = state;
+  timerDue_ = std::chrono::steady_clock::now() + left;
+}
+
+std::string ScreenView::timerLine() const {
+  const auto left = std::chrono::ceil<std::chrono::seconds>(timerDue_ - Wait::Clock::now());
+  return timerStatusText(timer_, std::max<long long>(left.count(), 0));
+}
+
+void ScreenView::drawTimer(const Rectangle& line) {
+  const std::string text = timerLine();
+  timerDrawn_ = text;
+  move(line.top, line.left);
+  for (int i = 0; i < line.width; ++i) addch(' ');
+  if (text.empty()) return;
+  const int across = columnsOf(text);
+  // On the top line it ends at the right edge; under the board it starts at the board's left.
+  const int at = line.top == 0 ? line.left + std::max(0, line.width - across - 1) : line.left + 1;
+  put(line.top, at, text,
+      (*look_)[timer_ == TimerState::RUNNING ? Role::TIMER : Role::TIMER_PAUSED],
+      line.left + line.width - at);
+}
+
 void ScreenView::closed(const Game& /*game*/, Ending ending) {
   leave();
   std::string text;
@@ -349,7 +379,17 @@ InputLine ScreenView::next(const Wait& wait) {
       if (::poll(&woken, 1, 0) > 0) return {InputLine::Kind::WOKEN, {}};
     }
     const int key = wgetch(stdscr);
-    if (key == ERR) continue;
+    if (key == ERR) {
+      // The countdown kept current: redrawn when its whole seconds change.
+      if (timer_ != TimerState::OFF && timerLine() != timerDrawn_) {
+        const Rectangle line = screenLayout(COLS, LINES, true).timer;
+        if (!line.empty()) drawTimer(line);
+        const Rectangle input = screenLayout(COLS, LINES, true).input;
+        if (!input.empty()) drawInput(input.top, input.width);
+        refresh();
+      }
+      continue;
+    }
     if (key == KEY_RESIZE) {
       draw();
       continue;
@@ -384,7 +424,7 @@ InputLine ScreenView::next(const Wait& wait) {
         tooLong_ = true;
       }
     }
-    const Rectangle line = screenLayout(COLS, LINES).input;
+    const Rectangle line = screenLayout(COLS, LINES, timer_ != TimerState::OFF).input;
     if (!line.empty()) drawInput(line.top, line.width);
     refresh();
   }
@@ -393,10 +433,11 @@ InputLine ScreenView::next(const Wait& wait) {
 void ScreenView::draw() {
   if (!gScreenTaken || game_ == nullptr) return;
   erase();
-  const ScreenLayout layout = screenLayout(COLS, LINES);
+  const ScreenLayout layout = screenLayout(COLS, LINES, timer_ != TimerState::OFF);
   const int number = game_->callCount() > 0 ? game_->calls().back() : 0;
   if (!layout.count.empty()) drawStatus(layout.count);
   if (!layout.board.empty()) drawBoard(layout.board);
+  if (!layout.timer.empty()) drawTimer(layout.timer);
   if (number != 0 && !layout.number.empty()) drawNumber(number, layout);
   // Help or messages longer than the panel take the prizes' rows too while they are open (the
   // host reads them now; the prizes come back when the panel closes), never the number's or

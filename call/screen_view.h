@@ -4,6 +4,7 @@
 // bottom. Drawn through ncurses on the alternate screen, which is left on every way out.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,12 +36,14 @@ class ScreenView : public GameView, public LineSource {
   void dropped(const Game& game, const std::vector<int>& cards) override;
   void claimed(const Game& game, std::span<const Prize> prizes) override;
   void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override;
-  void scoresShown(std::span<const CardScore> scores, int games) override;
+  void scoresShown(std::span<const CardScore> scores, int games, bool playing) override;
   void cardShown(const Game& game, int index) override;
   void boardShown(const Game& game) override;
   void helpShown(const Game& game) override;
   void told(std::string_view message) override;
   void waiting(const Game& game) override;
+  // Kept for the timer's line, which counts down while the host's line is read.
+  void timerChanged(TimerState state, std::chrono::steady_clock::duration left) override;
   void closed(const Game& game, Ending ending) override;
   std::string failure() const override { return failure_; }
 
@@ -59,6 +62,9 @@ class ScreenView : public GameView, public LineSource {
   void draw();
   void drawStatus(const Rectangle& line);
   void drawBoard(const Rectangle& board);
+  // The timer's line as it reads now (timerStatusText), and drawn in `line`.
+  std::string timerLine() const;
+  void drawTimer(const Rectangle& line);
   void drawNumber(int number, const ScreenLayout& layout);
   void drawPrizes(const Rectangle& banner);
   void drawPanel(const Rectangle& panel);
@@ -80,6 +86,9 @@ class ScreenView : public GameView, public LineSource {
   std::vector<std::string> panelLines_;
   int panelCard_ = -1;
   std::size_t newestPrize_ = 0;  // the prizes from this one on fell with the last event
+  TimerState timer_ = TimerState::OFF;
+  std::chrono::steady_clock::time_point timerDue_{};
+  std::string timerDrawn_;  // the timer's line as last drawn
   std::string input_;
   bool tooLong_ = false;
   std::string failure_;

@@ -428,7 +428,9 @@ void GameSession::showScores() {
   std::vector<std::vector<Prize>> games = earlier_;
   games.push_back(game_.prizes());
   const std::vector<CardScore> scores = nightScores(games, bogeys_);
-  show([&](GameView& view) { view.scoresShown(scores, static_cast<int>(games.size())); });
+  show([&](GameView& view) {
+    view.scoresShown(scores, static_cast<int>(games.size()), !game_.isOver());
+  });
 }
 
 void GameSession::check(int card) {

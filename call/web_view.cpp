@@ -239,6 +239,7 @@ std::string timerJson(TimerState state, std::chrono::steady_clock::time_point du
                       std::chrono::steady_clock::time_point now) {
   switch (state) {
     case TimerState::RUNNING:
+    case TimerState::HELD:  // the board counts down to the held call as to any other
       return R"({"type":"timer","state":"running","in":)" + tenthsText(now, due) + "}";
     case TimerState::PAUSED:
       return R"({"type":"timer","state":"paused"})";

@@ -68,7 +68,8 @@ class WebView : public GameView {
   void dropped(const Game& game, const std::vector<int>& cards) override;
   void claimed(const Game& game, std::span<const Prize> prizes) override;
   void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override;
-  void scoresShown(std::span<const CardScore> /*scores*/, int /*games*/) override {}
+  void scoresShown(std::span<const CardScore> /*scores*/, int /*games*/,
+                   bool /*playing*/) override {}
   void cardShown(const Game& /*game*/, int /*index*/) override {}
   void boardShown(const Game& /*game*/) override {}
   void helpShown(const Game& /*game*/) override {}

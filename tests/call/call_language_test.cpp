@@ -107,7 +107,8 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
         "Tombala: Card 6, Card 8 (set 229V77)",
         std::string(
             "Tombala has fallen: the game is over after 77 calls. The game log is "
-            "'en.log'. Type next for the next game, undo to take the last call back, or quit."),
+            "'en.log'. Type next for the next game, scores for the night's scores, undo to take "
+            "the last call back, or quit to end the night."),
         "  check N    show card N"},
        {"Checking 90 calls on 40 cards (set 229V77).", "Call 1: 15",
         "First \u00e7inko: Card 17 (set 229V77)",
@@ -121,9 +122,9 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
         "\u0130kinci \u00e7inko: Kart 38 (tak\u0131m 229V77)",
         "Tombala: Kart 6, Kart 8 (tak\u0131m 229V77)",
         std::string("Tombala \u00e7\u0131kt\u0131: oyun 77 \u00e7ekili\u015f sonunda bitti. Oyun "
-                    "kayd\u0131: 'tr.log'. Sonraki oyun i\u00e7in: sonraki; son "
-                    "\u00e7ekili\u015fi geri almak i\u00e7in: geri al; \u00e7\u0131kmak "
-                    "i\u00e7in: \u00e7\u0131k."),
+                    "kayd\u0131: 'tr.log'. Sonraki oyun i\u00e7in: sonraki; gecenin "
+                    "puanlar\u0131 i\u00e7in: puanlar; son \u00e7ekili\u015fi geri almak "
+                    "i\u00e7in: geri al; geceyi bitirmek i\u00e7in: \u00e7\u0131k."),
         "  kontrol N   N numaral\u0131 kart\u0131 g\u00f6ster"},
        {"40 kart \u00fczerinde 90 \u00e7ekili\u015f denetleniyor (tak\u0131m 229V77).",
         "\u00c7ekili\u015f 1: 15", "Birinci \u00e7inko: Kart 17 (tak\u0131m 229V77)",

@@ -111,7 +111,8 @@ TEST_F(CallProgramTest, SeededGameWithoutCardsCallsTheReferenceOrder) {
     EXPECT_EQ(lines(result.out).front(), "Game log: '" + log + "'");
     EXPECT_EQ(lineAfter(lines(result.out), expected.back()),
               "Every number is called: the game is over after 90 calls. The game log is '" + log +
-                  "'. Type next for the next game, undo to take the last call back, or quit.");
+                  "'. Type next for the next game, scores for the night's scores, undo to take "
+                  "the last call back, or quit to end the night.");
     // The game stays open: the five Enters after the end say so, and the end of the input
     // saves the game.
     std::string saved = "The input has ended. The game is saved in '" + log;
@@ -168,10 +169,12 @@ TEST_F(CallProgramTest, SeedSevenGivesTheReferencePrizesInPlayAndInTheClaimCheck
     EXPECT_EQ(lineAfter(played, lineAfter(played, tombala)),
               "Tombala has fallen: the game is over after " + std::to_string(lastCall) +
                   " calls. The game log is '" + name +
-                  ".log'. Type next for the next game, undo to take the last call back, or quit.");
+                  ".log'. Type next for the next game, scores for the night's scores, undo to "
+                  "take the last call back, or quit to end the night.");
     EXPECT_EQ(std::count(played.begin(), played.end(),
                          "The game is over: next starts the next game (next LIST with other "
-                         "prizes), undo takes the last call back, quit ends the night."),
+                         "prizes), scores shows the night's scores, undo takes the last call "
+                         "back, quit ends the night."),
               90 - lastCall);
     EXPECT_EQ(checked.back(), "Tombala has fallen: the game is over after " +
                                   std::to_string(lastCall) + " calls. The " +
@@ -1068,8 +1071,9 @@ TEST_F(CallProgramTest, AFinishedGameResumesOpenAndUndoGoesOn) {
   EXPECT_EQ(resumed.status, 0);
   for (const char* part :
        {static_cast<const char*>("Tombala has fallen: the game is over after 73 calls. Type next "
-                                 "for the next game, undo to take the last call back, or "
-                                 "quit.\nThe game is over: next starts the next game"),
+                                 "for the next game, scores for the night's scores, undo to "
+                                 "take the last call back, or quit to end the night.\nThe game "
+                                 "is over: next starts the next game"),
         "Took back call 73: ", "Taken back: Tombala: Card ", "Call 73 of 90: ", "Card 1 (set "}) {
     EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
   }
@@ -1125,14 +1129,13 @@ TEST_F(CallProgramTest, ANightOfThreeGamesKeepsItsScoresAcrossAKill) {
   for (const std::string& part :
        {"The night goes on with game 2, after the games before it and their scores.\nResumed: 4 "
         "of 90 called, the last " +
-            killed[HEADER_LINES + 77].substr(5) + ".\n" + "The night's scores after 2 games:\n" +
-            scores,
+            killed[HEADER_LINES + 77].substr(5) + ".\n" + "The night's scores so far:\n" + scores,
         std::string("Game 2 is not over: type next again to abandon it and start game 3.\n"
                     "Game 2 is abandoned; the prizes it gave stay won.\nGame 3 begins: First "
                     "\u00e7inko, Second \u00e7inko, Tombala.\n"),
         // The next typed after game 3 began is no second next of game 2's.
         std::string("Press Enter for each number; help lists the commands.\nGame 3 is not over"),
-        "The night's scores after 3 games:\n" + scores,
+        "The night's scores so far:\n" + scores,
         std::string("(0 of 90 called).\nGame 3 has no call to take back yet; undo never reaches "
                     "into game 2.\n")}) {
     EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
@@ -1294,7 +1297,7 @@ TEST_F(CallProgramTest, ClaimsNeedKeysAndHoldAtTheTerminalAndOnResume) {
   ASSERT_EQ(game.status, 0) << game.err;
   EXPECT_NE(game.err.find("Note: made the secret file 'cards.txt.keys'"), std::string::npos);
   EXPECT_TRUE(fs::exists(file("cards.txt.keys")));
-  EXPECT_NE(game.out.find("Card 1 has no first \u00e7inko: row 1 still needs 70.\n"),
+  EXPECT_NE(game.out.find("Card 1 has no first \u00e7inko: row 1 still needs the number 70.\n"),
             std::string::npos);
   EXPECT_NE(game.out.find("iddia takes a card number and one prize"), std::string::npos);
   EXPECT_NE(game.out.find("This game plays for no corners.\n"), std::string::npos);
@@ -1342,9 +1345,10 @@ std::string claimRequest(long long card, const std::string& key, int call) {
 }
 
 // Seed 7 on seed-0-40-cards.txt: card 1 has five numbers called from call 28 on, card 2 from
-// call 51 on (tests/data). A room by late claims for two early fives, on a timer that the
-// host pauses at once: a bogey from card 2's phone, card 1's claim at the terminal, a kill,
-// and the resume plays by the same rules: the timer, late claims, and the bogey scored.
+// call 51 on (tests/data). A room by late claims for two early fives, on a timer that opens
+// paused and stays so (pause is answered that it is paused already): a bogey from card 2's phone,
+// card 1's claim at the terminal, a kill, and the resume plays by the same rules: the timer, late
+// claims, and the bogey scored.
 TEST_F(CallProgramTest, AKilledGameByClaimsResumesWithItsRulesAndBogeys) {
   fs::copy_file(dataFile("seed-0-40-cards.txt"), file("cards.txt"));
   const std::string port = freePort();
@@ -1357,8 +1361,11 @@ TEST_F(CallProgramTest, AKilledGameByClaimsResumesWithItsRulesAndBogeys) {
     const std::size_t key = waitForText(file("out.txt"), "\nKey ");
     ASSERT_NE(key, std::string::npos) << readFile(file("out.txt"));
     const std::string shown = readFile(file("out.txt"));
-    EXPECT_NE(shown.find("The timer is paused: go calls the next number 5 s after it.\n"),
+    EXPECT_NE(shown.find("Press Enter for each number; help lists the commands.\nThe timer waits: "
+                         "go starts the calls, a number every 5 s (Enter calls one at once).\n"),
               std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("The timer is paused already: go starts it again.\n"), std::string::npos)
         << shown;
     const std::string answer = exchange(static_cast<unsigned short>(std::stoi(port)),
                                         claimRequest(2, shown.substr(key + 5, 9), 30));
@@ -1380,12 +1387,16 @@ TEST_F(CallProgramTest, AKilledGameByClaimsResumesWithItsRulesAndBogeys) {
       << killed;
 
   // Calls 31 to 53: card 2's early five came with call 51, so its claim holds by late claims.
+  // The resumed game waits for go as a new one does.
   const CallRun resumed =
       run({"--resume", "k.log"}, "pause\nscores\nhelp\n" + repeat("\n", 23) + "claim 2\nquit\n");
   ASSERT_EQ(resumed.status, 0) << resumed.err;
   for (const char* part :
-       {"The timer is paused: go calls the next number 5 s after it.\n",
-        "The night's scores after 1 game:\nCard 1: Early five in game 1\nCard 2: 1 bogey\n",
+       {"Resumed: 30 of 90 called, the last ",
+        // The opening's wait for go, then the answer to pause.
+        "The timer waits: go starts the calls, a number every 5 s (Enter calls one at once).\n",
+        "(Enter calls one at once).\nThe timer is paused already: go starts it again.\n",
+        "The night's scores so far:\nCard 1: Early five in game 1\nCard 2: 1 bogey\n",
         "claim a prize for card N\n", "pause the timer\n",
         "Call 53 of 90: 9\nSecond early five: Card 2 (set "}) {
     EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
@@ -1395,11 +1406,20 @@ TEST_F(CallProgramTest, AKilledGameByClaimsResumesWithItsRulesAndBogeys) {
   EXPECT_TRUE(log.ends_with("\nclaim 2 early-five 53\n")) << log;
 }
 
-// Seed 1 every 2 s through a pipe: the calls come by themselves, none while paused, and go
-// brings them back. No bound on how fast: only that they come, and that none comes for a
-// while after the pause is answered.
+// Seed 1 every 2 s through a pipe: the game opens paused and calls nothing until go; then the
+// calls come by themselves, none while paused, and go brings them back. No bound on how fast:
+// only that they come, and that none comes for a while after the game opens or the pause is
+// answered.
 TEST_F(CallProgramTest, CallsOnATimerComeByThemselvesAndPauseStopsThem) {
   RunningCall game({"--seed", "1", "--every", "2", "--log", "t.log"}, folder.path(), "out.txt");
+  const std::string waits =
+      "The timer waits: go starts the calls, a number every 2 s (Enter calls one at once).\n";
+  const std::size_t opened = waitForText(file("out.txt"), waits);
+  ASSERT_NE(opened, std::string::npos) << readFile(file("out.txt"));
+  EXPECT_EQ(waitForText(file("out.txt"), "Call ", opened, std::chrono::seconds(3)),
+            std::string::npos)
+      << readFile(file("out.txt"));
+  game.type("go\n");
   ASSERT_NE(waitForText(file("out.txt"), "Call 2 of 90: 2\n"), std::string::npos)
       << readFile(file("out.txt"));
   game.type("pause\n");
@@ -1427,6 +1447,29 @@ TEST_F(CallProgramTest, CallsOnATimerComeByThemselvesAndPauseStopsThem) {
   ASSERT_GE(calls.size(), 3U);
   EXPECT_EQ(calls, std::vector<int>(order.begin(),
                                     order.begin() + static_cast<std::ptrdiff_t>(calls.size())));
+}
+
+// The board's countdown agrees with the terminal: the state frame of a served game on a timer
+// says paused from the opening until go, then running, and paused again after pause.
+TEST_F(CallProgramTest, TheBoardsTimerIsPausedUntilGoAsTheTerminalSays) {
+  const std::string port = freePort();
+  RunningCall game({"--seed", "1", "--every", "5", "--serve", port, "--log", "s.log"},
+                   folder.path(), "out.txt");
+  ASSERT_TRUE(listensWithin(port, std::chrono::seconds(20)));
+  Client events(static_cast<unsigned short>(std::stoi(port)));
+  ASSERT_TRUE(events.send(get("/events")));
+  const std::string opened = events.readUntil(R"("state":"paused"})");
+  EXPECT_NE(opened.find("event: state\ndata: {\"type\":\"timer\",\"state\":\"paused\"}"),
+            std::string::npos)
+      << opened;
+  EXPECT_EQ(opened.find(R"("state":"running")"), std::string::npos) << opened;
+  game.type("go\n");
+  const std::string going = events.readUntil(R"("state":"running","in":)");
+  EXPECT_NE(going.find(R"("state":"running","in":)"), std::string::npos) << going;
+  game.type("pause\n");
+  const std::string paused = events.readUntil(R"("state":"paused"})");
+  EXPECT_NE(paused.find(R"("state":"paused"})"), std::string::npos) << paused;
+  game.type("quit\n");
 }
 
 // Everything that can refuse a resume is checked, and the port bound, before the log is

@@ -184,8 +184,9 @@ TEST_F(CallTerminalTest, EachSizeShowsTheNumberLargeTheCallsBeforeAndTheMarkedBo
     // 80 x 24 it takes the prizes' rows while it is open.
     tmux.keys("help Enter");
     const std::string help = tmux.waitFor("(Enter closes this panel)");
-    for (const char* line : {"Call 7 of 90: 82", "play LIST", "scores", "quit       save the game",
-                             "   5  [15]  25   35   45   55  [65]  75   85"}) {
+    for (const char* line :
+         {"Call 7 of 90: 82", "play LIST", "scores", "quit       save and end the night",
+          "   5  [15]  25   35   45   55  [65]  75   85"}) {
       EXPECT_NE(help.find(line), std::string::npos) << line << "\nnot on:\n" << help;
     }
     EXPECT_EQ(digitRows(help), digitRows(screen)) << help;
@@ -257,6 +258,48 @@ TEST_F(CallTerminalTest, AResumedGameShowsItsLastNumberAtOnce) {
   EXPECT_EQ(lines(screen).front().rfind("Call 3 of 90: 51   before: 73 15", 0), 0U) << screen;
   EXPECT_GE(digitRows(screen), 5) << screen;
   EXPECT_NE(screen.find("Resumed from 'game.log'."), std::string::npos) << screen;
+}
+
+// Seed 7 every 2 s at 80 x 24: the game opens paused and says that go starts the calls; after
+// go the line under the board counts down and the calls come by themselves; pause shows
+// paused; the game resumed from its log opens paused again.
+TEST_F(CallTerminalTest, TheTimerCountsDownUnderTheBoardAndEveryGameOpensPaused) {
+  const std::string paused = "Timer paused: go starts the calls";
+  // The timer's line: a row under the board's eleven, beside the number's blocks.
+  const auto timerLine = [](const std::string& screen) {
+    const std::vector<std::string> rows = lines(screen);
+    if (rows.size() <= 13) return std::string();
+    const std::string& row = rows[13];
+    const std::size_t block = row.rfind(BLOCK);
+    const std::size_t text =
+        row.find_first_not_of(' ', block == std::string::npos ? 0 : block + BLOCK.size());
+    return text == std::string::npos ? std::string() : row.substr(text);
+  };
+  {
+    const Tmux tmux(game("NO_COLOR=1", "--seed 7 --every 2 --log game.log"), 80, 24);
+    const std::string opened = tmux.waitFor(paused);
+    EXPECT_EQ(timerLine(opened), paused) << opened;
+    EXPECT_NE(opened.find("No number called yet"), std::string::npos) << opened;
+    EXPECT_NE(opened.find("The timer waits: go starts the calls, a number every 2 s"),
+              std::string::npos)
+        << opened;
+    tmux.keys("go Enter");
+    const std::string first = tmux.waitFor("Call 1 of 90: 15");  // by itself, 2 s after go
+    EXPECT_EQ(lines(first).front().rfind("Call 1 of 90: 15", 0), 0U) << first;
+    const std::string counting = tmux.waitFor("Next number in 1 s");
+    EXPECT_EQ(timerLine(counting), "Next number in 1 s") << counting;
+    tmux.keys("pause Enter");
+    const std::string stopped = tmux.waitFor("The timer is paused: go calls the next number");
+    EXPECT_EQ(timerLine(stopped), paused) << stopped;
+    tmux.keys("quit Enter");
+    tmux.waitFor("EXIT=");
+  }
+  const Tmux resumed("cd " + folder.path().string() + " && LC_ALL=C.UTF-8 NO_COLOR=1 " +
+                         callProgram() + " --resume game.log",
+                     80, 24);
+  const std::string screen = resumed.waitFor("Resumed from 'game.log'.");
+  EXPECT_EQ(timerLine(screen), paused) << screen;
+  EXPECT_NE(screen.find("The timer waits: go starts the calls"), std::string::npos) << screen;
 }
 
 TEST_F(CallTerminalTest, ADumbTerminalGetsThePlainLines) {

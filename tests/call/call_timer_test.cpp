@@ -73,20 +73,23 @@ void run(CallTimer& timer, const std::vector<Step>& steps) {
 constexpr TimerState RUNNING = TimerState::RUNNING;
 constexpr TimerState PAUSED = TimerState::PAUSED;
 constexpr TimerState OFF = TimerState::OFF;
+constexpr TimerState HELD = TimerState::HELD;
 
 // Every 8 s, a claim keeping the next call 10 s from its call.
 TEST(CallTimerTest, CallsPausesGoesAndHoldsForClaimsOncePerCall) {
   CallTimer timer(8, 10);
   EXPECT_EQ(timer.state(), OFF);
   run(timer, {
-                 {Do::START, 0, 0, true, RUNNING, 8},
+                 // The game opens paused: nothing is due until go.
+                 {Do::START, 0, 0, true, PAUSED, -1},
+                 {Do::GO, 0, 0, true, RUNNING, 8},
                  {Do::CALL, 8, 1, true, RUNNING, 16},
                  // The host's Enter before the timer: the next is 8 s after it.
                  {Do::CALL, 11, 2, true, RUNNING, 19},
                  // A claim for call 2 holds: no call before 11 + 10.
-                 {Do::CLAIM, 12, 2, true, RUNNING, 21},
+                 {Do::CLAIM, 12, 2, true, HELD, 21},
                  // A second claim for call 2 holds nothing more.
-                 {Do::CLAIM, 13, 2, false, RUNNING, 21},
+                 {Do::CLAIM, 13, 2, false, HELD, 21},
                  {Do::CALL, 21, 3, true, RUNNING, 29},
                  // A claim for call 1, long past, moves nothing, and neither does a later one.
                  {Do::CLAIM, 22, 1, false, RUNNING, 29},
@@ -102,14 +105,17 @@ TEST(CallTimerTest, CallsPausesGoesAndHoldsForClaimsOncePerCall) {
                  {Do::UNDO, 42, 0, true, RUNNING, 50},
                  // Call 4 again: a claim for it counts from the new call.
                  {Do::CALL, 44, 4, true, RUNNING, 52},
-                 {Do::CLAIM, 45, 4, true, RUNNING, 54},
+                 {Do::CLAIM, 45, 4, true, HELD, 54},
+                 // A held timer pauses as a running one does.
+                 {Do::PAUSE, 46, 0, true, PAUSED, -1},
              });
 }
 
 TEST(CallTimerTest, StopsAtTheGamesEndAndStartsWithTheNext) {
   CallTimer timer(5, 10);
   run(timer, {
-                 {Do::START, 0, 0, true, RUNNING, 5},
+                 {Do::START, 0, 0, true, PAUSED, -1},
+                 {Do::GO, 0, 0, true, RUNNING, 5},
                  {Do::CALL, 5, 1, true, RUNNING, 10},
                  {Do::STOP, 6, 0, true, OFF, -1},
                  {Do::PAUSE, 7, 0, false, OFF, -1},
@@ -118,22 +124,26 @@ TEST(CallTimerTest, StopsAtTheGamesEndAndStartsWithTheNext) {
                  // Undo reopens the game over: running again from now.
                  {Do::UNDO, 9, 0, true, RUNNING, 14},
                  {Do::STOP, 10, 0, true, OFF, -1},
-                 // The night's next game, even after a pause.
-                 {Do::START, 20, 0, true, RUNNING, 25},
+                 // The night's next game opens paused too, and goes on go.
+                 {Do::START, 20, 0, true, PAUSED, -1},
+                 {Do::GO, 20, 0, true, RUNNING, 25},
                  {Do::PAUSE, 21, 0, true, PAUSED, -1},
                  {Do::STOP, 22, 0, true, OFF, -1},
-                 {Do::START, 30, 0, true, RUNNING, 35},
+                 {Do::START, 30, 0, true, PAUSED, -1},
+                 {Do::GO, 30, 0, true, RUNNING, 35},
                  // A claim for call 1 of this game counts from its own call, not the last game's.
                  {Do::CALL, 31, 1, true, RUNNING, 36},
-                 {Do::CLAIM, 32, 1, true, RUNNING, 41},
+                 {Do::CLAIM, 32, 1, true, HELD, 41},
              });
 }
 
 TEST(CallTimerTest, AResumedGameCountsItsEarlierCallsFromTheStart) {
   CallTimer timer(5, 10);
   run(timer, {
-                 {Do::START, 100, 7, true, RUNNING, 105},
-                 {Do::CLAIM, 101, 7, true, RUNNING, 110},
+                 // Resumed, it waits for go as a new game does.
+                 {Do::START, 100, 7, true, PAUSED, -1},
+                 {Do::GO, 100, 0, true, RUNNING, 105},
+                 {Do::CLAIM, 101, 7, true, HELD, 110},
                  {Do::CALL, 110, 8, true, RUNNING, 115},
              });
 }
@@ -141,7 +151,8 @@ TEST(CallTimerTest, AResumedGameCountsItsEarlierCallsFromTheStart) {
 TEST(CallTimerTest, AnUndoWhilePausedLeavesItPaused) {
   CallTimer timer(8, 10);
   run(timer, {
-                 {Do::START, 0, 0, true, RUNNING, 8},
+                 {Do::START, 0, 0, true, PAUSED, -1},
+                 {Do::GO, 0, 0, true, RUNNING, 8},
                  {Do::CALL, 8, 1, true, RUNNING, 16},
                  {Do::CALL, 16, 2, true, RUNNING, 24},
                  {Do::PAUSE, 17, 0, true, PAUSED, -1},

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -209,7 +212,7 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
                 "puanlar     gecenin puanlar\u0131",
                 "geri al     son \u00e7ekili\u015fi geri al",
                 "yard\u0131m      bu komutlar\u0131 g\u00f6ster",
-                "\u00e7\u0131k         oyunu kaydet ve dur",
+                "\u00e7\u0131k         kaydet ve geceyi bitir",
             }));
   speak(Language::ENGLISH);
   EXPECT_EQ(helpLines(true, false), (std::vector<std::string>{
@@ -222,7 +225,7 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
                                         "scores     show the night's scores",
                                         "undo       take back the last call",
                                         "help       show these commands",
-                                        "quit       save the game and stop",
+                                        "quit       save and end the night",
                                     }));
   // Every line of every case fits, and every word help lists is read back as its command.
   for (const Language language : {Language::ENGLISH, Language::TURKISH}) {
@@ -379,6 +382,70 @@ TEST(CommandTest, ClaimTakesACardAndAtMostOnePrize) {
       EXPECT_NE(command.message.find(c.hint), std::string::npos) << command.message;
     }
   }
+}
+
+// The whole of `name`, a file of the sources (README.md), or the empty text.
+std::string sourceFile(const std::string& name) {
+  std::ifstream in(std::string(TOMBALA_SOURCE_DIR) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// `text` from the first `from` to the first `to` after it (the empty text without them).
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t start = text.find(from);
+  const std::size_t end = start == std::string::npos ? start : text.find(to, start);
+  return end == std::string::npos ? std::string() : text.substr(start, end - start);
+}
+
+std::vector<std::string> pairsOf(const std::vector<CommandWords>& words) {
+  std::vector<std::string> pairs;
+  pairs.reserve(words.size());
+  for (const CommandWords& word : words)
+    pairs.push_back(std::string(word.turkish) + " for " + std::string(word.english));
+  return pairs;
+}
+
+// The README's and the manual's lists of the Turkish words hold every command of the table the
+// prompt reads, each for its English word, in help's order, and nothing else.
+TEST(CommandTest, TheReadmeAndTheManualListEveryTurkishWordOfTheTable) {
+  const std::vector<std::string> expected = pairsOf(commandWords());
+  ASSERT_EQ(expected.size(), 13U);
+  EXPECT_EQ(expected[4], "sonraki for next");
+  EXPECT_EQ(expected[5], "puanlar for scores");
+
+  const std::string readme =
+      between(sourceFile("README.md"), "Each command has a Turkish word", "`help` lists those");
+  ASSERT_FALSE(readme.empty());
+  // "`kontrol N` (check)", "`geri al` (undo)", with a line's end anywhere between them.
+  const std::regex readmeWord(R"(`([^`]+?)(?: N| LIST)?`\s+\(([a-z]+)\))");
+  std::vector<std::string> listed;
+  for (auto it = std::sregex_iterator(readme.begin(), readme.end(), readmeWord);
+       it != std::sregex_iterator(); ++it) {
+    listed.push_back((*it)[1].str() + " for " + (*it)[2].str());
+  }
+  EXPECT_EQ(listed, expected) << readme;
+
+  const std::string manual =
+      between(sourceFile("man/tombala-call.1"), "Each command also has a Turkish word",
+              "lists those of the language in use");
+  ASSERT_FALSE(manual.empty());
+  // ".BR kontrol \" for \" check ,", ".BR \"geri al\" \" for \" undo ,", the Turkish letters as
+  // troff escapes.
+  const std::regex manualWord(R"(\.BR ("[^"]+"|\S+) " for " ([a-z]+))");
+  const std::pair<const char*, const char*> escapes[] = {
+      {"\\(,c", "\u00e7"}, {"\\(,C", "\u00c7"}, {"\\[.i]", "\u0131"}, {"\\[u0130]", "\u0130"}};
+  listed.clear();
+  for (auto it = std::sregex_iterator(manual.begin(), manual.end(), manualWord);
+       it != std::sregex_iterator(); ++it) {
+    std::string word = (*it)[1].str();
+    if (word.front() == '"') word = word.substr(1, word.size() - 2);
+    for (const auto& [escape, letter] : escapes) {
+      for (std::size_t at; (at = word.find(escape)) != std::string::npos;)
+        word.replace(at, std::string_view(escape).size(), letter);
+    }
+    listed.push_back(word + " for " + (*it)[2].str());
+  }
+  EXPECT_EQ(listed, expected) << manual;
 }
 
 }  // namespace

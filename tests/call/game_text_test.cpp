@@ -10,6 +10,8 @@
 #include "call_test_data.h"
 #include "card_list.h"
 #include "messages.h"
+#include "screen_layout.h"
+#include "text_convert.h"
 
 namespace tombala::call {
 namespace {
@@ -92,8 +94,11 @@ TEST_F(GameTextLanguageTest, PromptsAndHintsOfBothViews) {
        "Number drawn (help lists the commands): ",
        "\u00c7ekilen say\u0131 (komutlar\u0131 yard\u0131m listeler): "},
       {[] { return promptText(PromptView::PLAIN, true, true); },
-       "The game is over (undo, check N, quit): ",
-       "Oyun bitti (geri al, kontrol N, \u00e7\u0131k): "},
+       "The game is over (next, scores, undo, check N, quit): ",
+       "Oyun bitti (sonraki, puanlar, geri al, kontrol N, \u00e7\u0131k): "},
+      {[] { return promptText(PromptView::PLAIN, false, true); },
+       "The game is over (next, scores, undo, check N, quit): ",
+       "Oyun bitti (sonraki, puanlar, geri al, kontrol N, \u00e7\u0131k): "},
       {[] { return promptText(PromptView::SCREEN, false, false); },
        "Enter: next number (help lists the commands) > ",
        "Enter: s\u0131radaki say\u0131 (komutlar\u0131 yard\u0131m listeler) > "},
@@ -101,7 +106,11 @@ TEST_F(GameTextLanguageTest, PromptsAndHintsOfBothViews) {
        "Number drawn (help lists the commands) > ",
        "\u00c7ekilen say\u0131 (komutlar\u0131 yard\u0131m listeler) > "},
       {[] { return promptText(PromptView::SCREEN, false, true); },
-       "Game over (undo, check N, quit) > ", "Oyun bitti (geri al, kontrol N, \u00e7\u0131k) > "},
+       "Game over (next, scores, undo, check N, quit) > ",
+       "Oyun bitti (sonraki, puanlar, geri al, kontrol N, \u00e7\u0131k) > "},
+      {[] { return promptText(PromptView::SCREEN, true, true); },
+       "Game over (next, scores, undo, check N, quit) > ",
+       "Oyun bitti (sonraki, puanlar, geri al, kontrol N, \u00e7\u0131k) > "},
       {[] { return startHint(true); },
        "Type each number as it is drawn from the bag; help lists the commands.",
        "Her say\u0131y\u0131 torbadan \u00e7ekildik\u00e7e yaz\u0131n; komutlar\u0131 "
@@ -109,14 +118,29 @@ TEST_F(GameTextLanguageTest, PromptsAndHintsOfBothViews) {
       {[] { return startHint(false); }, "Press Enter for each number; help lists the commands.",
        "Her say\u0131 i\u00e7in Enter'a bas\u0131n; komutlar\u0131 yard\u0131m listeler."},
       {[] { return undoOrQuit(); },
-       "Type next for the next game, undo to take the last call back, or quit.",
-       "Sonraki oyun i\u00e7in: sonraki; son \u00e7ekili\u015fi geri almak i\u00e7in: geri al; "
-       "\u00e7\u0131kmak i\u00e7in: \u00e7\u0131k."},
+       "Type next for the next game, scores for the night's scores, undo to take the last call "
+       "back, or quit to end the night.",
+       "Sonraki oyun i\u00e7in: sonraki; gecenin puanlar\u0131 i\u00e7in: puanlar; son "
+       "\u00e7ekili\u015fi geri almak i\u00e7in: geri al; geceyi bitirmek i\u00e7in: "
+       "\u00e7\u0131k."},
       {[] { return overPanelHint(); },
-       "next starts the next game; undo takes the last call back; check N shows a card; quit "
-       "ends the night.",
-       "sonraki yeni oyunu ba\u015flat\u0131r; geri al son \u00e7ekili\u015fi geri al\u0131r; "
-       "kontrol N bir kart\u0131 g\u00f6sterir; \u00e7\u0131k oyun gecesini bitirir."},
+       "next starts the next game; scores shows the night's scores; undo takes the last call "
+       "back; check N shows a card; quit ends the night.",
+       "sonraki yeni oyunu ba\u015flat\u0131r; puanlar gecenin puanlar\u0131n\u0131 "
+       "g\u00f6sterir; geri al son \u00e7ekili\u015fi geri al\u0131r; kontrol N bir "
+       "kart\u0131 g\u00f6sterir; \u00e7\u0131k geceyi bitirir."},
+      {[] { return nextGameHint(); },
+       "The game is over: next starts the next game (next LIST with other prizes), scores "
+       "shows the night's scores, undo takes the last call back, quit ends the night.",
+       "Oyun bitti: sonraki yeni oyunu ba\u015flat\u0131r (ba\u015fka \u00f6d\u00fcllerle "
+       "sonraki L\u0130STE), puanlar gecenin puanlar\u0131n\u0131 g\u00f6sterir, geri al son "
+       "\u00e7ekili\u015fi geri al\u0131r, \u00e7\u0131k geceyi bitirir."},
+      {[] { return overRefusal(); },
+       "The game is over: next starts the next game, scores shows the night's scores, undo "
+       "takes the last call back, check N shows a card, quit ends the night.",
+       "Oyun bitti: sonraki yeni oyunu ba\u015flat\u0131r, puanlar gecenin puanlar\u0131n\u0131 "
+       "g\u00f6sterir, geri al son \u00e7ekili\u015fi geri al\u0131r, kontrol N bir "
+       "kart\u0131 g\u00f6sterir, \u00e7\u0131k geceyi bitirir."},
       {[] { return resumeHint("my game.log"); },
        "The game is saved in 'my game.log'. To go on with it: tombala-call --resume 'my "
        "game.log'\n",
@@ -134,11 +158,19 @@ TEST_F(GameTextLanguageTest, PromptsAndHintsOfBothViews) {
 
 TEST_F(GameTextLanguageTest, RefusalsAndNoticesOfTheSession) {
   check({
-      {[] { return overRefusal(); },
-       "The game is over: undo takes the last call back, check N shows a card, quit ends the "
-       "program.",
-       "Oyun bitti: geri al son \u00e7ekili\u015fi geri al\u0131r, kontrol N bir kart\u0131 "
-       "g\u00f6sterir, \u00e7\u0131k program\u0131 kapat\u0131r."},
+      // The night's hints name each command by the word of the language.
+      {[] { return abandonAskText(2); },
+       "Game 2 is not over: type next again to abandon it and start game 3.",
+       "2. oyun bitmedi: onu b\u0131rak\u0131p 3. oyunu ba\u015flatmak i\u00e7in sonraki "
+       "komutunu yeniden yaz\u0131n."},
+      {[] { return undoStopsText(2); },
+       "Game 2 has no call to take back yet; undo never reaches into game 1.",
+       "2. oyunda hen\u00fcz geri al\u0131nacak \u00e7ekili\u015f yok; geri al hi\u00e7bir "
+       "zaman 1. oyuna uzanmaz."},
+      {[] { return unknownPrizesText("x"); },
+       "'x' is not a list of prizes; for example: next first-cinko,second-cinko,tombala",
+       "'x' bir \u00f6d\u00fcl listesi de\u011fil; \u00f6rne\u011fin: sonraki "
+       "birinci-\u00e7inko,ikinci-\u00e7inko,tombala"},
       {[] { return lineTooLongText(4096); },
        "That line is longer than 4096 bytes; none of it is done. Type the command again.",
        "Bu sat\u0131r 4096 bayt s\u0131n\u0131r\u0131ndan uzun; hi\u00e7bir \u015fey "
@@ -187,6 +219,82 @@ TEST_F(GameTextLanguageTest, RefusalsAndNoticesOfTheSession) {
        "Cards 1-3 are out of play now (0 cards in play).",
        "Kart 1-3 art\u0131k oyun d\u0131\u015f\u0131 (oyunda 0 kart)."},
   });
+}
+
+// A claim that does not hold names what is missing as numbers, never as a count; the night's
+// scores say "so far" while a game is still played.
+TEST_F(GameTextLanguageTest, MissingNumbersAreNamedAsNumbersAndScoresSaySoFar) {
+  const auto notMet = [](PrizeKind kind, int row, std::vector<int> missing) {
+    ClaimJudgement judgement;
+    judgement.verdict = ClaimVerdict::NOT_MET;
+    judgement.card = 16;
+    judgement.kind = kind;
+    judgement.row = row;
+    judgement.needs = static_cast<int>(missing.size());
+    judgement.missing = std::move(missing);
+    return claimAnswerText(judgement, defaultPrizes());
+  };
+  const std::vector<CardScore> scores = {{16, {{1, PrizeKind::FIRST_CINKO}}, 1}};
+  const auto joined = [](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  };
+  check({
+      {[&] { return notMet(PrizeKind::FIRST_CINKO, 1, {5}); },
+       "Card 17 has no first \u00e7inko: row 2 still needs the number 5.",
+       "Kart 17 i\u00e7in birinci \u00e7inko yok: 2. s\u0131ra h\u00e2l\u00e2 5 "
+       "say\u0131s\u0131n\u0131 bekliyor."},
+      {[&] {
+         return notMet(PrizeKind::FIRST_CINKO, 1, {5, 34});
+       },
+       "Card 17 has no first \u00e7inko: row 2 still needs the numbers 5 and 34.",
+       "Kart 17 i\u00e7in birinci \u00e7inko yok: 2. s\u0131ra h\u00e2l\u00e2 5 ve 34 "
+       "say\u0131lar\u0131n\u0131 bekliyor."},
+      {[&] { return notMet(PrizeKind::TOMBALA, -1, {90}); },
+       "Card 17 has no Tombala: it still needs the number 90.",
+       "Kart 17 i\u00e7in Tombala yok: h\u00e2l\u00e2 90 say\u0131s\u0131 gerekiyor."},
+      {[&] {
+         return notMet(PrizeKind::TOMBALA, -1, {5, 44, 51});
+       },
+       "Card 17 has no Tombala: it still needs the numbers 5, 44 and 51.",
+       "Kart 17 i\u00e7in Tombala yok: h\u00e2l\u00e2 5, 44 ve 51 say\u0131lar\u0131 "
+       "gerekiyor."},
+      {[&] { return joined(scoresLines(scores, 2, true)); },
+       "The night's scores so far:\nCard 17: First \u00e7inko in game 1, 1 bogey\n",
+       "Gecenin \u015fimdiye kadarki puanlar\u0131:\nKart 17: 1. oyunda Birinci \u00e7inko, 1 "
+       "yanl\u0131\u015f iddia\n"},
+      {[&] { return joined(scoresLines(scores, 2, false)); },
+       "The night's scores after 2 games:\nCard 17: First \u00e7inko in game 1, 1 bogey\n",
+       "2 oyun sonunda gecenin puanlar\u0131:\nKart 17: 1. oyunda Birinci \u00e7inko, 1 "
+       "yanl\u0131\u015f iddia\n"},
+  });
+}
+
+// The timer as the host's terminal tells it: the screen's line in each state, which fits its
+// columns however many seconds are left, and the plain lines' notices.
+TEST_F(GameTextLanguageTest, TheTimersLineInEachStateAndItsNotices) {
+  check({
+      {[] { return timerStatusText(TimerState::RUNNING, 4); }, "Next number in 4 s",
+       "Sonraki say\u0131 4 sn sonra"},
+      {[] { return timerStatusText(TimerState::HELD, 12); }, "Held for a claim: next in 12 s",
+       "\u0130ddia i\u00e7in beklemede: 12 sn"},
+      {[] { return timerStatusText(TimerState::PAUSED, 0); }, "Timer paused: go starts the calls",
+       "Zamanlay\u0131c\u0131 durdu: devam ba\u015flat\u0131r"},
+      {[] { return timerStatusText(TimerState::OFF, 0); }, "", ""},
+      {[] { return timerWaitsText(5); },
+       "The timer waits: go starts the calls, a number every 5 s (Enter calls one at once).",
+       "Zamanlay\u0131c\u0131 bekliyor: devam \u00e7ekili\u015fleri ba\u015flat\u0131r, her 5 "
+       "saniyede bir say\u0131 (Enter hemen bir say\u0131 \u00e7eker)."},
+      {[] { return timerHeldText(12); }, "A claim holds the timer: the next number in 12 s.",
+       "Bir iddia zamanlay\u0131c\u0131y\u0131 bekletiyor: sonraki say\u0131 12 sn sonra."},
+  });
+  for (const Language language : {Language::ENGLISH, Language::TURKISH}) {
+    setUpMessages(language, TOMBALA_CATALOGUES);
+    for (const TimerState state : {TimerState::RUNNING, TimerState::HELD, TimerState::PAUSED}) {
+      EXPECT_LE(columnsOf(timerStatusText(state, 600)), TIMER_WIDTH);
+    }
+  }
 }
 
 // --numbers: the calls checked, on all the cards or those in play, to the Tombala or the end.

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tombala::call {
@@ -67,6 +68,44 @@ TEST(ScreenLayoutTest, CommonSizesGetTheseRectangles) {
   }
 }
 
+// With a timer shown, its line goes a row under the board where the rows beside the number
+// leave one, right under it where they leave exactly one, else to the right of the top line
+// (36 columns, the count keeping 24 at least); nothing else moves.
+TEST(ScreenLayoutTest, TheTimerGoesUnderTheBoardOrOnTheTopLine) {
+  const struct {
+    int width;
+    int height;
+    Rectangle count;
+    Rectangle timer;
+  } cases[] = {
+      {80, 24, {0, 0, 1, 80}, {13, 34, 1, 45}},    // 15 rows beside the number, 11 of the board
+      {120, 40, {0, 0, 1, 120}, {13, 74, 1, 45}},  // 30 rows
+      {200, 60, {0, 0, 1, 200}, {13, 154, 1, 45}},
+      {74, 22, {0, 0, 1, 74}, {12, 28, 1, 45}},  // 12 rows: the one under the board
+      {74, 20, {0, 0, 1, 38}, {0, 38, 1, 36}},   // the board's 11 rows alone
+      {75, 21, {0, 0, 1, 39}, {0, 39, 1, 36}},   // a panel of 5 rows, 11 above it
+      {60, 20, {0, 0, 1, 24}, {0, 24, 1, 36}},   // compact
+      {59, 20, {0, 0, 1, 59}, {}},               // too narrow for both
+      {80, 1, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(sizeName(c.width, c.height));
+    const ScreenLayout with = screenLayout(c.width, c.height, true);
+    const ScreenLayout without = screenLayout(c.width, c.height);
+    EXPECT_EQ(with.count, c.count);
+    EXPECT_EQ(with.timer, c.timer);
+    EXPECT_TRUE(without.timer.empty());
+    EXPECT_EQ(without.count, (c.height >= 2 ? Rectangle{0, 0, 1, c.width} : Rectangle{}));
+    for (const auto& [a, b] : {std::pair{with.number, without.number},
+                               {with.board, without.board},
+                               {with.prizes, without.prizes},
+                               {with.panel, without.panel},
+                               {with.input, without.input}}) {
+      EXPECT_EQ(a, b);
+    }
+  }
+}
+
 TEST(ScreenLayoutTest, TheTinyTerminalsKeepTheInputLineFirst) {
   EXPECT_EQ(screenLayout(0, 0).input, Rectangle{});
   const ScreenLayout one = screenLayout(30, 1);
@@ -87,37 +126,40 @@ bool overlap(const Rectangle& a, const Rectangle& b) {
 TEST(ScreenLayoutTest, GrowingNeverShrinksTheNumberAndNothingOverlaps) {
   for (int width = 0; width <= 200; ++width) {
     for (int height = 0; height <= 60; ++height) {
-      SCOPED_TRACE(sizeName(width, height));
-      const ScreenLayout layout = screenLayout(width, height);
-      // One more column or one more row never draws a smaller number.
-      EXPECT_GE(screenLayout(width + 1, height).number.height, layout.number.height);
-      EXPECT_GE(screenLayout(width, height + 1).number.height, layout.number.height);
-      EXPECT_EQ(layout.full, width >= 74 && height >= 20);
-      const std::vector<Rectangle> parts = {layout.count,  layout.number, layout.board,
-                                            layout.prizes, layout.panel,  layout.input};
-      for (std::size_t i = 0; i < parts.size(); ++i) {
-        const Rectangle& part = parts[i];
-        if (part.empty()) continue;
-        EXPECT_TRUE(part.top >= 0 && part.left >= 0 && part.top + part.height <= height &&
-                    part.left + part.width <= width)
-            << "part " << i << " leaves the terminal";
-        for (std::size_t j = i + 1; j < parts.size(); ++j) {
-          EXPECT_FALSE(overlap(part, parts[j])) << "parts " << i << " and " << j << " overlap";
+      for (const bool timer : {false, true}) {
+        SCOPED_TRACE(sizeName(width, height) + (timer ? " with a timer" : ""));
+        const ScreenLayout layout = screenLayout(width, height, timer);
+        // One more column or one more row never draws a smaller number.
+        EXPECT_GE(screenLayout(width + 1, height).number.height, layout.number.height);
+        EXPECT_GE(screenLayout(width, height + 1).number.height, layout.number.height);
+        EXPECT_EQ(layout.full, width >= 74 && height >= 20);
+        const std::vector<Rectangle> parts = {layout.count,  layout.number, layout.board,
+                                              layout.prizes, layout.panel,  layout.input,
+                                              layout.timer};
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+          const Rectangle& part = parts[i];
+          if (part.empty()) continue;
+          EXPECT_TRUE(part.top >= 0 && part.left >= 0 && part.top + part.height <= height &&
+                      part.left + part.width <= width)
+              << "part " << i << " leaves the terminal";
+          for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            EXPECT_FALSE(overlap(part, parts[j])) << "parts " << i << " and " << j << " overlap";
+          }
         }
-      }
-      if (layout.cellHeight > 0) {
-        // The digits fill the rectangle, and a cell is never wider than square (two columns a
-        // row) nor, beyond the smallest, narrower than four columns for three rows.
-        EXPECT_EQ(layout.number.height, 5 * layout.cellHeight);
-        EXPECT_EQ(layout.number.width, 7 * layout.cellWidth);
-        EXPECT_LE(layout.cellWidth, 2 * layout.cellHeight);
-        if (layout.cellWidth > 1) {
-          EXPECT_GE(3 * layout.cellWidth, 4 * layout.cellHeight);
+        if (layout.cellHeight > 0) {
+          // The digits fill the rectangle, and a cell is never wider than square (two columns a
+          // row) nor, beyond the smallest, narrower than four columns for three rows.
+          EXPECT_EQ(layout.number.height, 5 * layout.cellHeight);
+          EXPECT_EQ(layout.number.width, 7 * layout.cellWidth);
+          EXPECT_LE(layout.cellWidth, 2 * layout.cellHeight);
+          if (layout.cellWidth > 1) {
+            EXPECT_GE(3 * layout.cellWidth, 4 * layout.cellHeight);
+          }
         }
-      }
-      if (layout.full) {
-        EXPECT_GE(layout.panel.height, 4);  // a card's title and its three rows
-        EXPECT_GE(layout.number.height, 10);
+        if (layout.full) {
+          EXPECT_GE(layout.panel.height, 4);  // a card's title and its three rows
+          EXPECT_GE(layout.number.height, 10);
+        }
       }
     }
   }

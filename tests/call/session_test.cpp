@@ -90,10 +90,10 @@ TEST_F(SessionTest, TheGameStaysOpenAfterTombalaUntilQuit) {
   const std::string shown = out();
   for (const char* part :
        {"Call 15 of 90: 58\nTombala: Card 1 (set K7Q2XM)\nTombala has fallen: the game is over "
-        "after 15 calls. The game log is 'game.log'. Type next for the next game, undo to take the "
-        "last call back, or quit.\n",
-        "The game is over: undo takes the last call back, check N shows a card, quit ends the "
-        "program.\nThe game is over: undo",
+        "after 15 calls. The game log is 'game.log'. Type next for the next game, scores for the "
+        "night's scores, undo to take the last call back, or quit to end the night.\n",
+        "The game is over: next starts the next game, scores shows the night's scores, undo takes "
+        "the last call back, check N shows a card, quit ends the night.\nThe game is over: next",
         "Card 1 (set K7Q2XM), in play\n", "Won Tombala on call 15\n",
         "Took back call 15: 58 (14 of 90 called).\nTaken back: Tombala: Card 1 (set K7Q2XM)\n"
         "Call 15 of 90: 58\nTombala: Card 1",
@@ -132,7 +132,7 @@ TEST_F(SessionTest, NextOpensTheNightsGamesAndAbandonsOnlyWhenAskedTwice) {
         std::string("'tombala,nothing' is not a list of prizes; for example: next "
                     "first-cinko,second-cinko,tombala\nGame 3 has no call to take back yet; undo "
                     "never reaches into game 2.\n"),
-        "Call 1 of 90: 21\nThe night's scores after 3 games:\n" + won}) {
+        "Call 1 of 90: 21\nThe night's scores so far:\n" + won}) {
     EXPECT_NE(shown.find(part), std::string::npos) << part << "\nnot in:\n" << shown;
   }
   std::string expected;
@@ -208,9 +208,9 @@ class RecordingView : public GameView {
                      std::to_string(game.callCount()) + " in play " +
                      std::to_string(game.inPlayCount()) + (abandoned ? " abandoning" : ""));
   }
-  void scoresShown(std::span<const CardScore> scores, int games) override {
+  void scoresShown(std::span<const CardScore> scores, int games, bool playing) override {
     std::string shown = "scores";
-    for (const std::string& line : scoresLines(scores, games)) shown += " | " + line;
+    for (const std::string& line : scoresLines(scores, games, playing)) shown += " | " + line;
     events.push_back(shown);
   }
   void cardShown(const Game& /*game*/, int index) override {
@@ -226,6 +226,7 @@ class RecordingView : public GameView {
   void timerChanged(TimerState state, std::chrono::steady_clock::duration left) override {
     const char* name = state == TimerState::RUNNING  ? "running"
                        : state == TimerState::PAUSED ? "paused"
+                       : state == TimerState::HELD   ? "held"
                                                      : "off";
     events.push_back(std::string("timer ") + name + " " +
                      std::to_string(std::chrono::duration<double>(left).count()).substr(0, 3));
@@ -401,8 +402,9 @@ class TimedSessionTest : public ::testing::Test {
 
 TEST_F(TimedSessionTest, TheDueTimeCallsOnceThroughTheLogAndPauseAndGoStopAndResumeIt) {
   TimedLines input({
-      {3, WOKEN},  // early: nothing is due yet
-      {8, WOKEN},  // call 1, as Enter would
+      {0, line("go")},  // the game opens paused
+      {3, WOKEN},       // early: nothing is due yet
+      {8, WOKEN},       // call 1, as Enter would
       {9, line("pause")},
       {30, WOKEN},  // paused: nothing
       {31, line("Devam")},
@@ -414,6 +416,8 @@ TEST_F(TimedSessionTest, TheDueTimeCallsOnceThroughTheLogAndPauseAndGoStopAndRes
   });
   const std::vector<std::string> expected = {
       "opened 0",
+      "timer paused 0.0",
+      "told The timer goes on: the next number in 8 s.",
       "timer running 8.0",
       "called 65 prizes 0",
       "timer running 8.0",
@@ -432,7 +436,7 @@ TEST_F(TimedSessionTest, TheDueTimeCallsOnceThroughTheLogAndPauseAndGoStopAndRes
   };
   EXPECT_EQ(play(input, 8), expected);
   EXPECT_EQ(events(), "call 65\ncall 2\nundo\n");
-  EXPECT_EQ(input.waits, (std::vector<std::string>{"8000", "8000", "16000", "-", "-", "39000",
+  EXPECT_EQ(input.waits, (std::vector<std::string>{"-", "8000", "8000", "16000", "-", "-", "39000",
                                                    "39000", "47000", "47000", "49000", "-"}));
 }
 
@@ -441,6 +445,7 @@ TEST_F(TimedSessionTest, TheTimerStopsAtTheGamesEndAndStartsWithTheNext) {
   steps.push_back({2, line("pause")});
   steps.push_back({2, line("go")});
   steps.push_back({3, line("next")});
+  steps.push_back({3, line("go")});
   steps.push_back({11, WOKEN});
   TimedLines input(steps);
   const std::vector<std::string> shown = play(input, 8);
@@ -451,21 +456,30 @@ TEST_F(TimedSessionTest, TheTimerStopsAtTheGamesEndAndStartsWithTheNext) {
   ASSERT_LT(at + 1, shown.size());
   EXPECT_EQ(shown[at + 1], "timer off 0.0");
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "timer off 0.0"), 1);
-  const std::vector<std::string> end(shown.end() - 7, shown.end());
-  EXPECT_EQ(end[0].substr(0, 27), "told The game is over: undo");  // pause
-  EXPECT_EQ(end[1].substr(0, 27), "told The game is over: undo");  // go
+  const std::vector<std::string> end(shown.end() - 9, shown.end());
+  EXPECT_EQ(end[0].substr(0, 27), "told The game is over: next");  // pause
+  EXPECT_EQ(end[1].substr(0, 27), "told The game is over: next");  // go
   EXPECT_EQ(end[2], "game 2 calls 0 in play 1");
-  EXPECT_EQ(end[3], "timer running 8.0");
-  EXPECT_TRUE(end[4].starts_with("called ")) << end[4];  // game 2's first number, at 3 + 8 s
+  EXPECT_EQ(end[3], "timer paused 0.0");  // the next game opens paused
+  EXPECT_EQ(end[4], "told The timer goes on: the next number in 8 s.");
   EXPECT_EQ(end[5], "timer running 8.0");
+  EXPECT_TRUE(end[6].starts_with("called ")) << end[6];  // game 2's first number, at 3 + 8 s
+  EXPECT_EQ(end[7], "timer running 8.0");
+  // Game 1 opened paused, and Enter called each number without starting it.
+  EXPECT_EQ(shown[1], "timer paused 0.0");
+  EXPECT_EQ(input.waits[0], "-");
   EXPECT_EQ(input.waits[90], "-");
-  EXPECT_EQ(input.waits[93], "11000");
+  EXPECT_EQ(input.waits[93], "-");
+  EXPECT_EQ(input.waits[94], "11000");
 }
 
 TEST_F(TimedSessionTest, AnUndoWhilePausedLeavesTheTimerPaused) {
-  TimedLines input({{8, WOKEN}, {9, line("pause")}, {10, line("undo")}, {30, WOKEN}});
+  TimedLines input(
+      {{0, line("go")}, {8, WOKEN}, {9, line("pause")}, {10, line("undo")}, {30, WOKEN}});
   EXPECT_EQ(play(input, 8), (std::vector<std::string>{
                                 "opened 0",
+                                "timer paused 0.0",
+                                "told The timer goes on: the next number in 8 s.",
                                 "timer running 8.0",
                                 "called 65 prizes 0",
                                 "timer running 8.0",
@@ -475,7 +489,7 @@ TEST_F(TimedSessionTest, AnUndoWhilePausedLeavesTheTimerPaused) {
                                 "closed 1",
                             }));
   EXPECT_EQ(events(), "call 65\nundo\n");
-  EXPECT_EQ(input.waits, (std::vector<std::string>{"8000", "16000", "-", "-", "-"}));
+  EXPECT_EQ(input.waits, (std::vector<std::string>{"-", "8000", "16000", "-", "-", "-"}));
 }
 
 TEST_F(TimedSessionTest, WithoutATimerPauseAndGoAreRefusedAndNothingWakes) {
@@ -677,7 +691,7 @@ TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
   const std::string second =
       joined + callLines(bottom) + "call 58\ncall 5\nclaim 1 second-cinko 18\n";
   const std::vector<Answered> expected = {
-      {1, false, "Card 1 has no first \u00e7inko: row 1 still needs 41.", first},
+      {1, false, "Card 1 has no first \u00e7inko: row 1 still needs the number 41.", first},
       {3, false, "There is no card 3: the card file holds 2 cards.", first},
       {2, true, "Card 2's claim holds: first \u00e7inko.", joined},  // one write for both
       {1, true, "Card 1's claim holds: first \u00e7inko.", joined},
@@ -697,7 +711,7 @@ TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
       views.end(),
       {"called 58 prizes 0", "called 5 prizes 0", "claimed second-cinko card 1 call 18",
        "told " + expected[5].message,
-       std::string("scores | The night's scores after 1 game: | Card 1: First \u00e7inko in "
+       std::string("scores | The night's scores so far: | Card 1: First \u00e7inko in "
                    "game 1, Second \u00e7inko in game 1, 1 bogey | Card 2: First \u00e7inko in "
                    "game 1"),
        "closed 1"});
@@ -783,7 +797,9 @@ TEST_F(ClaimSessionTest, TheLastPlaceIsSharedAfterTheEndAndNextGameJudgesAnew) {
       {1, true, "Card 1's claim holds: Tombala.", shared},
       {1, false, "That claim was for game 1, which is over; game 2 is played now.",
        shared + "game 2 manual prizes first-cinko\n"},
-      {2, false, "Card 2 has no first \u00e7inko: row 1 still needs 2, 12, 22, 32 and 41.",
+      {2, false,
+       "Card 2 has no first \u00e7inko: row 1 still needs the numbers 2, 12, 22, 32 and "
+       "41.",
        shared + "game 2 manual prizes first-cinko\nbogey 2 first-cinko 0\n"},
   };
   EXPECT_EQ(answers, expected);
@@ -809,18 +825,22 @@ RoomRules timedClaims() {
   return rules;
 }
 
+// go at the start (every game opens paused), then a call every 8 s.
 std::vector<PhoneLines::Step> fiveCalls() {
-  std::vector<PhoneLines::Step> steps;
+  std::vector<PhoneLines::Step> steps = {typedAt(0, "go")};
   for (int call = 1; call <= 5; ++call) steps.push_back(wokenAt(8.0 * call));
   return steps;
 }
 
 const std::vector<std::string> FIVE_CALLED = {
-    "opened 0",           "timer running 8.0", "called 65 prizes 0", "timer running 8.0",
-    "called 2 prizes 0",  "timer running 8.0", "called 57 prizes 0", "timer running 8.0",
-    "called 43 prizes 0", "timer running 8.0", "called 20 prizes 0", "timer running 8.0",
+    "opened 0",           "timer paused 0.0",   "told The timer goes on: the next number in 8 s.",
+    "timer running 8.0",  "called 65 prizes 0", "timer running 8.0",
+    "called 2 prizes 0",  "timer running 8.0",  "called 57 prizes 0",
+    "timer running 8.0",  "called 43 prizes 0", "timer running 8.0",
+    "called 20 prizes 0", "timer running 8.0",
 };
-const std::vector<std::string> FIVE_WAITS = {"8000", "16000", "24000", "32000", "40000", "48000"};
+const std::vector<std::string> FIVE_WAITS = {"-",     "8000",  "16000", "24000",
+                                             "32000", "40000", "48000"};
 
 // Call 5 at 40 s: its first claim that holds moves the next call from 48 s to 40 + 12 s; go
 // after a pause sets it 8 s on, and the second claim for call 5 leaves it there.
@@ -832,7 +852,7 @@ TEST_F(ClaimSessionTest, AClaimHoldsTheTimerOnceForItsCall) {
   std::vector<std::string> expected = FIVE_CALLED;
   expected.insert(
       expected.end(),
-      {"claimed first-cinko card 1 call 5", "timer running 11.",
+      {"claimed first-cinko card 1 call 5", "timer held 11.",
        "told The timer is paused: go calls the next number 8 s after it.", "timer paused 0.0",
        "told The timer goes on: the next number in 8 s.", "timer running 8.0",
        "claimed first-cinko card 2 call 5", "called 19 prizes 0", "timer running 8.0", "closed 1"});
@@ -882,7 +902,7 @@ TEST_F(ClaimSessionTest, TheHostsClaimHoldsTheTimerAsAPhonesDoes) {
     std::vector<PhoneLines::Step> steps = fiveCalls();
     steps.insert(steps.end(), {c.claim, wokenAt(52)});
     std::vector<std::string> expected = FIVE_CALLED;
-    expected.insert(expected.end(), {"claimed first-cinko card 1 call 5", "timer running 11.",
+    expected.insert(expected.end(), {"claimed first-cinko card 1 call 5", "timer held 11.",
                                      "called 19 prizes 0", "timer running 8.0", "closed 1"});
     EXPECT_EQ(play(steps, {SEEDED_C, SEEDED_D}, defaultPrizes(), timedClaims(), Mode::SEED),
               expected);
@@ -937,10 +957,12 @@ TEST_F(ClaimSessionTest, AClaimFromAPageBehindOrAheadIsJudgedForTheLatestCall) {
 TEST_F(ClaimSessionTest, TheHostsClaimThatDoesNotHoldIsNoBogey) {
   const std::vector<std::string> shown =
       play({typedAt(1, "1"), typedAt(2, "claim 1")}, {CARD_A, CARD_B}, defaultPrizes(), {});
-  EXPECT_EQ(shown, (std::vector<std::string>{
-                       "opened 0", "called 1 prizes 0",
-                       "told Card 1 has no first \u00e7inko: row 1 still needs 11, 21, 31 and 41.",
-                       "closed 1"}));
+  EXPECT_EQ(shown,
+            (std::vector<std::string>{
+                "opened 0", "called 1 prizes 0",
+                "told Card 1 has no first \u00e7inko: row 1 still needs the numbers 11, 21, 31 "
+                "and 41.",
+                "closed 1"}));
   EXPECT_TRUE(answers.empty());
   EXPECT_EQ(events(), "call 1\n");
 }
@@ -957,12 +979,54 @@ TEST_F(ClaimSessionTest, AClaimForTheCallBeforeHoldsTheTimerFromThatCall) {
   std::vector<std::string> expected = FIVE_CALLED;
   expected.insert(expected.end(),
                   {"called 19 prizes 0", "timer running 8.0", "claimed first-cinko card 1 call 5",
-                   "timer running 11.", "called 76 prizes 0", "timer running 8.0", "closed 1"});
+                   "timer held 11.", "called 76 prizes 0", "timer running 8.0", "closed 1"});
   EXPECT_EQ(play(steps, {SEEDED_C, SEEDED_D}, defaultPrizes(), rules, Mode::SEED), expected);
   std::vector<std::string> expectedWaits = FIVE_WAITS;
   expectedWaits.insert(expectedWaits.end(), {"56000", "60000", "68000"});
   EXPECT_EQ(waits, expectedWaits);
   EXPECT_EQ(events(), callLines({65, 2, 57, 43, 20, 19}) + "claim 1 first-cinko 5\ncall 76\n");
+}
+
+// The plain lines of a game on a timer: the opening says that it waits for go, go and pause
+// answer, a claim that holds the timer says so, and the calls of a running timer add nothing
+// else: seed 1 every 8 s, call 5 at 40 s, the host's claim for it at 41 s keeping call 6 to
+// 40 + 12 s.
+TEST_F(ClaimSessionTest, ThePlainLinesTellTheTimerWhenItWaitsAndWhenAClaimHoldsIt) {
+  RoomRules rules = timedClaims();
+  rules.claims = true;
+  LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", Mode::SEED, 1, std::nullopt};
+  header.rules = rules;
+  Result<GameLogWriter> log = GameLogWriter::create((folder / "game.log").string(), header);
+  ASSERT_TRUE(log) << log.error();
+  CardSet set;
+  for (const Rows& rows : {SEEDED_C, SEEDED_D}) set.add(testing::makeCard(rows));
+  SessionInfo info{"game.log", "/cards.txt", "K7Q2XM", false, false, {}};
+  info.rules = rules;
+  const int fd = ::open((folder / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  PlainView view(fd, false);
+  GameSession session(Game(std::move(set), std::nullopt, defaultPrizes(), rules), header,
+                      std::move(*log), info, {&view});
+  std::vector<TimedLines::Step> steps = {{0, line("go")}};
+  for (int call = 1; call <= 5; ++call) steps.push_back({8.0 * call, WOKEN});
+  steps.insert(steps.end(), {{41, line("claim 1")}, {52, WOKEN}, {53, line("pause")}});
+  TimedLines input(steps);
+  session.setClock([&input] { return input.now; });
+  EXPECT_EQ(session.run(input), Ending::INPUT_ENDED);
+  ::close(fd);
+  EXPECT_EQ(testing::readFile(folder / "out.txt"),
+            "Game log: 'game.log'\n"
+            "2 cards (set K7Q2XM) from '/cards.txt'.\n"
+            "Press Enter for each number; help lists the commands.\n"
+            "The timer waits: go starts the calls, a number every 8 s (Enter calls one at once).\n"
+            "The timer goes on: the next number in 8 s.\n"
+            "Call 1 of 90: 65\nCall 2 of 90: 2\nCall 3 of 90: 57\nCall 4 of 90: 43\n"
+            "Call 5 of 90: 20\n"
+            "First \u00e7inko: Card 1 (set K7Q2XM)\n"
+            "A claim holds the timer: the next number in 11 s.\n"
+            "Call 6 of 90: 19\n"
+            "The timer is paused: go calls the next number 8 s after it.\n"
+            "\nThe input has ended. The game is saved in 'game.log'. To go on with it: "
+            "tombala-call --resume game.log\n");
 }
 
 // The host's claims after the last place fell still join it for the call it fell with.

@@ -171,6 +171,9 @@ TEST(WebViewTest, TheTimersStateIsInTenthsOfASecondRoundedDown) {
        R"({"type":"timer","state":"running","in":0.0})"},
       {call::TimerState::PAUSED, std::chrono::milliseconds(5'000),
        R"({"type":"timer","state":"paused"})"},
+      // Held by a claim, the board counts down to the held call as to any other.
+      {call::TimerState::HELD, std::chrono::milliseconds(11'000),
+       R"({"type":"timer","state":"running","in":11.0})"},
       {call::TimerState::OFF, std::chrono::milliseconds(0), R"({"type":"timer","state":"off"})"},
   };
   for (const auto& c : cases) {

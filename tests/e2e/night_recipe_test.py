@@ -276,7 +276,7 @@ def main():
         caller.type("next")
         caller.expect(r"^Game 2 begins: ")
         caller.type("scores")
-        caller.expect(r"^The night's scores after 2 games:$")
+        caller.expect(r"^The night's scores so far:$")
         expected = {}
         for card, prize, _ in wins:
             expected.setdefault(card, []).append(f"{PRIZES[prize][0]} in game 1")

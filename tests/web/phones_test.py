@@ -143,7 +143,7 @@ def check_claims(folder, cards):
 
         # Call 26: card 17's second row still lacks 64, called 27th.
         early = claim(phone17, "first-cinko", 26)
-        check(early == "claim-answer refused: Card 17 has no first çinko: row 2 still needs 64.",
+        check(early == "claim-answer refused: Card 17 has no first çinko: row 2 still needs the number 64.",
               f"a claim before the row is full refused with what it needs ({early!r})")
         phone17.save_screenshot(os.path.join(SCREENS, "phones-card-17-refused-390x844.png"))
         caller.call_through(27)
@@ -171,7 +171,7 @@ def check_claims(folder, cards):
         check(bogus.startswith("claim-answer refused: Card 9 has no second çinko"),
               f"card 9's bogus claim gets its answer ({bogus!r})")
         caller.type("scores", answers=0)
-        read_until(caller, "The night's scores after 1 game:")
+        read_until(caller, "The night's scores so far:")
         scores = [line.strip() for line in read_until(caller, "Card 17:")]
         scores = [line for line in scores if line.startswith("Card ") and line.endswith(
             ("bogey", "bogeys", "game 1"))]
