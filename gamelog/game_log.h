@@ -14,15 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "address.h"
 #include "game.h"
+#include "game_opening.h"
 #include "language.h"
 #include "result.h"
 #include "room_rules.h"
+#include "serve_address.h"
 
 namespace tombala::call {
-
-enum class Mode { SEED, RANDOM, MANUAL };
 
 struct LogHeader {
   std::string version;   // of the program that started the game
@@ -57,16 +56,6 @@ struct LogHeader {
 };
 
 inline constexpr std::size_t GAME_NAME_DIGITS = 32;
-
-// How one game of the night begins: its number (1 the first), its order and its prizes. The
-// first game's stand in the header; each later one's in the line that opens it.
-struct GameOpening {
-  int number = 1;
-  Mode mode = Mode::SEED;
-  std::uint64_t seed = 0;  // SEED and RANDOM: the order is callOrder(seed)
-  PrizeList prizes = defaultPrizes();
-  bool operator==(const GameOpening&) const = default;
-};
 
 // The first game's opening, as `header` gives it.
 GameOpening firstOpening(const LogHeader& header);

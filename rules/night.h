@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game.h"
-#include "game_log.h"
+#include "game_opening.h"
 
 namespace tombala::call {
 
