@@ -81,6 +81,8 @@ struct Server::Impl {
   // What the answers depend on at `now` for a connection from `peer`; it borrows from the
   // server and `peer`, for one answer().
   Room room(Clock::time_point now, std::string_view peer) const;
+  // The time a request is answered at: options.clock's, or the steady clock's.
+  Clock::time_point now() const { return options.clock ? options.clock() : Clock::now(); }
 
   const ServerOptions options;
   const CardLookup cards;
@@ -322,7 +324,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
       send(refusal(Refusal::NOT_HTTP));
       return;
     }
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = server_.now();
     Answer reply = answer(parser_->get(), server_.room(now, peer_));
     go(std::move(reply), now);
   }
@@ -366,7 +368,7 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
           } else if (error) {
             self->close();  // gone or too slow
           } else {
-            const Clock::time_point read = Clock::now();
+            const Clock::time_point read = self->server_.now();
             const std::string body = std::move(self->claimParser_->get().body());
             self->claimParser_.reset();
             self->go(claimed(self->header_, body, self->server_.room(read, self->peer_)), read);

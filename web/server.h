@@ -74,6 +74,10 @@ struct ServerOptions {
   // bound alone. The client is the peer's address (IPv6 by its /64) or, from a loopback peer
   // (a reverse proxy on this machine), the request's X-Real-IP (rate_limit.h).
   int wrongKeysPerClientPerMinute = 10;
+  // The time a request is answered at, which the bounds above count on and a claim arrives
+  // at; empty: the steady clock. Tests hold it still, so that a bound's minute does not pass
+  // while a slow machine sends a flood.
+  std::function<std::chrono::steady_clock::time_point()> clock;
 };
 
 // A claim as the network sends it, once its card exists and its key is the card's: the card

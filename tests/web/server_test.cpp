@@ -606,7 +606,10 @@ TEST_F(ClaimServerTest, ClaimsAreAnsweredByTheGameAndForgedKeysAsMissingCards) {
 // before it are known by their cookies and play on, even from the guesser's own address; a
 // new phone waits, told so; no cookie admits another card, and an altered one is nothing.
 TEST_F(ClaimServerTest, AFloodOfClaimsIsBoundedAndAGuesserLocksNoPlayerOut) {
-  const auto server = startClaims(claimOptions());
+  // The whole flood falls in one minute of the bounds, however long a slow machine takes.
+  ServerOptions options = claimOptions();
+  options.clock = [still = std::chrono::steady_clock::now()] { return still; };
+  const auto server = startClaims(options);
   answerClaims();
   Caller caller(*server, reference);
   const std::string right = claim(17, keyOf(17).shown());
