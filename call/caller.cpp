@@ -404,26 +404,7 @@ int resumeGame(const CallRequest& request) {
 }
 
 int checkNumbers(const CallRequest& request) {
-  std::vector<std::string> texts;
-  for (std::size_t from = 0;;) {
-    const std::size_t comma = request.numbers.find(',', from);
-    texts.push_back(request.numbers.substr(from, comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
-  std::vector<int> numbers;
-  std::vector<bool> seen(cardfile::HIGHEST_NUMBER + 1, false);
-  for (const std::string& text : texts) {
-    const Command read = parseCommand(text, true);
-    if (read.kind != CommandKind::NUMBER) {
-      return fail(fill(tr("--numbers: {1} is not a number from 1 to 90"), {tombala::quoted(text)}));
-    }
-    if (seen[static_cast<std::size_t>(read.number)]) {
-      return fail(fill(tr("--numbers: {1} is called twice"), {std::to_string(read.number)}));
-    }
-    seen[static_cast<std::size_t>(read.number)] = true;
-    numbers.push_back(read.number);
-  }
+  const std::vector<int>& numbers = request.numbers;
   // The list's form is checked before the cards are read, its cards once their count is known.
   CardList inPlay;
   if (request.play) {

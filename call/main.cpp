@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "caller.h"
 #include "card_list.h"
+#include "card_shape.h"
+#include "command.h"
 #include "command_line.h"
 #include "error_report.h"
 #include "game_text.h"
@@ -56,6 +59,32 @@ CLI::Validator publicUrlInto(std::string& url) {
                        "a host and an optional port, as https://tombala.example.org, with no "
                        "path, query or user name"),
                     {tombala::quoted(text)});
+      },
+      "");
+}
+
+// --numbers' calls, "15,73,51", read into `numbers` in their order as they are checked: each a
+// number from 1 to 90 as the host types one (parseCommand), none twice.
+CLI::Validator calledNumbersInto(std::vector<int>& numbers) {
+  return CLI::Validator(
+      [&numbers](const std::string& text) -> std::string {
+        numbers.clear();
+        std::vector<bool> seen(tombala::cardfile::HIGHEST_NUMBER + 1, false);
+        for (std::size_t from = 0;;) {
+          const std::size_t comma = text.find(',', from);
+          const std::string number = text.substr(from, comma - from);
+          const Command read = parseCommand(number, true);
+          if (read.kind != CommandKind::NUMBER) {
+            return fill(tr("{1} is not a number from 1 to 90"), {tombala::quoted(number)});
+          }
+          if (seen[static_cast<std::size_t>(read.number)]) {
+            return fill(tr("{1} is called twice"), {std::to_string(read.number)});
+          }
+          seen[static_cast<std::size_t>(read.number)] = true;
+          numbers.push_back(read.number);
+          if (comma == std::string::npos) return {};
+          from = comma + 1;
+        }
       },
       "");
 }
@@ -164,8 +193,9 @@ int runCommandLine(int argc, char** argv) {
           app.add_option("--resume", request.resume, tr("go on with the game saved in this log")))
           ->type_name("LOG");
   auto* numbersOption =
-      tombala::needsValue(app.add_option("--numbers", request.numbers,
-                                         tr("print the prizes that these calls give, and exit")))
+      tombala::needsValue(app.add_option("--numbers")
+                              ->description(tr("print the prizes that these calls give, and exit"))
+                              ->check(calledNumbersInto(request.numbers)))
           ->type_name("N,N,...");
   auto* playOption =
       tombala::needsValue(
