@@ -102,13 +102,13 @@ std::optional<std::string> openRoom(const CallRequest& request, const Game& game
       return failure.what();
     }
     if (const std::vector<int> missing = voice.recordings->missing(); !missing.empty()) {
-      std::cerr << recordingsMissingText(request.voice, speech::numbersText(missing)) << "\n";
+      reportNote(recordingsMissingText(request.voice, speech::numbersText(missing)));
     }
   }
   try {
     room.speaker = std::make_unique<speech::Speaker>(std::move(voice));
   } catch (const std::runtime_error& failure) {
-    std::cerr << fill(tr("Note: the numbers are not spoken: {1}."), {failure.what()}) << "\n";
+    reportNote(fill(tr("the numbers are not spoken: {1}."), {failure.what()}));
   }
   web::ServerOptions options;
   options.port = request.serve->port;
@@ -156,9 +156,7 @@ void announceRoom(const Room& room, SessionInfo& info) {
   std::cout << tr("The room's pages (the board at /, each player's card at /card):") << "\n";
   for (const std::string& address : room.addresses) std::cout << "  " << address << "\n";
   std::cout << std::flush;
-  if (!room.joinNote.empty()) {
-    std::cerr << fill(tr("Note: {1}"), {room.joinNote}) << "\n";
-  }
+  if (!room.joinNote.empty()) reportNote(room.joinNote);
   info.pages = room.addresses;
 }
 
@@ -190,10 +188,9 @@ std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
     return error.what();
   }
   if (!made) return std::nullopt;
-  std::cerr << fill(tr("Note: made the secret file {1} of the keys of {2}; each card's key "
-                       "shows with check N."),
-                    {tombala::quoted(path), tombala::quoted(cards)})
-            << "\n";
+  reportNote(fill(tr("made the secret file {1} of the keys of {2}; each card's key shows with "
+                     "check N."),
+                  {tombala::quoted(path), tombala::quoted(cards)}));
   return std::nullopt;
 }
 
@@ -394,10 +391,9 @@ int resumeGame(const CallRequest& request) {
   }
   // Only now that nothing can refuse the resume: a log it refused is left as it was.
   if (!loaded.dropped.empty()) {
-    std::cerr << fill(tr("Note: the last line of {1} ({2}) is dropped; the game goes on from the "
-                         "line before it."),
-                      {tombala::quoted(logPath), loaded.dropped})
-              << "\n";
+    reportNote(fill(tr("the last line of {1} ({2}) is dropped; the game goes on from the line "
+                       "before it."),
+                    {tombala::quoted(logPath), loaded.dropped}));
     if (const Result<Done> cut = log->cutTo(loaded.goodLength); !cut) return fail(cut.error());
   }
   return play(std::move(loaded.game), header, std::move(*log), std::move(info), room, &loaded);

@@ -294,7 +294,7 @@ std::string timerStatusText(TimerState state, long long left) {
 std::string recordingsMissingText(const std::string& folder, const std::string& numbers) {
   // TRANSLATORS: {1} is the folder given to --voice, {2} the numbers it has no file for, as
   // "4, 7, 12-20".
-  return fill(tr("Note: the recordings in {1} have no {2}; espeak-ng says those numbers."),
+  return fill(tr("the recordings in {1} have no {2}; espeak-ng says those numbers."),
               {tombala::quoted(folder), numbers});
 }
 

@@ -150,8 +150,9 @@ std::string timerHeldText(long long left);
 std::string timerStatusText(TimerState state, long long left);
 
 // The room's voice at its start: the numbers `numbers` (numbersText) that the recordings of
-// `folder` lack ("Note: the recordings in 'voice' have no 4, 7, 12-20; espeak-ng says those
-// numbers."); --also-say naming the game's own language `language` (for "Error: ...").
+// `folder` lack ("the recordings in 'voice' have no 4, 7, 12-20; espeak-ng says those
+// numbers.", for "Note: ..."); --also-say naming the game's own language `language` (for
+// "Error: ...").
 std::string recordingsMissingText(const std::string& folder, const std::string& numbers);
 std::string sameLanguageTwiceText(Language language);
 
