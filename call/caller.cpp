@@ -423,7 +423,7 @@ int checkNumbers(const CallRequest& request) {
   std::cout << claimReport(numbers, claims.prizes(), request.prizes, summary.cards,
                            request.play ? std::optional<long long>(inPlay.size()) : std::nullopt,
                            summary.setCode);
-  return std::cout.flush() ? 0 : fail(tr("cannot write standard output: ") + systemReason(errno));
+  return std::cout.flush() ? 0 : fail(standardOutputFailure(errno));
 }
 
 }  // namespace tombala::call

@@ -2,6 +2,7 @@
 #include "error_report.h"
 
 #include "messages.h"
+#include "wording.h"
 
 namespace tombala {
 
@@ -10,6 +11,10 @@ std::string errorLine(std::string_view message) {
   line += message;
   line += '\n';
   return line;
+}
+
+std::string standardOutputFailure(int error) {
+  return tr("cannot write standard output: ") + systemReason(error);
 }
 
 int reportFailure(std::string_view message, std::ostream& err) {

@@ -14,6 +14,10 @@ namespace tombala {
 // would not be safe (a signal handler's).
 std::string errorLine(std::string_view message);
 
+// "cannot write standard output: <reason>", the reason systemReason(error) gives for the errno
+// value `error`: the message of a run whose standard output took not all it was given.
+std::string standardOutputFailure(int error);
+
 // Writes errorLine(message) to `err` and flushes it (std::cerr flushes std::cout first, so
 // what the run printed comes before its end); returns 1, the status of a failed run.
 int reportFailure(std::string_view message, std::ostream& err = std::cerr);
