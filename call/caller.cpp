@@ -108,7 +108,7 @@ std::optional<std::string> openRoom(const CallRequest& request, const Game& game
   try {
     room.speaker = std::make_unique<speech::Speaker>(std::move(voice));
   } catch (const std::runtime_error& failure) {
-    reportNote(fill(tr("the numbers are not spoken: {1}."), {failure.what()}));
+    reportNote(notSpokenText(failure.what()));
   }
   web::ServerOptions options;
   options.port = request.serve->port;
@@ -153,7 +153,7 @@ std::optional<std::string> openRoom(const CallRequest& request, const Game& game
 
 // Announces the pages of `room`, served, and keeps them in `info`.
 void announceRoom(const Room& room, SessionInfo& info) {
-  std::cout << tr("The room's pages (the board at /, each player's card at /card):") << "\n";
+  std::cout << roomPagesHeading() << "\n";
   for (const std::string& address : room.addresses) std::cout << "  " << address << "\n";
   std::cout << std::flush;
   if (!room.joinNote.empty()) reportNote(room.joinNote);
@@ -188,9 +188,7 @@ std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
     return error.what();
   }
   if (!made) return std::nullopt;
-  reportNote(fill(tr("made the secret file {1} of the keys of {2}; each card's key shows with "
-                     "check N."),
-                  {tombala::quoted(path), tombala::quoted(cards)}));
+  reportNote(madeSecretFileText(path, cards));
   return std::nullopt;
 }
 
@@ -241,7 +239,7 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     error = session.error();
   }
   if (ending == Ending::FAILED) {
-    fail(fill(tr("{1}; the game stops here, and every call announced so far is saved."), {error}));
+    fail(gameStopsText(error));
     std::cerr << resumeHint(info.logPath, info.resumeOptions);
     return 1;
   }
@@ -391,9 +389,7 @@ int resumeGame(const CallRequest& request) {
   }
   // Only now that nothing can refuse the resume: a log it refused is left as it was.
   if (!loaded.dropped.empty()) {
-    reportNote(fill(tr("the last line of {1} ({2}) is dropped; the game goes on from the line "
-                       "before it."),
-                    {tombala::quoted(logPath), loaded.dropped}));
+    reportNote(lastLineDroppedText(logPath, loaded.dropped));
     if (const Result<Done> cut = log->cutTo(loaded.goodLength); !cut) return fail(cut.error());
   }
   return play(std::move(loaded.game), header, std::move(*log), std::move(info), room, &loaded);

@@ -81,6 +81,30 @@ std::string boardText(const Game& game) {
   return text;
 }
 
+std::string roomPagesHeading() {
+  return tr("The room's pages (the board at /, each player's card at /card):");
+}
+
+std::string notSpokenText(const std::string& reason) {
+  return fill(tr("the numbers are not spoken: {1}."), {reason});
+}
+
+std::string madeSecretFileText(const std::string& path, const std::string& cards) {
+  return fill(tr("made the secret file {1} of the keys of {2}; each card's key shows with "
+                 "check N."),
+              {tombala::quoted(path), tombala::quoted(cards)});
+}
+
+std::string lastLineDroppedText(const std::string& log, const std::string& dropped) {
+  return fill(tr("the last line of {1} ({2}) is dropped; the game goes on from the line "
+                 "before it."),
+              {tombala::quoted(log), dropped});
+}
+
+std::string gameStopsText(const std::string& error) {
+  return fill(tr("{1}; the game stops here, and every call announced so far is saved."), {error});
+}
+
 std::string gameLogText(const std::string& path) {
   return fill(tr("Game log: {1}"), {tombala::quoted(path)});
 }

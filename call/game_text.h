@@ -79,6 +79,18 @@ std::string cardTitleLine(const Game& game, int index, const std::string& setCod
 // What a row of a card still needs: "row full", or "needs 3" for `needs` (1 to 5) numbers.
 std::string rowNeedsText(int needs);
 
+// The caller's words at a game's start and end: the heading above the room's addresses ("The
+// room's pages (the board at /, each player's card at /card):"); for "Note: ...", a voice that
+// cannot speak for `reason` ("the numbers are not spoken: REASON."), the secret file made at
+// `path` for the card file `cards` (both named as given), the last line of the log at `log`
+// dropped as `dropped` says why; for "Error: ...", the session's failure `error` that stops the
+// game ("ERROR; the game stops here, and every call announced so far is saved.").
+std::string roomPagesHeading();
+std::string notSpokenText(const std::string& reason);
+std::string madeSecretFileText(const std::string& path, const std::string& cards);
+std::string lastLineDroppedText(const std::string& log, const std::string& dropped);
+std::string gameStopsText(const std::string& error);
+
 // Whether cell (`row`, `column`) of `digit` (0..9) is lit in its 5 x 3 block pattern.
 // Preconditions: 0 <= digit <= 9, 0 <= row < DIGIT_ROWS, 0 <= column < DIGIT_COLUMNS.
 inline constexpr int DIGIT_ROWS = 5;
