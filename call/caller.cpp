@@ -64,14 +64,13 @@ Result<CardSet> loadCards(const std::string& path, std::string& setCode) {
 
 // The secret of the keys of the card file `cards` (as given) of set `setCode` into `info`, when
 // its secret file exists; a damaged one, or one of another set, is the error returned.
-std::optional<std::string> readKeys(const std::string& cards, const std::string& setCode,
-                                    SessionInfo& info) {
+Result<Done> readKeys(const std::string& cards, const std::string& setCode, SessionInfo& info) {
   try {
     info.keySecret = keys::readSecretFile(keys::secretFileFor(cards), setCode);
   } catch (const keys::KeyError& error) {
-    return error.what();
+    return Failure{error.what()};
   }
-  return std::nullopt;
+  return Done{};
 }
 
 // The room's server of a game and what it needs: the voice it speaks with and the inbox its
@@ -87,19 +86,19 @@ struct Room {
 // Starts `room`'s server for --serve, listening before the game and before anything is
 // written to its log, or returns why it cannot listen. `history` is what a resumed game went
 // through.
-std::optional<std::string> openRoom(const CallRequest& request, const Game& game,
-                                    const LogHeader& header, const SessionInfo& info,
-                                    const LoadedGame* history, Room& room) {
+Result<Done> openRoom(const CallRequest& request, const Game& game, const LogHeader& header,
+                      const SessionInfo& info, const LoadedGame* history, Room& room) {
   speech::Voice voice;
   if (request.voiceRate) voice.rate = *request.voiceRate;
-  if (request.alsoSay == messagesLanguage()) return sameLanguageTwiceText(*request.alsoSay);
+  if (request.alsoSay == messagesLanguage())
+    return Failure{sameLanguageTwiceText(*request.alsoSay)};
   voice.alsoSay = request.alsoSay;
   if (!request.voice.empty()) {
     try {
       voice.recordings =
           std::make_shared<const speech::Recordings>(speech::loadRecordings(request.voice));
     } catch (const speech::RecordingError& failure) {
-      return failure.what();
+      return Failure{failure.what()};
     }
     if (const std::vector<int> missing = voice.recordings->missing(); !missing.empty()) {
       reportNote(recordingsMissingText(request.voice, speech::numbersText(missing)));
@@ -121,7 +120,7 @@ std::optional<std::string> openRoom(const CallRequest& request, const Game& game
     // A host name stands for the address it has at this start, not the one it had before.
     options.address = web::resolveServeAddress(*request.serve);
   } catch (const web::ServeError& failure) {
-    return failure.what();
+    return Failure{failure.what()};
   }
   // Behind a proxy the guests open its address, and the server listens on loopback on purpose.
   const bool behindProxy = !options.publicUrl.empty();
@@ -145,10 +144,10 @@ std::optional<std::string> openRoom(const CallRequest& request, const Game& game
     room.web =
         std::make_unique<WebView>(options, info.setCode, room.speaker.get(), std::move(desk));
   } catch (const web::ServeError& failure) {
-    return failure.what();
+    return Failure{failure.what()};
   }
   if (history != nullptr) room.web->setHistory(game.cards(), *history);
-  return std::nullopt;
+  return Done{};
 }
 
 // Announces the pages of `room`, served, and keeps them in `info`.
@@ -170,13 +169,13 @@ void addBogeys(const std::vector<LogEvent>& events, std::vector<int>& bogeys) {
 // Makes `info`'s secret for a game by claims when it has none: with --new-keys the secret file
 // of the card file `cards` (keepSecretFile: a new one, announced on standard error, or the one
 // another run put in place meanwhile); else the error returned.
-std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
-                                         SessionInfo& info) {
-  if (info.keySecret) return std::nullopt;
+Result<Done> keysForClaims(const std::string& cards, bool newKeys, SessionInfo& info) {
+  if (info.keySecret) return Done{};
   if (!newKeys) {
-    return fill(tr("no keys were printed for {1}: print them with tombala-sheet --keys, or give "
-                   "--new-keys for a room with phones only"),
-                {tombala::quoted(cards)});
+    return Failure{
+        fill(tr("no keys were printed for {1}: print them with tombala-sheet --keys, or give "
+                "--new-keys for a room with phones only"),
+             {tombala::quoted(cards)})};
   }
   const std::string path = keys::secretFileFor(cards);
   bool made = false;
@@ -185,11 +184,11 @@ std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
     info.keySecret = kept.secret;
     made = kept.made;
   } catch (const keys::KeyError& error) {
-    return error.what();
+    return Failure{error.what()};
   }
-  if (!made) return std::nullopt;
+  if (!made) return Done{};
   reportNote(madeSecretFileText(path, cards));
-  return std::nullopt;
+  return Done{};
 }
 
 // Adds to `again` (SessionInfo::resumeOptions) what a served room takes anew at each start and
@@ -282,23 +281,21 @@ int newGame(const CallRequest& request) {
   info.rules = header.rules;
   sayRoomOptionsAgain(request, info.resumeOptions);
   if (!request.cards.empty()) {
-    if (const std::optional<std::string> error = readKeys(request.cards, header.setCode, info)) {
-      return fail(*error);
+    if (const Result<Done> done = readKeys(request.cards, header.setCode, info); !done) {
+      return fail(done.error());
     }
   }
   if (header.rules.claims) {
-    if (const std::optional<std::string> error =
-            keysForClaims(request.cards, request.newKeys, info)) {
-      return fail(*error);
+    if (const Result<Done> done = keysForClaims(request.cards, request.newKeys, info); !done) {
+      return fail(done.error());
     }
   }
   Game game = startGame(std::move(cards), header.inPlay, header.prizes, header.rules);
   // The room listens before the log is made, so that a game that cannot be served leaves none.
   Room room;
   if (request.serve) {
-    if (const std::optional<std::string> error =
-            openRoom(request, game, header, info, nullptr, room)) {
-      return fail(*error);
+    if (const Result<Done> done = openRoom(request, game, header, info, nullptr, room); !done) {
+      return fail(done.error());
     }
   }
   Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
@@ -354,13 +351,13 @@ int resumeGame(const CallRequest& request) {
   SessionInfo info{logPath, cardFile, header.setCode, header.mode == Mode::MANUAL, true, {}};
   info.rules = header.rules;
   if (!cardFile.empty()) {
-    if (const std::optional<std::string> error = readKeys(cardFile, header.setCode, info)) {
-      return fail(*error);
+    if (const Result<Done> done = readKeys(cardFile, header.setCode, info); !done) {
+      return fail(done.error());
     }
   }
   if (header.rules.claims) {
-    if (const std::optional<std::string> error = keysForClaims(cardFile, false, info)) {
-      return fail(*error);
+    if (const Result<Done> done = keysForClaims(cardFile, false, info); !done) {
+      return fail(done.error());
     }
   }
   std::vector<std::string>& again = info.resumeOptions;
@@ -382,9 +379,9 @@ int resumeGame(const CallRequest& request) {
   }
   Room room;
   if (served.serve) {
-    if (const std::optional<std::string> error =
-            openRoom(served, loaded.game, header, info, &loaded, room)) {
-      return fail(*error);
+    if (const Result<Done> done = openRoom(served, loaded.game, header, info, &loaded, room);
+        !done) {
+      return fail(done.error());
     }
   }
   // Only now that nothing can refuse the resume: a log it refused is left as it was.

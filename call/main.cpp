@@ -17,6 +17,7 @@
 #include "messages.h"
 #include "prize_kind.h"
 #include "program_main.h"
+#include "result.h"
 #include "speech.h"
 #include "wording.h"
 
@@ -127,31 +128,33 @@ CLI::Validator voiceFolder() {
           ""};
 }
 
-// What the room's options need of the others, or nothing.
-std::optional<std::string> rulesMistake(const CallRequest& request, bool marking, bool claimWait) {
+// What the room's options need of the others: Done, or the Failure that names what is missing.
+Result<Done> checkRules(const CallRequest& request, bool marking, bool claimWait) {
   const RoomRules& rules = request.rules;
   if (rules.claims && !request.serve) {
-    return tr("--claims needs --serve: the claims come from the players' phones");
+    return Failure{tr("--claims needs --serve: the claims come from the players' phones")};
   }
   if (rules.claims && request.cards.empty()) {
-    return tr("--claims needs a card file, whose cards the claims are checked on");
+    return Failure{tr("--claims needs a card file, whose cards the claims are checked on")};
   }
-  if (rules.lateClaims && !rules.claims) return tr("--late-claims needs --claims");
-  if (marking && !request.serve) return tr("--marking needs --serve: the phones mark the cards");
+  if (rules.lateClaims && !rules.claims) return Failure{tr("--late-claims needs --claims")};
+  if (marking && !request.serve) {
+    return Failure{tr("--marking needs --serve: the phones mark the cards")};
+  }
   if (claimWait && (!rules.claims || !rules.every)) {
-    return tr("--claim-wait needs --claims and --every");
+    return Failure{tr("--claim-wait needs --claims and --every")};
   }
-  if (request.newKeys && !rules.claims) return tr("--new-keys needs --claims");
-  return std::nullopt;
+  if (request.newKeys && !rules.claims) return Failure{tr("--new-keys needs --claims")};
+  return Done{};
 }
 
-// The mistake of a request that its options make together, or nothing.
-std::optional<std::string> requestMistake(const CallRequest& request) {
+// The mistakes of a request that its options make together: Done, or the Failure naming one.
+Result<Done> checkRequest(const CallRequest& request) {
   if (!request.numbers.empty() && request.cards.empty()) {
-    return tr("--numbers needs a card file to check the numbers against");
+    return Failure{tr("--numbers needs a card file to check the numbers against")};
   }
   if (request.play && request.cards.empty()) {
-    return tr("--play needs a card file to name the cards of");
+    return Failure{tr("--play needs a card file to name the cards of")};
   }
   const bool room = request.serve || !request.resume.empty();
   for (const auto& [name, given] :
@@ -162,10 +165,11 @@ std::optional<std::string> requestMistake(const CallRequest& request) {
         std::pair{"--also-say", request.alsoSay.has_value()}}) {
     if (given && !room) {
       // TRANSLATORS: {1} is the option, as --public-url.
-      return fill(tr("{1} needs --serve, or --resume of a game that serves its room"), {name});
+      return Failure{
+          fill(tr("{1} needs --serve, or --resume of a game that serves its room"), {name})};
     }
   }
-  return std::nullopt;
+  return Done{};
 }
 
 int runCommandLine(int argc, char** argv) {
@@ -343,12 +347,13 @@ int runCommandLine(int argc, char** argv) {
       return tombala::reportMistake(PROGRAM, sameLanguageTwiceText(*request.alsoSay));
     }
   }
-  if (const std::optional<std::string> mistake = requestMistake(request)) {
-    return tombala::reportMistake(PROGRAM, *mistake);
+  if (const Result<Done> checked = checkRequest(request); !checked) {
+    return tombala::reportMistake(PROGRAM, checked.error());
   }
-  if (const std::optional<std::string> mistake =
-          rulesMistake(request, markingOption->count() > 0, claimWaitOption->count() > 0)) {
-    return tombala::reportMistake(PROGRAM, *mistake);
+  if (const Result<Done> checked =
+          checkRules(request, markingOption->count() > 0, claimWaitOption->count() > 0);
+      !checked) {
+    return tombala::reportMistake(PROGRAM, checked.error());
   }
   if (!language.empty()) request.language = tombala::languageNamed(language);
   if (!request.numbers.empty()) return checkNumbers(request);
