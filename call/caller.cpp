@@ -271,9 +271,9 @@ int newGame(const CallRequest& request) {
                        {tombala::quoted(request.cards)}));
     }
     if (request.play) {
-      CardListRead list = parseCardList(*request.play, cards.size());
-      if (!list.error.empty()) return mistake("--play: " + list.error);
-      header.inPlay = std::move(list.cards);
+      Result<std::vector<int>> list = parseCardList(*request.play, cards.size());
+      if (!list) return mistake("--play: " + list.error());
+      header.inPlay = std::move(*list);
     }
   }
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
@@ -397,9 +397,9 @@ int checkNumbers(const CallRequest& request) {
   // The list's form is checked before the cards are read, its cards once their count is known.
   CardList inPlay;
   if (request.play) {
-    CardRangesRead list = parseCardRanges(*request.play, INT_MAX);
-    expects(list.error.empty(), "checkNumbers: --play's form is checked on the command line");
-    inPlay = std::move(list.cards);
+    Result<CardList> list = parseCardRanges(*request.play, INT_MAX);
+    expects(static_cast<bool>(list), "checkNumbers: --play's form is checked on the command line");
+    inPlay = std::move(*list);
   }
   ClaimCheck claims(numbers, request.prizes);
   int index = 0;

@@ -57,9 +57,9 @@ std::optional<std::string_view> valueOf(std::string_view line, std::string_view 
 
 // A list of cards written the one way formatCardList writes it, or nothing.
 std::optional<std::vector<int>> cardsOf(std::string_view text, int cardCount) {
-  CardListRead read = parseCardList(text, cardCount, LeadingZeros::REFUSED);
-  if (!read.error.empty() || formatCardList(read.cards) != text) return std::nullopt;
-  return std::move(read.cards);
+  Result<std::vector<int>> read = parseCardList(text, cardCount, LeadingZeros::REFUSED);
+  if (!read || formatCardList(*read) != text) return std::nullopt;
+  return std::move(*read);
 }
 
 constexpr std::string_view NO_PRIZE = "none";

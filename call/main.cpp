@@ -31,7 +31,7 @@ constexpr const char* PROGRAM = "tombala-call";
 
 // --play's form, "1-20,25"; the cards beyond the file's count are refused once it is read.
 CLI::Validator cardListForm() {
-  return {[](const std::string& text) { return parseCardRanges(text, INT_MAX).error; }, ""};
+  return {[](const std::string& text) { return parseCardRanges(text, INT_MAX).error(); }, ""};
 }
 
 // --serve's "[ADDR:]PORT", read into `serve` as it is checked; a host name is looked up only
