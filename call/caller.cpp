@@ -52,14 +52,20 @@ std::string defaultLogName() {
   return text;
 }
 
-// The cards of `path`, their set code in `setCode`.
-Result<CardSet> loadCards(const std::string& path, std::string& setCode) {
+// The cards of a card file and their set code.
+struct LoadedCards {
   CardSet cards;
+  std::string setCode;
+};
+
+// The cards of `path`, or why they cannot be read (readCardFile).
+Result<LoadedCards> loadCards(const std::string& path) {
+  LoadedCards loaded;
   const Result<CardFileSummary> summary =
-      readCardFile(path, [&cards](const cardfile::Card& card) { cards.add(card); });
+      readCardFile(path, [&loaded](const cardfile::Card& card) { loaded.cards.add(card); });
   if (!summary) return Failure{summary.error()};
-  setCode = summary->setCode;
-  return cards;
+  loaded.setCode = summary->setCode;
+  return loaded;
 }
 
 // The secret of the keys of the card file `cards` (as given) of set `setCode` into `info`, when
@@ -260,9 +266,10 @@ int newGame(const CallRequest& request) {
   if (!request.noServe) header.serve = request.serve;
   CardSet cards;
   if (!request.cards.empty()) {
-    Result<CardSet> read = loadCards(request.cards, header.setCode);
+    Result<LoadedCards> read = loadCards(request.cards);
     if (!read) return fail(read.error());
-    cards = std::move(*read);
+    cards = std::move(read->cards);
+    header.setCode = read->setCode;
     // The file that was read, whatever links and ".." led to it, for --resume to read again.
     std::error_code failure;
     header.cardFile = std::filesystem::canonical(request.cards, failure).string();
@@ -317,15 +324,16 @@ int resumeGame(const CallRequest& request) {
                {tombala::quoted(logPath)})};
     }
     cardFile = request.cards.empty() ? header.cardFile : request.cards;
-    std::string setCode;
-    Result<CardSet> cards = loadCards(cardFile, setCode);
-    if (cards && setCode != header.setCode) {
+    Result<LoadedCards> read = loadCards(cardFile);
+    if (!read) return Failure{read.error()};
+    const std::string& setCode = read->setCode;
+    if (setCode != header.setCode) {
       return Failure{fill(tr("the card file {1} is set {2}, but the game in {3} was played with "
                              "set {4} ({5}); give that card file: tombala-call --resume {6} CARDS"),
                           {tombala::quoted(cardFile), setCode, tombala::quoted(logPath),
                            header.setCode, tombala::quoted(header.cardFile), shellWord(logPath)})};
     }
-    return cards;
+    return std::move(read->cards);
   };
   Result<LoadedGame> load = loadGameLog(opened->text, logPath, loader);
   if (!load) return fail(load.error());
