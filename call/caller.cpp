@@ -52,26 +52,31 @@ std::string defaultLogName() {
   return text;
 }
 
-// The cards of `path`, their set code in `setCode`.
-Result<CardSet> loadCards(const std::string& path, std::string& setCode) {
+// The cards of a card file and their set code.
+struct LoadedCards {
   CardSet cards;
+  std::string setCode;
+};
+
+// The cards of `path`, or why they cannot be read (readCardFile).
+Result<LoadedCards> loadCards(const std::string& path) {
+  LoadedCards loaded;
   const Result<CardFileSummary> summary =
-      readCardFile(path, [&cards](const cardfile::Card& card) { cards.add(card); });
+      readCardFile(path, [&loaded](const cardfile::Card& card) { loaded.cards.add(card); });
   if (!summary) return Failure{summary.error()};
-  setCode = summary->setCode;
-  return cards;
+  loaded.setCode = summary->setCode;
+  return loaded;
 }
 
 // The secret of the keys of the card file `cards` (as given) of set `setCode` into `info`, when
 // its secret file exists; a damaged one, or one of another set, is the error returned.
-std::optional<std::string> readKeys(const std::string& cards, const std::string& setCode,
-                                    SessionInfo& info) {
+Result<Done> readKeys(const std::string& cards, const std::string& setCode, SessionInfo& info) {
   try {
     info.keySecret = keys::readSecretFile(keys::secretFileFor(cards), setCode);
   } catch (const keys::KeyError& error) {
-    return error.what();
+    return Failure{error.what()};
   }
-  return std::nullopt;
+  return Done{};
 }
 
 // The room's server of a game and what it needs: the voice it speaks with and the inbox its
@@ -87,28 +92,28 @@ struct Room {
 // Starts `room`'s server for --serve, listening before the game and before anything is
 // written to its log, or returns why it cannot listen. `history` is what a resumed game went
 // through.
-std::optional<std::string> openRoom(const CallRequest& request, const Game& game,
-                                    const LogHeader& header, const SessionInfo& info,
-                                    const LoadedGame* history, Room& room) {
+Result<Done> openRoom(const CallRequest& request, const Game& game, const LogHeader& header,
+                      const SessionInfo& info, const LoadedGame* history, Room& room) {
   speech::Voice voice;
   if (request.voiceRate) voice.rate = *request.voiceRate;
-  if (request.alsoSay == messagesLanguage()) return sameLanguageTwiceText(*request.alsoSay);
+  if (request.alsoSay == messagesLanguage())
+    return Failure{sameLanguageTwiceText(*request.alsoSay)};
   voice.alsoSay = request.alsoSay;
   if (!request.voice.empty()) {
     try {
       voice.recordings =
           std::make_shared<const speech::Recordings>(speech::loadRecordings(request.voice));
     } catch (const speech::RecordingError& failure) {
-      return failure.what();
+      return Failure{failure.what()};
     }
     if (const std::vector<int> missing = voice.recordings->missing(); !missing.empty()) {
-      std::cerr << recordingsMissingText(request.voice, speech::numbersText(missing)) << "\n";
+      reportNote(recordingsMissingText(request.voice, speech::numbersText(missing)));
     }
   }
   try {
     room.speaker = std::make_unique<speech::Speaker>(std::move(voice));
   } catch (const std::runtime_error& failure) {
-    std::cerr << fill(tr("Note: the numbers are not spoken: {1}."), {failure.what()}) << "\n";
+    reportNote(notSpokenText(failure.what()));
   }
   web::ServerOptions options;
   options.port = request.serve->port;
@@ -121,7 +126,7 @@ std::optional<std::string> openRoom(const CallRequest& request, const Game& game
     // A host name stands for the address it has at this start, not the one it had before.
     options.address = web::resolveServeAddress(*request.serve);
   } catch (const web::ServeError& failure) {
-    return failure.what();
+    return Failure{failure.what()};
   }
   // Behind a proxy the guests open its address, and the server listens on loopback on purpose.
   const bool behindProxy = !options.publicUrl.empty();
@@ -145,20 +150,18 @@ std::optional<std::string> openRoom(const CallRequest& request, const Game& game
     room.web =
         std::make_unique<WebView>(options, info.setCode, room.speaker.get(), std::move(desk));
   } catch (const web::ServeError& failure) {
-    return failure.what();
+    return Failure{failure.what()};
   }
   if (history != nullptr) room.web->setHistory(game.cards(), *history);
-  return std::nullopt;
+  return Done{};
 }
 
 // Announces the pages of `room`, served, and keeps them in `info`.
 void announceRoom(const Room& room, SessionInfo& info) {
-  std::cout << tr("The room's pages (the board at /, each player's card at /card):") << "\n";
+  std::cout << roomPagesHeading() << "\n";
   for (const std::string& address : room.addresses) std::cout << "  " << address << "\n";
   std::cout << std::flush;
-  if (!room.joinNote.empty()) {
-    std::cerr << fill(tr("Note: {1}"), {room.joinNote}) << "\n";
-  }
+  if (!room.joinNote.empty()) reportNote(room.joinNote);
   info.pages = room.addresses;
 }
 
@@ -172,13 +175,13 @@ void addBogeys(const std::vector<LogEvent>& events, std::vector<int>& bogeys) {
 // Makes `info`'s secret for a game by claims when it has none: with --new-keys the secret file
 // of the card file `cards` (keepSecretFile: a new one, announced on standard error, or the one
 // another run put in place meanwhile); else the error returned.
-std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
-                                         SessionInfo& info) {
-  if (info.keySecret) return std::nullopt;
+Result<Done> keysForClaims(const std::string& cards, bool newKeys, SessionInfo& info) {
+  if (info.keySecret) return Done{};
   if (!newKeys) {
-    return fill(tr("no keys were printed for {1}: print them with tombala-sheet --keys, or give "
-                   "--new-keys for a room with phones only"),
-                {tombala::quoted(cards)});
+    return Failure{
+        fill(tr("no keys were printed for {1}: print them with tombala-sheet --keys, or give "
+                "--new-keys for a room with phones only"),
+             {tombala::quoted(cards)})};
   }
   const std::string path = keys::secretFileFor(cards);
   bool made = false;
@@ -187,14 +190,11 @@ std::optional<std::string> keysForClaims(const std::string& cards, bool newKeys,
     info.keySecret = kept.secret;
     made = kept.made;
   } catch (const keys::KeyError& error) {
-    return error.what();
+    return Failure{error.what()};
   }
-  if (!made) return std::nullopt;
-  std::cerr << fill(tr("Note: made the secret file {1} of the keys of {2}; each card's key "
-                       "shows with check N."),
-                    {tombala::quoted(path), tombala::quoted(cards)})
-            << "\n";
-  return std::nullopt;
+  if (!made) return Done{};
+  reportNote(madeSecretFileText(path, cards));
+  return Done{};
 }
 
 // Adds to `again` (SessionInfo::resumeOptions) what a served room takes anew at each start and
@@ -244,7 +244,7 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     error = session.error();
   }
   if (ending == Ending::FAILED) {
-    fail(fill(tr("{1}; the game stops here, and every call announced so far is saved."), {error}));
+    fail(gameStopsText(error));
     std::cerr << resumeHint(info.logPath, info.resumeOptions);
     return 1;
   }
@@ -266,9 +266,10 @@ int newGame(const CallRequest& request) {
   if (!request.noServe) header.serve = request.serve;
   CardSet cards;
   if (!request.cards.empty()) {
-    Result<CardSet> read = loadCards(request.cards, header.setCode);
+    Result<LoadedCards> read = loadCards(request.cards);
     if (!read) return fail(read.error());
-    cards = std::move(*read);
+    cards = std::move(read->cards);
+    header.setCode = read->setCode;
     // The file that was read, whatever links and ".." led to it, for --resume to read again.
     std::error_code failure;
     header.cardFile = std::filesystem::canonical(request.cards, failure).string();
@@ -277,9 +278,9 @@ int newGame(const CallRequest& request) {
                        {tombala::quoted(request.cards)}));
     }
     if (request.play) {
-      CardListRead list = parseCardList(*request.play, cards.size());
-      if (!list.error.empty()) return mistake("--play: " + list.error);
-      header.inPlay = std::move(list.cards);
+      Result<std::vector<int>> list = parseCardList(*request.play, cards.size());
+      if (!list) return mistake("--play: " + list.error());
+      header.inPlay = std::move(*list);
     }
   }
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
@@ -287,23 +288,21 @@ int newGame(const CallRequest& request) {
   info.rules = header.rules;
   sayRoomOptionsAgain(request, info.resumeOptions);
   if (!request.cards.empty()) {
-    if (const std::optional<std::string> error = readKeys(request.cards, header.setCode, info)) {
-      return fail(*error);
+    if (const Result<Done> done = readKeys(request.cards, header.setCode, info); !done) {
+      return fail(done.error());
     }
   }
   if (header.rules.claims) {
-    if (const std::optional<std::string> error =
-            keysForClaims(request.cards, request.newKeys, info)) {
-      return fail(*error);
+    if (const Result<Done> done = keysForClaims(request.cards, request.newKeys, info); !done) {
+      return fail(done.error());
     }
   }
   Game game = startGame(std::move(cards), header.inPlay, header.prizes, header.rules);
   // The room listens before the log is made, so that a game that cannot be served leaves none.
   Room room;
   if (request.serve) {
-    if (const std::optional<std::string> error =
-            openRoom(request, game, header, info, nullptr, room)) {
-      return fail(*error);
+    if (const Result<Done> done = openRoom(request, game, header, info, nullptr, room); !done) {
+      return fail(done.error());
     }
   }
   Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
@@ -325,15 +324,16 @@ int resumeGame(const CallRequest& request) {
                {tombala::quoted(logPath)})};
     }
     cardFile = request.cards.empty() ? header.cardFile : request.cards;
-    std::string setCode;
-    Result<CardSet> cards = loadCards(cardFile, setCode);
-    if (cards && setCode != header.setCode) {
+    Result<LoadedCards> read = loadCards(cardFile);
+    if (!read) return Failure{read.error()};
+    const std::string& setCode = read->setCode;
+    if (setCode != header.setCode) {
       return Failure{fill(tr("the card file {1} is set {2}, but the game in {3} was played with "
                              "set {4} ({5}); give that card file: tombala-call --resume {6} CARDS"),
                           {tombala::quoted(cardFile), setCode, tombala::quoted(logPath),
                            header.setCode, tombala::quoted(header.cardFile), shellWord(logPath)})};
     }
-    return cards;
+    return std::move(read->cards);
   };
   Result<LoadedGame> load = loadGameLog(opened->text, logPath, loader);
   if (!load) return fail(load.error());
@@ -359,13 +359,13 @@ int resumeGame(const CallRequest& request) {
   SessionInfo info{logPath, cardFile, header.setCode, header.mode == Mode::MANUAL, true, {}};
   info.rules = header.rules;
   if (!cardFile.empty()) {
-    if (const std::optional<std::string> error = readKeys(cardFile, header.setCode, info)) {
-      return fail(*error);
+    if (const Result<Done> done = readKeys(cardFile, header.setCode, info); !done) {
+      return fail(done.error());
     }
   }
   if (header.rules.claims) {
-    if (const std::optional<std::string> error = keysForClaims(cardFile, false, info)) {
-      return fail(*error);
+    if (const Result<Done> done = keysForClaims(cardFile, false, info); !done) {
+      return fail(done.error());
     }
   }
   std::vector<std::string>& again = info.resumeOptions;
@@ -387,49 +387,27 @@ int resumeGame(const CallRequest& request) {
   }
   Room room;
   if (served.serve) {
-    if (const std::optional<std::string> error =
-            openRoom(served, loaded.game, header, info, &loaded, room)) {
-      return fail(*error);
+    if (const Result<Done> done = openRoom(served, loaded.game, header, info, &loaded, room);
+        !done) {
+      return fail(done.error());
     }
   }
   // Only now that nothing can refuse the resume: a log it refused is left as it was.
   if (!loaded.dropped.empty()) {
-    std::cerr << fill(tr("Note: the last line of {1} ({2}) is dropped; the game goes on from the "
-                         "line before it."),
-                      {tombala::quoted(logPath), loaded.dropped})
-              << "\n";
+    reportNote(lastLineDroppedText(logPath, loaded.dropped));
     if (const Result<Done> cut = log->cutTo(loaded.goodLength); !cut) return fail(cut.error());
   }
   return play(std::move(loaded.game), header, std::move(*log), std::move(info), room, &loaded);
 }
 
 int checkNumbers(const CallRequest& request) {
-  std::vector<std::string> texts;
-  for (std::size_t from = 0;;) {
-    const std::size_t comma = request.numbers.find(',', from);
-    texts.push_back(request.numbers.substr(from, comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
-  std::vector<int> numbers;
-  std::vector<bool> seen(cardfile::HIGHEST_NUMBER + 1, false);
-  for (const std::string& text : texts) {
-    const Command read = parseCommand(text, true);
-    if (read.kind != CommandKind::NUMBER) {
-      return fail(fill(tr("--numbers: {1} is not a number from 1 to 90"), {tombala::quoted(text)}));
-    }
-    if (seen[static_cast<std::size_t>(read.number)]) {
-      return fail(fill(tr("--numbers: {1} is called twice"), {std::to_string(read.number)}));
-    }
-    seen[static_cast<std::size_t>(read.number)] = true;
-    numbers.push_back(read.number);
-  }
+  const std::vector<int>& numbers = request.numbers;
   // The list's form is checked before the cards are read, its cards once their count is known.
   CardList inPlay;
   if (request.play) {
-    CardRangesRead list = parseCardRanges(*request.play, INT_MAX);
-    expects(list.error.empty(), "checkNumbers: --play's form is checked on the command line");
-    inPlay = std::move(list.cards);
+    Result<CardList> list = parseCardRanges(*request.play, INT_MAX);
+    expects(static_cast<bool>(list), "checkNumbers: --play's form is checked on the command line");
+    inPlay = std::move(*list);
   }
   ClaimCheck claims(numbers, request.prizes);
   int index = 0;
@@ -446,7 +424,7 @@ int checkNumbers(const CallRequest& request) {
   std::cout << claimReport(numbers, claims.prizes(), request.prizes, summary.cards,
                            request.play ? std::optional<long long>(inPlay.size()) : std::nullopt,
                            summary.setCode);
-  return std::cout.flush() ? 0 : fail(tr("cannot write standard output: ") + systemReason(errno));
+  return std::cout.flush() ? 0 : fail(standardOutputFailure(errno));
 }
 
 }  // namespace tombala::call

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "address.h"
 #include "language.h"
@@ -14,13 +15,13 @@
 namespace tombala::call {
 
 struct CallRequest {
-  std::string cards;                       // the card file; empty for a game without cards
-  std::optional<std::uint64_t> seed;       // a fixed order; nothing for a random one
-  bool manual = false;                     // numbers typed from a bag
-  std::string log;                         // the log to create; empty for the default name
-  std::string resume;                      // the log to go on with
-  std::string numbers;                     // the calls to check, "15,73,51"
-  std::optional<std::string> play;         // the cards in play, "1-20,25"; nothing for all
+  std::string cards;                  // the card file; empty for a game without cards
+  std::optional<std::uint64_t> seed;  // a fixed order; nothing for a random one
+  bool manual = false;                // numbers typed from a bag
+  std::string log;                    // the log to create; empty for the default name
+  std::string resume;                 // the log to go on with
+  std::vector<int> numbers;           // --numbers: the calls to check, in order; none: no check
+  std::optional<std::string> play;    // the cards in play, "1-20,25"; nothing for all
   std::optional<web::ServeAddress> serve;  // serve the room's pages there; nothing: no server
   PrizeList prizes = defaultPrizes();      // the game's prizes, or those --numbers checks
   bool noServe = false;                    // --no-serve: no server, whatever the log says
@@ -39,7 +40,8 @@ struct CallRequest {
 // file's count (the message and the hint to --help). A game ended by SIGTERM or SIGHUP ends
 // the process by that signal once the terminal is restored and the resume hint shown.
 // Precondition: the request passed its command line's checks (call/main.cpp): every value
-// given is one the option takes, --play and --numbers come with a card file, and --serve and
+// given is one the option takes (--numbers' calls each 1 to 90, none twice), --play and --numbers
+// come with a card file, and --serve and
 // --no-serve do not come together, and the room's rules only come as main.cpp lets them.
 // A new game by claims needs the card file's secret file, or with newKeys makes it (saying
 // so on standard error); without either it fails before anything is written.

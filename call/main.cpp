@@ -5,15 +5,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "caller.h"
 #include "card_list.h"
+#include "card_shape.h"
+#include "command.h"
 #include "command_line.h"
 #include "error_report.h"
 #include "game_text.h"
 #include "messages.h"
 #include "prize_kind.h"
 #include "program_main.h"
+#include "result.h"
 #include "speech.h"
 #include "wording.h"
 
@@ -27,7 +31,7 @@ constexpr const char* PROGRAM = "tombala-call";
 
 // --play's form, "1-20,25"; the cards beyond the file's count are refused once it is read.
 CLI::Validator cardListForm() {
-  return {[](const std::string& text) { return parseCardRanges(text, INT_MAX).error; }, ""};
+  return {[](const std::string& text) { return parseCardRanges(text, INT_MAX).error(); }, ""};
 }
 
 // --serve's "[ADDR:]PORT", read into `serve` as it is checked; a host name is looked up only
@@ -56,6 +60,32 @@ CLI::Validator publicUrlInto(std::string& url) {
                        "a host and an optional port, as https://tombala.example.org, with no "
                        "path, query or user name"),
                     {tombala::quoted(text)});
+      },
+      "");
+}
+
+// --numbers' calls, "15,73,51", read into `numbers` in their order as they are checked: each a
+// number from 1 to 90 as the host types one (parseCommand), none twice.
+CLI::Validator calledNumbersInto(std::vector<int>& numbers) {
+  return CLI::Validator(
+      [&numbers](const std::string& text) -> std::string {
+        numbers.clear();
+        std::vector<bool> seen(tombala::cardfile::HIGHEST_NUMBER + 1, false);
+        for (std::size_t from = 0;;) {
+          const std::size_t comma = text.find(',', from);
+          const std::string number = text.substr(from, comma - from);
+          const Command read = parseCommand(number, true);
+          if (read.kind != CommandKind::NUMBER) {
+            return fill(tr("{1} is not a number from 1 to 90"), {tombala::quoted(number)});
+          }
+          if (seen[static_cast<std::size_t>(read.number)]) {
+            return fill(tr("{1} is called twice"), {std::to_string(read.number)});
+          }
+          seen[static_cast<std::size_t>(read.number)] = true;
+          numbers.push_back(read.number);
+          if (comma == std::string::npos) return {};
+          from = comma + 1;
+        }
       },
       "");
 }
@@ -98,31 +128,33 @@ CLI::Validator voiceFolder() {
           ""};
 }
 
-// What the room's options need of the others, or nothing.
-std::optional<std::string> rulesMistake(const CallRequest& request, bool marking, bool claimWait) {
+// What the room's options need of the others: Done, or the Failure that names what is missing.
+Result<Done> checkRules(const CallRequest& request, bool marking, bool claimWait) {
   const RoomRules& rules = request.rules;
   if (rules.claims && !request.serve) {
-    return tr("--claims needs --serve: the claims come from the players' phones");
+    return Failure{tr("--claims needs --serve: the claims come from the players' phones")};
   }
   if (rules.claims && request.cards.empty()) {
-    return tr("--claims needs a card file, whose cards the claims are checked on");
+    return Failure{tr("--claims needs a card file, whose cards the claims are checked on")};
   }
-  if (rules.lateClaims && !rules.claims) return tr("--late-claims needs --claims");
-  if (marking && !request.serve) return tr("--marking needs --serve: the phones mark the cards");
+  if (rules.lateClaims && !rules.claims) return Failure{tr("--late-claims needs --claims")};
+  if (marking && !request.serve) {
+    return Failure{tr("--marking needs --serve: the phones mark the cards")};
+  }
   if (claimWait && (!rules.claims || !rules.every)) {
-    return tr("--claim-wait needs --claims and --every");
+    return Failure{tr("--claim-wait needs --claims and --every")};
   }
-  if (request.newKeys && !rules.claims) return tr("--new-keys needs --claims");
-  return std::nullopt;
+  if (request.newKeys && !rules.claims) return Failure{tr("--new-keys needs --claims")};
+  return Done{};
 }
 
-// The mistake of a request that its options make together, or nothing.
-std::optional<std::string> requestMistake(const CallRequest& request) {
+// The mistakes of a request that its options make together: Done, or the Failure naming one.
+Result<Done> checkRequest(const CallRequest& request) {
   if (!request.numbers.empty() && request.cards.empty()) {
-    return tr("--numbers needs a card file to check the numbers against");
+    return Failure{tr("--numbers needs a card file to check the numbers against")};
   }
   if (request.play && request.cards.empty()) {
-    return tr("--play needs a card file to name the cards of");
+    return Failure{tr("--play needs a card file to name the cards of")};
   }
   const bool room = request.serve || !request.resume.empty();
   for (const auto& [name, given] :
@@ -133,10 +165,11 @@ std::optional<std::string> requestMistake(const CallRequest& request) {
         std::pair{"--also-say", request.alsoSay.has_value()}}) {
     if (given && !room) {
       // TRANSLATORS: {1} is the option, as --public-url.
-      return fill(tr("{1} needs --serve, or --resume of a game that serves its room"), {name});
+      return Failure{
+          fill(tr("{1} needs --serve, or --resume of a game that serves its room"), {name})};
     }
   }
-  return std::nullopt;
+  return Done{};
 }
 
 int runCommandLine(int argc, char** argv) {
@@ -164,8 +197,9 @@ int runCommandLine(int argc, char** argv) {
           app.add_option("--resume", request.resume, tr("go on with the game saved in this log")))
           ->type_name("LOG");
   auto* numbersOption =
-      tombala::needsValue(app.add_option("--numbers", request.numbers,
-                                         tr("print the prizes that these calls give, and exit")))
+      tombala::needsValue(app.add_option("--numbers")
+                              ->description(tr("print the prizes that these calls give, and exit"))
+                              ->check(calledNumbersInto(request.numbers)))
           ->type_name("N,N,...");
   auto* playOption =
       tombala::needsValue(
@@ -313,12 +347,13 @@ int runCommandLine(int argc, char** argv) {
       return tombala::reportMistake(PROGRAM, sameLanguageTwiceText(*request.alsoSay));
     }
   }
-  if (const std::optional<std::string> mistake = requestMistake(request)) {
-    return tombala::reportMistake(PROGRAM, *mistake);
+  if (const Result<Done> checked = checkRequest(request); !checked) {
+    return tombala::reportMistake(PROGRAM, checked.error());
   }
-  if (const std::optional<std::string> mistake =
-          rulesMistake(request, markingOption->count() > 0, claimWaitOption->count() > 0)) {
-    return tombala::reportMistake(PROGRAM, *mistake);
+  if (const Result<Done> checked =
+          checkRules(request, markingOption->count() > 0, claimWaitOption->count() > 0);
+      !checked) {
+    return tombala::reportMistake(PROGRAM, checked.error());
   }
   if (!language.empty()) request.language = tombala::languageNamed(language);
   if (!request.numbers.empty()) return checkNumbers(request);

@@ -57,9 +57,9 @@ std::optional<std::string_view> valueOf(std::string_view line, std::string_view 
 
 // A list of cards written the one way formatCardList writes it, or nothing.
 std::optional<std::vector<int>> cardsOf(std::string_view text, int cardCount) {
-  CardListRead read = parseCardList(text, cardCount, LeadingZeros::REFUSED);
-  if (!read.error.empty() || formatCardList(read.cards) != text) return std::nullopt;
-  return std::move(read.cards);
+  Result<std::vector<int>> read = parseCardList(text, cardCount, LeadingZeros::REFUSED);
+  if (!read || formatCardList(*read) != text) return std::nullopt;
+  return std::move(*read);
 }
 
 constexpr std::string_view NO_PRIZE = "none";
@@ -477,12 +477,11 @@ Result<GameLogWriter> GameLogWriter::create(const std::string& path, const LogHe
     return Failure{fill(tr("the game log {1} was taken by another tombala-call as it was made"),
                         {tombala::quoted(path)})};
   }
-  std::string error;
-  if (!writer.writeAll(formatHeader(header), error)) {
+  if (Result<Done> written = writer.writeAll(formatHeader(header)); !written) {
     // The file is this writer's own (made here, and locked): a game that never began leaves
     // no log behind, so that the same --log works again.
     ::unlink(path.c_str());
-    return Failure{error};
+    return Failure{written.error()};
   }
   // The new name itself survives a power cut only once its folder is synced.
   std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -564,11 +563,7 @@ Result<Done> GameLogWriter::cutTo(std::size_t length) {
   return Done{};
 }
 
-Result<Done> GameLogWriter::write(const LogEvent& event) {
-  std::string error;
-  if (!writeAll(formatEvent(event), error)) return Failure{error};
-  return Done{};
-}
+Result<Done> GameLogWriter::write(const LogEvent& event) { return writeAll(formatEvent(event)); }
 
 Result<Done> GameLogWriter::write(std::span<const LogEvent> events) {
   std::string text;
@@ -584,26 +579,23 @@ Result<Done> GameLogWriter::writeOpening(const GameOpening& opening, bool abando
 Result<Done> GameLogWriter::writeCutBack(const std::string& text) {
   struct stat status {};
   const bool sized = ::fstat(fd_, &status) == 0;
-  std::string error;
-  if (writeAll(text, error)) return Done{};
+  Result<Done> written = writeAll(text);
   // Whatever part of the lines went out is taken back, so that the log still ends with the
   // lines before and later lines do not run on from a cut one.
-  if (sized && ::ftruncate(fd_, status.st_size) == 0) ::fsync(fd_);
-  return Failure{error};
+  if (!written && sized && ::ftruncate(fd_, status.st_size) == 0) ::fsync(fd_);
+  return written;
 }
 
-bool GameLogWriter::writeAll(const std::string& text, std::string& error) {
+Result<Done> GameLogWriter::writeAll(const std::string& text) {
   if (const int failure = writeEverything(fd_, text); failure != 0) {
-    error = fill(tr("cannot write the game log {1}: "), {tombala::quoted(path_)}) +
-            systemReason(failure);
-    return false;
+    return Failure{fill(tr("cannot write the game log {1}: "), {tombala::quoted(path_)}) +
+                   systemReason(failure)};
   }
   if (::fsync(fd_) != 0) {
-    error =
-        fill(tr("cannot sync the game log {1}: "), {tombala::quoted(path_)}) + systemReason(errno);
-    return false;
+    return Failure{fill(tr("cannot sync the game log {1}: "), {tombala::quoted(path_)}) +
+                   systemReason(errno)};
   }
-  return true;
+  return Done{};
 }
 
 }  // namespace tombala::call

@@ -167,7 +167,8 @@ class GameLogWriter {
 
  private:
   GameLogWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
-  [[nodiscard]] bool writeAll(const std::string& text, std::string& error);
+  // Writes `text` whole and syncs it, or fails with the reason, naming the log.
+  Result<Done> writeAll(const std::string& text);
   Result<Done> writeCutBack(const std::string& text);
 
   int fd_ = -1;

@@ -56,9 +56,9 @@ std::string noSuchCard(std::uint64_t card, int cardCount) {
               {std::to_string(card), trCounted(cardCount, "card", "cards")});
 }
 
-CardRangesRead parseCardRanges(std::string_view text, int cardCount, LeadingZeros zeros) {
+Result<CardList> parseCardRanges(std::string_view text, int cardCount, LeadingZeros zeros) {
   expects(cardCount >= 0, "parseCardRanges: a negative count of cards");
-  if (text.empty()) return {{}, tr("the list of cards is empty")};
+  if (text.empty()) return Failure{tr("the list of cards is empty")};
   constexpr auto ANY = std::numeric_limits<std::uint64_t>::max();
   CardList cards;
   for (std::size_t from = 0;;) {
@@ -71,22 +71,22 @@ CardRangesRead parseCardRanges(std::string_view text, int cardCount, LeadingZero
                           ? low
                           : parseWholeNumber(item.substr(dash + 1), 1, ANY, zeros);
     if (!low || !high || *high < *low) {
-      return {{},
-              fill(tr("{1} is not a card number or a range of them such as 1-20 (the list {2})"),
-                   {tombala::quoted(item), tombala::quoted(text)})};
+      return Failure{
+          fill(tr("{1} is not a card number or a range of them such as 1-20 (the list {2})"),
+               {tombala::quoted(item), tombala::quoted(text)})};
     }
-    if (*high > static_cast<std::uint64_t>(cardCount)) return {{}, noSuchCard(*high, cardCount)};
+    if (*high > static_cast<std::uint64_t>(cardCount)) return Failure{noSuchCard(*high, cardCount)};
     cards.add(static_cast<int>(*low - 1), static_cast<int>(*high - 1));
     if (comma == std::string_view::npos) break;
     from = comma + 1;
   }
-  return {std::move(cards), {}};
+  return cards;
 }
 
-CardListRead parseCardList(std::string_view text, int cardCount, LeadingZeros zeros) {
-  CardRangesRead read = parseCardRanges(text, cardCount, zeros);
-  if (!read.error.empty()) return {{}, std::move(read.error)};
-  return {read.cards.indices(), {}};
+Result<std::vector<int>> parseCardList(std::string_view text, int cardCount, LeadingZeros zeros) {
+  const Result<CardList> read = parseCardRanges(text, cardCount, zeros);
+  if (!read) return Failure{read.error()};
+  return read->indices();
 }
 
 std::string formatCardList(std::span<const int> cards) {

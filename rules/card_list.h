@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "result.h"
 #include "wording.h"
 
 namespace tombala::call {
@@ -38,30 +39,21 @@ class CardList {
   std::map<int, int> ranges_;  // first index -> last index
 };
 
-struct CardListRead {
-  std::vector<int> cards;  // indices from 0, ascending, each once; empty on failure
-  std::string error;       // empty on success; otherwise one line saying what is wrong
-};
-
-struct CardRangesRead {
-  CardList cards;     // empty on failure
-  std::string error;  // as CardListRead's
-};
-
 // Reads a list of card numbers (from 1) and ranges A-B with A <= B, separated by commas,
-// without blanks; items may overlap. Refused: an empty list or item, anything else that is
+// without blanks (items may overlap), into indices from 0, ascending, each once; or fails with
+// one line saying what is wrong. Refused: an empty list or item, anything else that is
 // not such an item, and a card beyond `cardCount` ("there is no card 41: ... 40 cards"), each
 // item checked in its turn so the first one wrong is named. `zeros` says whether "07" reads
 // as 7. The list is never spread out beyond the file's count, so its time and memory follow
 // the text and the count, never the size of a range.
-[[nodiscard]] CardListRead parseCardList(std::string_view text, int cardCount,
-                                         LeadingZeros zeros = LeadingZeros::ALLOWED);
+Result<std::vector<int>> parseCardList(std::string_view text, int cardCount,
+                                       LeadingZeros zeros = LeadingZeros::ALLOWED);
 
 // The same read, kept as ranges: for a list whose card file is not read yet, read against
 // the top of int (INT_MAX) and checked with noSuchCard once the count is known. At most
 // cardCount / 2 + 1 ranges are held at any time. Precondition: cardCount >= 0.
-[[nodiscard]] CardRangesRead parseCardRanges(std::string_view text, int cardCount,
-                                             LeadingZeros zeros = LeadingZeros::ALLOWED);
+Result<CardList> parseCardRanges(std::string_view text, int cardCount,
+                                 LeadingZeros zeros = LeadingZeros::ALLOWED);
 
 // The one refusal of a card beyond the file: "there is no card 41: the card file holds 40
 // cards", for `card` (from 1) of a file of `cardCount` cards.

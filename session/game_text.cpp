@@ -1,6 +1,7 @@
 // Text of the board, the cards, the large digits and the announcements.
 #include "game_text.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -80,12 +81,139 @@ std::string boardText(const Game& game) {
   return text;
 }
 
+std::string roomPagesHeading() {
+  return tr("The room's pages (the board at /, each player's card at /card):");
+}
+
+std::string notSpokenText(const std::string& reason) {
+  return fill(tr("the numbers are not spoken: {1}."), {reason});
+}
+
+std::string madeSecretFileText(const std::string& path, const std::string& cards) {
+  return fill(tr("made the secret file {1} of the keys of {2}; each card's key shows with "
+                 "check N."),
+              {tombala::quoted(path), tombala::quoted(cards)});
+}
+
+std::string lastLineDroppedText(const std::string& log, const std::string& dropped) {
+  return fill(tr("the last line of {1} ({2}) is dropped; the game goes on from the line "
+                 "before it."),
+              {tombala::quoted(log), dropped});
+}
+
+std::string gameStopsText(const std::string& error) {
+  return fill(tr("{1}; the game stops here, and every call announced so far is saved."), {error});
+}
+
+std::string gameLogText(const std::string& path) {
+  return fill(tr("Game log: {1}"), {tombala::quoted(path)});
+}
+
+std::string resumedFromText(const std::string& path) {
+  return fill(tr("Resumed from {1}."), {tombala::quoted(path)});
+}
+
+std::string gameLogIsText(const std::string& path) {
+  return fill(tr("The game log is {1}."), {tombala::quoted(path)});
+}
+
+std::string cardFileText(int cards, const std::string& setCode, const std::string& file) {
+  return fill(tr("{1} (set {2}) from {3}."),
+              {trCounted(cards, "card", "cards"), setCode, tombala::quoted(file)});
+}
+
+std::string cardFileInPlayText(int cards, const std::string& setCode, const std::string& file,
+                               int inPlay) {
+  return fill(
+      tr("{1} (set {2}) from {3}, {4} in play."),
+      {trCounted(cards, "card", "cards"), setCode, tombala::quoted(file), std::to_string(inPlay)});
+}
+
+std::string inPlayText(int inPlay) {
+  return fill(tr("{1} in play."), {trCounted(inPlay, "card is", "cards are")});
+}
+
+std::string resumedStateText(const Game& game) {
+  std::string text = fill(tr("Resumed: {1} of 90 called"), {std::to_string(game.callCount())});
+  if (game.callCount() > 0) {
+    text += fill(tr(", the last {1}"), {std::to_string(game.calls().back())});
+  }
+  if (game.inPlayCount() != game.cards().size()) {
+    text += fill(tr("; {1} of {2} in play"), {trCounted(game.inPlayCount(), "card", "cards"),
+                                              std::to_string(game.cards().size())});
+  }
+  return text + ".";
+}
+
+std::string tookBackText(int call, int number, int called) {
+  return fill(tr("Took back call {1}: {2} ({3} of 90 called)."),
+              {std::to_string(call), std::to_string(number), std::to_string(called)});
+}
+
+std::string tookBackText(int call, int number) {
+  return fill(tr("Took back call {1}: {2}."), {std::to_string(call), std::to_string(number)});
+}
+
+std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode) {
+  return fill(tr("Taken back: {1}"), {prizeLine(prize, prizes, setCode)});
+}
+
+std::string calledCountText(int called) {
+  return fill(tr("{1} of 90 called"), {std::to_string(called)});
+}
+
+std::string boardAboveText(int called) {
+  return fill(tr("The board is above: {1} of 90 called."), {std::to_string(called)});
+}
+
+std::string pagesText(const std::string& page) {
+  return fill(tr("The board: {1}; each player's card: {1}card"), {page});
+}
+
+std::string closesPanelText() { return tr("(Enter closes this panel)"); }
+
+std::string noCallYetText() { return tr("No number called yet"); }
+
+std::string callsBeforeText() { return tr("before:"); }
+
+std::string gameOverLabel() { return tr("GAME OVER"); }
+
+std::string setInPlayText(const std::string& setCode, int inPlay, int cards) {
+  return fill(tr("set {1}, {2} of {3} cards in play"),
+              {setCode, std::to_string(inPlay), std::to_string(cards)});
+}
+
+std::string newPrizeLabel() { return tr("new"); }
+
+std::string inputEndedText() { return tr("The input has ended."); }
+
+std::string cardTitleText(const Game& game, int index, const std::string& setCode) {
+  return fill(game.isInPlay(index) ? tr("Card {1} (set {2}), in play")
+                                   : tr("Card {1} (set {2}), not in play"),
+              {std::to_string(index + 1), setCode});
+}
+
+std::string cardTitleLine(const Game& game, int index, const std::string& setCode,
+                          std::string_view key) {
+  std::string title = cardTitleText(game, index, setCode);
+  if (!key.empty()) title += fill(tr("; key {1}"), {std::string(key)});
+  for (const Prize& prize : game.prizes()) {
+    if (std::find(prize.cards.begin(), prize.cards.end(), index) != prize.cards.end()) {
+      title += fill(tr("; won {1} on call {2}"),
+                    {prizeTitle(prize.kind, prizeOrdinal(game.prizeList(), prize.place)),
+                     std::to_string(prize.call)});
+    }
+  }
+  return title;
+}
+
+std::string rowNeedsText(int needs) {
+  return needs == 0 ? std::string(tr("row full")) : fill(tr("needs {1}"), {std::to_string(needs)});
+}
+
 std::string cardText(const Game& game, int index, const std::string& setCode,
                      std::string_view key) {
-  std::string text = fill(game.isInPlay(index) ? tr("Card {1} (set {2}), in play")
-                                               : tr("Card {1} (set {2}), not in play"),
-                          {std::to_string(index + 1), setCode}) +
-                     "\n";
+  std::string text = cardTitleText(game, index, setCode) + "\n";
   if (!key.empty()) text += fill(tr("Key {1}"), {key}) + "\n";
   for (int row = 0; row < cardfile::ROWS; ++row) {
     std::string line;
@@ -94,10 +222,7 @@ std::string cardText(const Game& game, int index, const std::string& setCode,
       line += number == 0 ? std::string(5, ' ') : field(number, game.isCalled(number));
     }
     const int needs = game.rowNeeds(index, row);
-    text += line + "   " +
-            (needs == 0 ? std::string(tr("row full"))
-                        : fill(tr("needs {1}"), {std::to_string(needs)})) +
-            "\n";
+    text += line + "   " + rowNeedsText(needs) + "\n";
   }
   for (const Prize& prize : game.prizes()) {
     for (const int winner : prize.cards) {
@@ -294,7 +419,7 @@ std::string timerStatusText(TimerState state, long long left) {
 std::string recordingsMissingText(const std::string& folder, const std::string& numbers) {
   // TRANSLATORS: {1} is the folder given to --voice, {2} the numbers it has no file for, as
   // "4, 7, 12-20".
-  return fill(tr("Note: the recordings in {1} have no {2}; espeak-ng says those numbers."),
+  return fill(tr("the recordings in {1} have no {2}; espeak-ng says those numbers."),
               {tombala::quoted(folder), numbers});
 }
 

@@ -19,6 +19,78 @@
 
 namespace tombala::call {
 
+// The host's terminal's own lines, which the plain and the full screen share where they say the
+// same: "Game log: 'tombala-game.log'" (a line that scripts read, so without a full stop) and
+// "Resumed from 'a.log'."; "The game log is 'a.log'." with the game's end.
+std::string gameLogText(const std::string& path);
+std::string resumedFromText(const std::string& path);
+std::string gameLogIsText(const std::string& path);
+
+// The card file of `cards` cards of set `setCode` at `file` (named as given): "40 cards (set
+// K7Q2XM) from 'cards.txt'."; and with those in play, "40 cards (set K7Q2XM) from 'cards.txt',
+// 12 in play.".
+std::string cardFileText(int cards, const std::string& setCode, const std::string& file);
+std::string cardFileInPlayText(int cards, const std::string& setCode, const std::string& file,
+                               int inPlay);
+
+// "12 cards are in play." ("1 card is in play.").
+std::string inPlayText(int inPlay);
+
+// A resumed game as it stands, one sentence: "Resumed: 12 of 90 called, the last 45; 20 of 40
+// cards in play." (the last call once there is one, the cards only when some are out of play).
+std::string resumedStateText(const Game& game);
+
+// The answer to undo: "Took back call 12: 45 (11 of 90 called)." with the calls left, and
+// "Took back call 12: 45." where the count shows beside it; each prize it took back, "Taken
+// back: First çinko: Card 17 (set K7Q2XM)" (prizeLine's arguments).
+std::string tookBackText(int call, int number, int called);
+std::string tookBackText(int call, int number);
+std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode);
+
+// "12 of 90 called" under the board; "The board is above: 12 of 90 called." in a panel.
+std::string calledCountText(int called);
+std::string boardAboveText(int called);
+
+// The room's two pages from its address `page` (ending in "/"): "The board:
+// http://h:8090/; each player's card: http://h:8090/card".
+std::string pagesText(const std::string& page);
+
+// The full screen's words: "(Enter closes this panel)" under a panel; on the status line "No
+// number called yet", "before:" (the calls before the latest), "GAME OVER", "set K7Q2XM, 12 of
+// 40 cards in play"; "new" beside the newest prize.
+std::string closesPanelText();
+std::string noCallYetText();
+std::string callsBeforeText();
+std::string gameOverLabel();
+std::string setInPlayText(const std::string& setCode, int inPlay, int cards);
+std::string newPrizeLabel();
+
+// "The input has ended." before the resume hint.
+std::string inputEndedText();
+
+// Card `index`'s title (precondition: 0 <= index < the game's card count): "Card 5 (set
+// K7Q2XM), in play" or "..., not in play"; and on one line, as the full screen shows it,
+// followed by "; key K7Q2-M9XD" for a `key` that is not empty and "; won first çinko on call
+// 27" for each prize the card won.
+std::string cardTitleText(const Game& game, int index, const std::string& setCode);
+std::string cardTitleLine(const Game& game, int index, const std::string& setCode,
+                          std::string_view key);
+
+// What a row of a card still needs: "row full", or "needs 3" for `needs` (1 to 5) numbers.
+std::string rowNeedsText(int needs);
+
+// The caller's words at a game's start and end: the heading above the room's addresses ("The
+// room's pages (the board at /, each player's card at /card):"); for "Note: ...", a voice that
+// cannot speak for `reason` ("the numbers are not spoken: REASON."), the secret file made at
+// `path` for the card file `cards` (both named as given), the last line of the log at `log`
+// dropped as `dropped` says why; for "Error: ...", the session's failure `error` that stops the
+// game ("ERROR; the game stops here, and every call announced so far is saved.").
+std::string roomPagesHeading();
+std::string notSpokenText(const std::string& reason);
+std::string madeSecretFileText(const std::string& path, const std::string& cards);
+std::string lastLineDroppedText(const std::string& log, const std::string& dropped);
+std::string gameStopsText(const std::string& error);
+
 // Whether cell (`row`, `column`) of `digit` (0..9) is lit in its 5 x 3 block pattern.
 // Preconditions: 0 <= digit <= 9, 0 <= row < DIGIT_ROWS, 0 <= column < DIGIT_COLUMNS.
 inline constexpr int DIGIT_ROWS = 5;
@@ -150,8 +222,9 @@ std::string timerHeldText(long long left);
 std::string timerStatusText(TimerState state, long long left);
 
 // The room's voice at its start: the numbers `numbers` (numbersText) that the recordings of
-// `folder` lack ("Note: the recordings in 'voice' have no 4, 7, 12-20; espeak-ng says those
-// numbers."); --also-say naming the game's own language `language` (for "Error: ...").
+// `folder` lack ("the recordings in 'voice' have no 4, 7, 12-20; espeak-ng says those
+// numbers.", for "Note: ..."); --also-say naming the game's own language `language` (for
+// "Error: ...").
 std::string recordingsMissingText(const std::string& folder, const std::string& numbers);
 std::string sameLanguageTwiceText(Language language);
 

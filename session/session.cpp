@@ -362,17 +362,17 @@ bool GameSession::changePlay(bool play, const std::string& list) {
     show([](GameView& view) { view.told(noCardsToPlayText()); });
     return true;
   }
-  const CardListRead read = parseCardList(list, count);
-  if (!read.error.empty()) {
-    show([&](GameView& view) { view.told(nothingChangesText(read.error)); });
+  const Result<std::vector<int>> read = parseCardList(list, count);
+  if (!read) {
+    show([&](GameView& view) { view.told(nothingChangesText(read.error())); });
     return true;
   }
   std::vector<int> changed;
-  for (const int index : read.cards) {
+  for (const int index : *read) {
     if (game_.isInPlay(index) != play) changed.push_back(index);
   }
   if (changed.empty()) {
-    show([&](GameView& view) { view.told(unchangedText(play, read.cards)); });
+    show([&](GameView& view) { view.told(unchangedText(play, *read)); });
     return true;
   }
   return apply(play ? LogEvent::play(changed) : LogEvent::drop(changed));

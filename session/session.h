@@ -1,6 +1,13 @@
 // One night at the prompt, a game at a time: each command read, written to the log and
 // synced, applied to the current game and shown by every view; next opens the night's next
 // game in the same log. Driven by tests with their own input and views.
+// Threads: a session is the game's thread's alone. That thread makes it, calls every member
+// below, and through them the log, the timer and every view (the web view among them). The
+// room's server runs on threads of its own and never calls the session: each of its threads
+// hands a phone's claim into the claim inbox (ClaimInbox::push, safe from any thread, never
+// waiting for the game); the inbox's wake-up ends the game's thread's wait for the host's
+// line, and that thread takes the claims, decides, logs and shows them, and answers each
+// through its ClaimAnswer, which carries the reply back to the server's thread.
 #pragma once
 
 #include <chrono>
@@ -20,6 +27,7 @@ namespace tombala::call {
 
 // Tells `view` what one event changed in `game`, through the one of its calls that fits the
 // event's kind: the way the session shows an event, and the web view a resumed game's history.
+// Called on the thread that owns `view` and `game` (the game's).
 void showChange(GameView& view, const Game& game, const EventChange& change);
 
 // What a night went through before the session: the current game's opening and the prizes
@@ -36,7 +44,8 @@ inline constexpr std::chrono::seconds CLAIM_GRACE{2};
 // The call that a phone's claim counts for: `shown`, the call its page last showed, when that
 // is the call before the latest (`latest`, made at `latestMade`; nothing when that is not
 // known, as for a call made before a resume) and the claim `arrived` at most CLAIM_GRACE
-// after it was made; otherwise the latest.
+// after it was made; otherwise the latest. A pure function; the session calls it on the game's
+// thread as it takes the claims out of the inbox.
 int claimCountsFor(int shown, Wait::Clock::time_point arrived, int latest,
                    std::optional<Wait::Clock::time_point> latestMade);
 
@@ -44,29 +53,32 @@ class GameSession {
  public:
   // `views` must outlive the session. `header` is that of the log `log` goes on with; the
   // game is the current one of the night the log holds (new or replayed), `night` what came
-  // before it. The session fills in info.opening.
+  // before it. The session fills in info.opening. Made on the game's thread, which alone calls
+  // the members below.
   GameSession(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
               std::vector<GameView*> views, NightSoFar night = {});
 
   // Opens the views on the game and runs commands from `input` until quit, the end of the
-  // input, a stop signal, or a failure. Returns how it ended; on FAILED, error() says why
-  // (a log that cannot be written, an output or the input that failed).
+  // input, a stop signal, or a failure, on the calling thread (the game's): the claims of the
+  // inbox (takeClaims) are taken on it too, between the host's lines. Returns how it ended; on
+  // FAILED, error() says why (a log that cannot be written, an output or the input that failed).
   [[nodiscard]] Ending run(LineSource& input);
 
   // What the timer reads the time from; steady_clock::now unless a test sets a clock of its
-  // own before run(). Each Wait's `until` is a time of this clock.
+  // own before run(). Each Wait's `until` is a time of this clock; read on the game's thread.
   using ClockRead = std::function<Wait::Clock::time_point()>;
   void setClock(ClockRead clock) { clock_ = std::move(clock); }
 
   // What the claims' code calls once it has decided that a claim for call `call` (1 the
-  // first) of the current game holds, on the session's thread: with the timer running, the
+  // first) of the current game holds, on the game's thread: with the timer running, the
   // next call comes no sooner than RoomRules::claimWait after call `call` was made, for the
   // first claim that holds for each call only (CallTimer::claimHeld); without a timer, or
   // paused, nothing changes. The views are told of the timer's new time.
   void claimHeld(int call);
 
   // Takes the claims of `inbox` (which must outlive the session) as they come: each decided
-  // (Game::answerClaim), logged, answered and shown at once, even while the host types.
+  // (Game::answerClaim), logged, answered and shown at once, even while the host types. Call
+  // it before run(), on the game's thread; the server's threads only push into `inbox`.
   void takeClaims(ClaimInbox& inbox) { inbox_ = &inbox; }
 
   const Game& game() const { return game_; }
@@ -110,7 +122,9 @@ class GameSession {
     std::string message;
   };
   ClaimDecision decideClaim(int index, std::optional<PrizeKind> prize, int call, bool phone) const;
-  // Decides, logs (one sync for all), answers and shows the claims waiting in the inbox.
+  // Decides, logs (one sync for all), answers and shows the claims waiting in the inbox, on
+  // the game's thread; each answer is called once, when the log's write is done (a write that
+  // fails answers every claim that it was not saved).
   Woke takePhoneClaims();
   // Opens the next game with the prizes of `list` (as typed; empty: those of the game now),
   // once asked twice while the game is not over. Refusals, and an opening that the log

@@ -377,16 +377,17 @@ std::string room(const std::string& given, std::ostream& err) {
   if (!port) return given;
   std::string chosen = joinAddress("0.0.0.0", *port);
   // TRANSLATORS: {1} is the room's address, as http://192.168.1.20:8090/; {2} the port.
-  err << fill(tr("Note: the QR codes open the room at {1}, the address that tombala-call "
-                 "--serve 0.0.0.0:{2} gives phones."),
-              {chosen, std::to_string(*port)});
+  std::string note = fill(tr("the QR codes open the room at {1}, the address that tombala-call "
+                             "--serve 0.0.0.0:{2} gives phones."),
+                          {chosen, std::to_string(*port)});
   // Only a machine without a network address gives its loopback one, which no phone reaches.
   if (chosen.starts_with("http://127.")) {
-    err << " "
-        << tr("No phone can reach it: this machine has no network address now; print the "
-              "cards once it is on the network that the phones use.");
+    note += " ";
+    note +=
+        tr("No phone can reach it: this machine has no network address now; print the "
+           "cards once it is on the network that the phones use.");
   }
-  err << "\n" << std::flush;
+  reportNote(note, err);
   return chosen;
 }
 

@@ -54,8 +54,7 @@ int makeStrips(const StripsRequest& request, int outFd, std::ostream& err) {
     const std::string shown = quoted(request.output);
     OutputFile file(request.output, Unreplaceable::REFUSE, shown);
     if (file.refusedUnsafe()) {
-      err << "Error: " << file.unsafeRefusal(shown) << std::endl;
-      return 1;
+      return reportFailure(file.unsafeRefusal(shown), err);
     }
     if (!file.isOpen()) {
       return reportFailure("cannot open " + shown + " for writing: " + systemReason(file.error()),

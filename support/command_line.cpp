@@ -31,7 +31,7 @@ int writeStandardOutput(const std::string& text) {
   std::cout.flush();
   const int error = writeEverything(STDOUT_FILENO, text);
   if (error == 0) return 0;
-  return reportFailure(tr("cannot write standard output: ") + systemReason(error));
+  return reportFailure(standardOutputFailure(error));
 }
 
 bool isKind(const CLI::ParseError& error, CLI::ExitCodes kind) {

@@ -1,7 +1,8 @@
-// "Error: " and the hint to --help, in the language set up.
+// "Error: ", "Note: " and the hint to --help, in the language set up.
 #include "error_report.h"
 
 #include "messages.h"
+#include "wording.h"
 
 namespace tombala {
 
@@ -12,9 +13,25 @@ std::string errorLine(std::string_view message) {
   return line;
 }
 
+std::string standardOutputFailure(int error) {
+  return tr("cannot write standard output: ") + systemReason(error);
+}
+
 int reportFailure(std::string_view message, std::ostream& err) {
   err << errorLine(message) << std::flush;
   return 1;
+}
+
+std::string noteLine(std::string_view message) {
+  // TRANSLATORS: before a line on what the program does that the user may not expect.
+  std::string line = tr("Note: ");
+  line += message;
+  line += '\n';
+  return line;
+}
+
+void reportNote(std::string_view message, std::ostream& err) {
+  err << noteLine(message) << std::flush;
 }
 
 int reportMistake(std::string_view program, std::string_view message) {

@@ -492,8 +492,7 @@ void watchStandardOutput() {
 int endWithStandardOutput(int status) {
   std::cout.flush();
   if (std::cout.good()) return status;
-  return reportFailure(tr("cannot write standard output: ") +
-                       systemReason(standardOutput().error()));
+  return reportFailure(standardOutputFailure(standardOutput().error()));
 }
 
 }  // namespace tombala

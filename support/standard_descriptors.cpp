@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <string>
 
+#include "error_report.h"
 #include "wording.h"
 
 namespace tombala {
@@ -26,8 +27,9 @@ void holdStandardDescriptors() {
     // The lowest free number: `fd` itself, as every lower one is open by now.
     const int opened = open("/dev/null", (fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) | O_NOCTTY);
     if (opened == fd) continue;
-    const std::string message = "Error: cannot open /dev/null for a closed standard descriptor: " +
-                                systemReason(opened < 0 ? errno : EBADF) + "\n";
+    const std::string message =
+        errorLine("cannot open /dev/null for a closed standard descriptor: " +
+                  systemReason(opened < 0 ? errno : EBADF));
     [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, message.data(), message.size());
     _exit(1);
   }

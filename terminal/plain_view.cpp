@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "command.h"
+#include "error_report.h"
 #include "game_text.h"
 #include "messages.h"
 #include "wording.h"
@@ -18,7 +19,7 @@ namespace tombala::call {
 void PlainView::flush() {
   if (failure_.empty()) {
     if (const int error = writeEverything(fd_, pending_); error != 0) {
-      failure_ = tr("cannot write standard output: ") + systemReason(error);
+      failure_ = standardOutputFailure(error);
     }
   }
   pending_.clear();
@@ -37,32 +38,20 @@ void PlainView::openPrizes(const Game& game) {
 
 void PlainView::opened(const Game& game, const SessionInfo& info) {
   info_ = info;
-  say(fill(tr("Game log: {1}"), {tombala::quoted(info.logPath)}) + "\n");
+  say(gameLogText(info.logPath) + "\n");
   const int cards = game.cards().size();
   if (!info.resumed) {
     if (!info.cardFile.empty()) {
-      say(fill(tr("{1} (set {2}) from {3}."),
-               {trCounted(cards, "card", "cards"), info.setCode, tombala::quoted(info.cardFile)}) +
-          "\n");
+      say(cardFileText(cards, info.setCode, info.cardFile) + "\n");
     }
-    if (game.inPlayCount() != cards) {
-      say(fill(tr("{1} in play."), {trCounted(game.inPlayCount(), "card is", "cards are")}) + "\n");
-    }
+    if (game.inPlayCount() != cards) say(inPlayText(game.inPlayCount()) + "\n");
     openPrizes(game);
     say(startHint(info.manual) + "\n");
     if (info.onTimer()) say(timerWaitsText(*info.rules.every) + "\n");
     return;
   }
   if (info.opening.number > 1) say(resumedGameText(info.opening.number) + "\n");
-  std::string resumed = fill(tr("Resumed: {1} of 90 called"), {std::to_string(game.callCount())});
-  if (game.callCount() > 0) {
-    resumed += fill(tr(", the last {1}"), {std::to_string(game.calls().back())});
-  }
-  if (game.inPlayCount() != cards) {
-    resumed += fill(tr("; {1} of {2} in play"),
-                    {trCounted(game.inPlayCount(), "card", "cards"), std::to_string(cards)});
-  }
-  say(resumed + ".\n");
+  say(resumedStateText(game) + "\n");
   for (const Prize& prize : game.prizes()) {
     say(prizeLine(prize, game.prizeList(), info_.setCode) + " (" +
         callWording(std::to_string(prize.call)) + ")\n");
@@ -80,18 +69,15 @@ void PlainView::called(const Game& game, std::span<const Prize> given) {
       std::to_string(game.calls().back()) + "\n");
   prizes(game, given);
   if (game.isOver()) {
-    say(overText(game) + " " + fill(tr("The game log is {1}."), {tombala::quoted(info_.logPath)}) +
-        " " + undoOrQuit() + "\n");
+    say(overText(game) + " " + gameLogIsText(info_.logPath) + " " + undoOrQuit() + "\n");
   }
 }
 
 void PlainView::undone(const Game& game, int call, int number, std::span<const Prize> takenBack,
                        std::span<const Prize> given) {
-  say(fill(tr("Took back call {1}: {2} ({3} of 90 called)."),
-           {std::to_string(call), std::to_string(number), std::to_string(game.callCount())}) +
-      "\n");
+  say(tookBackText(call, number, game.callCount()) + "\n");
   for (const Prize& prize : takenBack) {
-    say(fill(tr("Taken back: {1}"), {prizeLine(prize, game.prizeList(), info_.setCode)}) + "\n");
+    say(takenBackText(prize, game.prizeList(), info_.setCode) + "\n");
   }
   prizes(game, given);
 }
@@ -118,9 +104,7 @@ void PlainView::dropped(const Game& game, const std::vector<int>& cards) {
 void PlainView::nextGame(const Game& game, const GameOpening& opening, bool abandoned) {
   if (abandoned) say(abandonedText(opening.number - 1) + "\n");
   say(gameBeganText(opening) + "\n");
-  if (game.inPlayCount() != game.cards().size()) {
-    say(fill(tr("{1} in play."), {trCounted(game.inPlayCount(), "card is", "cards are")}) + "\n");
-  }
+  if (game.inPlayCount() != game.cards().size()) say(inPlayText(game.inPlayCount()) + "\n");
   say(startHint(info_.manual) + "\n");
   if (info_.onTimer()) say(timerWaitsText(*info_.rules.every) + "\n");
 }
@@ -144,7 +128,7 @@ void PlainView::cardShown(const Game& game, int index) {
 }
 
 void PlainView::boardShown(const Game& game) {
-  say(boardText(game) + fill(tr("{1} of 90 called"), {std::to_string(game.callCount())}) + "\n");
+  say(boardText(game) + calledCountText(game.callCount()) + "\n");
 }
 
 void PlainView::helpShown(const Game& game) {
@@ -172,7 +156,7 @@ void PlainView::closed(const Game& /*game*/, Ending ending) {
       break;
     case Ending::INPUT_ENDED:
       say(std::string("\n")
-              .append(tr("The input has ended."))
+              .append(inputEndedText())
               .append(" ")
               .append(resumeHint(info_.logPath, info_.resumeOptions)));
       break;

@@ -16,6 +16,7 @@
 
 #include "card_shape.h"
 #include "command.h"
+#include "error_report.h"
 #include "game_text.h"
 #include "messages.h"
 #include "stop_signal.h"
@@ -215,20 +216,16 @@ void ScreenView::opened(const Game& game, const SessionInfo& info) {
   info_ = info;
   newestPrize_ = game.prizes().empty() ? 0 : game.prizes().size() - 1;
   panel_ = Panel::MESSAGE;
-  panelLines_ = {fill(info.resumed ? tr("Resumed from {1}.") : tr("Game log: {1}."),
-                      {tombala::quoted(info.logPath)})};
+  panelLines_ = {info.resumed ? resumedFromText(info.logPath) : gameLogText(info.logPath)};
   if (info.resumed && info.opening.number > 1) {
     panelLines_.push_back(resumedGameText(info.opening.number));
   }
   if (!info.cardFile.empty()) {
     panelLines_.push_back(
-        fill(tr("{1} (set {2}) from {3}, {4} in play."),
-             {trCounted(game.cards().size(), "card", "cards"), info.setCode,
-              tombala::quoted(info.cardFile), std::to_string(game.inPlayCount())}));
+        cardFileInPlayText(game.cards().size(), info.setCode, info.cardFile, game.inPlayCount()));
   }
   if (!info.pages.empty()) {
-    panelLines_.push_back(
-        fill(tr("The board: {1}; each player's card: {1}card"), {info.pages.front()}));
+    panelLines_.push_back(pagesText(info.pages.front()));
   }
   panelLines_.push_back(startHint(info.manual));
   if (info.onTimer() && !game.isOver()) panelLines_.push_back(timerWaitsText(*info.rules.every));
@@ -250,11 +247,9 @@ void ScreenView::undone(const Game& game, int call, int number, std::span<const 
   newPrizes(given);
   if (given.empty()) newestPrize_ = game.prizes().size();
   panel_ = Panel::MESSAGE;
-  panelLines_ = {
-      fill(tr("Took back call {1}: {2}."), {std::to_string(call), std::to_string(number)})};
+  panelLines_ = {tookBackText(call, number)};
   for (const Prize& prize : takenBack)
-    panelLines_.push_back(
-        fill(tr("Taken back: {1}"), {prizeLine(prize, game.prizeList(), info_.setCode)}));
+    panelLines_.push_back(takenBackText(prize, game.prizeList(), info_.setCode));
 }
 
 void ScreenView::played(const Game& game, const std::vector<int>& cards,
@@ -302,7 +297,7 @@ void ScreenView::scoresShown(std::span<const CardScore> scores, int games, bool 
   // Shown as the help is, so that Enter closes it.
   panel_ = Panel::HELP;
   panelLines_ = scoresLines(scores, games, playing);
-  panelLines_.emplace_back(tr("(Enter closes this panel)"));
+  panelLines_.emplace_back(closesPanelText());
 }
 
 void ScreenView::cardShown(const Game& game, int index) {
@@ -314,8 +309,7 @@ void ScreenView::cardShown(const Game& game, int index) {
 void ScreenView::boardShown(const Game& game) {
   game_ = &game;
   panel_ = Panel::MESSAGE;
-  panelLines_ = {
-      fill(tr("The board is above: {1} of 90 called."), {std::to_string(game.callCount())})};
+  panelLines_ = {boardAboveText(game.callCount())};
 }
 
 void ScreenView::helpShown(const Game& game) {
@@ -323,7 +317,7 @@ void ScreenView::helpShown(const Game& game) {
   panel_ = Panel::HELP;
   panelLines_ = helpLines(info_.manual, game.isOver(), info_.onTimer(), info_.rules.claims,
                           !info_.pages.empty());
-  panelLines_.emplace_back(tr("(Enter closes this panel)"));
+  panelLines_.emplace_back(closesPanelText());
 }
 
 void ScreenView::told(std::string_view message) {
@@ -363,10 +357,10 @@ void ScreenView::drawTimer(const Rectangle& line) {
 void ScreenView::closed(const Game& /*game*/, Ending ending) {
   leave();
   std::string text;
-  if (ending == Ending::INPUT_ENDED) text = std::string(tr("The input has ended.")) + " ";
+  if (ending == Ending::INPUT_ENDED) text = inputEndedText() + " ";
   if (ending != Ending::FAILED) text += resumeHint(info_.logPath, info_.resumeOptions);
   if (const int error = writeEverything(STDOUT_FILENO, text); error != 0) {
-    failure_ = tr("cannot write standard output: ") + systemReason(error);
+    failure_ = standardOutputFailure(error);
   }
 }
 
@@ -461,13 +455,13 @@ void ScreenView::drawStatus(const Rectangle& line) {
   const Look& look = *look_;
   const int row = line.top;
   const int width = line.width;
-  std::string count = game.callCount() == 0 ? std::string(tr("No number called yet"))
+  std::string count = game.callCount() == 0 ? noCallYetText()
                                             : callCountWording(std::to_string(game.callCount())) +
                                                   ": " + std::to_string(game.calls().back());
   put(row, 0, count, look[Role::COUNT], width);
   int column = columnsOf(count);
   if (game.callCount() > 1) {
-    std::string before = std::string("   ") + tr("before:");
+    std::string before = "   " + callsBeforeText();
     const int from = std::max(0, game.callCount() - 6);
     for (int i = game.callCount() - 2; i >= from; --i) {
       before.append(" ").append(std::to_string(game.calls()[static_cast<std::size_t>(i)]));
@@ -476,14 +470,12 @@ void ScreenView::drawStatus(const Rectangle& line) {
     column += columnsOf(before);
   }
   if (game.isOver()) {
-    const std::string over = std::string("   ") + tr("GAME OVER");
+    const std::string over = "   " + gameOverLabel();
     put(row, column, over, look[Role::GAME_OVER], width - column);
     column += columnsOf(over);
   }
   if (!info_.setCode.empty()) {
-    const std::string set = fill(
-        tr("set {1}, {2} of {3} cards in play"),
-        {info_.setCode, std::to_string(game.inPlayCount()), std::to_string(game.cards().size())});
+    const std::string set = setInPlayText(info_.setCode, game.inPlayCount(), game.cards().size());
     const int at = width - columnsOf(set) - 1;
     if (at > column + 2) put(row, at, set, look[Role::TEXT], width - at);
   }
@@ -552,7 +544,7 @@ void ScreenView::drawPrizes(const Rectangle& banner) {
                            .append(prizeLine(prizes[i], game_->prizeList(), info_.setCode))
                            .append(", ")
                            .append(callWording(std::to_string(prizes[i].call)));
-    text.append(newest ? std::string("  \u2190 ").append(tr("new")).append(" ") : " ");
+    text.append(newest ? std::string("  \u2190 ").append(newPrizeLabel()).append(" ") : " ");
     const int across = columnsOf(text);
     if (across < width - 2) text += std::string(static_cast<std::size_t>(width - 2 - across), ' ');
     put(top + static_cast<int>(i), 1, text, (*look_)[newest ? Role::NEWEST_PRIZE : Role::PRIZE],
@@ -568,19 +560,7 @@ void ScreenView::drawPanel(const Rectangle& panel) {
   if (panel_ == Panel::CARD) {
     const Game& game = *game_;
     const int index = panelCard_;
-    std::string title = fill(game.isInPlay(index) ? tr("Card {1} (set {2}), in play")
-                                                  : tr("Card {1} (set {2}), not in play"),
-                             {std::to_string(index + 1), info_.setCode});
-    if (const std::string key = info_.keyShown(index); !key.empty()) {
-      title += fill(tr("; key {1}"), {key});
-    }
-    for (const Prize& prize : game.prizes()) {
-      if (std::find(prize.cards.begin(), prize.cards.end(), index) != prize.cards.end()) {
-        title += fill(tr("; won {1} on call {2}"),
-                      {prizeTitle(prize.kind, prizeOrdinal(game.prizeList(), prize.place)),
-                       std::to_string(prize.call)});
-      }
-    }
+    const std::string title = cardTitleLine(game, index, info_.setCode, info_.keyShown(index));
     put(top, 1, title, (*look_)[Role::CARD_TITLE], width - 2);
     for (int row = 0; row < ROWS && row + 1 < rows; ++row) {
       for (int column = 0; column < COLUMNS; ++column) {
@@ -588,9 +568,8 @@ void ScreenView::drawPanel(const Rectangle& panel) {
         if (number != 0) paintNumber(top + 1 + row, 1 + column * 5 + 1, number);
       }
       const int needs = game.rowNeeds(index, row);
-      put(top + 1 + row, 1 + BOARD_WIDTH + 2,
-          needs == 0 ? std::string(tr("row full")) : fill(tr("needs {1}"), {std::to_string(needs)}),
-          (*look_)[Role::TEXT], width - BOARD_WIDTH - 4);
+      put(top + 1 + row, 1 + BOARD_WIDTH + 2, rowNeedsText(needs), (*look_)[Role::TEXT],
+          width - BOARD_WIDTH - 4);
     }
     return;
   }

@@ -98,7 +98,7 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
     const char* language;
     std::vector<std::string> game;    // lines of the game at the terminal
     std::vector<std::string> claims;  // lines of --numbers
-    std::string badNumber;            // standard error of --numbers 1,x
+    std::string badNumber;            // standard error of --numbers 1,x: a mistake (status 2)
     std::string badCommand;           // the answer to "frobnicate"
   } cases[] = {
       {"en",
@@ -114,7 +114,8 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
         "First \u00e7inko: Card 17 (set 229V77)",
         std::string("Tombala has fallen: the game is over after 77 calls. The 13 numbers after "
                     "it are not checked.")},
-       "Error: --numbers: 'x' is not a number from 1 to 90\n",
+       "Error: --numbers: 'x' is not a number from 1 to 90\nRun 'tombala-call --help' for the "
+       "options.\n",
        "Unknown command 'frobnicate'; help lists the commands."},
       {"tr",
        {std::string("'").append(cards()).append("' dosyas\u0131ndan 40 kart (tak\u0131m 229V77)."),
@@ -130,7 +131,8 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
         "\u00c7ekili\u015f 1: 15", "Birinci \u00e7inko: Kart 17 (tak\u0131m 229V77)",
         std::string("Tombala \u00e7\u0131kt\u0131: oyun 77 \u00e7ekili\u015f sonunda bitti. "
                     "Ondan sonraki 13 say\u0131 denetlenmedi.")},
-       "Hata: --numbers: 'x', 1 ile 90 aras\u0131nda bir say\u0131 de\u011fil\n",
+       "Hata: --numbers: 'x', 1 ile 90 aras\u0131nda bir say\u0131 de\u011fil\nSe\u00e7enekler "
+       "i\u00e7in 'tombala-call --help' komutunu \u00e7al\u0131\u015ft\u0131r\u0131n.\n",
        "Bilinmeyen komut 'frobnicate'; komutlar\u0131 yard\u0131m listeler."},
   };
   for (const auto& language : cases) {
@@ -147,7 +149,7 @@ TEST_F(CallLanguageTest, KeyLinesInBothLanguages) {
       EXPECT_TRUE(holdsLine(claims.out, line)) << line << "\n" << claims.out;
     }
     const CallRun bad = run({"--lang", lang, "--numbers", "1,x", cards()}, "");
-    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err, language.badNumber);
   }
 }

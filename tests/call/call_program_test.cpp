@@ -422,15 +422,15 @@ TEST_F(CallProgramTest, RefusesBadArgumentsAndCardFilesBeforeWritingAnything) {
       {{"--numbers", "1,2", "--prizes", ",", seed0}, 2, "Error: --prizes: ',' is not a list"},
       {{"--bogus"}, 2, "Error: The following argument was not expected: --bogus\nRun "},
       {{"--numbers", "1,2"}, 2, "Error: --numbers needs a card file"},
-      {{"--numbers", "1,2,2", seed0}, 1, "Error: --numbers: 2 is called twice"},
-      {{"--numbers", "1,91", seed0}, 1, "Error: --numbers: '91' is not a number from 1 to 90"},
+      {{"--numbers", "1,2,2", seed0}, 2, "Error: --numbers: 2 is called twice"},
+      {{"--numbers", "1,91", seed0}, 2, "Error: --numbers: '91' is not a number from 1 to 90"},
       {{"--numbers", "1,\x1b[2J", seed0},
-       1,
+       2,
        "Error: --numbers: '\\x1b[2J' is not a number from 1 to 90"},
       {{"--log", "a.log", "missing\x1b.txt"},
        1,
        "Error: cannot open the card file 'missing\\x1b.txt': No such"},
-      {{"--numbers", "15,73,", seed0}, 1, "Error: --numbers: '' is not a number from 1 to 90"},
+      {{"--numbers", "15,73,", seed0}, 2, "Error: --numbers: '' is not a number from 1 to 90"},
       {{"--log", "a.log", "broken.txt"}, 1, "Error: broken.txt:1: "},
       {{"--log", "taken.log"}, 1, "Error: cannot create the game log 'taken.log': File exists"},
       {{"--resume", "missing.log"}, 1, "Error: cannot open the game log 'missing.log'"},
@@ -506,6 +506,40 @@ TEST_F(CallProgramTest, MistakesSayWhyAndWriteNothing) {
   ::tombala::testing::expectMistakes(cases, TOMBALA_CALL_PROGRAM, {seed0}, folder.path(), [&] {
     EXPECT_TRUE(fs::is_empty(folder.path())) << "a file was left";
   });
+}
+
+// --numbers' calls are checked by the option as the command line is read: each mistake is
+// one of the command line (status 2 and the hint), told before the card file is opened.
+TEST_F(CallProgramTest, NumbersMistakesAreMistakesOfTheCommandLine) {
+  const std::string hint = "Run 'tombala-call --help' for the options.\n";
+  const ::tombala::testing::ShellMistake cases[] = {
+      {"a number above 90", R"("$0" --numbers 1,91 "$1")", 2,
+       "Error: --numbers: '91' is not a number from 1 to 90\n" + hint},
+      {"a zero", R"("$0" --numbers 0,5 "$1")", 2,
+       "Error: --numbers: '0' is not a number from 1 to 90\n" + hint},
+      {"a word", R"("$0" --numbers=15,x "$1")", 2,
+       "Error: --numbers: 'x' is not a number from 1 to 90\n" + hint},
+      {"a comma at the end", R"("$0" --numbers 15,73, "$1")", 2,
+       "Error: --numbers: '' is not a number from 1 to 90\n" + hint},
+      {"a comma at the start", R"("$0" --numbers ,15 "$1")", 2,
+       "Error: --numbers: '' is not a number from 1 to 90\n" + hint},
+      {"a number twice", R"("$0" --numbers 1,2,1 "$1")", 2,
+       "Error: --numbers: 1 is called twice\n" + hint},
+      {"an escape byte", R"sh("$0" --numbers "$(printf '1,\033')" "$1")sh", 2,
+       "Error: --numbers: '\\x1b' is not a number from 1 to 90\n" + hint},
+      {"before a card file that is not there", R"("$0" --numbers 4,4 missing.txt)", 2,
+       "Error: --numbers: 4 is called twice\n" + hint},
+      {"in Turkish", R"("$0" --lang tr --numbers 1,x "$1")", 2,
+       "Hata: --numbers: 'x', 1 ile 90 aras\u0131nda bir say\u0131 de\u011fil\nSe\u00e7enekler "
+       "i\u00e7in 'tombala-call --help' komutunu \u00e7al\u0131\u015ft\u0131r\u0131n.\n"},
+      {"twice in Turkish", R"("$0" --lang tr --numbers 9,9 "$1")", 2,
+       "Hata: --numbers: 9 iki kez \u00e7ekilmi\u015f\nSe\u00e7enekler i\u00e7in "
+       "'tombala-call --help' komutunu \u00e7al\u0131\u015ft\u0131r\u0131n.\n"},
+  };
+  // "$1" is a card file.
+  ::tombala::testing::expectMistakes(
+      cases, TOMBALA_CALL_PROGRAM, {cards("seed-0-40-cards.txt")}, folder.path(),
+      [&] { EXPECT_TRUE(fs::is_empty(folder.path())) << "a file was left"; });
 }
 
 // Whether something listens on 127.0.0.1:`port` within `timeout`, found without connecting

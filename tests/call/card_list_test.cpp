@@ -24,12 +24,13 @@ TEST(CardListTest, ReadsNumbersAndRangesAsPrinted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const CardListRead read = parseCardList(c.text, 40);
-    EXPECT_EQ(read.error, "");
+    const Result<std::vector<int>> read = parseCardList(c.text, 40);
+    EXPECT_EQ(read.error(), "");
+    ASSERT_TRUE(read);
     if (!c.cards.empty()) {
-      EXPECT_EQ(read.cards, c.cards);
+      EXPECT_EQ(*read, c.cards);
     }
-    EXPECT_EQ(formatCardList(read.cards), c.written);
+    EXPECT_EQ(formatCardList(*read), c.written);
   }
 }
 
@@ -54,12 +55,12 @@ TEST(CardListTest, RefusesWhatIsNoListOfTheFilesCards) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const CardListRead read = parseCardList(c.text, 40);
-    EXPECT_EQ(read.error.substr(0, std::string(c.error).size()), c.error) << read.error;
-    EXPECT_TRUE(read.cards.empty());
+    const Result<std::vector<int>> read = parseCardList(c.text, 40);
+    EXPECT_EQ(read.error().substr(0, std::string(c.error).size()), c.error) << read.error();
+    EXPECT_FALSE(read);
   }
-  EXPECT_EQ(parseCardList("2", 1).error, "there is no card 2: the card file holds 1 card");
-  EXPECT_NE(parseCardList("01", 40, LeadingZeros::REFUSED).error, "");
+  EXPECT_EQ(parseCardList("2", 1).error(), "there is no card 2: the card file holds 1 card");
+  EXPECT_NE(parseCardList("01", 40, LeadingZeros::REFUSED).error(), "");
 }
 
 // Read before the card file is (--numbers with --play): against the top of int, then checked
@@ -83,32 +84,33 @@ TEST(CardListTest, ListsAtTheTopOfTheIntRangeAreHeldAsRangesAndCheckedAgainstThe
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const CardRangesRead read = parseCardRanges(c.text, INT_MAX);
-    ASSERT_EQ(read.error, "");
-    EXPECT_EQ(read.cards.size(), c.size);
-    EXPECT_EQ(read.cards.highest(), c.highest);
-    EXPECT_EQ(read.cards.rangeCount(), c.ranges);
-    EXPECT_TRUE(read.cards.contains(c.highest));
-    EXPECT_FALSE(read.cards.contains(c.highest + 1));
+    const Result<CardList> read = parseCardRanges(c.text, INT_MAX);
+    ASSERT_EQ(read.error(), "");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), c.size);
+    EXPECT_EQ(read->highest(), c.highest);
+    EXPECT_EQ(read->rangeCount(), c.ranges);
+    EXPECT_TRUE(read->contains(c.highest));
+    EXPECT_FALSE(read->contains(c.highest + 1));
     // The check once the file is read names the highest card the file lacks.
-    const std::string beyond =
-        read.cards.highest() >= 40
-            ? noSuchCard(static_cast<std::uint64_t>(read.cards.highest()) + 1, 40)
-            : "";
+    const std::string beyond = read->highest() >= 40
+                                   ? noSuchCard(static_cast<std::uint64_t>(read->highest()) + 1, 40)
+                                   : "";
     EXPECT_EQ(beyond.substr(0, std::string(c.beyond40).size()), c.beyond40) << beyond;
   }
-  EXPECT_EQ(parseCardRanges("2147483648", INT_MAX).error,
+  EXPECT_EQ(parseCardRanges("2147483648", INT_MAX).error(),
             "there is no card 2147483648: the card file holds 2147483647 cards");
-  EXPECT_FALSE(parseCardRanges("5-9", INT_MAX).cards.contains(3));
-  EXPECT_TRUE(parseCardRanges("5-9", INT_MAX).cards.contains(8));
-  EXPECT_FALSE(parseCardRanges("5-9", INT_MAX).cards.contains(9));
+  EXPECT_FALSE(parseCardRanges("5-9", INT_MAX)->contains(3));
+  EXPECT_TRUE(parseCardRanges("5-9", INT_MAX)->contains(8));
+  EXPECT_FALSE(parseCardRanges("5-9", INT_MAX)->contains(9));
 }
 
 // The cards at the very top of the range are listed one by one, and the walk over them ends.
 TEST(CardListTest, TheLastCardsOfTheIntRangeAreListedAndTheWalkEnds) {
-  const CardListRead read = parseCardList("2147483645-2147483647", INT_MAX);
-  EXPECT_EQ(read.error, "");
-  EXPECT_EQ(read.cards, (std::vector<int>{INT_MAX - 3, INT_MAX - 2, INT_MAX - 1}));
+  const Result<std::vector<int>> read = parseCardList("2147483645-2147483647", INT_MAX);
+  EXPECT_EQ(read.error(), "");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, (std::vector<int>{INT_MAX - 3, INT_MAX - 2, INT_MAX - 1}));
 }
 
 // A list of the file's cards, however it is typed, takes no more ranges than half the count
@@ -116,15 +118,16 @@ TEST(CardListTest, TheLastCardsOfTheIntRangeAreListedAndTheWalkEnds) {
 TEST(CardListTest, RepeatsAndOverlapsMergeAsTheyAreRead) {
   std::string many = "40";
   for (int i = 0; i < 100000; ++i) many += ",1-3,39,40";
-  const CardRangesRead read = parseCardRanges(many, 40);
-  ASSERT_EQ(read.error, "");
-  EXPECT_EQ(read.cards.rangeCount(), 2U);
-  EXPECT_EQ(read.cards.indices(), (std::vector<int>{0, 1, 2, 38, 39}));
+  const Result<CardList> read = parseCardRanges(many, 40);
+  ASSERT_EQ(read.error(), "");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->rangeCount(), 2U);
+  EXPECT_EQ(read->indices(), (std::vector<int>{0, 1, 2, 38, 39}));
   std::string odd;
   for (int card = 39; card >= 1; card -= 2)
     odd.append(odd.empty() ? "" : ",").append(std::to_string(card));
-  EXPECT_EQ(parseCardRanges(odd, 40).cards.rangeCount(), 20U);
-  EXPECT_EQ(parseCardRanges(odd + ",2-38", 40).cards.rangeCount(), 1U);
+  EXPECT_EQ(parseCardRanges(odd, 40)->rangeCount(), 20U);
+  EXPECT_EQ(parseCardRanges(odd + ",2-38", 40)->rangeCount(), 1U);
 }
 
 // A list beyond the file is refused at its item, before any card of it is held: the prompt's
@@ -145,9 +148,9 @@ TEST(CardListTest, ListsBeyondTheFileAreRefusedAtTheirItem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const CardListRead read = parseCardList(c.text, 40);
-    EXPECT_EQ(read.error.substr(0, std::string(c.error).size()), c.error) << read.error;
-    EXPECT_TRUE(read.cards.empty());
+    const Result<std::vector<int>> read = parseCardList(c.text, 40);
+    EXPECT_EQ(read.error().substr(0, std::string(c.error).size()), c.error) << read.error();
+    EXPECT_FALSE(read);
   }
 }
 

@@ -297,6 +297,30 @@ TEST_F(GameTextLanguageTest, TheTimersLineInEachStateAndItsNotices) {
   }
 }
 
+// The terminal's own lines, which the plain and the full screen take from here alike.
+TEST_F(GameTextLanguageTest, TheTerminalsOwnLinesInBothLanguages) {
+  check({
+      {[] { return gameLogText("night.log"); }, "Game log: 'night.log'",
+       "Oyun kayd\u0131: 'night.log'"},
+      {[] { return resumedFromText("night.log"); }, "Resumed from 'night.log'.",
+       "'night.log' dosyas\u0131ndan devam ediliyor."},
+      {[] { return gameLogIsText("night.log"); }, "The game log is 'night.log'.",
+       "Oyun kayd\u0131: 'night.log'."},
+      {[] { return tookBackText(12, 45, 11); }, "Took back call 12: 45 (11 of 90 called).",
+       "\u00c7ekili\u015f 12 geri al\u0131nd\u0131: 45 (90 say\u0131dan 11 tanesi "
+       "\u00e7ekildi)."},
+      {[] { return tookBackText(12, 45); }, "Took back call 12: 45.",
+       "\u00c7ekili\u015f 12 geri al\u0131nd\u0131: 45."},
+      {[] { return inPlayText(1); }, "1 card is in play.", "1 kart oyunda."},
+      {[] { return inPlayText(12); }, "12 cards are in play.", "12 kart oyunda."},
+      {[] { return calledCountText(7); }, "7 of 90 called",
+       "90 say\u0131dan 7 tanesi \u00e7ekildi"},
+      {[] { return rowNeedsText(0); }, "row full", "s\u0131ra tamam"},
+      {[] { return rowNeedsText(3); }, "needs 3", "3 eksik"},
+      {[] { return inputEndedText(); }, "The input has ended.", "Girdi sona erdi."},
+  });
+}
+
 // --numbers: the calls checked, on all the cards or those in play, to the Tombala or the end.
 TEST_F(GameTextLanguageTest, TheClaimCheckReportsEachCallToTheTombala) {
   const std::vector<int> three = {15, 73, 51};

@@ -1,6 +1,6 @@
 // The language's setup: the environment read as gettext reads it, the catalogue found and
 // used, the C locale kept for numbers, counted nouns and the placeholders of a translated
-// pattern.
+// pattern; and the lines that the error reporter writes in it.
 #include "messages.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "error_report.h"
 
 namespace tombala {
 namespace {
@@ -143,6 +146,38 @@ TEST(MessagesTest, FillPutsEachValueWhereThePatternNamesIt) {
                                                : fill(each.pattern, {});
     EXPECT_EQ(filled, each.expected);
   }
+}
+
+// "Error: " and "Note: " in each language, each line ended by one newline, the message as given
+// (the reporter adds nothing to it and takes nothing away).
+TEST(ErrorReportTest, ErrorsAndNotesStartWithTheirWordInTheLanguageSetUp) {
+  const struct {
+    Language language;
+    const char* message;
+    const char* error;  // errorLine's, and what reportFailure writes
+    const char* note;   // noteLine's, and what reportNote writes
+  } cases[] = {
+      {Language::ENGLISH, "the card file is empty", "Error: the card file is empty\n",
+       "Note: the card file is empty\n"},
+      {Language::ENGLISH, "", "Error: \n", "Note: \n"},
+      {Language::ENGLISH, "a: b\nc", "Error: a: b\nc\n", "Note: a: b\nc\n"},
+      {Language::TURKISH, "kart dosyas\u0131 bo\u015f", "Hata: kart dosyas\u0131 bo\u015f\n",
+       "Not: kart dosyas\u0131 bo\u015f\n"},
+      {Language::TURKISH, "Note: ", "Hata: Note: \n", "Not: Note: \n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    setUpMessages(c.language, TOMBALA_CATALOGUES);
+    EXPECT_EQ(errorLine(c.message), c.error);
+    EXPECT_EQ(noteLine(c.message), c.note);
+    std::ostringstream failure;
+    EXPECT_EQ(reportFailure(c.message, failure), 1);
+    EXPECT_EQ(failure.str(), c.error);
+    std::ostringstream note;
+    reportNote(c.message, note);
+    EXPECT_EQ(note.str(), c.note);
+  }
+  setUpMessages(Language::ENGLISH, TOMBALA_CATALOGUES);
 }
 
 }  // namespace
