@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -62,7 +63,17 @@ class Tmux {
   }
   Tmux(const Tmux&) = delete;
   Tmux& operator=(const Tmux&) = delete;
-  ~Tmux() { run("kill-server"); }
+  // Ends a caller still running with SIGTERM and waits for its EXIT= line before the server
+  // goes: the hangup of a closing terminal sends SIGHUP and SIGCONT, and a program that gets
+  // them while it is exiting may never end (the sanitizers' leak check stops its own threads
+  // at exit, and a SIGCONT then leaves it spinning, a core lost for the rest of the run).
+  ~Tmux() {
+    if (screen().find("EXIT=") == std::string::npos) {
+      if (const pid_t caller = callerPid(); caller > 0) ::kill(caller, SIGTERM);
+      waitFor("EXIT=");
+    }
+    run("kill-server");
+  }
 
   void keys(const std::string& keys) const { run("send-keys -t game " + keys); }
   void resize(int width, int height) const {
@@ -70,13 +81,9 @@ class Tmux {
   }
   // Sends `signal` to the caller, the one child of the pane's shell.
   void signal(int number) const {
-    const std::string shell =
-        commandOutput("tmux " + socket_ + " display -p -t game '#{pane_pid}'");
-    const std::string pid = shell.substr(0, shell.find('\n'));
-    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
-    long child = 0;
-    ASSERT_TRUE(children >> child) << "no caller under the pane's shell " << pid;
-    ::kill(static_cast<pid_t>(child), number);
+    const pid_t caller = callerPid();
+    ASSERT_GT(caller, 0) << "no caller under the pane's shell";
+    ::kill(caller, number);
   }
 
   // The visible screen; with `attributes`, the terminal codes of bold, reverse and so on.
@@ -101,6 +108,16 @@ class Tmux {
   }
 
  private:
+  // The one child of the pane's shell (the caller while it runs), or 0 when there is none.
+  pid_t callerPid() const {
+    const std::string shell =
+        commandOutput("tmux " + socket_ + " display -p -t game '#{pane_pid}'");
+    const std::string pid = shell.substr(0, shell.find('\n'));
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    long child = 0;
+    return children >> child ? static_cast<pid_t>(child) : 0;
+  }
+
   void run(const std::string& arguments) const {
     const std::string command = "tmux " + socket_ + " " + arguments + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 && arguments != "kill-server") {
