@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "messages.h"
+#include "test_files.h"
 
 namespace tombala::call {
 namespace {
@@ -81,15 +83,15 @@ TEST(CsvCellTest, QuotesAsRfc4180AndGuardsFormulas) {
       {"Ay\u015fe", "Ay\u015fe"},
       {"", ""},
       {"Ali, Veli", "\"Ali, Veli\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"\"", "\"\"\"\""},
+      {R"(say "hi")", R"("say ""hi""")"},
+      {"\"", R"("""")"},
       {"a\nb", "\"a\nb\""},
       {"a\rb", "\"a\rb\""},
       {"=1+1", "'=1+1"},
       {"+90 555", "'+90 555"},
       {"-5", "'-5"},
       {"@SUM(A1)", "'@SUM(A1)"},
-      {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+      {R"(=HYPERLINK("x","y"))", R"csv("'=HYPERLINK(""x"",""y"")")csv"},
       {"a=b-c", "a=b-c"},
       {"'Ali'", "'Ali'"},
   };
@@ -97,6 +99,27 @@ TEST(CsvCellTest, QuotesAsRfc4180AndGuardsFormulas) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(csvCell(c.text), c.cell);
   }
+}
+
+// A name reaches the pages in the events' JSON and is written there as text: the pages' scripts
+// never hand text to the browser as HTML (the server's own pages escape it, web/pages.h), so
+// "<b>Ali</b>" shows as typed.
+TEST(NamesOnThePagesTest, NoScriptWritesHtml) {
+  const char* const sinks[] = {
+      "innerHTML", "outerHTML", "insertAdjacentHTML", "document.write", "createContextualFragment",
+      "DOMParser", "srcdoc"};
+  int scripts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(TOMBALA_SOURCE_DIR) / "web/assets")) {
+    if (entry.path().extension() != ".js") continue;
+    ++scripts;
+    const std::string script = testing::readFile(entry.path());
+    ASSERT_FALSE(script.empty()) << entry.path();
+    for (const char* sink : sinks) {
+      EXPECT_EQ(script.find(sink), std::string::npos) << entry.path() << " uses " << sink;
+    }
+  }
+  EXPECT_GE(scripts, 3);
 }
 
 }  // namespace
