@@ -121,5 +121,9 @@ TEST(NameKeyTest, FoldsCaseTheTurkishWay) {
   EXPECT_EQ(nameKey("Ays\u0327e"), "ay\u015fe");
 }
 
+TEST(NameKeyDeathTest, RefusesTextThatIsNotUtf8) {
+  EXPECT_DEATH((void)nameKey("Ay\xc5"), "nameKey: a name that is not UTF-8");
+}
+
 }  // namespace
 }  // namespace tombala::call
