@@ -14,15 +14,17 @@ inline constexpr int LONGEST_NAME = 40;
 
 // `text` as a name, or why it is none. Accepted: well-formed UTF-8 in any script, letters,
 // marks, digits, punctuation and symbols (emoji among them: a symbol shows as one sign on every
-// screen and the pages, and people give themselves one), with the plain space U+0020 as the one
-// separator. The name kept has no space at either end and a single space wherever `text` had a
-// run of them, so that "Ayşe  Yılmaz" and "Ayşe Yılmaz" are one name; it must then hold 1 to
-// LONGEST_NAME characters. Refused, the first fault met named: text that is not UTF-8; a
-// character that is not shown as itself ("an unprintable character, U+202E"): the controls and
-// the format characters (tab, bidirectional overrides, zero-width joiners and spaces), every
-// separator but U+0020 (no-break and other spaces, line and paragraph separators), private use,
-// unassigned code points and U+0000; a name of spaces or nothing ("the name is empty"); a name
-// too long, with its count of characters.
+// screen and the pages, and people give themselves one; but not emoji joined by U+200D), with
+// the plain space U+0020 as the one separator. The name kept has no space at either end and a
+// single space wherever `text` had a run of them, so that "Ayşe  Yılmaz" and "Ayşe Yılmaz" are
+// one name; it must then hold 1 to LONGEST_NAME characters. Refused, with the reason of the
+// first fault in `text` (a character not shown as itself before a byte that is not UTF-8), then
+// of the name kept: a character not shown as itself ("the name holds an unprintable character,
+// U+202E"): the controls (U+0000 and tab among them), the format characters (bidirectional
+// overrides, zero-width joiners and spaces), every separator but U+0020 (no-break and other
+// spaces, line and paragraph separators), private use and unassigned code points; text that is
+// not UTF-8; a name of spaces or nothing ("the name is empty"); a name too long, with its
+// count of characters.
 Result<std::string> checkName(std::string_view text);
 
 // The key under which names are one player's: equal keys for names equal but for case, under
