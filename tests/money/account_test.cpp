@@ -81,9 +81,8 @@ std::vector<PlayedGame> randomNight(std::mt19937& random) {
       }
       game.list.money.push_back(money);
       if (below(4) == 0) continue;  // nobody won it
-      std::vector<int> winners;
-      const int sharing = below(4) + 1;
-      for (int i = 0; i < sharing; ++i) winners.push_back(below(cards));
+      std::vector<int> winners(static_cast<std::size_t>(below(4) + 1));
+      for (int& winner : winners) winner = below(cards);
       std::sort(winners.begin(), winners.end());
       winners.erase(std::unique(winners.begin(), winners.end()), winners.end());
       if (winners.size() > 1 && below(3) == 0) {  // one card joined the place later
@@ -104,10 +103,9 @@ TEST(AccountTest, EveryKurusPaidInIsWonNotGivenOrLeftToTheHostOnRandomNights) {
   for (int round = 0; round < 500; ++round) {
     SCOPED_TRACE(round);
     const std::vector<PlayedGame> games = randomNight(random);
-    std::vector<std::string> keys;
-    for (int index = 0; index < 12; ++index) {
-      keys.push_back(random() % 3 == 0 ? ""
-                                       : std::string(1, static_cast<char>('a' + random() % 4)));
+    std::vector<std::string> keys(12);
+    for (std::string& key : keys) {
+      if (random() % 3 != 0) key = std::string(1, static_cast<char>('a' + random() % 4));
     }
     const NightAccount night = nightAccount(games, keys);
     // Worked out here apart from the code under test: what was paid in, what each place was

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "messages.h"
+
 namespace tombala::call {
 namespace {
 
@@ -92,6 +94,16 @@ TEST(AmountTest, ShowsTwoDecimalsWithTheCurrencyWhereTheLanguageWritesIt) {
   EXPECT_EQ(defaultCurrency(Language::TURKISH), "\u20ba");
   EXPECT_EQ(defaultCurrency(Language::ENGLISH), "");
   EXPECT_EQ(amountText(-250), "-2.50");
+}
+
+// The refusals come through the catalogue: in Turkish, the hint keeps the dot.
+TEST(AmountTest, RefusesInTheLanguageSetUp) {
+  setUpMessages(Language::TURKISH, TOMBALA_CATALOGUES);
+  const std::string turkish = parseAmount("2,50").error();
+  setUpMessages(Language::ENGLISH, TOMBALA_CATALOGUES);
+  EXPECT_EQ(turkish,
+            "'2,50' bir tutar de\u011fil: kuru\u015flar\u0131 noktadan sonra yaz\u0131n, 2.50 "
+            "gibi (virg\u00fcl \u00f6d\u00fclleri ay\u0131r\u0131r)");
 }
 
 }  // namespace
