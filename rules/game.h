@@ -68,10 +68,10 @@ struct EventChange {
   // CALL and PLAY: the prizes it gave; UNDO: those that the replay of the plays and drops
   // since the call gave without it (in the order they fell); CLAIM: the place won or joined,
   // with the claimed card alone among its cards (Game::prizes() holds all of them).
-  std::vector<Prize> given;
-  std::vector<Prize> takenBack;  // UNDO: the prizes that fell with the call, or because of it
-  std::vector<int> cards;        // PLAY: the cards that joined, DROP: those that left (ascending);
-                                 // CLAIM, BOGEY: the card claimed for
+  std::vector<Prize> given{};
+  std::vector<Prize> takenBack{};  // UNDO: the prizes that fell with the call, or because of it
+  std::vector<int> cards{};  // PLAY: the cards that joined, DROP: those that left (ascending);
+                             // CLAIM, BOGEY: the card claimed for
   std::optional<PrizeKind> prize{};  // BOGEY: the prize checked, as LogEvent::prize
   GameOpening opening{};             // OPENING: the game opened (the night's current one now)
   bool abandoned = false;            // OPENING: the game before ended unfinished
