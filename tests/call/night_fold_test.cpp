@@ -42,6 +42,7 @@ struct Start {
   Mode mode = Mode::MANUAL;
   std::uint64_t seed = 0;
   std::optional<std::vector<int>> inPlay{};
+  PrizeList prizes = defaultPrizes();
 };
 
 // The night `start` makes after `events` (each but the night's end decided as logged first:
@@ -51,6 +52,7 @@ Night nightAfter(const Start& start, const std::vector<NightEvent>& events) {
   rules.claims = start.claims;
   LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", start.mode, start.seed, start.inPlay};
   header.rules = rules;
+  header.prizes = start.prizes;
   Night night = startNight(cardsOf(start.cards), header);
   for (const NightEvent& event : events) {
     if (event.kind() != EventKind::END) {
@@ -63,6 +65,7 @@ Night nightAfter(const Start& start, const std::vector<NightEvent>& events) {
 
 std::vector<NightEvent> calls(const std::vector<int>& numbers) {
   std::vector<NightEvent> events;
+  events.reserve(numbers.size());
   for (const int number : numbers) events.push_back(NightEvent::of(LogEvent::call(number)));
   return events;
 }
@@ -129,6 +132,16 @@ TEST(DecideTest, EveryCommandGivesItsEventsOrItsRefusal) {
        calls({65}),
        CallNext{},
        events(calls({2}))},
+      // Card 1's fifth number comes with seed 1's call 19 (11): early five, and the game over.
+      {"Enter once the game is over",
+       {.cards = {CARD_A},
+        .claims = false,
+        .mode = Mode::SEED,
+        .seed = 1,
+        .prizes = {K::EARLY_FIVE}},
+       calls({65, 2, 57, 43, 20, 19, 76, 24, 16, 68, 72, 40, 41, 10, 5, 90, 31, 58, 11}),
+       CallNext{},
+       refused(Refusal::OVER_NEXT)},
       {"a number once the game is over", ONE_CARD, CARD_A_WHOLE, CallNumber{90},
        refused(Refusal::GAME_OVER)},
       {"undo once the game is over", ONE_CARD, CARD_A_WHOLE, UndoCall{},
@@ -499,9 +512,8 @@ class NullView : public GameView {
 // past the grace), each step's night kept with the log's length as it stood.
 class RandomNight : public LineSource {
  public:
-  RandomNight(std::uint64_t seed, int cards, const std::vector<int>& numbers, int steps,
-              ClaimInbox& inbox)
-      : random_(seed), cards_(cards), numbers_(numbers), steps_(steps), inbox_(inbox) {}
+  RandomNight(std::uint64_t seed, int cards, std::vector<int> numbers, int steps, ClaimInbox& inbox)
+      : random_(seed), cards_(cards), numbers_(std::move(numbers)), steps_(steps), inbox_(inbox) {}
   using LineSource::next;
   InputLine next(const Wait& /*wait*/) override {
     nights.push_back({shot(session->night()), std::filesystem::file_size(log)});
@@ -603,10 +615,10 @@ class RandomNight : public LineSource {
 // Eight cards made of three of six rows each, so that cards share rows and tie; every number
 // typed is one of the rows'.
 TEST(NightFoldTest, PlayedLiveReplayedFromTheLogAndShownAgainTheNightIsTheSame) {
-  const Rows ROWS = {{1, 11, 21, 31, 41}, {2, 12, 22, 32, 42}, {3, 13, 23, 33, 43},
+  const Rows pool = {{1, 11, 21, 31, 41}, {2, 12, 22, 32, 42}, {3, 13, 23, 33, 43},
                      {7, 50, 61, 72, 83}, {9, 55, 66, 77, 88}, {6, 16, 26, 36, 46}};
   std::vector<int> numbers;
-  for (const std::vector<int>& row : ROWS) numbers.insert(numbers.end(), row.begin(), row.end());
+  for (const std::vector<int>& row : pool) numbers.insert(numbers.end(), row.begin(), row.end());
   for (std::uint64_t seed = 1; seed <= 8; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937_64 random(seed);
@@ -614,7 +626,7 @@ TEST(NightFoldTest, PlayedLiveReplayedFromTheLogAndShownAgainTheNightIsTheSame) 
     for (int card = 0; card < 8; ++card) {
       std::vector<std::size_t> rows = {0, 1, 2, 3, 4, 5};
       std::shuffle(rows.begin(), rows.end(), random);
-      cards.push_back({ROWS[rows[0]], ROWS[rows[1]], ROWS[rows[2]]});
+      cards.push_back({pool[rows[0]], pool[rows[1]], pool[rows[2]]});
     }
     RoomRules rules;
     rules.claims = seed % 4 != 0;
