@@ -44,10 +44,20 @@ int claimCountsFor(int shown, Wait::Clock::time_point arrived, int latest,
   return latest;
 }
 
+namespace {
+
+// The night a session opens on: `game` the current one of the night `header` began and
+// `before` went through.
+Night nightOf(Game game, const LogHeader& header, NightSoFar before) {
+  GameOpening opening = before.current ? *before.current : firstOpening(header);
+  return {std::move(game), std::move(opening), std::move(before.earlier), std::move(before.bogeys)};
+}
+
+}  // namespace
+
 GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
                          std::vector<GameView*> views, NightSoFar night)
-    : night_(std::move(game), night.current ? *night.current : firstOpening(header),
-             std::move(night.earlier), std::move(night.bogeys)),
+    : night_(nightOf(std::move(game), header, std::move(night))),
       log_(std::move(log)),
       info_(std::move(info)),
       views_(std::move(views)),
