@@ -519,8 +519,8 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     const Decision decision = decide(night, Logged{*event});
     if (decision.refused) return fail(refusedText(*decision.refused));
     if (event->kind() == EventKind::OPENING) {
-      loaded.earlier.push_back(
-          {night.opening, std::move(loaded.events), abandoning, night.game.prizes()});
+      loaded.earlier.push_back({night.opening, std::move(loaded.events), abandoning,
+                                night.game.prizes(), night.game.calls()});
       loaded.events.clear();
       abandoning = false;
     } else {

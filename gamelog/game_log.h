@@ -94,6 +94,7 @@ struct PlayedGame {
   std::vector<LogEvent> events;
   bool abandoned = false;       // ended by the next game's opening before it was over
   std::vector<Prize> prizes{};  // what it gave, in the order they fell
+  std::vector<int> calls{};     // the numbers it called, in order
   bool operator==(const PlayedGame&) const = default;
 };
 

@@ -209,7 +209,8 @@ EventChange apply(Night& night, const NightEvent& event) {
     case EventKind::OPENING: {
       expects(event.opening.number == night.opening.number + 1,
               "apply: a game opens after the one before");
-      night.earlier.push_back({night.opening, night.game.prizes(), event.abandons});
+      night.earlier.push_back(
+          {night.opening, night.game.prizes(), event.abandons, night.game.calls()});
       night.game = gameAfter(night.game, event.opening.prizes);
       night.opening = event.opening;
       night.order = orderOf(night.opening);

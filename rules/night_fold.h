@@ -21,6 +21,7 @@ struct GameBefore {
   GameOpening opening;
   std::vector<Prize> prizes{};  // what it gave, in the order they fell
   bool abandoned = false;       // ended by the next game's opening before it was over
+  std::vector<int> calls{};     // the numbers it called, in order
   bool operator==(const GameBefore&) const = default;
 };
 

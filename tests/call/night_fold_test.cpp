@@ -424,7 +424,7 @@ TEST(ApplyTest, EachEventChangesTheNightAndSaysWhat) {
   apply(night, of(LogEvent::call(41)));
   apply(night, NightEvent::opened(GAME_2, true));
   const GameOpening first{1, Mode::MANUAL, 0, defaultPrizes()};
-  EXPECT_EQ(night.earlier, (std::vector<GameBefore>{{first, {}, true}}));
+  EXPECT_EQ(night.earlier, (std::vector<GameBefore>{{first, {}, true, {1, 41}}}));
   EXPECT_EQ(night.bogeys, std::vector{2});
   EXPECT_EQ(night.opening, GAME_2);
   EXPECT_EQ(night.game.callCount(), 0);
@@ -447,7 +447,10 @@ std::string shot(const std::vector<GameBefore>& earlier, const GameOpening& open
   };
   for (const GameBefore& before : earlier) {
     out << "game " << before.opening.number << " seed " << before.opening.seed << " "
-        << formatPrizeList(before.opening.prizes) << (before.abandoned ? " abandoned" : "") << ":";
+        << formatPrizeList(before.opening.prizes) << (before.abandoned ? " abandoned" : "")
+        << " calls";
+    for (const int number : before.calls) out << " " << number;
+    out << "; prizes";
     prizes(before.prizes);
     out << "\n";
   }
@@ -478,7 +481,7 @@ std::string shot(const LoadedGame& loaded) {
     }
   };
   for (const PlayedGame& played : loaded.earlier) {
-    earlier.push_back({played.opening, played.prizes, played.abandoned});
+    earlier.push_back({played.opening, played.prizes, played.abandoned, played.calls});
     addBogeys(played.events);
   }
   addBogeys(loaded.events);
