@@ -233,7 +233,7 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     if (history != nullptr) {
       night.current = history->opening;
       for (const PlayedGame& played : history->earlier) {
-        night.earlier.push_back(played.prizes);
+        night.earlier.push_back({played.opening, played.prizes, played.abandoned, played.calls});
         addBogeys(played.events, night.bogeys);
       }
       addBogeys(history->events, night.bogeys);

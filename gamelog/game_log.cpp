@@ -19,6 +19,7 @@
 #include "fail_fast.h"
 #include "messages.h"
 #include "night.h"
+#include "night_fold.h"
 #include "shuffle.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -227,15 +228,211 @@ std::string formatEvent(const LogEvent& event) {
              std::to_string(event.cards.front() + 1) + " " +
              (event.prize ? std::string(prizeId(*event.prize)) : std::string(NO_PRIZE)) + " " +
              std::to_string(event.number) + "\n";
+    case EventKind::OPENING:
+    case EventKind::END:
+      failFast("formatEvent: an event of the night, not of a game");
   }
   return "undo\n";
 }
+
+std::string formatEvent(const NightEvent& event) {
+  switch (event.kind()) {
+    case EventKind::OPENING:
+      return formatOpening(event.opening, event.abandons);
+    case EventKind::END:
+      return {};
+    default:
+      return formatEvent(event.event);
+  }
+}
+
+namespace {
+
+// What the header's lines give beyond the header itself: the list of cards in play, read
+// once the cards are loaded, and the line it stood on.
+struct HeaderReading {
+  LogHeader& header;
+  std::optional<std::string_view> playList{};
+  int playLine = 0;
+  int lineNumber = 0;
+};
+
+// One line of the header after its title: its key, whether every log has it, what it says when
+// it is missing (required lines only), and how its value is read into the header (nothing, or
+// what is wrong with it).
+struct HeaderLine {
+  std::string_view key;
+  bool required = false;
+  std::string (*missing)() = nullptr;
+  std::optional<std::string> (*read)(std::string_view value, HeaderReading& reading) = nullptr;
+};
+
+std::string expectedLine(std::string_view key) {
+  return fill(tr("expected the header line '{1} ...'"), {key});
+}
+
+std::string modeProblem() { return tr("the mode is not 'seed N', 'random N' or 'manual'"); }
+
+// The header's lines in the one order the writer writes them (formatHeader).
+constexpr std::array<HeaderLine, 13> HEADER_LINES = {{
+    {"version", true, [] { return expectedLine("version"); },
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       reading.header.version = value;
+       return std::nullopt;
+     }},
+    {"cards", true, [] { return expectedLine("cards"); },
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       if (value != "none") reading.header.cardFile = value;
+       return std::nullopt;
+     }},
+    {"set", true, [] { return expectedLine("set"); },
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       LogHeader& header = reading.header;
+       if (value != "none") header.setCode = value;
+       if (header.cardFile.empty() != header.setCode.empty()) {
+         return tr("the header names a card file without a set code, or a set code without one");
+       }
+       return std::nullopt;
+     }},
+    {"mode", true, modeProblem,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       const auto mode = modeOf(value);
+       if (!mode) return modeProblem();
+       reading.header.mode = mode->first;
+       reading.header.seed = mode->second;
+       return std::nullopt;
+     }},
+    {"game", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       if (!isGameName(value)) {
+         return fill(tr("the game's name {1} is not {2} hexadecimal digits"),
+                     {tombala::quoted(value), std::to_string(GAME_NAME_DIGITS)});
+       }
+       reading.header.game = value;
+       return std::nullopt;
+     }},
+    {"lang", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       reading.header.language = languageNamed(value);
+       if (!reading.header.language) {
+         return fill(tr("the language {1} is not en or tr"), {tombala::quoted(value)});
+       }
+       return std::nullopt;
+     }},
+    {"serve", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       std::optional<web::ServeAddress>& serve = reading.header.serve;
+       serve = web::parseServeAddress(value);
+       if (!serve || web::formatServeAddress(*serve) != value) {
+         return fill(tr("the address served {1} is not an address and port written as the "
+                        "caller writes it"),
+                     {tombala::quoted(value)});
+       }
+       return std::nullopt;
+     }},
+    // Read once the cards are loaded, for their count.
+    {"play", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       reading.playList = value;
+       reading.playLine = reading.lineNumber;
+       return std::nullopt;
+     }},
+    {"prizes", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       // Written only for a list other than the default, in English ids.
+       const std::optional<PrizeList> list = parsePrizeList(value);
+       if (!list || formatPrizeList(*list) != value || *list == defaultPrizes()) {
+         return fill(tr("the prizes {1} are not a list of prizes other than the default, "
+                        "written as the caller writes it"),
+                     {tombala::quoted(value)});
+       }
+       reading.header.prizes = *list;
+       return std::nullopt;
+     }},
+    {"claims", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       if (value != "on" && value != "late") {
+         return fill(tr("the claims {1} are not 'on' or 'late'"), {tombala::quoted(value)});
+       }
+       reading.header.rules.claims = true;
+       reading.header.rules.lateClaims = value == "late";
+       return std::nullopt;
+     }},
+    {"marking", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       if (value != "self") {
+         return fill(tr("the marking {1} is not 'self'"), {tombala::quoted(value)});
+       }
+       reading.header.rules.marking = Marking::SELF;
+       return std::nullopt;
+     }},
+    {"every", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       const auto seconds = parseWholeNumber(value, MIN_EVERY_SECONDS, MAX_EVERY_SECONDS);
+       if (!seconds) {
+         return fill(tr("the seconds between calls {1} are not a whole number from {2} to {3}"),
+                     {tombala::quoted(value), std::to_string(MIN_EVERY_SECONDS),
+                      std::to_string(MAX_EVERY_SECONDS)});
+       }
+       reading.header.rules.every = static_cast<int>(*seconds);
+       return std::nullopt;
+     }},
+    {"claim-wait", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       RoomRules& rules = reading.header.rules;
+       const auto seconds = parseWholeNumber(value, 0, MAX_EVERY_SECONDS);
+       if (!seconds || *seconds == DEFAULT_CLAIM_WAIT_SECONDS || !rules.claims || !rules.every) {
+         return fill(tr("the claim wait {1} is not a whole number of seconds from 0 to {2} "
+                        "other than the default, in a game of claims with calls on a timer"),
+                     {tombala::quoted(value), std::to_string(MAX_EVERY_SECONDS)});
+       }
+       rules.claimWait = static_cast<int>(*seconds);
+       return std::nullopt;
+     }},
+}};
+
+// What a log's event that decide refused says, as the log's failure.
+std::string refusedText(const Refused& refused) {
+  switch (refused.reason) {
+    case Refusal::BEGINS_BEFORE_OVER:
+      return fill(tr("game {1} begins before game {2} is over or abandoned"),
+                  {std::to_string(refused.game), std::to_string(refused.current)});
+    case Refusal::CANNOT_FOLLOW:
+      return fill(tr("game {1} cannot follow game {2} of this night"),
+                  {std::to_string(refused.game), std::to_string(refused.current)});
+    case Refusal::ABANDONED_OVER:
+      return tr("a game that is over is abandoned");
+    case Refusal::AFTER_OVER:
+      return tr("the log goes on after the game was over");
+    case Refusal::CLAIM_WITHOUT_CLAIMS:
+      return tr("a claim in a game that does not play by claims");
+    case Refusal::CLAIM_NOT_MADE:
+      return fill(tr("a claim for call {1}, which is not made yet"),
+                  {std::to_string(refused.call)});
+    case Refusal::CLAIM_DOES_NOT_HOLD:
+      return fill(tr("the claim of card {1} for call {2} does not hold"),
+                  {std::to_string(refused.card), std::to_string(refused.call)});
+    case Refusal::CALLED_TWICE:
+      return fill(tr("{1} is called twice"), {std::to_string(refused.number)});
+    case Refusal::OUT_OF_ORDER:
+      return fill(tr("call {1} of this game is {2}, not {3}"),
+                  {std::to_string(refused.call), std::to_string(refused.expected),
+                   std::to_string(refused.number)});
+    case Refusal::UNDO_WITHOUT_CALL:
+      return tr("undo with no call to take back");
+    default:
+      failFast("loadGameLog: decide refused a logged event for a reason of the host's");
+  }
+}
+
+}  // namespace
 
 Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
                                const CardLoader& loadCards) {
   LoadedGame loaded;
   LogHeader& header = loaded.header;
-  int lineNumber = 0;
+  HeaderReading reading{header};
+  int& lineNumber = reading.lineNumber;
   std::size_t offset = 0;
   auto fail = [&](const std::string& what) {
     return Failure{printableText(name) + ":" + std::to_string(lineNumber) + ": " + what};
@@ -254,105 +451,18 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     return std::nullopt;
   };
 
-  // The header: five lines in a fixed order, the game's name, its language, the address
-  // served, the list of the cards in play and the list of prizes where there are, "calls".
-  const std::array<std::string_view, 4> keys = {"", "version", "cards", "set"};
-  for (const std::string_view key : keys) {
-    if (auto problem = nextLine()) return fail(*problem);
-    if (key.empty()) {
-      if (line != TITLE) return fail(tr("not a tombala-call game log"));
+  // The header: the title, then the lines of HEADER_LINES in their order, each required one
+  // present, then "calls".
+  if (auto problem = nextLine()) return fail(*problem);
+  if (line != TITLE) return fail(tr("not a tombala-call game log"));
+  if (auto problem = nextLine()) return fail(*problem);
+  for (const HeaderLine& entry : HEADER_LINES) {
+    const auto value = valueOf(line, entry.key);
+    if (!value) {
+      if (entry.required) return fail(entry.missing());
       continue;
     }
-    const auto value = valueOf(line, key);
-    if (!value) return fail(fill(tr("expected the header line '{1} ...'"), {key}));
-    if (key == "version") header.version = *value;
-    if (key == "cards" && *value != "none") header.cardFile = *value;
-    if (key == "set" && *value != "none") header.setCode = *value;
-  }
-  if (header.cardFile.empty() != header.setCode.empty()) {
-    return fail(tr("the header names a card file without a set code, or a set code without one"));
-  }
-  if (auto problem = nextLine()) return fail(*problem);
-  const auto modeLine = valueOf(line, "mode");
-  const auto mode = modeLine ? modeOf(*modeLine) : std::nullopt;
-  if (!mode) return fail(tr("the mode is not 'seed N', 'random N' or 'manual'"));
-  header.mode = mode->first;
-  header.seed = mode->second;
-  if (auto problem = nextLine()) return fail(*problem);
-  if (const auto game = valueOf(line, "game")) {
-    if (!isGameName(*game)) {
-      return fail(fill(tr("the game's name {1} is not {2} hexadecimal digits"),
-                       {tombala::quoted(*game), std::to_string(GAME_NAME_DIGITS)}));
-    }
-    header.game = *game;
-    if (auto problem = nextLine()) return fail(*problem);
-  }
-  if (const auto language = valueOf(line, "lang")) {
-    header.language = languageNamed(*language);
-    if (!header.language) {
-      return fail(fill(tr("the language {1} is not en or tr"), {tombala::quoted(*language)}));
-    }
-    if (auto problem = nextLine()) return fail(*problem);
-  }
-  if (const auto serve = valueOf(line, "serve")) {
-    header.serve = web::parseServeAddress(*serve);
-    if (!header.serve || web::formatServeAddress(*header.serve) != *serve) {
-      return fail(fill(tr("the address served {1} is not an address and port written as the "
-                          "caller writes it"),
-                       {tombala::quoted(*serve)}));
-    }
-    if (auto problem = nextLine()) return fail(*problem);
-  }
-  const int playLine = lineNumber;
-  const std::optional<std::string_view> playList = valueOf(line, "play");
-  if (playList) {
-    if (auto problem = nextLine()) return fail(*problem);
-  }
-  if (const auto prizes = valueOf(line, "prizes")) {
-    // Written only for a list other than the default, in English ids.
-    const std::optional<PrizeList> list = parsePrizeList(*prizes);
-    if (!list || formatPrizeList(*list) != *prizes || *list == defaultPrizes()) {
-      return fail(fill(tr("the prizes {1} are not a list of prizes other than the default, "
-                          "written as the caller writes it"),
-                       {tombala::quoted(*prizes)}));
-    }
-    header.prizes = *list;
-    if (auto problem = nextLine()) return fail(*problem);
-  }
-  RoomRules& rules = header.rules;
-  if (const auto claims = valueOf(line, "claims")) {
-    if (*claims != "on" && *claims != "late") {
-      return fail(fill(tr("the claims {1} are not 'on' or 'late'"), {tombala::quoted(*claims)}));
-    }
-    rules.claims = true;
-    rules.lateClaims = *claims == "late";
-    if (auto problem = nextLine()) return fail(*problem);
-  }
-  if (const auto marking = valueOf(line, "marking")) {
-    if (*marking != "self") {
-      return fail(fill(tr("the marking {1} is not 'self'"), {tombala::quoted(*marking)}));
-    }
-    rules.marking = Marking::SELF;
-    if (auto problem = nextLine()) return fail(*problem);
-  }
-  if (const auto every = valueOf(line, "every")) {
-    const auto seconds = parseWholeNumber(*every, MIN_EVERY_SECONDS, MAX_EVERY_SECONDS);
-    if (!seconds) {
-      return fail(fill(tr("the seconds between calls {1} are not a whole number from {2} to {3}"),
-                       {tombala::quoted(*every), std::to_string(MIN_EVERY_SECONDS),
-                        std::to_string(MAX_EVERY_SECONDS)}));
-    }
-    rules.every = static_cast<int>(*seconds);
-    if (auto problem = nextLine()) return fail(*problem);
-  }
-  if (const auto wait = valueOf(line, "claim-wait")) {
-    const auto seconds = parseWholeNumber(*wait, 0, MAX_EVERY_SECONDS);
-    if (!seconds || *seconds == DEFAULT_CLAIM_WAIT_SECONDS || !rules.claims || !rules.every) {
-      return fail(fill(tr("the claim wait {1} is not a whole number of seconds from 0 to {2} "
-                          "other than the default, in a game of claims with calls on a timer"),
-                       {tombala::quoted(*wait), std::to_string(MAX_EVERY_SECONDS)}));
-    }
-    rules.claimWait = static_cast<int>(*seconds);
+    if (auto problem = entry.read(*value, reading)) return fail(*problem);
     if (auto problem = nextLine()) return fail(*problem);
   }
   if (line != EVENTS_START) return fail(tr("expected the line 'calls' that ends the header"));
@@ -361,22 +471,21 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
   Result<CardSet> cards = loadCards(header);
   if (!cards) return Failure{cards.error()};
   const int cardCount = cards->size();
-  if (playList) {
-    lineNumber = playLine;
-    header.inPlay = cardsOf(*playList, cardCount);
+  if (reading.playList) {
+    lineNumber = reading.playLine;
+    header.inPlay = cardsOf(*reading.playList, cardCount);
     if (!header.inPlay) {
       return fail(fill(tr("the cards in play {1} are not a list of cards of the file, written as "
                           "the caller writes it"),
-                       {tombala::quoted(*playList)}));
+                       {tombala::quoted(*reading.playList)}));
     }
     lineNumber = callsLine;
   }
-  loaded.game = startGame(std::move(*cards), header.inPlay, header.prizes, header.rules);
-  loaded.opening = firstOpening(header);
-  Game& game = loaded.game;
 
-  // The events, each replayed on its game once it is known to be possible.
-  CallOrder order = header.mode != Mode::MANUAL ? callOrder(header.seed) : CallOrder{};
+  // The replay, a fold over the events: each line is a command "this happened" that the
+  // night's rules admit (decide) before it is applied (apply), openings and "abandoned"
+  // among them.
+  Night night = startNight(std::move(*cards), header);
   bool abandoning = false;  // the line before was "abandoned"
   int abandonedAt = 0;
   loaded.goodLength = offset;
@@ -389,72 +498,35 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
       break;
     }
     line = text.substr(offset, end - offset);
-    if (const std::optional<GameOpening> opening = openingOf(line)) {
-      const GameOpening& before = loaded.opening;
-      if (!game.isOver() && !abandoning) {
-        return fail(fill(tr("game {1} begins before game {2} is over or abandoned"),
-                         {std::to_string(opening->number), std::to_string(before.number)}));
+    std::optional<NightEvent> event;
+    if (std::optional<GameOpening> opening = openingOf(line)) {
+      event = NightEvent::opened(std::move(*opening), abandoning);
+    } else if (abandoning) {
+      return fail(tr("'abandoned' is not followed by the next game's line"));
+    } else if (line == ABANDONED) {
+      if (const Decision decision = decide(night, LoggedAbandon{}); decision.refused) {
+        return fail(refusedText(*decision.refused));
       }
-      const std::uint64_t seed = before.seed + 1;  // modulo 2^64
-      if (opening->number != before.number + 1 || opening->mode != header.mode ||
-          (header.mode == Mode::SEED && opening->seed != seed)) {
-        return fail(fill(tr("game {1} cannot follow game {2} of this night"),
-                         {std::to_string(opening->number), std::to_string(before.number)}));
-      }
-      loaded.earlier.push_back({before, std::move(loaded.events), abandoning, game.prizes()});
-      loaded.events.clear();
-      game = gameAfter(game, opening->prizes);
-      loaded.opening = *opening;
-      order = header.mode != Mode::MANUAL ? callOrder(opening->seed) : CallOrder{};
-      abandoning = false;
-      offset = end + 1;
-      loaded.goodLength = offset;
-      continue;
-    }
-    if (abandoning) return fail(tr("'abandoned' is not followed by the next game's line"));
-    if (line == ABANDONED) {
-      if (game.isOver()) return fail(tr("a game that is over is abandoned"));
       abandoning = true;
       abandonedAt = lineNumber;
       offset = end + 1;
       continue;
-    }
-    std::optional<LogEvent> event = parseEvent(line, cardCount);
-    if (!event)
+    } else if (std::optional<LogEvent> logged = parseEvent(line, cardCount)) {
+      event = NightEvent::of(std::move(*logged));
+    } else {
       return fail(fill(tr("damaged line {1}; the log cannot be trusted"), {lineNote(line)}));
-    const bool claim = event->kind == EventKind::CLAIM || event->kind == EventKind::BOGEY;
-    if (game.isOver() && event->kind != EventKind::UNDO && !claim) {
-      return fail(tr("the log goes on after the game was over"));
     }
-    if (claim && !header.rules.claims) {
-      return fail(tr("a claim in a game that does not play by claims"));
+    const Decision decision = decide(night, Logged{*event});
+    if (decision.refused) return fail(refusedText(*decision.refused));
+    if (event->kind() == EventKind::OPENING) {
+      loaded.earlier.push_back({night.opening, std::move(loaded.events), abandoning,
+                                night.game.prizes(), night.game.calls()});
+      loaded.events.clear();
+      abandoning = false;
+    } else {
+      loaded.events.push_back(event->event);
     }
-    if (claim && event->number > game.callCount()) {
-      return fail(
-          fill(tr("a claim for call {1}, which is not made yet"), {std::to_string(event->number)}));
-    }
-    if (event->kind == EventKind::CLAIM &&
-        game.judgeClaim(event->cards.front(), event->prize, event->number).verdict !=
-            ClaimVerdict::HOLDS) {
-      return fail(fill(tr("the claim of card {1} for call {2} does not hold"),
-                       {std::to_string(event->cards.front() + 1), std::to_string(event->number)}));
-    }
-    if (event->kind == EventKind::CALL) {
-      const auto calls = static_cast<std::size_t>(game.callCount());
-      if (game.isCalled(event->number)) {
-        return fail(fill(tr("{1} is called twice"), {std::to_string(event->number)}));
-      }
-      if (header.mode != Mode::MANUAL && order[calls] != event->number) {
-        return fail(fill(tr("call {1} of this game is {2}, not {3}"),
-                         {std::to_string(calls + 1), std::to_string(order[calls]),
-                          std::to_string(event->number)}));
-      }
-    }
-    if (event->kind == EventKind::UNDO && game.callCount() == 0) {
-      return fail(tr("undo with no call to take back"));
-    }
-    game.apply(*event);
-    loaded.events.push_back(std::move(*event));
+    apply(night, *event);
     offset = end + 1;
     loaded.goodLength = offset;
   }
@@ -463,7 +535,35 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     loaded.dropped =
         fill(tr("line {1} {2} was cut off"), {std::to_string(abandonedAt), lineNote(ABANDONED)});
   }
+  loaded.opening = night.opening;
+  loaded.game = std::move(night.game);
   return loaded;
+}
+
+std::vector<NightEvent> nightEvents(const LoadedGame& loaded) {
+  std::vector<NightEvent> events;
+  for (std::size_t at = 0; at < loaded.earlier.size(); ++at) {
+    const PlayedGame& played = loaded.earlier[at];
+    for (const LogEvent& event : played.events) events.push_back(NightEvent::of(event));
+    const GameOpening& next =
+        at + 1 < loaded.earlier.size() ? loaded.earlier[at + 1].opening : loaded.opening;
+    events.push_back(NightEvent::opened(next, played.abandoned));
+  }
+  for (const LogEvent& event : loaded.events) events.push_back(NightEvent::of(event));
+  return events;
+}
+
+Night startNight(CardSet cards, const LogHeader& header) {
+  return {startGame(std::move(cards), header.inPlay, header.prizes, header.rules),
+          firstOpening(header)};
+}
+
+void replayNight(Night& night, std::span<const NightEvent> events,
+                 const std::function<void(const Night&, const EventChange&)>& each) {
+  for (const NightEvent& event : events) {
+    const EventChange change = apply(night, event);
+    if (each) each(night, change);
+  }
 }
 
 Result<GameLogWriter> GameLogWriter::create(const std::string& path, const LogHeader& header) {
@@ -568,6 +668,13 @@ Result<Done> GameLogWriter::write(const LogEvent& event) { return writeAll(forma
 Result<Done> GameLogWriter::write(std::span<const LogEvent> events) {
   std::string text;
   for (const LogEvent& event : events) text += formatEvent(event);
+  if (text.empty()) return Done{};
+  return writeCutBack(text);
+}
+
+Result<Done> GameLogWriter::write(std::span<const NightEvent> events) {
+  std::string text;
+  for (const NightEvent& event : events) text += formatEvent(event);
   if (text.empty()) return Done{};
   return writeCutBack(text);
 }

@@ -17,6 +17,7 @@
 #include "game.h"
 #include "game_opening.h"
 #include "language.h"
+#include "night_fold.h"
 #include "result.h"
 #include "room_rules.h"
 #include "serve_address.h"
@@ -82,6 +83,10 @@ std::string formatHeader(const LogHeader& header);
 // prize was open to the card. A log of an earlier version may hold bogeys of the rule before,
 // when every phone's claim that did not hold was one: they read and count as they did.
 std::string formatEvent(const LogEvent& event);
+// A night's event as the log keeps it: a game's event as above, an opening as formatOpening
+// (with "abandoned" before it where it abandons the game before); the night's end is not
+// logged (the empty text).
+std::string formatEvent(const NightEvent& event);
 
 // A game of the night before the current one, as its log kept it.
 struct PlayedGame {
@@ -89,6 +94,7 @@ struct PlayedGame {
   std::vector<LogEvent> events;
   bool abandoned = false;       // ended by the next game's opening before it was over
   std::vector<Prize> prizes{};  // what it gave, in the order they fell
+  std::vector<int> calls{};     // the numbers it called, in order
   bool operator==(const PlayedGame&) const = default;
 };
 
@@ -108,9 +114,10 @@ struct LoadedGame {
 // file), or why it cannot.
 using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 
-// Reads a whole log and replays it on the cards that `loadCards` gives, through
-// Game::apply and startGame. Every header line must be present and written the one way the
-// writer writes it (the game's name, language, address served and cards in play may be
+// Reads a whole log and replays it on the cards that `loadCards` gives: the header line by
+// line, then every event as a fold over the night (decide of the event as Logged, or of
+// "abandoned" as LoggedAbandon, then apply). Every header line must be present and written the one
+// way the writer writes it (the game's name, language, address served and cards in play may be
 // absent, as in logs of earlier versions, and the prizes when they are the default); then every
 // event must be too, and together they must make a possible night: each call a number 1..90 not
 // called at that point of its game (in a seeded or random game, the next number of the order), each
@@ -127,6 +134,20 @@ using CardLoader = std::function<Result<CardSet>(const LogHeader& header)>;
 // given as is.
 Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
                                const CardLoader& loadCards);
+
+// The events of `loaded`'s night after its header in the order they happened: each game's
+// events, then the opening of the next (abandoning it where it was abandoned), and the current
+// game's events.
+std::vector<NightEvent> nightEvents(const LoadedGame& loaded);
+
+// The night that `header` starts on `cards`: its first game, no event yet.
+Night startNight(CardSet cards, const LogHeader& header);
+
+// Applies `events` (as nightEvents gives them, of a log that loadGameLog read) to `night` in
+// turn (apply), giving each change to `each` when it is set: the replay that shows a resumed
+// night again, on the night startNight gave.
+void replayNight(Night& night, std::span<const NightEvent> events,
+                 const std::function<void(const Night&, const EventChange&)>& each = {});
 
 struct OpenedLog;
 
@@ -159,6 +180,8 @@ class GameLogWriter {
   // Writes the lines of `events` in one write and syncs them once (nothing for no event). When
   // the system refuses, cuts the log back to its length before and fails with the reason.
   Result<Done> write(std::span<const LogEvent> events);
+  // The same for a night's events, openings among them (formatEvent).
+  Result<Done> write(std::span<const NightEvent> events);
   // Writes and syncs the lines of formatOpening in one write. When the system refuses, cuts
   // the log back to its length before (so that it ends with the game before, as it was) and
   // fails with the reason of the write.

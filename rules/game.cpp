@@ -264,6 +264,9 @@ EventChange Game::apply(const LogEvent& event) {
       change.cards = event.cards;
       change.prize = event.prize;
       break;
+    case EventKind::OPENING:
+    case EventKind::END:
+      failFast("Game::apply: an event of the night, not of a game");
   }
   return change;
 }
@@ -315,13 +318,26 @@ ClaimJudgement Game::judgeClaim(int card, std::optional<PrizeKind> kind, int cal
     judgement.verdict = ClaimVerdict::NO_PRIZE_OPEN;
     if (!kind) return judgement;
     judgement.verdict = ClaimVerdict::NOT_LISTED;
+    bool wonOfKind = false;
+    const Prize* missed = nullptr;  // a place the card met in time but did not claim
+    const int completed = std::max(metAt(*kind, cards_.numbers(card), callOf), joinedAt(card));
     for (std::size_t at = 0; at < prizeList_.size(); ++at) {
       if (prizeList_[at] != *kind) continue;
       judgement.verdict = ClaimVerdict::WON_ALREADY;
       if (const Prize* won = prizeAt(static_cast<int>(at) + 1)) {
         judgement.place = won->place;
         judgement.winners = won->cards;
+        wonOfKind = wonOfKind || std::binary_search(won->cards.begin(), won->cards.end(), card);
+        if (won->call < call && completed <= won->call) missed = won;
       }
+    }
+    // The place fell at an earlier call, which completed it for this card too: the card had
+    // it, but its moment closed. A card that won a place of the kind repeats itself.
+    if (missed != nullptr && !wonOfKind) {
+      judgement.verdict = ClaimVerdict::TOO_LATE;
+      judgement.place = missed->place;
+      judgement.winners.clear();
+      judgement.metAt = completed;
     }
     return judgement;
   }

@@ -13,6 +13,7 @@
 
 #include "card_file.h"
 #include "card_shape.h"
+#include "game_opening.h"
 #include "prize_kind.h"
 #include "room_rules.h"
 
@@ -33,8 +34,9 @@ struct Prize {
 // One step of a game as its log keeps it and as it is applied: a call, the undo of the last
 // call, cards put in play, cards taken out of play, a claim that holds and a claim from a
 // card's phone of what the card does not have (a bogey, which changes nothing but the night's
-// scores; Game::answerClaim).
-enum class EventKind { CALL, UNDO, PLAY, DROP, CLAIM, BOGEY };
+// scores; Game::answerClaim). A night's events (night_fold.h) add a game's opening and the
+// night's end, which are no game's: no LogEvent given to Game::apply or formatEvent has them.
+enum class EventKind { CALL, UNDO, PLAY, DROP, CLAIM, BOGEY, OPENING, END };
 
 struct LogEvent {
   EventKind kind = EventKind::CALL;
@@ -66,11 +68,13 @@ struct EventChange {
   // CALL and PLAY: the prizes it gave; UNDO: those that the replay of the plays and drops
   // since the call gave without it (in the order they fell); CLAIM: the place won or joined,
   // with the claimed card alone among its cards (Game::prizes() holds all of them).
-  std::vector<Prize> given;
-  std::vector<Prize> takenBack;  // UNDO: the prizes that fell with the call, or because of it
-  std::vector<int> cards;        // PLAY: the cards that joined, DROP: those that left (ascending);
-                                 // CLAIM, BOGEY: the card claimed for
+  std::vector<Prize> given{};
+  std::vector<Prize> takenBack{};  // UNDO: the prizes that fell with the call, or because of it
+  std::vector<int> cards{};  // PLAY: the cards that joined, DROP: those that left (ascending);
+                             // CLAIM, BOGEY: the card claimed for
   std::optional<PrizeKind> prize{};  // BOGEY: the prize checked, as LogEvent::prize
+  GameOpening opening{};             // OPENING: the game opened (the night's current one now)
+  bool abandoned = false;            // OPENING: the game before ended unfinished
   bool operator==(const EventChange&) const = default;
 };
 
@@ -138,6 +142,8 @@ enum class ClaimVerdict {
   NO_PRIZE_OPEN,  // no prize named, and none is open to the card
   NOT_MET,        // the card does not meet the prize's rule at the call it counts for
   TOO_LATE,       // it met the rule, but with an earlier call than the one it counts for
+                  // (also where every place of the prize named fell at an earlier call that
+                  // completed it for this card too, and the card won none of that kind)
 };
 
 // A claim's verdict and what its answer names.
@@ -146,7 +152,8 @@ struct ClaimJudgement {
   int card = 0;                     // by index from 0
   std::optional<PrizeKind> kind{};  // the prize checked; nothing for NOT_IN_PLAY and
                                     // NO_PRIZE_OPEN without a prize named
-  int place = 0;  // HOLDS: the place won or joined; WON_ALREADY: the last place of the kind won
+  int place = 0;  // HOLDS: the place won or joined; WON_ALREADY: the last place of the kind
+                  // won; TOO_LATE: the place it could have claimed
   int call = 0;   // the call the claim counts for
   int metAt = 0;  // TOO_LATE: the call that completed it (for a card put in play late, the
                   // calls made when it joined, where that is later)
@@ -332,10 +339,13 @@ class Game {
 Game startGame(CardSet cards, const std::optional<std::vector<int>>& inPlay,
                const PrizeList& prizes = defaultPrizes(), const RoomRules& rules = {});
 
-// Checks a claim afterwards: the prizes that a list of calls gives on cards read one at a
-// time, keeping per kind only the earliest calls that meet it (as many as the list holds of
-// the kind) and their cards, so memory does not grow with the number of cards. Gives the same
-// prizes as a Game played for the same list fed the same calls.
+// Checks a claim afterwards (tombala-call --numbers): the prizes that a list of calls gives on
+// cards read one at a time, keeping per kind only the earliest calls that meet it (as many as
+// the list holds of the kind) and their cards, so memory does not grow with the number of
+// cards. A second implementation of the prizes' rules beside Game, kept on purpose: a Game
+// holds every card, which a check over a file of millions need not. It must give the same
+// prizes as a Game played for the same list fed the same calls (ClaimCheckTest checks the two
+// against each other on random games); a change of the rules changes both.
 class ClaimCheck {
  public:
   // Precondition: every number lies in 1..90 and none repeats, and `prizes` is not empty

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
-#include "game.h"
+#include "prize_kind.h"
 
 namespace tombala::call {
+
+using tombala::PrizeList;
 
 enum class Mode { SEED, RANDOM, MANUAL };
 

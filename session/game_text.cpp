@@ -652,4 +652,35 @@ std::string claimReport(std::span<const int> numbers, std::span<const Prize> pri
          "\n";
 }
 
+std::string refusalText(const Refused& refused, std::string_view why) {
+  switch (refused.reason) {
+    case Refusal::OVER_NEXT:
+      return nextGameHint();
+    case Refusal::CALLED_ALREADY:
+      return calledAlreadyText(refused.number);
+    case Refusal::UNDO_STOPS:
+      return undoStopsText(refused.game);
+    case Refusal::NOTHING_TO_UNDO:
+      return nothingToUndoText();
+    case Refusal::NO_CARDS:
+      return noCardsToPlayText();
+    case Refusal::LIST_UNREAD:
+      return nothingChangesText(why);
+    case Refusal::UNCHANGED:
+      return unchangedText(refused.play, refused.cards);
+    case Refusal::CLAIMS_OFF:
+      return claimsOffText();
+    case Refusal::NO_CARD_TO_CLAIM:
+      return noCardToClaimText();
+    case Refusal::NO_SUCH_CARD:
+      return noSuchCardText(refused.card, refused.count);
+    case Refusal::ANOTHER_GAME:
+      return claimForAnotherGameText(refused.game, refused.current);
+    case Refusal::ABANDON_ASK:
+      return abandonAskText(refused.game);
+    default:
+      return overRefusal();
+  }
+}
+
 }  // namespace tombala::call

@@ -16,6 +16,7 @@
 #include "game_log.h"
 #include "language.h"
 #include "night.h"
+#include "night_fold.h"
 
 namespace tombala::call {
 
@@ -258,6 +259,13 @@ std::string claimForAnotherGameText(int sent, int current);
 std::string noCardToClaimText();
 // A phone's claim whose event the log refused (the game stops; the reason stays at the host's).
 std::string claimNotSavedText();
+
+// A command of the host or a phone's claim that decide refused, in words: each reason's own
+// sentence above (GAME_OVER overRefusal, OVER_NEXT nextGameHint, LIST_UNREAD nothingChangesText
+// of `why`, the reason the list did not read, ...). A claim judged (NOT_HELD) is answered by
+// claimAnswerText of its judgement instead, and a log's reasons by the log's own texts: given
+// either, it says the game is over.
+std::string refusalText(const Refused& refused, std::string_view why = {});
 
 // The report of --numbers, line by line with its newlines: what is checked ("Checking 5 calls
 // on 40 cards (set K7Q2XM).", or "on 12 of 40 cards" with `inPlay`), each call ("Call 3: 45")

@@ -29,7 +29,11 @@ void showChange(GameView& view, const Game& game, const EventChange& change) {
     case EventKind::CLAIM:
       view.claimed(game, change.given);
       break;
+    case EventKind::OPENING:
+      view.nextGame(game, change.opening, change.abandoned);
+      break;
     case EventKind::BOGEY:
+    case EventKind::END:
       break;
   }
 }
@@ -40,28 +44,34 @@ int claimCountsFor(int shown, Wait::Clock::time_point arrived, int latest,
   return latest;
 }
 
+namespace {
+
+// The night a session opens on: `game` the current one of the night `header` began and
+// `before` went through.
+Night nightOf(Game game, const LogHeader& header, NightSoFar before) {
+  GameOpening opening = before.current ? *before.current : firstOpening(header);
+  return {std::move(game), std::move(opening), std::move(before.earlier), std::move(before.bogeys)};
+}
+
+}  // namespace
+
 GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info,
                          std::vector<GameView*> views, NightSoFar night)
-    : game_(std::move(game)),
+    : night_(nightOf(std::move(game), header, std::move(night))),
       log_(std::move(log)),
       info_(std::move(info)),
       views_(std::move(views)),
-      earlier_(std::move(night.earlier)),
-      bogeys_(std::move(night.bogeys)),
       timer_(info_.onTimer() ? info_.rules.every : std::nullopt, info_.rules.claimWait) {
-  info_.opening = night.current ? *night.current : firstOpening(header);
-  expects(static_cast<int>(earlier_.size()) == info_.opening.number - 1,
-          "GameSession: the prizes of every game before the current one");
-  if (info_.opening.mode != Mode::MANUAL) order_ = callOrder(info_.opening.seed);
-  callTimes_.resize(static_cast<std::size_t>(game_.callCount()));
+  info_.opening = night_.opening;
+  callTimes_.resize(static_cast<std::size_t>(night_.game.callCount()));
 }
 
 Ending GameSession::run(LineSource& input) {
-  show([&](GameView& view) { view.opened(game_, info_); });
-  if (!game_.isOver()) timer_.start(clock_(), game_.callCount());
+  show([&](GameView& view) { view.opened(night_.game, info_); });
+  if (!night_.game.isOver()) timer_.start(clock_(), night_.game.callCount());
   showTimer();
   const Ending ending = loop(input);
-  show([&](GameView& view) { view.closed(game_, ending); });
+  show([&](GameView& view) { view.closed(night_.game, ending); });
   if (ending != Ending::FAILED && viewsFailed()) return Ending::FAILED;
   return ending;
 }
@@ -69,7 +79,7 @@ Ending GameSession::run(LineSource& input) {
 Ending GameSession::loop(LineSource& input) {
   bool prompt = true;
   for (;;) {
-    if (prompt) show([&](GameView& view) { view.waiting(game_); });
+    if (prompt) show([&](GameView& view) { view.waiting(night_.game); });
     if (viewsFailed()) return Ending::FAILED;
     const InputLine line = input.next(nextWait());
     prompt = true;
@@ -108,16 +118,15 @@ GameSession::Woke GameSession::woken() {
 }
 
 GameSession::Woke GameSession::timerDue() {
-  if (game_.isOver() || !timer_.isDue(clock_())) return Woke::NOTHING;
-  return callNumber(order_[static_cast<std::size_t>(game_.callCount())]) ? Woke::SHOWN
-                                                                         : Woke::FAILED;
+  if (night_.game.isOver() || !timer_.isDue(clock_())) return Woke::NOTHING;
+  return carryOut(CallNext{}) ? Woke::SHOWN : Woke::FAILED;
 }
 
 void GameSession::timerAfter(EventKind kind) {
   if (!timer_.exists()) return;
-  if (kind == EventKind::CALL) timer_.called(game_.callCount(), clock_());
+  if (kind == EventKind::CALL) timer_.called(night_.game.callCount(), clock_());
   if (kind == EventKind::UNDO) timer_.undone(clock_());
-  if (game_.isOver()) timer_.stop();
+  if (night_.game.isOver()) timer_.stop();
   showTimer();
 }
 
@@ -156,101 +165,121 @@ void GameSession::showTimer() {
   show([&](GameView& view) { view.timerChanged(shown.first, left); });
 }
 
-GameSession::ClaimDecision GameSession::decideClaim(int index, std::optional<PrizeKind> prize,
-                                                    int call, bool phone) const {
-  const ClaimJudgement judgement = game_.answerClaim(index, prize, call);
-  ClaimDecision decision;
-  decision.holds = judgement.verdict == ClaimVerdict::HOLDS;
-  decision.message = claimAnswerText(judgement, game_.prizeList());
-  if (decision.holds) {
-    decision.event = LogEvent::claim(index, *judgement.kind, judgement.call);
-  } else if (phone && judgement.bogey) {
-    decision.event = LogEvent::bogey(index, judgement.kind, judgement.call);
+EventChange GameSession::applyEvent(const NightEvent& event) {
+  EventChange change = call::apply(night_, event);
+  switch (event.kind()) {
+    case EventKind::CALL:
+      callTimes_.emplace_back(clock_());
+      break;
+    case EventKind::UNDO:
+      callTimes_.pop_back();
+      break;
+    case EventKind::OPENING:
+      callTimes_.clear();
+      info_.opening = night_.opening;
+      break;
+    default:
+      break;
   }
-  return decision;
+  return change;
 }
 
-GameSession::Woke GameSession::takePhoneClaims() {
-  if (inbox_ == nullptr) return Woke::NOTHING;
-  std::vector<PendingClaim> claims = inbox_->take();
-  if (claims.empty()) return Woke::NOTHING;
-  struct Taken {
-    web::ClaimAnswer answer;
-    ClaimDecision decision;
-    std::optional<EventChange> change;
-  };
-  std::vector<Taken> taken;
-  std::vector<LogEvent> events;
-  for (PendingClaim& claim : claims) {
-    const web::ClaimRequest& request = claim.request;
-    Taken one{std::move(claim.answer), {}, {}};
-    if (!game_.rules().claims) {
-      one.decision.message = claimsOffText();
-    } else if (request.game != 0 && request.game != info_.opening.number) {
-      // Sent from a page of a game that has ended: no claim of this game, so no bogey either.
-      one.decision.message = claimForAnotherGameText(request.game, info_.opening.number);
-    } else if (request.card < 1 || request.card > game_.cards().size()) {
-      one.decision.message = noSuchCardText(
-          static_cast<int>(std::min<long long>(request.card, INT_MAX)), game_.cards().size());
-    } else {
-      const int latest = game_.callCount();
-      const std::optional<Wait::Clock::time_point> made =
-          latest > 0 ? callTimes_[static_cast<std::size_t>(latest - 1)] : std::nullopt;
-      const int call = game_.rules().lateClaims
-                           ? latest
-                           : claimCountsFor(request.call, request.arrived, latest, made);
-      one.decision = decideClaim(static_cast<int>(request.card - 1), request.prize, call, true);
-      // Applied at once, so that the next claim of the batch sees it (a second card joins).
-      if (one.decision.event) {
-        one.change = game_.apply(*one.decision.event);
-        events.push_back(*one.decision.event);
-      }
-    }
-    taken.push_back(std::move(one));
+void GameSession::showEvent(const EventChange& change) {
+  show([&](GameView& view) { showChange(view, night_.game, change); });
+  switch (change.kind) {
+    case EventKind::OPENING:
+      timer_.start(clock_());
+      showTimer();
+      break;
+    case EventKind::CLAIM:
+      // The last place won ends the game, and its timer with it.
+      timerAfter(change.kind);
+      claimHeld(change.call);
+      break;
+    case EventKind::BOGEY:
+    case EventKind::END:
+      break;
+    default:
+      timerAfter(change.kind);
+      break;
   }
-  if (const Result<Done> written = log_.write(events); !written) {
+}
+
+bool GameSession::carryOut(const NightCommand& command, std::string_view why) {
+  const Decision decision = decide(night_, command);
+  if (decision.refused) {
+    const std::string told = refusalText(*decision.refused, why);
+    show([&](GameView& view) { view.told(told); });
+    return true;
+  }
+  if (const Result<Done> written = log_.write(std::span(decision.events)); !written) {
     error_ = written.error();
-    for (Taken& one : taken) one.answer({false, claimNotSavedText()});
+    return false;
+  }
+  for (const NightEvent& event : decision.events) showEvent(applyEvent(event));
+  return true;
+}
+
+GameSession::Woke GameSession::settleClaims(std::vector<ClaimToSettle> claims) {
+  struct Settled {
+    web::ClaimAnswer answer;
+    bool holds = false;
+    std::string message;
+    std::vector<EventChange> changes;
+  };
+  std::vector<Settled> settled;
+  std::vector<NightEvent> events;
+  for (ClaimToSettle& claim : claims) {
+    const Decision decision = decide(night_, claim.command);
+    Settled one{std::move(claim.answer), !decision.refused, {}, {}};
+    one.message = decision.judgement ? claimAnswerText(*decision.judgement, night_.game.prizeList())
+                                     : refusalText(*decision.refused);
+    // Applied at once, so that the next claim of the batch sees it (a second card joins).
+    for (const NightEvent& event : decision.events) {
+      one.changes.push_back(applyEvent(event));
+      events.push_back(event);
+    }
+    settled.push_back(std::move(one));
+  }
+  if (const Result<Done> written = log_.write(std::span(events)); !written) {
+    error_ = written.error();
+    for (Settled& one : settled) {
+      if (one.answer) one.answer({false, claimNotSavedText()});
+    }
     return Woke::FAILED;
   }
-  for (Taken& one : taken) {
-    one.answer({one.decision.holds, one.decision.message});
-    if (one.change && one.change->kind == EventKind::BOGEY)
-      bogeys_.push_back(one.change->cards.front());
-    if (one.change && one.change->kind == EventKind::CLAIM) {
-      show([&](GameView& view) { showChange(view, game_, *one.change); });
-      // As after the host's claim: the last place won ends the game, and its timer with it.
-      timerAfter(one.change->kind);
-      claimHeld(one.change->call);
+  for (Settled& one : settled) {
+    if (one.holds) {
+      for (const EventChange& change : one.changes) showEvent(change);
     } else {
-      show([&](GameView& view) { view.told(one.decision.message); });
+      show([&](GameView& view) { view.told(one.message); });
     }
+    if (one.answer) one.answer({one.holds, one.message});
   }
   return Woke::SHOWN;
 }
 
-bool GameSession::claim(int card, std::optional<PrizeKind> prize) {
-  const int count = game_.cards().size();
-  if (!game_.rules().claims) {
-    show([](GameView& view) { view.told(claimsOffText()); });
-    return true;
+GameSession::Woke GameSession::takePhoneClaims() {
+  if (inbox_ == nullptr) return Woke::NOTHING;
+  std::vector<PendingClaim> pending = inbox_->take();
+  if (pending.empty()) return Woke::NOTHING;
+  std::vector<ClaimToSettle> claims;
+  claims.reserve(pending.size());
+  const Game& game = night_.game;
+  for (PendingClaim& claim : pending) {
+    const web::ClaimRequest& request = claim.request;
+    // The call it counts for needs the clock, so it is found here; the claims of a batch do
+    // not change the calls.
+    const int latest = game.callCount();
+    const std::optional<Wait::Clock::time_point> made =
+        latest > 0 ? callTimes_[static_cast<std::size_t>(latest - 1)] : std::nullopt;
+    const int call = game.rules().lateClaims
+                         ? latest
+                         : claimCountsFor(request.call, request.arrived, latest, made);
+    claims.push_back(
+        {PhoneClaim{request.card, request.prize, request.game, call}, std::move(claim.answer)});
   }
-  if (count == 0) {
-    show([](GameView& view) { view.told(noCardToClaimText()); });
-    return true;
-  }
-  if (card > count) {
-    show([&](GameView& view) { view.told(noSuchCardText(card, count)); });
-    return true;
-  }
-  const ClaimDecision decision = decideClaim(card - 1, prize, game_.callCount(), false);
-  if (!decision.holds) {
-    show([&](GameView& view) { view.told(decision.message); });
-    return true;
-  }
-  if (!apply(*decision.event)) return false;
-  claimHeld(decision.event->number);
-  return true;
+  return settleClaims(std::move(claims));
 }
 
 bool GameSession::viewsFailed() {
@@ -263,60 +292,48 @@ bool GameSession::viewsFailed() {
   return false;
 }
 
-bool GameSession::apply(const LogEvent& event) {
-  const Result<Done> written = log_.write(event);
-  if (!written) {
-    error_ = written.error();
-    return false;
-  }
-  const EventChange change = game_.apply(event);
-  if (event.kind == EventKind::CALL) callTimes_.emplace_back(clock_());
-  if (event.kind == EventKind::UNDO) callTimes_.pop_back();
-  show([&](GameView& view) { showChange(view, game_, change); });
-  timerAfter(change.kind);
-  return true;
-}
-
 bool GameSession::execute(const InputLine& line) {
   if (line.kind == InputLine::Kind::TOO_LONG) {
     show([](GameView& view) { view.told(lineTooLongText(MAX_LINE_BYTES)); });
     return true;
   }
   const Command command = parseCommand(line.text, info_.manual);
-  const bool over = game_.isOver();
+  const bool over = night_.game.isOver();
   const bool abandonAsked = std::exchange(abandonAsked_, false);
   switch (command.kind) {
     case CommandKind::NEXT:
-      if (over) {
-        show([](GameView& view) { view.told(nextGameHint()); });
-        return true;
-      }
-      return callNumber(order_[static_cast<std::size_t>(game_.callCount())]);
+      return carryOut(CallNext{});
     case CommandKind::NUMBER:
-      if (over) break;
-      if (game_.isCalled(command.number)) {
-        show([&](GameView& view) { view.told(calledAlreadyText(command.number)); });
-        return true;
-      }
-      return callNumber(command.number);
+      return carryOut(CallNumber{command.number});
     case CommandKind::CHECK:
       check(command.number);
       return true;
     case CommandKind::PLAY:
-    case CommandKind::DROP:
-      if (over) break;
-      return changePlay(command.kind == CommandKind::PLAY, command.list);
+    case CommandKind::DROP: {
+      const int count = night_.game.cards().size();
+      std::optional<std::vector<int>> cards;
+      std::string why;
+      if (count > 0) {
+        Result<std::vector<int>> read = parseCardList(command.list, count);
+        if (read) {
+          cards = std::move(*read);
+        } else {
+          why = read.error();
+        }
+      }
+      return carryOut(ChangePlay{command.kind == CommandKind::PLAY, std::move(cards)}, why);
+    }
     case CommandKind::BOARD:
-      show([&](GameView& view) { view.boardShown(game_); });
+      show([&](GameView& view) { view.boardShown(night_.game); });
       return true;
     case CommandKind::UNDO:
-      return undo();
+      return carryOut(UndoCall{});
     case CommandKind::HELP:
-      show([&](GameView& view) { view.helpShown(game_); });
+      show([&](GameView& view) { view.helpShown(night_.game); });
       return true;
     case CommandKind::QUIT:
       quit_ = true;
-      return true;
+      return carryOut(EndNight{});
     case CommandKind::NEXT_GAME:
       abandonAsked_ = abandonAsked;
       nextGame(command.list);
@@ -329,8 +346,11 @@ bool GameSession::execute(const InputLine& line) {
       if (over && timer_.exists()) break;
       pauseOrGo(command.kind == CommandKind::PAUSE);
       return true;
-    case CommandKind::CLAIM:
-      return claim(command.number, command.prize);
+    case CommandKind::CLAIM: {
+      std::vector<ClaimToSettle> claim;
+      claim.push_back({HostClaim{command.number, command.prize}});
+      return settleClaims(std::move(claim)) != Woke::FAILED;
+    }
     case CommandKind::AGAIN:
       sayAgain();
       return true;
@@ -342,105 +362,63 @@ bool GameSession::execute(const InputLine& line) {
   return true;
 }
 
-bool GameSession::callNumber(int number) { return apply(LogEvent::call(number)); }
-
-bool GameSession::undo() {
-  if (game_.callCount() == 0 && info_.opening.number > 1) {
-    show([&](GameView& view) { view.told(undoStopsText(info_.opening.number)); });
-    return true;
-  }
-  if (game_.callCount() == 0) {
-    show([](GameView& view) { view.told(nothingToUndoText()); });
-    return true;
-  }
-  return apply(LogEvent::undo());
-}
-
-bool GameSession::changePlay(bool play, const std::string& list) {
-  const int count = game_.cards().size();
-  if (count == 0) {
-    show([](GameView& view) { view.told(noCardsToPlayText()); });
-    return true;
-  }
-  const Result<std::vector<int>> read = parseCardList(list, count);
-  if (!read) {
-    show([&](GameView& view) { view.told(nothingChangesText(read.error())); });
-    return true;
-  }
-  std::vector<int> changed;
-  for (const int index : *read) {
-    if (game_.isInPlay(index) != play) changed.push_back(index);
-  }
-  if (changed.empty()) {
-    show([&](GameView& view) { view.told(unchangedText(play, *read)); });
-    return true;
-  }
-  return apply(play ? LogEvent::play(changed) : LogEvent::drop(changed));
-}
-
 void GameSession::nextGame(const std::string& list) {
-  std::optional<PrizeList> prizes = info_.opening.prizes;
+  std::optional<PrizeList> prizes = night_.opening.prizes;
   if (!list.empty()) prizes = parsePrizeList(list);
   if (!prizes) {
     abandonAsked_ = false;
     show([&](GameView& view) { view.told(unknownPrizesText(list)); });
     return;
   }
-  const bool abandoning = !game_.isOver();
-  if (abandoning && !abandonAsked_) {
-    abandonAsked_ = true;
-    show([&](GameView& view) { view.told(abandonAskText(info_.opening.number)); });
+  const std::uint64_t seed = night_.opening.mode == Mode::RANDOM ? randomSeed() : 0;
+  const Decision decision = decide(night_, NextGame{std::move(*prizes), seed, abandonAsked_});
+  abandonAsked_ = false;
+  if (decision.refused) {
+    abandonAsked_ = decision.refused->reason == Refusal::ABANDON_ASK;
+    const std::string told = refusalText(*decision.refused);
+    show([&](GameView& view) { view.told(told); });
     return;
   }
-  abandonAsked_ = false;
-  const std::uint64_t seed = info_.opening.mode == Mode::RANDOM ? randomSeed() : 0;
-  GameOpening opening = nextOpening(info_.opening, std::move(*prizes), seed);
-  if (const Result<Done> written = log_.writeOpening(opening, abandoning); !written) {
+  if (const Result<Done> written = log_.write(std::span(decision.events)); !written) {
     show([&](GameView& view) {
-      view.told(openingNotWrittenText(written.error(), info_.opening.number));
+      view.told(openingNotWrittenText(written.error(), night_.opening.number));
     });
     return;
   }
-  earlier_.push_back(game_.prizes());
-  game_ = gameAfter(game_, opening.prizes);
-  callTimes_.clear();
-  info_.opening = std::move(opening);
-  order_ = info_.opening.mode != Mode::MANUAL ? callOrder(info_.opening.seed) : CallOrder{};
-  show([&](GameView& view) { view.nextGame(game_, info_.opening, abandoning); });
-  timer_.start(clock_());
-  showTimer();
+  for (const NightEvent& event : decision.events) showEvent(applyEvent(event));
 }
 
 void GameSession::sayAgain() {
   if (info_.pages.empty()) {
     show([](GameView& view) { view.told(noPagesToSpeakText()); });
-  } else if (game_.callCount() == 0) {
+  } else if (night_.game.callCount() == 0) {
     show([](GameView& view) { view.told(nothingToSayAgainText()); });
   } else {
     show([&](GameView& view) {
-      view.saidAgain(game_);
-      view.told(saidAgainText(game_.calls().back()));
+      view.saidAgain(night_.game);
+      view.told(saidAgainText(night_.game.calls().back()));
     });
   }
 }
 
 void GameSession::showScores() {
-  std::vector<std::vector<Prize>> games = earlier_;
-  games.push_back(game_.prizes());
-  const std::vector<CardScore> scores = nightScores(games, bogeys_);
+  std::vector<std::vector<Prize>> games;
+  for (const GameBefore& before : night_.earlier) games.push_back(before.prizes);
+  games.push_back(night_.game.prizes());
+  const std::vector<CardScore> scores = nightScores(games, night_.bogeys);
   show([&](GameView& view) {
-    view.scoresShown(scores, static_cast<int>(games.size()), !game_.isOver());
+    view.scoresShown(scores, static_cast<int>(games.size()), !night_.game.isOver());
   });
 }
 
 void GameSession::check(int card) {
-  const int count = game_.cards().size();
+  const int count = night_.game.cards().size();
   if (count == 0) {
     show([](GameView& view) { view.told(noCardToCheckText()); });
   } else if (card > count) {
     show([&](GameView& view) { view.told(noSuchCardText(card, count)); });
   } else {
-    show([&](GameView& view) { view.cardShown(game_, card - 1); });
+    show([&](GameView& view) { view.cardShown(night_.game, card - 1); });
   }
 }
 

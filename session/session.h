@@ -1,6 +1,7 @@
-// One night at the prompt, a game at a time: each command read, written to the log and
-// synced, applied to the current game and shown by every view; next opens the night's next
-// game in the same log. Driven by tests with their own input and views.
+// One night at the prompt, a game at a time: each command of the host and each claim from a
+// phone takes one path, in one order: decided on the night (decide), written to the log and
+// synced, applied (apply), shown by every view and answered; next opens the night's next game
+// in the same log. Driven by tests with their own input and views.
 // Threads: a session is the game's thread's alone. That thread makes it, calls every member
 // below, and through them the log, the timer and every view (the web view among them). The
 // room's server runs on threads of its own and never calls the session: each of its threads
@@ -21,6 +22,7 @@
 #include "game.h"
 #include "game_log.h"
 #include "game_view.h"
+#include "night_fold.h"
 #include "shuffle.h"
 
 namespace tombala::call {
@@ -28,14 +30,16 @@ namespace tombala::call {
 // Tells `view` what one event changed in `game`, through the one of its calls that fits the
 // event's kind: the way the session shows an event, and the web view a resumed game's history.
 // Called on the thread that owns `view` and `game` (the game's).
+// An OPENING is told as nextGame with the game it opened; the night's end tells nothing (the
+// session closes the views).
 void showChange(GameView& view, const Game& game, const EventChange& change);
 
-// What a night went through before the session: the current game's opening and the prizes
-// of each game before it (earlier[0] those of game 1).
+// What a night went through before the session: the current game's opening and each game
+// before it (earlier[0] game 1).
 struct NightSoFar {
-  std::optional<GameOpening> current;         // nothing: the header's first game
-  std::vector<std::vector<Prize>> earlier{};  // as many as current->number - 1
-  std::vector<int> bogeys{};                  // the card of each bogey of the night so far
+  std::optional<GameOpening> current;  // nothing: the header's first game
+  std::vector<GameBefore> earlier{};   // as many as current->number - 1
+  std::vector<int> bogeys{};           // the card of each bogey of the night so far
 };
 
 // How long after call K + 1 was made a phone's claim that names call K still counts for it.
@@ -77,12 +81,13 @@ class GameSession {
   void claimHeld(int call);
 
   // Takes the claims of `inbox` (which must outlive the session) as they come: each decided
-  // (Game::answerClaim), logged, answered and shown at once, even while the host types. Call
-  // it before run(), on the game's thread; the server's threads only push into `inbox`.
+  // (decide of a PhoneClaim), logged, shown and answered at once, even while the host types.
+  // Call it before run(), on the game's thread; the server's threads only push into `inbox`.
   void takeClaims(ClaimInbox& inbox) { inbox_ = &inbox; }
 
-  const Game& game() const { return game_; }
-  const GameOpening& opening() const { return info_.opening; }
+  const Night& night() const { return night_; }
+  const Game& game() const { return night_.game; }
+  const GameOpening& opening() const { return night_.opening; }
   const std::string& error() const { return error_; }
 
  private:
@@ -98,9 +103,13 @@ class GameSession {
   Woke woken();
   // Each returns false when the game must end with FAILED.
   bool execute(const InputLine& line);
-  // Writes `event` to the log, applies it to the game and shows the change.
-  bool apply(const LogEvent& event);
-  bool callNumber(int number);
+  // A command of the host's: decided; refused in words (`why`: the reason a list did not
+  // read), or its events written and synced, applied and shown.
+  bool carryOut(const NightCommand& command, std::string_view why = {});
+  // Applies an event decided (the call's time kept for the claims' grace) and says what it
+  // changed; showEvent shows the change and keeps the timer to it.
+  EventChange applyEvent(const NightEvent& event);
+  void showEvent(const EventChange& change);
   // The timer's part: woken's step that makes the call due as Enter does (NOTHING when none
   // is due), its upkeep after an event of `kind` changed the game, pause and go at the
   // prompt, and the views told of it when it changed since they were last told.
@@ -108,23 +117,18 @@ class GameSession {
   void timerAfter(EventKind kind);
   void pauseOrGo(bool pause);
   void showTimer();
-  bool undo();
-  bool changePlay(bool play, const std::string& list);
   void check(int card);
-  // The host's claim for card `card` (from 1) and `prize` (nothing: the first it meets).
-  bool claim(int card, std::optional<PrizeKind> prize);
-  // What a claim of card `index` comes to, counting for call `call` (Game::answerClaim): a
-  // CLAIM event when it holds, else a BOGEY for a phone's bogey, or nothing (the host's
-  // claims, and a phone's that is too late or repeats a prize won); and the answer in words.
-  struct ClaimDecision {
-    std::optional<LogEvent> event;
-    bool holds = false;
-    std::string message;
+  // A claim to settle: the host's (no answer) or a phone's, with the answer it waits for.
+  struct ClaimToSettle {
+    NightCommand command;
+    web::ClaimAnswer answer{};
   };
-  ClaimDecision decideClaim(int index, std::optional<PrizeKind> prize, int call, bool phone) const;
-  // Decides, logs (one sync for all), answers and shows the claims waiting in the inbox, on
-  // the game's thread; each answer is called once, when the log's write is done (a write that
-  // fails answers every claim that it was not saved).
+  // Decides the claims one after the other on the night (each applied as it is decided, so
+  // that the next sees it: a second card joins), writes their events in one write and syncs
+  // them, then shows each and answers it; a write that fails answers every claim that it was
+  // not saved. The host's claim goes this way as a batch of one.
+  Woke settleClaims(std::vector<ClaimToSettle> claims);
+  // Takes the claims waiting in the inbox on the game's thread and settles them.
   Woke takePhoneClaims();
   // Opens the next game with the prizes of `list` (as typed; empty: those of the game now),
   // once asked twice while the game is not over. Refusals, and an opening that the log
@@ -139,17 +143,14 @@ class GameSession {
     for (GameView* view : views_) show(*view);
   }
 
-  Game game_;
+  Night night_;
   GameLogWriter log_;
   SessionInfo info_;
   std::vector<GameView*> views_;
-  std::vector<std::vector<Prize>> earlier_;  // the prizes of each game before this one
-  std::vector<int> bogeys_;                  // the card of each bogey of the night
   ClaimInbox* inbox_ = nullptr;
   // When each call of the current game was made in this run, by call - 1 (nothing for those
   // replayed from the log).
   std::vector<std::optional<Wait::Clock::time_point>> callTimes_;
-  CallOrder order_{};
   CallTimer timer_;
   ClockRead clock_ = [] { return Wait::Clock::now(); };
   // What the views were last told of the timer: its state and its due time while running.

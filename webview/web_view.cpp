@@ -29,7 +29,7 @@ WebView::WebView(web::ServerOptions options, std::string setCode, speech::Speake
 WebView::~WebView() = default;
 
 void WebView::setHistory(const CardSet& cards, const LoadedGame& loaded) {
-  history_.emplace(History{cards, loaded.header, loaded.earlier, loaded.opening, loaded.events});
+  history_.emplace(History{cards, loaded.header, nightEvents(loaded)});
 }
 
 std::optional<cardfile::Card> WebView::card(long long number) {
@@ -72,27 +72,20 @@ void WebView::postOpening(const GameOpening& opening) {
   server_.post(event);
 }
 
-// The nights's run before, game by game and event by event on a game of its own, as the
-// session showed it then.
+// The night's run before, event by event on a night of its own (the fold that the log's
+// replay and the session's play go through), shown as the session showed it then.
 void WebView::replayHistory() {
   History& history = *history_;
   // By the room's rules too: a game by claims gives its prizes only to the claims it replays.
-  Game game = startGame(CardSet(history.cards), history.header.inPlay, history.header.prizes,
-                        history.header.rules);
-  postOpening(firstOpening(history.header));
-  postInPlay(game);
-  for (std::size_t at = 0; at < history.earlier.size(); ++at) {
-    const PlayedGame& played = history.earlier[at];
-    for (const LogEvent& event : played.events) showChange(*this, game, game.apply(event));
-    const GameOpening& next =
-        at + 1 < history.earlier.size() ? history.earlier[at + 1].opening : history.opening;
-    game = gameAfter(game, next.prizes);
-    nextGame(game, next, played.abandoned);
-  }
-  for (const LogEvent& event : history.events) showChange(*this, game, game.apply(event));
+  Night night = startNight(CardSet(history.cards), history.header);
+  postOpening(night.opening);
+  postInPlay(night.game);
+  replayNight(night, history.events, [this](const Night& now, const EventChange& change) {
+    showChange(*this, now.game, change);
+  });
   history_.reset();
-  gameNumber_ = history.opening.number;
-  showClaims(game);
+  gameNumber_ = night.opening.number;
+  showClaims(night.game);
 }
 
 void WebView::showClaims(const Game& game) {

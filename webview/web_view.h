@@ -101,9 +101,7 @@ class WebView : public GameView {
   struct History {
     CardSet cards;
     LogHeader header;
-    std::vector<PlayedGame> earlier;
-    GameOpening opening;
-    std::vector<LogEvent> events;
+    std::vector<NightEvent> events;  // nightEvents of the log
   };
   std::optional<History> history_;
   std::mutex cardsMutex_;

@@ -867,7 +867,7 @@ TEST_F(ClaimTest, OnlyAClaimOfWhatTheCardLacksIsABogey) {
   } cases[] = {
       {"the grace: card 1 joins for call 9", 1, K::FIRST_CINKO, 9, ClaimVerdict::HOLDS,
        K::FIRST_CINKO, false},
-      {"too late: card 1 met it with call 9", 1, K::FIRST_CINKO, 10, ClaimVerdict::WON_ALREADY,
+      {"too late: card 1 met it with call 9", 1, K::FIRST_CINKO, 10, ClaimVerdict::TOO_LATE,
        K::FIRST_CINKO, false},
       {"a repeat of the prize won", 0, K::FIRST_CINKO, 10, ClaimVerdict::WON_ALREADY,
        K::FIRST_CINKO, false},

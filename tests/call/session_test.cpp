@@ -696,7 +696,8 @@ TEST_F(ClaimSessionTest, APhonesClaimIsJudgedLoggedAndThenAnswered) {
       {2, true, "Card 2's claim holds: first \u00e7inko.", joined},  // one write for both
       {1, true, "Card 1's claim holds: first \u00e7inko.", joined},
       {1, true, "Card 1's claim holds: second \u00e7inko.", second},
-      {2, false, "The second \u00e7inko is won already (card 1).", second},
+      {2, false, "Card 2's second \u00e7inko came with call 18; the latest call is 19: too late.",
+       second},
   };
   EXPECT_EQ(answers, expected);
   EXPECT_EQ(events(), expected.back().logged);
