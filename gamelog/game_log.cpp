@@ -20,6 +20,7 @@
 #include "messages.h"
 #include "night.h"
 #include "night_fold.h"
+#include "player_name.h"
 #include "shuffle.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -93,10 +94,26 @@ std::optional<LogEvent> claimOf(std::string_view line, int cardCount) {
   return std::nullopt;
 }
 
+// "name LIST NAME" or "name LIST", written the one way formatEvent writes it (the name as
+// checkName keeps it), or nothing.
+std::optional<LogEvent> namingOf(std::string_view line, int cardCount) {
+  const auto rest = valueOf(line, "name");
+  if (!rest) return std::nullopt;
+  const std::size_t space = rest->find(' ');
+  auto cards = cardsOf(rest->substr(0, space), cardCount);
+  if (!cards) return std::nullopt;
+  if (space == std::string_view::npos) return LogEvent::naming(std::move(*cards), {});
+  const std::string_view name = rest->substr(space + 1);
+  const Result<std::string> kept = checkName(name);
+  if (!kept || *kept != name) return std::nullopt;
+  return LogEvent::naming(std::move(*cards), std::string(name));
+}
+
 // An event line without its newline, or nothing when it does not read as one. The values are
 // written one way only: no sign, no leading zero, lists as formatCardList writes them.
 std::optional<LogEvent> parseEvent(std::string_view line, int cardCount) {
   if (line == "undo") return LogEvent::undo();
+  if (auto naming = namingOf(line, cardCount)) return naming;
   if (auto claim = claimOf(line, cardCount)) return claim;
   if (const auto number = valueOf(line, "call")) {
     const auto value = parseWholeNumber(*number, 1, cardfile::HIGHEST_NUMBER);
@@ -228,6 +245,9 @@ std::string formatEvent(const LogEvent& event) {
              std::to_string(event.cards.front() + 1) + " " +
              (event.prize ? std::string(prizeId(*event.prize)) : std::string(NO_PRIZE)) + " " +
              std::to_string(event.number) + "\n";
+    case EventKind::NAME:
+      return "name " + formatCardList(event.cards) + (event.name.empty() ? "" : " ") + event.name +
+             "\n";
     case EventKind::OPENING:
     case EventKind::END:
       failFast("formatEvent: an event of the night, not of a game");
@@ -420,6 +440,9 @@ std::string refusedText(const Refused& refused) {
                    std::to_string(refused.number)});
     case Refusal::UNDO_WITHOUT_CALL:
       return tr("undo with no call to take back");
+    case Refusal::NAMED_ALREADY:
+      return fill(tr("the naming of cards {1} changes no card's name"),
+                  {formatCardList(refused.cards)});
     default:
       failFast("loadGameLog: decide refused a logged event for a reason of the host's");
   }
@@ -536,6 +559,7 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
         fill(tr("line {1} {2} was cut off"), {std::to_string(abandonedAt), lineNote(ABANDONED)});
   }
   loaded.opening = night.opening;
+  loaded.names = std::move(night.names);
   loaded.game = std::move(night.game);
   return loaded;
 }

@@ -80,8 +80,11 @@ std::string formatHeader(const LogHeader& header);
 // the call it counts for), written once it is decided, possibly after a later call; a bogey
 // (a claim from a card's phone of what the card does not have, Game::answerClaim) "bogey 17
 // corners 14" (the prize checked, the call it counted for), or "bogey 17 none 14" where no
-// prize was open to the card. A log of an earlier version may hold bogeys of the rule before,
-// when every phone's claim that did not hold was one: they read and count as they did.
+// prize was open to the card; a naming "name 1-6 Mehmet" (the cards as formatCardList writes
+// them, then the name as checkName keeps it, in UTF-8 as typed) or "name 17" (the cards' names
+// taken away). A log of an earlier version may hold bogeys of the rule before, when every
+// phone's claim that did not hold was one: they read and count as they did; one of a version
+// before names holds no naming and reads as it did.
 std::string formatEvent(const LogEvent& event);
 // A night's event as the log keeps it: a game's event as above, an opening as formatOpening
 // (with "abandoned" before it where it abandons the game before); the night's end is not
@@ -103,8 +106,9 @@ struct PlayedGame {
 struct LoadedGame {
   LogHeader header;
   std::vector<PlayedGame> earlier;
-  GameOpening opening;           // the current game's
-  std::vector<LogEvent> events;  // the current game's, since its opening
+  GameOpening opening;               // the current game's
+  std::vector<LogEvent> events;      // the current game's, since its opening (namings among them)
+  std::vector<std::string> names{};  // the cards' names at the log's end, as Night::names
   Game game{CardSet{}};
   std::size_t goodLength = 0;  // bytes up to and including the last line kept
   std::string dropped;         // when the last line was cut: what it was; else empty

@@ -63,9 +63,25 @@ Decision decideLoggedOpening(const Night& night, const NightEvent& event) {
   return admit(event);
 }
 
+// A naming of `cards` (of the file) as `name`: refused where no card's name changes.
+Decision decideNaming(const Night& night, const std::vector<int>& cards, const std::string& name) {
+  const int count = night.game.cards().size();
+  for (const int index : cards) {
+    if (index < 0 || index >= count) failFast("decide: a naming of a card not in the file");
+  }
+  const bool changes = std::any_of(cards.begin(), cards.end(),
+                                   [&](int index) { return night.nameOf(index) != name; });
+  if (!changes)
+    return refuse(Refused{.reason = Refusal::NAMED_ALREADY, .cards = cards, .name = name});
+  return admit(NightEvent::of(LogEvent::naming(cards, name)));
+}
+
 Decision decideLogged(const Night& night, const NightEvent& logged) {
   expects(logged.kind() != EventKind::END, "decide: no log holds the night's end");
   if (logged.kind() == EventKind::OPENING) return decideLoggedOpening(night, logged);
+  if (logged.kind() == EventKind::NAME) {
+    return decideNaming(night, logged.event.cards, logged.event.name);
+  }
   const Game& game = night.game;
   const LogEvent& event = logged.event;
   const bool claim = event.kind == EventKind::CLAIM || event.kind == EventKind::BOGEY;
@@ -177,6 +193,12 @@ struct Decider {
 
   Decision operator()(const EndNight& /*command*/) const { return admit(NightEvent::end()); }
 
+  Decision operator()(const NameCards& command) const {
+    if (game.cards().size() == 0) return refuse(Refusal::NO_CARDS_TO_NAME);
+    if (!command.cards) return refuse(Refusal::NAME_UNREAD);
+    return decideNaming(night, *command.cards, command.name);
+  }
+
   Decision operator()(const Logged& command) const { return decideLogged(night, command.event); }
 
   Decision operator()(const LoggedAbandon& /*command*/) const {
@@ -196,6 +218,13 @@ Night::Night(Game current, GameOpening currentOpening, std::vector<GameBefore> b
       bogeys(std::move(bogeysSoFar)) {
   expects(static_cast<int>(earlier.size()) == opening.number - 1,
           "Night: every game before the current one");
+}
+
+const std::string& Night::nameOf(int index) const {
+  static const std::string none;
+  expects(index >= 0, "Night::nameOf: a card's index");
+  const auto at = static_cast<std::size_t>(index);
+  return at < names.size() ? names[at] : none;
 }
 
 Decision decide(const Night& night, const NightCommand& command) {
@@ -218,6 +247,19 @@ EventChange apply(Night& night, const NightEvent& event) {
       change.kind = EventKind::OPENING;
       change.opening = night.opening;
       change.abandoned = event.abandons;
+      return change;
+    }
+    case EventKind::NAME: {
+      EventChange change;
+      change.kind = EventKind::NAME;
+      if (night.names.empty())
+        night.names.resize(static_cast<std::size_t>(night.game.cards().size()));
+      for (const int index : event.event.cards) {
+        std::string& name = night.names[static_cast<std::size_t>(index)];
+        if (name == event.event.name) continue;
+        name = event.event.name;
+        change.cards.push_back(index);
+      }
       return change;
     }
     case EventKind::END: {

@@ -37,6 +37,14 @@ struct SessionInfo {
   std::optional<keys::Secret> keySecret{};
   // What the room plays by, as the log's header keeps it.
   RoomRules rules{};
+  // The cards' names as the night holds them (Night::names; the session points it there, and
+  // it changes as the host names cards): nothing, or empty, while no card has a name.
+  const std::vector<std::string>* names = nullptr;
+
+  // The names by card for the game's texts (prizeLine, scoresLines): empty without any.
+  std::span<const std::string> cardNames() const {
+    return names != nullptr ? std::span<const std::string>(*names) : std::span<const std::string>();
+  }
 
   // Whether the game's numbers are called on a timer: a timer set, in a seeded or random game.
   bool onTimer() const { return rules.every.has_value() && !manual; }

@@ -9,6 +9,8 @@
 #include "command.h"
 #include "fail_fast.h"
 #include "game_text.h"
+#include "name_table.h"
+#include "name_text.h"
 
 namespace tombala::call {
 
@@ -34,6 +36,7 @@ void showChange(GameView& view, const Game& game, const EventChange& change) {
       break;
     case EventKind::BOGEY:
     case EventKind::END:
+    case EventKind::NAME:
       break;
   }
 }
@@ -50,7 +53,10 @@ namespace {
 // `before` went through.
 Night nightOf(Game game, const LogHeader& header, NightSoFar before) {
   GameOpening opening = before.current ? *before.current : firstOpening(header);
-  return {std::move(game), std::move(opening), std::move(before.earlier), std::move(before.bogeys)};
+  Night night{std::move(game), std::move(opening), std::move(before.earlier),
+              std::move(before.bogeys)};
+  night.names = std::move(before.names);
+  return night;
 }
 
 }  // namespace
@@ -63,6 +69,7 @@ GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, 
       views_(std::move(views)),
       timer_(info_.onTimer() ? info_.rules.every : std::nullopt, info_.rules.claimWait) {
   info_.opening = night_.opening;
+  info_.names = &night_.names;
   callTimes_.resize(static_cast<std::size_t>(night_.game.callCount()));
 }
 
@@ -198,6 +205,7 @@ void GameSession::showEvent(const EventChange& change) {
       break;
     case EventKind::BOGEY:
     case EventKind::END:
+    case EventKind::NAME:
       break;
     default:
       timerAfter(change.kind);
@@ -354,6 +362,8 @@ bool GameSession::execute(const InputLine& line) {
     case CommandKind::AGAIN:
       sayAgain();
       return true;
+    case CommandKind::NAME:
+      return name(command.list);
     case CommandKind::REFUSED:
       show([&](GameView& view) { view.told(command.message); });
       return true;
@@ -386,6 +396,41 @@ void GameSession::nextGame(const std::string& list) {
     return;
   }
   for (const NightEvent& event : decision.events) showEvent(applyEvent(event));
+}
+
+bool GameSession::name(const std::string& text) {
+  const int count = night_.game.cards().size();
+  NameCards command;
+  std::string why;
+  std::optional<Naming> naming;
+  if (count > 0) {
+    Result<Naming> read = parseNaming(text, count);
+    if (read) {
+      naming = std::move(*read);
+      command = {naming->cards, naming->name};
+    } else {
+      why = read.error();
+    }
+  }
+  const Decision decision = decide(night_, command);
+  if (decision.refused) {
+    const std::string told = decision.refused->reason == Refusal::NAMED_ALREADY
+                                 ? namingText(*naming, {})
+                                 : refusalText(*decision.refused, why);
+    show([&](GameView& view) { view.told(told); });
+    return true;
+  }
+  if (const Result<Done> written = log_.write(std::span(decision.events)); !written) {
+    error_ = written.error();
+    return false;
+  }
+  for (const NightEvent& event : decision.events) {
+    const EventChange change = applyEvent(event);
+    showEvent(change);
+    const std::string told = namingText(*naming, change.cards);
+    show([&](GameView& view) { view.told(told); });
+  }
+  return true;
 }
 
 void GameSession::sayAgain() {

@@ -26,7 +26,8 @@ void PlainView::flush() {
 }
 
 void PlainView::prizes(const Game& game, std::span<const Prize> prizes) {
-  for (const Prize& prize : prizes) say(prizeLine(prize, game.prizeList(), info_.setCode) + "\n");
+  for (const Prize& prize : prizes)
+    say(prizeLine(prize, game.prizeList(), info_.setCode, info_.cardNames()) + "\n");
   if (!prizes.empty()) openPrizes(game);
 }
 
@@ -53,7 +54,7 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
   if (info.opening.number > 1) say(resumedGameText(info.opening.number) + "\n");
   say(resumedStateText(game) + "\n");
   for (const Prize& prize : game.prizes()) {
-    say(prizeLine(prize, game.prizeList(), info_.setCode) + " (" +
+    say(prizeLine(prize, game.prizeList(), info_.setCode, info_.cardNames()) + " (" +
         callWording(std::to_string(prize.call)) + ")\n");
   }
   openPrizes(game);
@@ -120,11 +121,12 @@ void PlainView::timerChanged(TimerState state, std::chrono::steady_clock::durati
 }
 
 void PlainView::scoresShown(std::span<const CardScore> scores, int games, bool playing) {
-  for (const std::string& line : scoresLines(scores, games, playing)) say(line + "\n");
+  for (const std::string& line : scoresLines(scores, games, playing, info_.cardNames()))
+    say(line + "\n");
 }
 
 void PlainView::cardShown(const Game& game, int index) {
-  say(cardText(game, index, info_.setCode, info_.keyShown(index)));
+  say(cardText(game, index, info_.setCode, info_.keyShown(index), info_.cardNames()));
 }
 
 void PlainView::boardShown(const Game& game) {

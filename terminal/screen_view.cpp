@@ -259,7 +259,7 @@ void ScreenView::played(const Game& game, const std::vector<int>& cards,
   panel_ = Panel::MESSAGE;
   panelLines_ = {playedText(cards, game.inPlayCount())};
   for (const Prize& prize : prizes)
-    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode));
+    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode, info_.cardNames()));
 }
 
 void ScreenView::claimed(const Game& game, std::span<const Prize> prizes) {
@@ -271,7 +271,7 @@ void ScreenView::claimed(const Game& game, std::span<const Prize> prizes) {
   panel_ = Panel::MESSAGE;
   panelLines_.clear();
   for (const Prize& prize : prizes)
-    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode));
+    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode, info_.cardNames()));
   if (game.isOver()) panelLines_.push_back(overText(game));
 }
 
@@ -296,7 +296,7 @@ void ScreenView::nextGame(const Game& game, const GameOpening& opening, bool aba
 void ScreenView::scoresShown(std::span<const CardScore> scores, int games, bool playing) {
   // Shown as the help is, so that Enter closes it.
   panel_ = Panel::HELP;
-  panelLines_ = scoresLines(scores, games, playing);
+  panelLines_ = scoresLines(scores, games, playing, info_.cardNames());
   panelLines_.emplace_back(closesPanelText());
 }
 
@@ -540,10 +540,11 @@ void ScreenView::drawPrizes(const Rectangle& banner) {
   }
   for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < banner.height; ++i) {
     const bool newest = i >= newestPrize_;
-    std::string text = std::string(" ")
-                           .append(prizeLine(prizes[i], game_->prizeList(), info_.setCode))
-                           .append(", ")
-                           .append(callWording(std::to_string(prizes[i].call)));
+    std::string text =
+        std::string(" ")
+            .append(prizeLine(prizes[i], game_->prizeList(), info_.setCode, info_.cardNames()))
+            .append(", ")
+            .append(callWording(std::to_string(prizes[i].call)));
     text.append(newest ? std::string("  \u2190 ").append(newPrizeLabel()).append(" ") : " ");
     const int across = columnsOf(text);
     if (across < width - 2) text += std::string(static_cast<std::size_t>(width - 2 - across), ' ');
@@ -560,7 +561,8 @@ void ScreenView::drawPanel(const Rectangle& panel) {
   if (panel_ == Panel::CARD) {
     const Game& game = *game_;
     const int index = panelCard_;
-    const std::string title = cardTitleLine(game, index, info_.setCode, info_.keyShown(index));
+    const std::string title =
+        cardTitleLine(game, index, info_.setCode, info_.keyShown(index), info_.cardNames());
     put(top, 1, title, (*look_)[Role::CARD_TITLE], width - 2);
     for (int row = 0; row < ROWS && row + 1 < rows; ++row) {
       for (int column = 0; column < COLUMNS; ++column) {

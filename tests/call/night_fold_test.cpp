@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <deque>
 #include <filesystem>
@@ -360,6 +361,55 @@ TEST(DecideTest, EveryCommandGivesItsEventsOrItsRefusal) {
       {"a logged abandon of a game over", ONE_CARD, CARD_A_WHOLE, LoggedAbandon{},
        refused(Refusal::ABANDONED_OVER)},
       {"a logged abandon", {}, tie, LoggedAbandon{}, {}},
+      {"a naming",
+       {},
+       {},
+       NameCards{std::vector{0, 1}, "Ay\u015fe"},
+       events({of(LogEvent::naming({0, 1}, "Ay\u015fe"))})},
+      {"a naming once the game is over", ONE_CARD, CARD_A_WHOLE, NameCards{std::vector{0}, "Ali"},
+       events({of(LogEvent::naming({0}, "Ali"))})},
+      {"a naming that changes one card of two",
+       {},
+       {of(LogEvent::naming({0}, "Ali"))},
+       NameCards{std::vector{0, 1}, "Ali"},
+       events({of(LogEvent::naming({0, 1}, "Ali"))})},
+      {"another spelling of the same name is a change",
+       {},
+       {of(LogEvent::naming({0}, "Ali"))},
+       NameCards{std::vector{0}, "AL\u0130"},
+       events({of(LogEvent::naming({0}, "AL\u0130"))})},
+      {"a naming that changes nothing",
+       {},
+       {of(LogEvent::naming({0, 1}, "Ali"))},
+       NameCards{std::vector{0, 1}, "Ali"},
+       refused(Refused{.reason = Refusal::NAMED_ALREADY, .cards = {0, 1}, .name = "Ali"})},
+      {"a name taken away",
+       {},
+       {of(LogEvent::naming({1}, "Ali"))},
+       NameCards{std::vector{1}, ""},
+       events({of(LogEvent::naming({1}, ""))})},
+      {"no name to take away",
+       {},
+       {},
+       NameCards{std::vector{1}, ""},
+       refused(Refused{.reason = Refusal::NAMED_ALREADY, .cards = {1}})},
+      {"a naming whose list did not read",
+       {},
+       {},
+       NameCards{std::nullopt, "Ali"},
+       refused(Refusal::NAME_UNREAD)},
+      {"a naming without a card file",
+       {.cards = {}},
+       {},
+       NameCards{std::nullopt, "Ali"},
+       refused(Refusal::NO_CARDS_TO_NAME)},
+      {"a logged naming that changes nothing",
+       {},
+       {of(LogEvent::naming({0}, "Ali"))},
+       Logged{of(LogEvent::naming({0}, "Ali"))},
+       refused(Refused{.reason = Refusal::NAMED_ALREADY, .cards = {0}, .name = "Ali"})},
+      {"a logged naming after the game is over", ONE_CARD, CARD_A_WHOLE,
+       Logged{of(LogEvent::naming({0}, "Ali"))}, events({of(LogEvent::naming({0}, "Ali"))})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,6 +461,16 @@ TEST(ApplyTest, EachEventChangesTheNightAndSaysWhat) {
        NightEvent::opened(GAME_2, true),
        {.kind = EventKind::OPENING, .opening = GAME_2, .abandoned = true}},
       {"the night's end", claims, {}, NightEvent::end(), {.kind = EventKind::END}},
+      {"a naming",
+       claims,
+       {},
+       of(LogEvent::naming({0, 1}, "Ay\u015fe")),
+       {.kind = EventKind::NAME, .cards = {0, 1}}},
+      {"a naming changes only the cards of another name",
+       claims,
+       {of(LogEvent::naming({0}, "Ay\u015fe"))},
+       of(LogEvent::naming({0, 1}, "Ay\u015fe")),
+       {.kind = EventKind::NAME, .cards = {1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,10 +493,26 @@ TEST(ApplyTest, EachEventChangesTheNightAndSaysWhat) {
   EXPECT_FALSE(night.ended);
 }
 
+// A name stays through undo and the next game's opening; one taken away is gone.
+TEST(ApplyTest, NamesAreTheNightsNotTheGames) {
+  Night night = nightAfter({.claims = false}, calls({1}));
+  EXPECT_EQ(night.nameOf(0), "");
+  apply(night, of(LogEvent::naming({0, 1}, "Ay\u015fe")));
+  apply(night, of(LogEvent::undo()));
+  apply(night, of(LogEvent::call(5)));
+  apply(night, NightEvent::opened(GAME_2, true));
+  EXPECT_EQ(night.names, (std::vector<std::string>{"Ay\u015fe", "Ay\u015fe"}));
+  apply(night, of(LogEvent::naming({1}, "")));
+  EXPECT_EQ(night.nameOf(0), "Ay\u015fe");
+  EXPECT_EQ(night.nameOf(1), "");
+  EXPECT_EQ(night.nameOf(7), "");  // beyond the table: no name
+}
+
 // The night as every path must see it: each game's opening, calls, prizes with their
-// winners, cards in play and whether it was abandoned, and the night's bogeys.
+// winners, cards in play and whether it was abandoned, the night's bogeys and its names.
 std::string shot(const std::vector<GameBefore>& earlier, const GameOpening& opening,
-                 const Game& game, const std::vector<int>& bogeys) {
+                 const Game& game, const std::vector<int>& bogeys,
+                 const std::vector<std::string>& names) {
   std::ostringstream out;
   auto prizes = [&](const std::vector<Prize>& list) {
     for (const Prize& prize : list) {
@@ -465,11 +541,15 @@ std::string shot(const std::vector<GameBefore>& earlier, const GameOpening& open
   }
   out << "\nbogeys";
   for (const int card : bogeys) out << " " << card;
+  out << "\nnames";
+  for (std::size_t card = 0; card < names.size(); ++card) {
+    if (!names[card].empty()) out << " " << card << "=" << names[card];
+  }
   return out.str();
 }
 
 std::string shot(const Night& night) {
-  return shot(night.earlier, night.opening, night.game, night.bogeys);
+  return shot(night.earlier, night.opening, night.game, night.bogeys, night.names);
 }
 
 std::string shot(const LoadedGame& loaded) {
@@ -485,7 +565,7 @@ std::string shot(const LoadedGame& loaded) {
     addBogeys(played.events);
   }
   addBogeys(loaded.events);
-  return shot(earlier, loaded.opening, loaded.game, bogeys);
+  return shot(earlier, loaded.opening, loaded.game, bogeys, loaded.names);
 }
 
 class NullView : public GameView {
@@ -556,6 +636,13 @@ class RandomNight : public LineSource {
     switch (choice) {
       case 0:
         return line("undo");
+      case 1: {
+        // A name given, spelt otherwise, given again (refused: nothing changes) or taken away.
+        static constexpr std::array<const char*, 4> NAMES = {" Ay\u015fe", " AY\u015eE", " Mehmet",
+                                                             ""};
+        return line("name " + card + (pick(3) == 0 ? "-" + card : "") +
+                    NAMES[static_cast<std::size_t>(pick(4))]);
+      }
       case 2:
         return line((pick(2) == 0 ? "play " : "drop ") + card + (pick(3) == 0 ? "-" + card : ""));
       case 3: {
