@@ -30,6 +30,7 @@ void showChange(GameView& view, const Game& game, const EventChange& change) {
       view.claimed(game, change.given);
       break;
     case EventKind::BOGEY:
+      view.bogeyMade(game, change.cards.front());
       break;
   }
 }
@@ -215,8 +216,10 @@ GameSession::Woke GameSession::takePhoneClaims() {
   }
   for (Taken& one : taken) {
     one.answer({one.decision.holds, one.decision.message});
-    if (one.change && one.change->kind == EventKind::BOGEY)
+    if (one.change && one.change->kind == EventKind::BOGEY) {
       bogeys_.push_back(one.change->cards.front());
+      show([&](GameView& view) { showChange(view, game_, *one.change); });
+    }
     if (one.change && one.change->kind == EventKind::CLAIM) {
       show([&](GameView& view) { showChange(view, game_, *one.change); });
       // As after the host's claim: the last place won ends the game, and its timer with it.
