@@ -322,7 +322,20 @@ def check_ties(folder, cards):
         check(wait_for(board, "!document.getElementById('banner').hidden && "
                               "document.querySelector('#banner .win .cards').textContent == "
                               "'Card 1Card 3Card 4'"), "the board's banner tells the grace's claim")
+        check(board.execute_script(
+            "const e = document.getElementById('latest'); const r = e.getBoundingClientRect();"
+            "return e.textContent == '90' && document.elementFromPoint(r.left + r.width / 2, "
+            "r.top + r.height / 2) === e"), "the grace's banner leaves call 14's number in view")
         board.save_screenshot(os.path.join(SCREENS, "phones-board-grace-1920x1080.png"))
+        # A board opened now draws the same banner, from the caller's state.
+        late = browser(1920, 1080)
+        try:
+            late.get(base + "/")
+            check(wait_for(late, "!document.getElementById('banner').hidden && "
+                                 "document.querySelector('#banner .win .cards').textContent == "
+                                 "'Card 1Card 3Card 4'"), "a board opened after the claim shows its banner")
+        finally:
+            late.quit()
         check(wait_for(phones[2], "!document.getElementById('news').hidden && "
                                   "document.getElementById('news').textContent == "
                                   "'Early five: Card 1, Card 3, Card 4'"),

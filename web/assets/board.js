@@ -117,6 +117,9 @@
       banner.dataset.shown = key;
       banner.replaceChildren(...shown.map(win));
       banner.classList.toggle('several', shown.length > 1);
+      // A place that fell with a call before the latest (a claim in the grace) stands as a band
+      // below the latest number, which it must not hide.
+      banner.classList.toggle('band', shown.some((place) => place.call < game.calls.length));
     }
     banner.hidden = shown.length === 0;
     return news.fresh.map((place) => text('prize-news', {PRIZE: place.name,

@@ -110,8 +110,9 @@ function applyEvent(event) {
 }
 
 // The places the caller says to tell now, as the banner on the board and the news on the
-// phones: [{place, name, cards}] in the order they came; none once their time is up, and none
-// from a frame of a call before the page's latest.
+// phones: [{place, name, cards, call}] in the order they came, `call` the one it fell with
+// (before the latest for a claim in the grace after the next call); none once their time is
+// up, and none from a frame of a call before the page's latest.
 function bannerPlaces() {
   const now = screenNow();
   if (now === null || now.calls !== game.calls.length || performance.now() >= screen.bannerUntil) {
@@ -119,7 +120,8 @@ function bannerPlaces() {
   }
   return now.banner.map((place) => {
     const shown = now.places[place - 1];
-    return {place, name: prizeName(shown.kind, place, game.list), cards: shown.winners};
+    return {place, name: prizeName(shown.kind, place, game.list), cards: shown.winners,
+      call: shown.call};
   });
 }
 
