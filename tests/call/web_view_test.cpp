@@ -331,6 +331,35 @@ TEST(WebViewTest, AGameByClaimsSendsThePlacesClaimableInTheStateFrame) {
   EXPECT_NE(sent.find(R"("newest":1,"banner":[1],)", at), std::string::npos) << sent;
 }
 
+// The scores the pages draw carry the night: card 1's first çinko of game 1 after the next
+// game opens, and card 2's bogey in game 2, as the session tells them; the next game's frame
+// tells no banner of the game before.
+TEST(WebViewTest, TheStateFrameCarriesTheNightsScoresAcrossItsGames) {
+  WebView view(freePort(), "TEST22", nullptr);
+  call::RoomRules rules;
+  rules.claims = true;
+  Game game(twoCards(), std::nullopt, tombala::defaultPrizes(), rules);
+  view.opened(game, {});
+  drive(view, game,
+        {LogEvent::call(1), LogEvent::call(11), LogEvent::call(21), LogEvent::call(31),
+         LogEvent::call(41), LogEvent::claim(0, tombala::PrizeKind::FIRST_CINKO, 5)});
+  game = call::gameAfter(game, tombala::defaultPrizes());
+  call::GameOpening opening;
+  opening.number = 2;
+  view.nextGame(game, opening, false);
+  drive(view, game, {LogEvent::call(2), LogEvent::bogey(1, tombala::PrizeKind::TOMBALA, 1)});
+  Client stream(view.port());
+  stream.send(get("/events"));
+  std::string sent = stream.readUntil(R"("bannerFor":)");
+  sent += stream.readUntil("}\n\n");
+  EXPECT_NE(sent.find(R"("screen":{"game":2,"calls":1,)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("newest":0,"banner":[],"end":"playing","scores":[{"card":1,"wins":)"
+                      R"([{"game":1,"kind":"first-cinko"}],"bogeys":0},{"card":2,"wins":[],)"
+                      R"("bogeys":1}],"final":false,)"),
+            std::string::npos)
+      << sent;
+}
+
 TEST(WebViewTest, TheGameIsNamedByItsLogOrAnewForALogOfAnEarlierVersion) {
   LogHeader header;
   header.game = "0123456789abcdef0123456789abcdef";
