@@ -83,10 +83,12 @@ CallBytes mostBytesOfACall(int cardCount) {
     const call::CallOrder order = call::callOrder(static_cast<std::uint64_t>(number));
     for (std::size_t at = 0; at < order.size() && !game.isOver(); ++at) {
       const std::vector<call::Prize> prizes = game.call(order[at]);
-      std::size_t bytes =
-          tombala::web::toJson({tombala::web::EventType::CALL, game.callCount(), order[at],
-                                tombala::PrizeKind::FIRST_CINKO, {}})
-              .size();
+      std::size_t bytes = tombala::web::toJson({tombala::web::EventType::CALL,
+                                                game.callCount(),
+                                                order[at],
+                                                tombala::PrizeKind::FIRST_CINKO,
+                                                {}})
+                              .size();
       std::vector<int> news;
       for (const call::Prize& prize : prizes) {
         std::vector<int> printed;
@@ -103,10 +105,10 @@ CallBytes mostBytesOfACall(int cardCount) {
       night.claims = true;
       const call::ScreenState state = call::screenState(game, night);
       const auto now = std::chrono::steady_clock::now();
-      const std::string frame = call::stateJson(
-          call::TimerState::RUNNING, now, std::nullopt, now,
-          call::ClaimsShown{number, game.claimablePlaces(game.callCount())},
-          call::ScreenShown{call::screenJson(state), now});
+      const std::string frame =
+          call::stateJson(call::TimerState::RUNNING, now, std::nullopt, now,
+                          call::ClaimsShown{number, game.claimablePlaces(game.callCount())},
+                          call::ScreenShown{call::screenJson(state), now});
       most.state = std::max(most.state, frame.size());
       most.call = std::max(most.call, bytes + frame.size());
     }
@@ -189,8 +191,9 @@ int main(int argc, char** argv) {
               static_cast<double>(usage.ru_maxrss) / 1024.0);
   constexpr int NIGHT_CARDS = 100'000;
   const CallBytes most = mostBytesOfACall(NIGHT_CARDS);
-  std::printf("a call's events and state frame, ten games over %d cards: at most %zu bytes "
-              "(the state frame at most %zu)\n",
-              NIGHT_CARDS, most.call, most.state);
+  std::printf(
+      "a call's events and state frame, ten games over %d cards: at most %zu bytes "
+      "(the state frame at most %zu)\n",
+      NIGHT_CARDS, most.call, most.state);
   return 0;
 }

@@ -111,8 +111,8 @@ std::string screenJson(const ScreenState& state) {
     scores.push_back({{"card", score.card + 1}, {"wins", wins}, {"bogeys", score.bogeys}});
   }
   const nlohmann::ordered_json json = {
-      {"game", state.game},     {"calls", state.calls},      {"places", places},
-      {"newest", state.newest}, {"banner", state.banner},    {"end", endId(state.end)},
+      {"game", state.game},     {"calls", state.calls},       {"places", places},
+      {"newest", state.newest}, {"banner", state.banner},     {"end", endId(state.end)},
       {"scores", scores},       {"final", state.scoresFinal}, {"timer", timerId(state.timer)}};
   return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -21,7 +21,7 @@ inline constexpr std::chrono::seconds BANNER_SECONDS{6};
 
 // What the pages draw beside the current game (`game`) of the night.
 struct NightShown {
-  int game = 1;                                  // the current game's number, 1 the first
+  int game = 1;                                   // the current game's number, 1 the first
   std::span<const std::vector<Prize>> earlier{};  // the prizes of each game before it
   std::span<const int> bogeys{};  // the card (index) of each bogey of the night, once a bogey
   // The places (1 the first) given or joined since the latest call or undo, in the order they
@@ -48,8 +48,8 @@ struct PlaceShown {
 };
 
 struct ScreenState {
-  int game = 1;   // as NightShown::game
-  int calls = 0;  // the calls made in the game
+  int game = 1;                    // as NightShown::game
+  int calls = 0;                   // the calls made in the game
   std::vector<PlaceShown> places;  // every place of the list, in the list's order
   int newest = 0;                  // the place of the latest prize to fall, 0 before any
   // In a room by claims, while the game is neither abandoned nor the night over: the places a

@@ -213,11 +213,14 @@ TEST(WebViewTest, TheTimersStateComesAfterTheEventsWithoutAnId) {
   ASSERT_NE(call, std::string::npos) << caught;
   // The latest state only: the timer's, with what the screens draw after the call.
   const std::string state =
-      "event: state\ndata: " R"({"type":"timer","state":"paused","screen":{"game":1,"calls":1,)";
+      "event: state\ndata: "
+      R"({"type":"timer","state":"paused","screen":{"game":1,"calls":1,)";
   EXPECT_EQ(caught.substr(call + callFrame.size(), state.size()), state);
   EXPECT_NE(caught.find(R"("timer":"paused"},"bannerFor":0.0}
 
-)"), std::string::npos) << caught;
+)"),
+            std::string::npos)
+      << caught;
   EXPECT_EQ(caught.find("running"), std::string::npos) << caught;
 }
 
@@ -321,11 +324,12 @@ TEST(WebViewTest, AGameByClaimsSendsThePlacesClaimableInTheStateFrame) {
                             "\n\n";
   const std::size_t at = sent.find(prize);
   ASSERT_NE(at, std::string::npos) << sent;
-  const std::string claims = "event: state\ndata: "
-                             R"({"type":"timer","state":"off","claims":{"game":1,"places":[)"
-                             R"({"place":1,"kind":"first-cinko","winners":[1]},)"
-                             R"({"place":2,"kind":"second-cinko","winners":[]},)"
-                             R"({"place":3,"kind":"tombala","winners":[]}]},"screen":)";
+  const std::string claims =
+      "event: state\ndata: "
+      R"({"type":"timer","state":"off","claims":{"game":1,"places":[)"
+      R"({"place":1,"kind":"first-cinko","winners":[1]},)"
+      R"({"place":2,"kind":"second-cinko","winners":[]},)"
+      R"({"place":3,"kind":"tombala","winners":[]}]},"screen":)";
   EXPECT_EQ(sent.substr(at + prize.size(), claims.size()), claims);
   // The claim's place is news: the banner tells it.
   EXPECT_NE(sent.find(R"("newest":1,"banner":[1],)", at), std::string::npos) << sent;

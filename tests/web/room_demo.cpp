@@ -14,8 +14,8 @@
 // frame after each command holds what the pages draw (call::screenState), in a room with claims
 // the places claimable now too. Every game opens with its game event and a play of every card.
 // It prints "port P" once listening and "done N" (the commands done so far) after each command;
-// the end of the input or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME [ROOM]]]]
-// (PORT 0 picks a free port; a language makes /say/ speak and the pages use it; CARDFILE
+// the end of the input or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME
+// [ROOM]]]] (PORT 0 picks a free port; a language makes /say/ speak and the pages use it; CARDFILE
 // names another reference card file than seed-1-40-cards.txt; GAME is the night's name,
 // "game 1" without it; ROOM "claims" takes claims, "taps" has the players mark, "claims+taps"
 // both). With claims the keys are those of a fixed secret (32 bytes of 7), the phones' tokens
@@ -32,10 +32,10 @@
 #include "card_key.h"
 #include "card_token.h"
 #include "messages.h"
+#include "screen_state.h"
 #include "server.h"
 #include "speech.h"
 #include "synthetic_game.h"
-#include "screen_state.h"
 #include "web_view.h"
 
 namespace {
@@ -115,10 +115,10 @@ class Night {
     std::optional<tombala::call::ClaimsShown> claims;
     if (state.claimable) claims = tombala::call::ClaimsShown{number_, *state.claimable};
     const tombala::call::ScreenShown screen{tombala::call::screenJson(state), bannerEnds_};
-    server_.postState([timer = timer_, due = due_, claims, screen](
-                          std::chrono::steady_clock::time_point now) {
-      return tombala::call::stateJson(timer, due, std::nullopt, now, claims, screen);
-    });
+    server_.postState(
+        [timer = timer_, due = due_, claims, screen](std::chrono::steady_clock::time_point now) {
+          return tombala::call::stateJson(timer, due, std::nullopt, now, claims, screen);
+        });
   }
 
  private:
@@ -132,7 +132,10 @@ class Night {
     using tombala::call::EventKind;
     if (change.kind == EventKind::CALL || change.kind == EventKind::UNDO) {
       server_.post({change.kind == EventKind::CALL ? EventType::CALL : EventType::UNDO,
-                    change.call, change.number, PrizeKind::FIRST_CINKO, {}});
+                    change.call,
+                    change.number,
+                    PrizeKind::FIRST_CINKO,
+                    {}});
     } else {
       server_.post({change.kind == EventKind::PLAY ? EventType::PLAY : EventType::DROP, 0, 0,
                     PrizeKind::FIRST_CINKO, printed(change.cards)});
@@ -259,11 +262,12 @@ int main(int argc, char** argv) {
         std::string state;
         std::string seconds = "0";
         words >> state >> seconds;
-        night.timer(state == "running"  ? tombala::call::TimerState::RUNNING
-                    : state == "paused" ? tombala::call::TimerState::PAUSED
-                                        : tombala::call::TimerState::OFF,
-                    std::chrono::steady_clock::now() +
-                        std::chrono::milliseconds(static_cast<long long>(std::stod(seconds) * 1000)));
+        night.timer(
+            state == "running"  ? tombala::call::TimerState::RUNNING
+            : state == "paused" ? tombala::call::TimerState::PAUSED
+                                : tombala::call::TimerState::OFF,
+            std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(static_cast<long long>(std::stod(seconds) * 1000)));
       }
       night.postState();
       std::cout << "done " << ++done << std::endl;
