@@ -196,7 +196,7 @@ TEST(ScreenStateTest, WhatThePagesDrawAtEachMoment) {
 // The news after each kind of change: a call or an undo starts it again, a play and a claim
 // add each place once, a drop and a bogey leave it.
 TEST(ScreenStateTest, TheNewsAfterEachChange) {
-  const auto change = [](call::EventKind kind, std::vector<int> places) {
+  const auto change = [](call::EventKind kind, const std::vector<int>& places) {
     call::EventChange made;
     made.kind = kind;
     for (const int place : places) made.given.push_back({K::TOMBALA, 1, {0}, place});

@@ -124,6 +124,7 @@ class Night {
  private:
   static std::vector<int> printed(const std::vector<int>& cards) {
     std::vector<int> numbers;
+    numbers.reserve(cards.size());
     for (const int index : cards) numbers.push_back(index + 1);
     return numbers;
   }
