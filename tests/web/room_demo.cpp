@@ -101,6 +101,9 @@ class Night {
     due_ = due;
   }
 
+  // Tells no banner until the next prize.
+  void forgetNews() { bannerEnds_ = {}; }
+
   // Posts the state frame of what the pages draw now.
   void postState() {
     tombala::call::NightShown night;
@@ -228,6 +231,8 @@ int main(int argc, char** argv) {
     Night night(server, game, options.claims);
     night.open(tombala::defaultPrizes());
     night.callThrough(std::stoi(argv[2]));
+    // As a caller resumed: what it had told before it started is no news.
+    night.forgetNews();
     night.postState();
     std::cout << "port " << server.port() << std::endl;
     int done = 0;
