@@ -79,6 +79,9 @@ ScreenState screenState(const Game& game, const NightShown& night) {
 
 std::vector<int> newsAfter(std::vector<int> news, const EventChange& change) {
   switch (change.kind) {
+    case EventKind::OPENING:
+      news.clear();
+      break;
     case EventKind::CALL:
     case EventKind::UNDO:
       news.clear();
@@ -89,6 +92,7 @@ std::vector<int> newsAfter(std::vector<int> news, const EventChange& change) {
       break;
     case EventKind::DROP:
     case EventKind::BOGEY:
+    case EventKind::END:
       break;
   }
   return news;
