@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstddef>
 #include <utility>
@@ -38,32 +40,34 @@ class Descriptor {
 Result<std::string> readLogText(const std::string& path) {
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) {
-    return call::Failure{errno == EISDIR
-                             ? fill(tr("{1} is a folder, not a game log"), {tombala::quoted(path)})
-                             : fill(tr("cannot open the game log {1}: "), {tombala::quoted(path)}) +
-                                   systemReason(errno)};
+    return call::Failure{fill(tr("cannot open the game log {1}: "), {tombala::quoted(path)}) +
+                         systemReason(errno)};
   }
   struct stat status {};
-  if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+  const bool known = ::fstat(fd.get(), &status) == 0;
+  if (known && S_ISDIR(status.st_mode)) {
+    return call::Failure{fill(tr("{1} is a folder, not a game log"), {tombala::quoted(path)})};
+  }
+  if (!known || !S_ISREG(status.st_mode)) {
     return call::Failure{
         fill(tr("{1} is not a regular file, so not a game log"), {tombala::quoted(path)})};
   }
-  std::string text(MAX_LOG_BYTES + 1, '\0');
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t got = ::read(fd.get(), text.data() + done, text.size() - done);
+  std::string text;
+  text.reserve(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)));
+  std::array<char, std::size_t{64} << 10U> chunk{};
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       return call::Failure{fill(tr("cannot read the game log {1}: "), {tombala::quoted(path)}) +
                            systemReason(errno)};
     }
     if (got == 0) break;
-    done += static_cast<std::size_t>(got);
+    text.append(chunk.data(), static_cast<std::size_t>(got));
+    if (text.size() > MAX_LOG_BYTES) {
+      return call::Failure{fill(tr("{1} is too big to be a game log"), {tombala::quoted(path)})};
+    }
   }
-  if (done > MAX_LOG_BYTES) {
-    return call::Failure{fill(tr("{1} is too big to be a game log"), {tombala::quoted(path)})};
-  }
-  text.resize(done);
   return text;
 }
 
