@@ -54,7 +54,7 @@ std::string gameHeading(const GameRecord& game) {
     case GameEnd::ABANDONED:
       return fill(tr("Game {1}, {2}: {3}. Abandoned after {4}."), {number, mode, prizes, calls});
     case GameEnd::PLAYING:
-      return fill(tr("Game {1}, {2}: {3}. Still played: {4} so far."),
+      return fill(tr("Game {1}, {2}: {3}. Still being played: {4} so far."),
                   {number, mode, prizes, calls});
   }
   return {};

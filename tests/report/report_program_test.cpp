@@ -154,7 +154,7 @@ TEST_F(ReportProgramTest, TheRecordOfANightStillBeingPlayed) {
             "The night's record: 1 game on 3 cards (set " + setOf(log) +
                 ").\n\n"
                 "Game 1, numbers from a bag: First \u00e7inko, Second \u00e7inko, Tombala. Still "
-                "played: 6 calls so far.\n"
+                "being played: 6 calls so far.\n"
                 "  First \u00e7inko: Card 1, Card 3, call 5 (41)\n"
                 "  Still open: Second \u00e7inko, Tombala.\n\n"
                 "The night's scores so far:\n"

@@ -15,7 +15,6 @@
 namespace tombala::report {
 namespace {
 
-using call::Win;
 using PK = PrizeKind;
 
 // Card 1 and card 3 share their top row; card 2 and card 3 their two lower rows.
@@ -26,13 +25,6 @@ call::Result<call::CardSet> threeCards(const call::LogHeader& header) {
   cards.add(testing::makeCard({{2, 12, 22, 32, 42}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}}));
   cards.add(testing::makeCard({{1, 11, 21, 31, 41}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}}));
   return cards;
-}
-
-// `text`'s lines, each ending in a newline.
-std::string lines(const std::vector<std::string>& text) {
-  std::string joined;
-  for (const std::string& line : text) joined += line + "\n";
-  return joined;
 }
 
 constexpr const char* MANUAL_HEADER =
@@ -196,85 +188,99 @@ TEST_F(ReportFormatTest, TextInTheLanguageSetUp) {
     const char* name;
     NightRecord record;
     Language language;
-    std::vector<std::string> text;
+    std::string text;
   } cases[] = {
-      {"two games over",
-       TWO_GAMES_OVER_RECORD,
-       Language::ENGLISH,
-       {"The night's record: 2 games on 3 cards (set K7Q2XM).", "",
-        "Game 1, numbers from a bag: First \u00e7inko, Second \u00e7inko, Tombala. Over after 15 "
-        "calls.",
-        "  First \u00e7inko: Card 1, Card 3, call 5 (41)",
-        "  Second \u00e7inko: Card 1, call 10 (85)", "  Tombala: Card 1, call 15 (58)", "",
-        "Game 2, numbers from a bag: Corners, Tombala. Over after 15 calls.",
-        "  Corners: Card 2, call 4 (59)", "  Tombala: Card 2, call 15 (34)", "",
-        "The night's scores after 2 games:",
-        "Card 1: First \u00e7inko in game 1, Second \u00e7inko in game 1, Tombala in game 1",
-        "Card 2: Corners in game 2, Tombala in game 2", "Card 3: First \u00e7inko in game 1"}},
-      {"abandoned, then playing",
-       ABANDONED_AND_PLAYING_RECORD,
-       Language::ENGLISH,
-       {"The night's record: 2 games on 3 cards (set K7Q2XM).", "",
-        "Game 1, numbers from a bag: First \u00e7inko, Tombala, Second Tombala. Abandoned after "
-        "5 calls.",
-        "  First \u00e7inko: Card 1, Card 3, call 5 (41)", "  Bogey: Card 2 for Tombala, call 5",
-        "  Not given: Tombala, Second Tombala.", "",
-        "Game 2, numbers from a bag: Corners. Still played: 2 calls so far.",
-        "  Bogey: Card 1 with no prize open to it, call 1", "  Still open: Corners.", "",
-        "The night's scores so far:", "Card 1: First \u00e7inko in game 1, 1 bogey",
-        "Card 2: 1 bogey", "Card 3: First \u00e7inko in game 1"}},
-      {"the same in Turkish",
-       ABANDONED_AND_PLAYING_RECORD,
-       Language::TURKISH,
-       {"Gecenin kayd\u0131: 3 kart \u00fczerinde 2 oyun (tak\u0131m K7Q2XM).", "",
-        "1. oyun, torbadan \u00e7ekilen say\u0131lar: Birinci \u00e7inko, Tombala, \u0130kinci "
-        "Tombala. 5 \u00e7ekili\u015f sonunda b\u0131rak\u0131ld\u0131.",
-        "  Birinci \u00e7inko: Kart 1, Kart 3, \u00e7ekili\u015f 5 (41)",
-        "  Yanl\u0131\u015f iddia: Kart 2, Tombala i\u00e7in, \u00e7ekili\u015f 5",
-        "  Verilmedi: Tombala, \u0130kinci Tombala.", "",
-        "2. oyun, torbadan \u00e7ekilen say\u0131lar: K\u00f6\u015feler. S\u00fcr\u00fcyor: "
-        "\u015fimdiye kadar 2 \u00e7ekili\u015f.",
-        "  Yanl\u0131\u015f iddia: Kart 1, a\u00e7\u0131k \u00f6d\u00fcl\u00fc yokken, "
-        "\u00e7ekili\u015f 1",
-        "  H\u00e2l\u00e2 a\u00e7\u0131kta: K\u00f6\u015feler.", "",
-        "Gecenin \u015fimdiye kadarki puanlar\u0131:",
-        "Kart 1: 1. oyunda Birinci \u00e7inko, 1 yanl\u0131\u015f iddia",
-        "Kart 2: 1 yanl\u0131\u015f iddia", "Kart 3: 1. oyunda Birinci \u00e7inko"}},
-      {"no cards",
-       NO_CARDS_RECORD,
-       Language::ENGLISH,
-       {"The night's record: 1 game, played without cards.", "",
-        "Game 1, seed 7: First \u00e7inko, Second \u00e7inko, Tombala. Still played: 2 calls so "
-        "far.",
-        "  Still open: First \u00e7inko, Second \u00e7inko, Tombala.", "",
-        "The night's scores so far:", "No card has won a prize yet."}},
-      {"names and money",
-       namedNightWithMoney(),
-       Language::ENGLISH,
-       {"The night's record: 2 games on 40 cards (set K7Q2XM).", "A card costs 5.00 \u20ba a game.",
-        "",
-        "Game 1, random, seed 991: First \u00e7inko, Second \u00e7inko, Tombala. Over after 61 "
-        "calls.",
-        "  First \u00e7inko (10.00 \u20ba): Card 17 (Mehmet \"Memo\", Jr, 10.00 \u20ba), call 12 "
-        "(45)",
-        "  Second \u00e7inko (20.01 \u20ba): Card 3 (Ay\u015fe, 10.01 \u20ba), Card 25 "
-        "(=SUM(A1), 10.00 \u20ba), call 30 (8)",
-        "  Tombala (50.00 \u20ba): Card 3 (Ay\u015fe, 50.00 \u20ba), call 61 (77)",
-        "  Bogey: Card 5 for first \u00e7inko, call 14", "",
-        "Game 2, random, seed 12: Corners, Tombala. Abandoned after 12 calls.",
-        "  Corners (5.00 \u20ba): Card 17 (Mehmet \"Memo\", Jr, 5.00 \u20ba), call 9 (33)",
-        "  Not given: Tombala (30.00 \u20ba).", "", "The night's scores after 2 games:",
-        "Card 3 (Ay\u015fe): Second \u00e7inko in game 1, Tombala in game 1, won 60.01 \u20ba",
-        "Card 5: 1 bogey, won 0.00 \u20ba",
-        "Card 17 (Mehmet \"Memo\", Jr): First \u00e7inko in game 1, Corners in game 2, won "
-        "15.00 \u20ba",
-        "Card 25 (=SUM(A1)): Second \u00e7inko in game 1, won 10.00 \u20ba"}},
+      {"two games over", TWO_GAMES_OVER_RECORD, Language::ENGLISH,
+       "The night's record: 2 games on 3 cards (set K7Q2XM).\n"
+       "\n"
+       "Game 1, numbers from a bag: First \u00e7inko, Second \u00e7inko, Tombala. Over after 15 "
+       "calls.\n"
+       "  First \u00e7inko: Card 1, Card 3, call 5 (41)\n"
+       "  Second \u00e7inko: Card 1, call 10 (85)\n"
+       "  Tombala: Card 1, call 15 (58)\n"
+       "\n"
+       "Game 2, numbers from a bag: Corners, Tombala. Over after 15 calls.\n"
+       "  Corners: Card 2, call 4 (59)\n"
+       "  Tombala: Card 2, call 15 (34)\n"
+       "\n"
+       "The night's scores after 2 games:\n"
+       "Card 1: First \u00e7inko in game 1, Second \u00e7inko in game 1, Tombala in game 1\n"
+       "Card 2: Corners in game 2, Tombala in game 2\n"
+       "Card 3: First \u00e7inko in game 1\n"},
+      {"abandoned, then playing", ABANDONED_AND_PLAYING_RECORD, Language::ENGLISH,
+       "The night's record: 2 games on 3 cards (set K7Q2XM).\n"
+       "\n"
+       "Game 1, numbers from a bag: First \u00e7inko, Tombala, Second Tombala. Abandoned after "
+       "5 calls.\n"
+       "  First \u00e7inko: Card 1, Card 3, call 5 (41)\n"
+       "  Bogey: Card 2 for Tombala, call 5\n"
+       "  Not given: Tombala, Second Tombala.\n"
+       "\n"
+       "Game 2, numbers from a bag: Corners. Still being played: 2 calls so far.\n"
+       "  Bogey: Card 1 with no prize open to it, call 1\n"
+       "  Still open: Corners.\n"
+       "\n"
+       "The night's scores so far:\n"
+       "Card 1: First \u00e7inko in game 1, 1 bogey\n"
+       "Card 2: 1 bogey\n"
+       "Card 3: First \u00e7inko in game 1\n"},
+      {"the same in Turkish", ABANDONED_AND_PLAYING_RECORD, Language::TURKISH,
+       "Gecenin kayd\u0131: 3 kart \u00fczerinde 2 oyun (tak\u0131m K7Q2XM).\n"
+       "\n"
+       "1. oyun, torbadan \u00e7ekilen say\u0131lar: Birinci \u00e7inko, Tombala, \u0130kinci "
+       "Tombala. 5 \u00e7ekili\u015f sonunda b\u0131rak\u0131ld\u0131.\n"
+       "  Birinci \u00e7inko: Kart 1, Kart 3, \u00e7ekili\u015f 5 (41)\n"
+       "  Yanl\u0131\u015f iddia: Kart 2, Tombala i\u00e7in, \u00e7ekili\u015f 5\n"
+       "  Verilmedi: Tombala, \u0130kinci Tombala.\n"
+       "\n"
+       "2. oyun, torbadan \u00e7ekilen say\u0131lar: K\u00f6\u015feler. S\u00fcr\u00fcyor: "
+       "\u015fimdiye kadar 2 \u00e7ekili\u015f.\n"
+       "  Yanl\u0131\u015f iddia: Kart 1, a\u00e7\u0131k \u00f6d\u00fcl\u00fc yokken, "
+       "\u00e7ekili\u015f 1\n"
+       "  H\u00e2l\u00e2 a\u00e7\u0131kta: K\u00f6\u015feler.\n"
+       "\n"
+       "Gecenin \u015fimdiye kadarki puanlar\u0131:\n"
+       "Kart 1: 1. oyunda Birinci \u00e7inko, 1 yanl\u0131\u015f iddia\n"
+       "Kart 2: 1 yanl\u0131\u015f iddia\n"
+       "Kart 3: 1. oyunda Birinci \u00e7inko\n"},
+      {"no cards", NO_CARDS_RECORD, Language::ENGLISH,
+       "The night's record: 1 game, played without cards.\n"
+       "\n"
+       "Game 1, seed 7: First \u00e7inko, Second \u00e7inko, Tombala. Still being played: 2 "
+       "calls so far.\n"
+       "  Still open: First \u00e7inko, Second \u00e7inko, Tombala.\n"
+       "\n"
+       "The night's scores so far:\n"
+       "No card has won a prize yet.\n"},
+      {"names and money", namedNightWithMoney(), Language::ENGLISH,
+       "The night's record: 2 games on 40 cards (set K7Q2XM).\n"
+       "A card costs 5.00 \u20ba a game.\n"
+       "\n"
+       "Game 1, random, seed 991: First \u00e7inko, Second \u00e7inko, Tombala. Over after 61 "
+       "calls.\n"
+       "  First \u00e7inko (10.00 \u20ba): Card 17 (Mehmet \"Memo\", Jr, 10.00 \u20ba), call 12 "
+       "(45)\n"
+       "  Second \u00e7inko (20.01 \u20ba): Card 3 (Ay\u015fe, 10.01 \u20ba), Card 25 "
+       "(=SUM(A1), 10.00 \u20ba), call 30 (8)\n"
+       "  Tombala (50.00 \u20ba): Card 3 (Ay\u015fe, 50.00 \u20ba), call 61 (77)\n"
+       "  Bogey: Card 5 for first \u00e7inko, call 14\n"
+       "\n"
+       "Game 2, random, seed 12: Corners, Tombala. Abandoned after 12 calls.\n"
+       "  Corners (5.00 \u20ba): Card 17 (Mehmet \"Memo\", Jr, 5.00 \u20ba), call 9 (33)\n"
+       "  Not given: Tombala (30.00 \u20ba).\n"
+       "\n"
+       "The night's scores after 2 games:\n"
+       "Card 3 (Ay\u015fe): Second \u00e7inko in game 1, Tombala in game 1, won 60.01 \u20ba\n"
+       "Card 5: 1 bogey, won 0.00 \u20ba\n"
+       "Card 17 (Mehmet \"Memo\", Jr): First \u00e7inko in game 1, Corners in game 2, won "
+       "15.00 \u20ba\n"
+       "Card 25 (=SUM(A1)): Second \u00e7inko in game 1, won 10.00 \u20ba\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     setUpMessages(c.language, TOMBALA_CATALOGUES);
-    EXPECT_EQ(reportText(c.record), lines(c.text));
-    EXPECT_EQ(formatReport(c.record, ReportFormat::TEXT), lines(c.text));
+    EXPECT_EQ(reportText(c.record), c.text);
+    EXPECT_EQ(formatReport(c.record, ReportFormat::TEXT), c.text);
   }
 }
 
@@ -394,7 +400,7 @@ TEST(ReportPiecesTest, CsvFieldsAmountsAndFormatNames) {
       {"", ""},
       {"Ay\u015fe", "Ay\u015fe"},
       {"a,b", "\"a,b\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {R"(say "hi")", R"("say ""hi""")"},
       {"two\nlines", "\"two\nlines\""},
       {"cr\r", "\"cr\r\""},
       {"=1+1", "'=1+1"},
