@@ -40,22 +40,24 @@ std::string titlesText(const PrizeList& prizes) {
   return text;
 }
 
-// "Game 1, seed 7: First çinko, Second çinko, Tombala. Over after 73 calls."
+// "Game 1, seed 7: First çinko, Second çinko, Tombala."
 std::string gameHeading(const GameRecord& game) {
-  const std::string number = std::to_string(game.number);
+  // TRANSLATORS: {1} the game's number, {2} its order ("seed 7"), {3} its prizes.
+  return fill(tr("Game {1}, {2}: {3}."),
+              {std::to_string(game.number), modeText(game), titlesText(game.prizes)});
+}
+
+// How the game ended, or that it goes on: "Over after 73 calls."
+std::string endLine(const GameRecord& game) {
   const std::string calls = trCounted(game.calls, "call", "calls");
-  const std::string mode = modeText(game);
-  const std::string prizes = titlesText(game.prizes);
   switch (game.end) {
     case GameEnd::OVER:
-      // TRANSLATORS: {1} the game's number, {2} its order ("seed 7"), {3} its prizes,
-      // {4} "73 calls".
-      return fill(tr("Game {1}, {2}: {3}. Over after {4}."), {number, mode, prizes, calls});
+      // TRANSLATORS: {1} is "73 calls".
+      return fill(tr("Over after {1}."), {calls});
     case GameEnd::ABANDONED:
-      return fill(tr("Game {1}, {2}: {3}. Abandoned after {4}."), {number, mode, prizes, calls});
+      return fill(tr("Abandoned after {1}."), {calls});
     case GameEnd::PLAYING:
-      return fill(tr("Game {1}, {2}: {3}. Still being played: {4} so far."),
-                  {number, mode, prizes, calls});
+      return fill(tr("Still being played: {1} so far."), {calls});
   }
   return {};
 }
@@ -254,7 +256,7 @@ std::string reportText(const NightRecord& record) {
     text += fill(tr("A card costs {1} a game."), {money(*record.price, record.currency)}) + "\n";
   }
   for (const GameRecord& game : record.games) {
-    text += "\n" + gameHeading(game) + "\n";
+    text += "\n" + gameHeading(game) + "\n  " + endLine(game) + "\n";
     for (const GivenPrize& prize : game.given) text += "  " + givenLine(record, prize) + "\n";
     for (const BogeyRecord& bogey : game.bogeys) text += "  " + bogeyLine(record, bogey) + "\n";
     if (!game.notGiven.empty()) text += "  " + openLine(record, game) + "\n";

@@ -3,9 +3,9 @@
 // language.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "night_record.h"
 
