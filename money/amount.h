@@ -1,0 +1,41 @@
+// Money as the caller counts it: whole kuruş (hundredths of the unit) in an integer, read from
+// what a host types and written as the room sees it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "language.h"
+#include "result.h"
+
+namespace tombala::call {
+
+// An amount of money in kuruş: 150050 is 1500.50. Never held in floating point.
+using Kurus = std::int64_t;
+
+// The largest amount a host may type: 10,000,000.00, so that a price times every card of a
+// file (at most INT_MAX) and a night's sums of such stay far inside Kurus.
+inline constexpr Kurus MAX_AMOUNT = 1'000'000'000;
+
+// The amount `text` writes: decimal digits, then optionally a dot and one or two digits ("5",
+// "2.50", "1500.5", "0.05"), in every language (a comma separates prizes), at most
+// MAX_AMOUNT. Refused with the reason: an empty text, a comma (with the hint to write a dot), a
+// minus sign, more than two decimals, anything else that is not such digits, and more than
+// MAX_AMOUNT.
+Result<Kurus> parseAmount(std::string_view text);
+
+// The form parseAmount reads back: whole amounts without decimals ("50"), others with two
+// ("2.50", "0.05"); a minus before a negative amount.
+std::string amountText(Kurus amount);
+
+// The currency shown when the host names none: "₺" in Turkish, none in English.
+std::string_view defaultCurrency(Language language);
+
+// `amount` as the room sees it, always with two decimals after a dot, a minus before a
+// negative amount: in English the currency just before the digits ("₺2.50", "$1500.00",
+// "-₺5.00"), in Turkish after them and a space ("2.50 ₺", "-5.00 ₺"); without a currency the
+// digits alone ("2.50").
+std::string formatAmount(Kurus amount, std::string_view currency, Language language);
+
+}  // namespace tombala::call
