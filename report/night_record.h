@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "amount.h"
 #include "game_log.h"
 #include "game_opening.h"
 #include "night.h"
@@ -22,7 +23,7 @@ using tombala::PrizeKind;
 using tombala::PrizeList;
 
 // Money in whole kuruş (hundredths of the currency), never in floating point.
-using Kurus = std::int64_t;
+using call::Kurus;
 
 // A place of a game's list that was given.
 struct GivenPrize {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "messages.h"
+#include "name_text.h"
 #include "wording.h"
 
 namespace tombala::report {
@@ -11,9 +12,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// An amount with the night's currency after it: "12.50 ₺", or "12.50" without a symbol.
+// An amount with the night's currency as the language writes it: "₺12.50", "12.50 ₺".
 std::string money(Kurus amount, const std::string& currency) {
-  return amountText(amount) + (currency.empty() ? "" : " " + currency);
+  return call::formatAmount(amount, currency, messagesLanguage());
 }
 
 std::string modeText(const GameRecord& game) {
@@ -278,14 +279,15 @@ std::string reportCsv(const NightRecord& record) {
       for (std::size_t at = 0; at < prize.cards.size(); ++at) {
         const int card = prize.cards[at];
         const auto name = record.names.find(card);
-        const std::string amount = at < prize.shares.size() ? amountText(prize.shares[at]) : "";
+        const std::string amount =
+            at < prize.shares.size() ? call::amountText(prize.shares[at]) : "";
         for (const std::string& field :
              {std::to_string(game.number), std::to_string(prize.place), kindId(prize.kind),
               std::to_string(card), name != record.names.end() ? name->second : std::string(),
               std::to_string(prize.call)}) {
-          text += csvField(field) + ",";
+          text += call::csvCell(field) + ",";
         }
-        text += csvField(amount) + "\r\n";
+        text += call::csvCell(amount) + "\r\n";
       }
     }
   }
@@ -322,31 +324,6 @@ std::string reportJson(const NightRecord& record) {
     }
   }
   return json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-}
-
-std::string csvField(std::string_view text) {
-  std::string field;
-  if (!text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos) {
-    field = "'";
-  }
-  field += text;
-  if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-  std::string quoted = "\"";
-  for (const char letter : field) {
-    if (letter == '"') quoted += '"';
-    quoted += letter;
-  }
-  return quoted + "\"";
-}
-
-std::string amountText(Kurus amount) {
-  const bool negative = amount < 0;
-  // Negated as unsigned, so that the lowest amount has a magnitude too.
-  const std::uint64_t magnitude =
-      negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
-  const std::uint64_t cents = magnitude % 100;
-  return (negative ? "-" : "") + std::to_string(magnitude / 100) + "." + (cents < 10 ? "0" : "") +
-         std::to_string(cents);
 }
 
 }  // namespace tombala::report

@@ -24,25 +24,18 @@ std::string formatReport(const NightRecord& record, ReportFormat format);
 // cards and the call that won, its bogeys and the places not given (or still open, in a game
 // still played), then the night's scores, a line a card. A card's name, when the record has
 // one, stands in brackets after it, and the money after the prize, each card's part and each
-// card's winnings, when the record has money.
+// card's winnings, when the record has money (formatAmount, in the language set up).
 std::string reportText(const NightRecord& record);
 
 // One row a card a prize was given to, after a header row: game, place (in the game's list),
 // kind (the prize's id, prizeId), card (as printed), name (empty without one), call (the call
-// it fell with, 1 the first) and amount (that card's part, "12.50", empty without money); the
-// rows in the order the prizes fell, a shared prize's cards ascending.
+// it fell with, 1 the first) and amount (that card's part as amountText writes it, "12.50" or
+// "50", empty without money); the rows in the order the prizes fell, a shared prize's cards
+// ascending; every cell as csvCell writes it (names/name_text.h: RFC 4180, and a leading "'"
+// before what a spreadsheet would take for a formula).
 std::string reportCsv(const NightRecord& record);
 
 // The record as one JSON object, every field of docs/report.md; UTF-8, two spaces a level.
 std::string reportJson(const NightRecord& record);
-
-// A CSV field as RFC 4180 writes it: between double quotes, each of them doubled, when it holds
-// a comma, a double quote, CR or LF; and led by a single quote when it begins with '=', '+',
-// '-' or '@', so that a spreadsheet shows it as text and never takes it for a formula.
-std::string csvField(std::string_view text);
-
-// An amount of kuruş as "12.50" ("-0.05" below zero): the whole part, a dot and two digits, in
-// every language.
-std::string amountText(Kurus amount);
 
 }  // namespace tombala::report

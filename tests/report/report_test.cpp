@@ -257,28 +257,54 @@ TEST_F(ReportFormatTest, TextInTheLanguageSetUp) {
        "No card has won a prize yet.\n"},
       {"names and money", namedNightWithMoney(), Language::ENGLISH,
        "The night's record: 2 games on 40 cards (set K7Q2XM).\n"
-       "A card costs 5.00 \u20ba a game.\n"
+       "A card costs \u20ba5.00 a game.\n"
        "\n"
        "Game 1, random, seed 991: First \u00e7inko, Second \u00e7inko, Tombala.\n"
        "  Over after 61 calls.\n"
-       "  First \u00e7inko (10.00 \u20ba): Card 17 (Mehmet \"Memo\", Jr, 10.00 \u20ba), call 12 "
+       "  First \u00e7inko (\u20ba10.00): Card 17 (Mehmet \"Memo\", Jr, \u20ba10.00), call 12 "
        "(45)\n"
-       "  Second \u00e7inko (20.01 \u20ba): Card 3 (Ay\u015fe, 10.01 \u20ba), Card 25 "
-       "(=SUM(A1), 10.00 \u20ba), call 30 (8)\n"
-       "  Tombala (50.00 \u20ba): Card 3 (Ay\u015fe, 50.00 \u20ba), call 61 (77)\n"
+       "  Second \u00e7inko (\u20ba20.01): Card 3 (Ay\u015fe, \u20ba10.01), Card 25 "
+       "(=SUM(A1), \u20ba10.00), call 30 (8)\n"
+       "  Tombala (\u20ba50.00): Card 3 (Ay\u015fe, \u20ba50.00), call 61 (77)\n"
        "  Bogey: Card 5 for first \u00e7inko, call 14\n"
        "\n"
        "Game 2, random, seed 12: Corners, Tombala.\n"
        "  Abandoned after 12 calls.\n"
-       "  Corners (5.00 \u20ba): Card 17 (Mehmet \"Memo\", Jr, 5.00 \u20ba), call 9 (33)\n"
-       "  Not given: Tombala (30.00 \u20ba).\n"
+       "  Corners (\u20ba5.00): Card 17 (Mehmet \"Memo\", Jr, \u20ba5.00), call 9 (33)\n"
+       "  Not given: Tombala (\u20ba30.00).\n"
        "\n"
        "The night's scores after 2 games:\n"
-       "Card 3 (Ay\u015fe): Second \u00e7inko in game 1, Tombala in game 1, won 60.01 \u20ba\n"
-       "Card 5: 1 bogey, won 0.00 \u20ba\n"
+       "Card 3 (Ay\u015fe): Second \u00e7inko in game 1, Tombala in game 1, won \u20ba60.01\n"
+       "Card 5: 1 bogey, won \u20ba0.00\n"
        "Card 17 (Mehmet \"Memo\", Jr): First \u00e7inko in game 1, Corners in game 2, won "
-       "15.00 \u20ba\n"
-       "Card 25 (=SUM(A1)): Second \u00e7inko in game 1, won 10.00 \u20ba\n"},
+       "\u20ba15.00\n"
+       "Card 25 (=SUM(A1)): Second \u00e7inko in game 1, won \u20ba10.00\n"},
+      {"names and money in Turkish", namedNightWithMoney(), Language::TURKISH,
+       "Gecenin kayd\u0131: 40 kart \u00fczerinde 2 oyun (tak\u0131m K7Q2XM).\n"
+       "Bir kart\u0131n bir oyunluk fiyat\u0131 5.00 \u20ba.\n"
+       "\n"
+       "1. oyun, rastgele, tohum 991: Birinci \u00e7inko, \u0130kinci \u00e7inko, Tombala.\n"
+       "  61 \u00e7ekili\u015f sonunda bitti.\n"
+       "  Birinci \u00e7inko (10.00 \u20ba): Kart 17 (Mehmet \"Memo\", Jr, 10.00 \u20ba), "
+       "\u00e7ekili\u015f 12 (45)\n"
+       "  \u0130kinci \u00e7inko (20.01 \u20ba): Kart 3 (Ay\u015fe, 10.01 \u20ba), Kart 25 "
+       "(=SUM(A1), 10.00 \u20ba), \u00e7ekili\u015f 30 (8)\n"
+       "  Tombala (50.00 \u20ba): Kart 3 (Ay\u015fe, 50.00 \u20ba), \u00e7ekili\u015f 61 (77)\n"
+       "  Yanl\u0131\u015f iddia: Kart 5, birinci \u00e7inko i\u00e7in, \u00e7ekili\u015f 14\n"
+       "\n"
+       "2. oyun, rastgele, tohum 12: K\u00f6\u015feler, Tombala.\n"
+       "  12 \u00e7ekili\u015f sonunda b\u0131rak\u0131ld\u0131.\n"
+       "  K\u00f6\u015feler (5.00 \u20ba): Kart 17 (Mehmet \"Memo\", Jr, 5.00 \u20ba), "
+       "\u00e7ekili\u015f 9 (33)\n"
+       "  Verilmedi: Tombala (30.00 \u20ba).\n"
+       "\n"
+       "2 oyun sonunda gecenin puanlar\u0131:\n"
+       "Kart 3 (Ay\u015fe): 1. oyunda \u0130kinci \u00e7inko, 1. oyunda Tombala, 60.01 \u20ba "
+       "kazand\u0131\n"
+       "Kart 5: 1 yanl\u0131\u015f iddia, 0.00 \u20ba kazand\u0131\n"
+       "Kart 17 (Mehmet \"Memo\", Jr): 1. oyunda Birinci \u00e7inko, 2. oyunda K\u00f6\u015feler, "
+       "15.00 \u20ba kazand\u0131\n"
+       "Kart 25 (=SUM(A1)): 1. oyunda \u0130kinci \u00e7inko, 10.00 \u20ba kazand\u0131\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,11 +331,11 @@ TEST_F(ReportFormatTest, CsvHasARowForEachCardAPrizeWentTo) {
       {"no prize given", NO_CARDS_RECORD, "game,place,kind,card,name,call,amount\r\n"},
       {"names quoted and defused, amounts", namedNightWithMoney(),
        "game,place,kind,card,name,call,amount\r\n"
-       "1,1,first-cinko,17,\"Mehmet \"\"Memo\"\", Jr\",12,10.00\r\n"
+       "1,1,first-cinko,17,\"Mehmet \"\"Memo\"\", Jr\",12,10\r\n"
        "1,2,second-cinko,3,Ay\u015fe,30,10.01\r\n"
-       "1,2,second-cinko,25,'=SUM(A1),30,10.00\r\n"
-       "1,3,tombala,3,Ay\u015fe,61,50.00\r\n"
-       "2,1,corners,17,\"Mehmet \"\"Memo\"\", Jr\",9,5.00\r\n"},
+       "1,2,second-cinko,25,'=SUM(A1),30,10\r\n"
+       "1,3,tombala,3,Ay\u015fe,61,50\r\n"
+       "2,1,corners,17,\"Mehmet \"\"Memo\"\", Jr\",9,5\r\n"},
   };
   // The same in every language.
   for (const Language language : {Language::ENGLISH, Language::TURKISH}) {
@@ -396,39 +422,7 @@ TEST_F(ReportFormatTest, JsonHoldsEveryFieldOfTheRecord) {
   }
 }
 
-TEST(ReportPiecesTest, CsvFieldsAmountsAndFormatNames) {
-  const struct {
-    std::string text;
-    std::string field;
-  } fields[] = {
-      {"", ""},
-      {"Ay\u015fe", "Ay\u015fe"},
-      {"a,b", "\"a,b\""},
-      {R"(say "hi")", R"("say ""hi""")"},
-      {"two\nlines", "\"two\nlines\""},
-      {"cr\r", "\"cr\r\""},
-      {"=1+1", "'=1+1"},
-      {"+90 555", "'+90 555"},
-      {"-5", "'-5"},
-      {"@home", "'@home"},
-      {"=a,b", "\"'=a,b\""},
-      {"a=b", "a=b"},
-      {"'quoted'", "'quoted'"},
-  };
-  for (const auto& c : fields) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(csvField(c.text), c.field);
-  }
-  const struct {
-    Kurus amount;
-    std::string text;
-  } amounts[] = {
-      {0, "0.00"},         {5, "0.05"},   {50, "0.50"},      {1250, "12.50"},
-      {100001, "1000.01"}, {-5, "-0.05"}, {-1250, "-12.50"}, {INT64_MIN, "-92233720368547758.08"}};
-  for (const auto& c : amounts) {
-    SCOPED_TRACE(c.amount);
-    EXPECT_EQ(amountText(c.amount), c.text);
-  }
+TEST(ReportPiecesTest, FormatNames) {
   EXPECT_EQ(reportFormatNamed("text"), ReportFormat::TEXT);
   EXPECT_EQ(reportFormatNamed("csv"), ReportFormat::CSV);
   EXPECT_EQ(reportFormatNamed("json"), ReportFormat::JSON);
