@@ -73,8 +73,8 @@ ScreenState screenState(const Game& game, const NightShown& night);
 
 // The news after `change` (as Game::apply gives it) when `news` was the news before it
 // (NightShown::news): a call or an undo starts it again with the places it gave; a play and a
-// claim add the places they gave or joined (each place once); a drop and a bogey change
-// nothing.
+// claim add the places they gave or joined (each place once); a game's opening starts it
+// empty; a drop, a bogey and the night's end change nothing.
 std::vector<int> newsAfter(std::vector<int> news, const EventChange& change);
 
 // `state` on one line, the cards as printed (1 the first), holding places and winners and never
