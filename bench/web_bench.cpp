@@ -2,8 +2,9 @@
 // open event streams (or as many as its first argument says, the server taking as many
 // connections as its second: web_bench 10000 12000), has the child post 90 calls, and
 // measures how long each call takes to reach every stream and how long the board page takes
-// meanwhile; then the child's peak resident memory. bench/run pins both to 2 cores. Prints
-// one line per figure.
+// meanwhile; then the child's peak resident memory; then the bytes a call sends every stream
+// (its events and the state frame after them) in a night of ten games over 100,000 cards.
+// bench/run pins both to 2 cores. Prints one line per figure.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
@@ -16,11 +17,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "card.h"
+#include "card_file.h"
+#include "game_event.h"
+#include "night.h"
 #include "room_client.h"
+#include "screen_state.h"
 #include "server.h"
+#include "shuffle.h"
+#include "web_view.h"
 
 namespace {
 
@@ -43,6 +52,68 @@ constexpr int CALLS = 90;
         {tombala::web::EventType::CALL, call, call, tombala::web::PrizeKind::FIRST_CINKO, {}});
   }
   _exit(0);
+}
+
+// The most bytes one call of a night of ten games (seeds 1 to 10, the default prizes, a room by
+// claims, every prize given to the cards that meet it) sends every stream over `cardCount`
+// cards made as tombala makes them: the call's events and the state frame after them; and
+// the largest state frame alone.
+struct CallBytes {
+  std::size_t call = 0;
+  std::size_t state = 0;
+};
+CallBytes mostBytesOfACall(int cardCount) {
+  namespace call = tombala::call;
+  std::stringstream text;
+  for (int card = 0; card < cardCount; ++card) tombala::makeCard(text);
+  call::CardSet cards;
+  tombala::cardfile::CardReader reader(text, "bench");
+  for (tombala::cardfile::Card card{}; reader.next(card);) cards.add(card);
+  call::RoomRules rules;
+  rules.claims = true;
+  // Played without claims, to find each call's winners; shown as the room by claims sees it.
+  call::Game game(std::move(cards));
+  std::vector<std::vector<call::Prize>> earlier;
+  CallBytes most;
+  for (int number = 1; number <= 10; ++number) {
+    if (number > 1) {
+      earlier.push_back(game.prizes());
+      game = call::gameAfter(game, tombala::defaultPrizes());
+    }
+    const call::CallOrder order = call::callOrder(static_cast<std::uint64_t>(number));
+    for (std::size_t at = 0; at < order.size() && !game.isOver(); ++at) {
+      const std::vector<call::Prize> prizes = game.call(order[at]);
+      std::size_t bytes = tombala::web::toJson({tombala::web::EventType::CALL,
+                                                game.callCount(),
+                                                order[at],
+                                                tombala::PrizeKind::FIRST_CINKO,
+                                                {}})
+                              .size();
+      std::vector<int> news;
+      for (const call::Prize& prize : prizes) {
+        std::vector<int> printed;
+        for (const int index : prize.cards) printed.push_back(index + 1);
+        bytes += tombala::web::toJson({tombala::web::EventType::PRIZE, game.callCount(), 0,
+                                       prize.kind, printed, prize.place, 1})
+                     .size();
+        news.push_back(prize.place);
+      }
+      call::NightShown night;
+      night.game = number;
+      night.earlier = earlier;
+      night.news = news;
+      night.claims = true;
+      const call::ScreenState state = call::screenState(game, night);
+      const auto now = std::chrono::steady_clock::now();
+      const std::string frame =
+          call::stateJson(call::TimerState::RUNNING, now, std::nullopt, now,
+                          call::ClaimsShown{number, game.claimablePlaces(game.callCount())},
+                          call::ScreenShown{call::screenJson(state), now});
+      most.state = std::max(most.state, frame.size());
+      most.call = std::max(most.call, bytes + frame.size());
+    }
+  }
+  return most;
 }
 
 }  // namespace
@@ -118,5 +189,11 @@ int main(int argc, char** argv) {
               percentile(pages, 1.0));
   std::printf("server peak resident memory: %.1f MiB\n",
               static_cast<double>(usage.ru_maxrss) / 1024.0);
+  constexpr int NIGHT_CARDS = 100'000;
+  const CallBytes most = mostBytesOfACall(NIGHT_CARDS);
+  std::printf(
+      "a call's events and state frame, ten games over %d cards: at most %zu bytes "
+      "(the state frame at most %zu)\n",
+      NIGHT_CARDS, most.call, most.state);
   return 0;
 }

@@ -23,13 +23,13 @@
 #include "game.h"
 #include "game_log.h"
 #include "game_text.h"
+#include "log_cards.h"
 #include "machine_address.h"
 #include "messages.h"
 #include "plain_view.h"
 #include "screen_view.h"
 #include "secret_file.h"
 #include "session.h"
-#include "shell_word.h"
 #include "speech.h"
 #include "stop_signal.h"
 #include "web_view.h"
@@ -50,22 +50,6 @@ std::string defaultLogName() {
   char text[64];
   std::strftime(text, sizeof text, "tombala-game-%Y-%m-%d-%H%M%S.log", &local);
   return text;
-}
-
-// The cards of a card file and their set code.
-struct LoadedCards {
-  CardSet cards;
-  std::string setCode;
-};
-
-// The cards of `path`, or why they cannot be read (readCardFile).
-Result<LoadedCards> loadCards(const std::string& path) {
-  LoadedCards loaded;
-  const Result<CardFileSummary> summary =
-      readCardFile(path, [&loaded](const cardfile::Card& card) { loaded.cards.add(card); });
-  if (!summary) return Failure{summary.error()};
-  loaded.setCode = summary->setCode;
-  return loaded;
 }
 
 // The secret of the keys of the card file `cards` (as given) of set `setCode` into `info`, when
@@ -316,25 +300,8 @@ int resumeGame(const CallRequest& request) {
   if (!opened) return fail(opened.error());
   GameLogWriter* log = &opened->log;
   std::string cardFile;
-  const CardLoader loader = [&](const LogHeader& header) -> Result<CardSet> {
-    if (header.cardFile.empty()) {
-      if (request.cards.empty()) return CardSet{};
-      return Failure{
-          fill(tr("the game in {1} was started without a card file; resume it without one"),
-               {tombala::quoted(logPath)})};
-    }
-    cardFile = request.cards.empty() ? header.cardFile : request.cards;
-    Result<LoadedCards> read = loadCards(cardFile);
-    if (!read) return Failure{read.error()};
-    const std::string& setCode = read->setCode;
-    if (setCode != header.setCode) {
-      return Failure{fill(tr("the card file {1} is set {2}, but the game in {3} was played with "
-                             "set {4} ({5}); give that card file: tombala-call --resume {6} CARDS"),
-                          {tombala::quoted(cardFile), setCode, tombala::quoted(logPath),
-                           header.setCode, tombala::quoted(header.cardFile), shellWord(logPath)})};
-    }
-    return std::move(read->cards);
-  };
+  const std::string option = "--resume";
+  const CardLoader loader = logCardLoader(option, logPath, request.cards, cardFile);
   Result<LoadedGame> load = loadGameLog(opened->text, logPath, loader);
   if (!load) return fail(load.error());
   LoadedGame& loaded = *load;

@@ -10,6 +10,7 @@
 #include "address.h"
 #include "language.h"
 #include "prize_kind.h"
+#include "report_format.h"
 #include "room_rules.h"
 
 namespace tombala::call {
@@ -33,6 +34,8 @@ struct CallRequest {
   std::string voice;                  // --voice: the folder of recordings; empty: espeak-ng alone
   std::optional<int> voiceRate;       // --voice-rate in words a minute; nothing: espeak-ng's pace
   std::optional<Language> alsoSay;    // --also-say: each call again in this language
+  std::string report;                 // --report: the log to print the night's record of
+  report::ReportFormat reportFormat = report::ReportFormat::TEXT;  // --format
 };
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a

@@ -17,6 +17,7 @@
 #include "messages.h"
 #include "prize_kind.h"
 #include "program_main.h"
+#include "report_mode.h"
 #include "result.h"
 #include "speech.h"
 #include "wording.h"
@@ -126,6 +127,19 @@ CLI::Validator voiceFolder() {
                         {tombala::quoted(text)});
           },
           ""};
+}
+
+// --format's "text", "csv" or "json", read into `format` as it is checked.
+CLI::Validator reportFormatInto(tombala::report::ReportFormat& format) {
+  return CLI::Validator(
+      [&format](const std::string& text) -> std::string {
+        if (const auto named = tombala::report::reportFormatNamed(text)) {
+          format = *named;
+          return {};
+        }
+        return fill(tr("{1} is not text, csv or json"), {tombala::quoted(text)});
+      },
+      "");
 }
 
 // What the room's options need of the others: Done, or the Failure that names what is missing.
@@ -311,6 +325,21 @@ int runCommandLine(int argc, char** argv) {
       "--new-keys", request.newKeys,
       tr("with --claims: make the card file's secret of keys when it has none, for a room with "
          "phones only"));
+  auto* reportOption =
+      tombala::needsValue(app.add_option("--report", request.report,
+                                         tr("print the record of the night in this log (the "
+                                            "prizes, their cards and calls, the bogeys and the "
+                                            "scores) and exit; the log is only read, also while "
+                                            "its game is being played")))
+          ->type_name("LOG");
+  auto* formatOption =
+      tombala::needsValue(
+          app.add_option("--format")
+              ->description(tr("with --report: text in the messages' language (the default), "
+                               "csv for a spreadsheet or json")))
+          ->check(reportFormatInto(request.reportFormat))
+          ->type_name("text|csv|json");
+  formatOption->needs(reportOption);
   serveOption->excludes(noServeOption);
   everyOption->excludes(manualOption);
   for (CLI::Option* rule : {claimsOption, lateClaimsOption, markingOption, everyOption,
@@ -338,6 +367,14 @@ int runCommandLine(int argc, char** argv) {
   if (const std::optional<int> ended = tombala::parseCommandLine(app, argc, argv, PROGRAM)) {
     return *ended;
   }
+  // A report takes the log, a card file in place of the one its header names, and the language.
+  for (const CLI::Option* other : app.get_options()) {
+    if (reportOption->count() > 0 && other->count() > 0 && other != reportOption &&
+        other != formatOption && !other->check_name("CARDS") && !other->check_name("--lang")) {
+      return tombala::reportMistake(PROGRAM,
+                                    fill(tr("{1} excludes {2}"), {"--report", other->get_name()}));
+    }
+  }
   if (everyOption->count() > 0) request.rules.every = every;
   if (!alsoSay.empty()) {
     request.alsoSay = tombala::languageNamed(alsoSay);
@@ -357,6 +394,7 @@ int runCommandLine(int argc, char** argv) {
   }
   if (!language.empty()) request.language = tombala::languageNamed(language);
   if (!request.numbers.empty()) return checkNumbers(request);
+  if (!request.report.empty()) return reportNight(request);
   if (!request.resume.empty()) return resumeGame(request);
   return newGame(request);
 }

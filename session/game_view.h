@@ -86,6 +86,9 @@ class GameView {
   virtual void claimed(const Game& game, std::span<const Prize> prizes) = 0;
   // `cards` (indices from 0, ascending) were taken out of play.
   virtual void dropped(const Game& game, const std::vector<int>& cards) = 0;
+  // A claim from card `index`'s phone was a bogey (logged; the game unchanged). A view that
+  // keeps no scores keeps this default, which does nothing.
+  virtual void bogeyMade(const Game& /*game*/, int /*index*/) {}
   // The night's next game began: `game` is new (no call, the cards in play as the game before
   // ended), opened as `opening`; with `abandoned`, the game before ended unfinished (its
   // prizes stay won).

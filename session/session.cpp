@@ -35,6 +35,8 @@ void showChange(GameView& view, const Game& game, const EventChange& change) {
       view.nextGame(game, change.opening, change.abandoned);
       break;
     case EventKind::BOGEY:
+      view.bogeyMade(game, change.cards.front());
+      break;
     case EventKind::END:
     case EventKind::NAME:
       break;
@@ -257,9 +259,11 @@ GameSession::Woke GameSession::settleClaims(std::vector<ClaimToSettle> claims) {
     return Woke::FAILED;
   }
   for (Settled& one : settled) {
-    if (one.holds) {
-      for (const EventChange& change : one.changes) showEvent(change);
-    } else {
+    // A bogey changes only the night's scores, which the views are told of too.
+    for (const EventChange& change : one.changes) {
+      if (one.holds || change.kind == EventKind::BOGEY) showEvent(change);
+    }
+    if (!one.holds) {
       show([&](GameView& view) { view.told(one.message); });
     }
     if (one.answer) one.answer({one.holds, one.message});

@@ -116,7 +116,7 @@ constexpr std::array TEXTS{
     PageText{"abandoned", trLater("Game {G} was abandoned"), true},
     PageText{"night-over", trLater("The night is over"), true},
     // TRANSLATORS: the title of the list of every card's prizes over the night's games.
-    PageText{"night-scores", trLater("The night's scores")},
+    PageText{"night-scores", trLater("The night's scores"), true},
     // TRANSLATORS: one prize of a card's night: {PRIZE} its name, {G} the game's number.
     PageText{"prize-in-game", trLater("{PRIZE} in game {G}"), true},
     // TRANSLATORS: on a card's page: {PRIZES} its prizes over the night ("First çinko in game
@@ -146,6 +146,12 @@ constexpr std::array TEXTS{
     PageText{"claim-sent", trLater("Claim sent, the caller checks it…"), true},
     PageText{"too-many-claims", trLater("Too many claims: wait a moment."), true},
     PageText{"claim-failed", trLater("The claim did not reach the caller. Try again."), true},
+    // TRANSLATORS: the title of the night's scores on the board while the night goes on.
+    PageText{"night-scores-so-far", trLater("The night's scores so far"), true},
+    // TRANSLATORS: in a card's line of the night's scores: its claims that did not hold.
+    PageText{"one-bogey", trLater("1 bogey"), true},
+    // TRANSLATORS: {N} is how many of the card's claims did not hold, 2 or more.
+    PageText{"bogeys", trLater("{N} bogeys"), true},
 };
 
 }  // namespace

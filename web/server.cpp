@@ -109,6 +109,21 @@ struct Server::Impl {
   // sent that many yet.
   StateJson state;
   std::size_t states = 0;
+  // The latest state's frame as made at `stateFrameAt`, shared by the streams sent it within a
+  // tenth of a second after (the times in it are tenths), so that a full room makes it once.
+  std::shared_ptr<const std::string> stateFrameMade;
+  std::size_t stateFrameOf = 0;  // the `states` it was made for
+  std::chrono::steady_clock::time_point stateFrameAt{};
+  std::shared_ptr<const std::string> stateFrame(std::chrono::steady_clock::time_point now) {
+    if (!stateFrameMade || stateFrameOf != states ||
+        now - stateFrameAt >= std::chrono::milliseconds(100)) {
+      stateFrameMade =
+          std::make_shared<const std::string>("event: state\ndata: " + state(now) + "\n\n");
+      stateFrameOf = states;
+      stateFrameAt = now;
+    }
+    return stateFrameMade;
+  }
 
   std::atomic<int> connectionsSeen{0};
   std::atomic<int> streamsSeen{0};
@@ -222,8 +237,8 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
   void addState() {
     if (statesSent_ == server_.states || !server_.state) return;
     statesSent_ = server_.states;
-    stateFrame_ = "event: state\ndata: " + server_.state(std::chrono::steady_clock::now()) + "\n\n";
-    buffers_.emplace_back(asio::buffer(stateFrame_));
+    stateFrame_ = server_.stateFrame(std::chrono::steady_clock::now());
+    buffers_.emplace_back(asio::buffer(*stateFrame_));
   }
 
   // A client that goes away (or sends anything) ends its stream at once.
@@ -274,7 +289,7 @@ class Server::Impl::Stream : public std::enable_shared_from_this<Stream> {
   Clock::time_point lastSent_ = Clock::now();
   std::size_t waiting_ = 0;
   std::size_t statesSent_ = 0;
-  std::string stateFrame_;
+  std::shared_ptr<const std::string> stateFrame_;
   std::vector<asio::const_buffer> buffers_;
   std::array<char, 64> readBuffer_{};
 };

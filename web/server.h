@@ -212,7 +212,8 @@ class Server {
   // to every open stream now, and to each stream that opens later after the events it
   // catches up on; only the latest one counts, and a stream backed up gets that one only.
   // `json` is called on the server's thread, so it must hold its values (no reference to
-  // the game) and must not throw. Safe from any thread.
+  // the game) and must not throw; the streams sent the state within a tenth of a second share
+  // one call's frame. Safe from any thread.
   using StateJson = std::function<std::string(std::chrono::steady_clock::time_point now)>;
   void postState(StateJson json);
 

@@ -85,13 +85,38 @@ void WebView::replayHistory() {
   });
   history_.reset();
   gameNumber_ = night.opening.number;
-  showClaims(night.game);
+  // What the run before told is no news to this one.
+  bannerEnds_ = {};
+  showScreen(night.game);
 }
 
-void WebView::showClaims(const Game& game) {
-  if (!game.rules().claims) return;
-  claims_ = ClaimsShown{gameNumber_, game.claimablePlaces(game.callCount())};
+void WebView::showScreen(const Game& game) {
+  prizesShown_ = game.prizes();
+  NightShown night;
+  night.game = gameNumber_;
+  night.earlier = earlier_;
+  night.bogeys = bogeys_;
+  night.news = news_;
+  night.claims = game.rules().claims;
+  night.nightOver = nightOver_;
+  night.timer = timerState_;
+  shown_ = screenState(game, night);
+  claims_.reset();
+  if (shown_->claimable) claims_ = ClaimsShown{gameNumber_, *shown_->claimable};
+  screen_ = ScreenShown{screenJson(*shown_), bannerEnds_};
   postState();
+}
+
+void WebView::keepNews(EventKind kind, std::span<const Prize> given) {
+  EventChange change;
+  change.kind = kind;
+  change.given.assign(given.begin(), given.end());
+  news_ = newsAfter(std::move(news_), change);
+  if (!given.empty()) {
+    bannerEnds_ = std::chrono::steady_clock::now() + BANNER_SECONDS;
+  } else if (kind == EventKind::CALL || kind == EventKind::UNDO) {
+    bannerEnds_ = {};
+  }
 }
 
 void WebView::opened(const Game& game, const SessionInfo& info) {
@@ -101,7 +126,7 @@ void WebView::opened(const Game& game, const SessionInfo& info) {
     gameNumber_ = info.opening.number;
     postOpening(info.opening);
     postInPlay(game);
-    showClaims(game);
+    showScreen(game);
   }
   const std::lock_guard lock(cardsMutex_);
   cards_ = game.cards();
@@ -114,29 +139,35 @@ void WebView::nextGame(const Game& game, const GameOpening& opening, bool abando
     server_.post(event);
   }
   postOpening(opening);
+  earlier_.push_back(std::move(prizesShown_));
   gameNumber_ = opening.number;
-  showClaims(game);
+  news_.clear();
+  bannerEnds_ = {};
+  showScreen(game);
 }
 
 void WebView::called(const Game& game, std::span<const Prize> prizes) {
   server_.post(
       {web::EventType::CALL, game.callCount(), game.calls().back(), PrizeKind::FIRST_CINKO, {}});
   postPrizes(prizes, game);
-  showClaims(game);
+  keepNews(EventKind::CALL, prizes);
+  showScreen(game);
 }
 
 void WebView::undone(const Game& game, int call, int number, std::span<const Prize> /*takenBack*/,
                      std::span<const Prize> given) {
   server_.post({web::EventType::UNDO, call, number, PrizeKind::FIRST_CINKO, {}});
   postPrizes(given, game);
-  showClaims(game);
+  keepNews(EventKind::UNDO, given);
+  showScreen(game);
 }
 
 void WebView::played(const Game& game, const std::vector<int>& cards,
                      std::span<const Prize> prizes) {
   postCards(web::EventType::PLAY, cards);
   postPrizes(prizes, game);
-  showClaims(game);
+  keepNews(EventKind::PLAY, prizes);
+  showScreen(game);
 }
 
 void WebView::claimed(const Game& game, std::span<const Prize> prizes) {
@@ -149,17 +180,26 @@ void WebView::claimed(const Game& game, std::span<const Prize> prizes) {
                     prize.place, prizeOrdinal(game.prizeList(), prize.place)});
     }
   }
-  showClaims(game);
+  keepNews(EventKind::CLAIM, prizes);
+  showScreen(game);
 }
 
 void WebView::dropped(const Game& game, const std::vector<int>& cards) {
   postCards(web::EventType::DROP, cards);
-  showClaims(game);
+  showScreen(game);
 }
 
-void WebView::closed(const Game& /*game*/, Ending ending) {
-  if (ending == Ending::QUIT)
+void WebView::bogeyMade(const Game& game, int card) {
+  bogeys_.push_back(card);
+  showScreen(game);
+}
+
+void WebView::closed(const Game& game, Ending ending) {
+  if (ending == Ending::QUIT) {
     server_.post({web::EventType::NIGHT_OVER, 0, 0, PrizeKind::FIRST_CINKO, {}});
+    nightOver_ = true;
+    showScreen(game);
+  }
   const std::lock_guard lock(cardsMutex_);
   cards_.reset();
 }
@@ -167,6 +207,11 @@ void WebView::closed(const Game& /*game*/, Ending ending) {
 void WebView::timerChanged(TimerState state, std::chrono::steady_clock::duration left) {
   timerState_ = state;
   timerDue_ = std::chrono::steady_clock::now() + left;
+  // The timer's state is part of what the screens draw too.
+  if (shown_) {
+    shown_->timer = state;
+    screen_->json = screenJson(*shown_);
+  }
   postState();
 }
 
@@ -177,9 +222,9 @@ void WebView::saidAgain(const Game& game) {
 }
 
 void WebView::postState() {
-  server_.postState([state = timerState_, due = timerDue_, again = again_,
-                     claims = claims_](std::chrono::steady_clock::time_point now) {
-    return stateJson(state, due, again, now, claims);
+  server_.postState([state = timerState_, due = timerDue_, again = again_, claims = claims_,
+                     screen = screen_](std::chrono::steady_clock::time_point now) {
+    return stateJson(state, due, again, now, claims, screen);
   });
 }
 
@@ -199,7 +244,8 @@ std::string tenthsText(std::chrono::steady_clock::time_point from,
 std::string stateJson(TimerState state, std::chrono::steady_clock::time_point due,
                       const std::optional<SaidAgain>& again,
                       std::chrono::steady_clock::time_point now,
-                      const std::optional<ClaimsShown>& claims) {
+                      const std::optional<ClaimsShown>& claims,
+                      const std::optional<ScreenShown>& screen) {
   std::string json = timerJson(state, due, now);
   if (again) {
     json.pop_back();
@@ -209,6 +255,11 @@ std::string stateJson(TimerState state, std::chrono::steady_clock::time_point du
   if (claims) {
     json.pop_back();
     json += R"(,"claims":)" + claimsJson(*claims) + "}";
+  }
+  if (screen) {
+    json.pop_back();
+    json += R"(,"screen":)" + screen->json + R"(,"bannerFor":)" +
+            tenthsText(now, screen->bannerEnds) + "}";
   }
   return json;
 }

@@ -14,6 +14,7 @@
 #include "claim_inbox.h"
 #include "game_log.h"
 #include "game_view.h"
+#include "screen_state.h"
 #include "server.h"
 
 namespace tombala::speech {
@@ -37,6 +38,13 @@ struct ClaimsShown {
   int game = 0;
   std::vector<ClaimablePlace> places;
   bool operator==(const ClaimsShown&) const = default;
+};
+
+// What the state frame holds of the screens: screenJson of their state, and when its banner
+// ends at the latest (BANNER_SECONDS after its latest prize came).
+struct ScreenShown {
+  std::string json;
+  std::chrono::steady_clock::time_point bannerEnds{};
 };
 
 class WebView : public GameView {
@@ -75,10 +83,13 @@ class WebView : public GameView {
   void helpShown(const Game& /*game*/) override {}
   void told(std::string_view /*message*/) override {}
   void waiting(const Game& /*game*/) override {}
+  // Keeps card `card`'s bogey for the night's scores the pages show.
+  void bogeyMade(const Game& game, int card) override;
   void closed(const Game& game, Ending ending) override;
   // Posts the timer's state as the server's state frame (web::Server::postState, timerJson),
-  // its time left counted on from now until each stream is sent it. In a game by claims every
-  // event posted is followed by the state frame with the places claimable after it.
+  // its time left counted on from now until each stream is sent it. Every event posted is
+  // followed by the state frame with what the pages draw after it (screenState), and in a
+  // game by claims the places claimable after it.
   void timerChanged(TimerState state, std::chrono::steady_clock::duration left) override;
   // Posts the state frame again with the last call added (stateJson), for the pages that speak
   // to say it again.
@@ -92,8 +103,12 @@ class WebView : public GameView {
   void postInPlay(const Game& game);
   void postOpening(const GameOpening& opening);
   void replayHistory();
-  // In a game by claims: the places claimable now in the state frame, posted again.
-  void showClaims(const Game& game);
+  // What the pages draw of `game` now (screenState, and in a game by claims the places
+  // claimable), posted again in the state frame.
+  void showScreen(const Game& game);
+  // The banner's places after an event of `kind` that gave or joined `given` (newsAfter),
+  // and when the banner ends at the latest.
+  void keepNews(EventKind kind, std::span<const Prize> given);
 
   // Posts stateJson over the timer's latest state and the latest call said again.
   void postState();
@@ -115,6 +130,17 @@ class WebView : public GameView {
   std::optional<SaidAgain> again_;
   std::optional<ClaimsShown> claims_;
   int gameNumber_ = 1;  // the night's game being posted, 1 the first
+  // What the screens draw beside the current game, on the session's thread: the prizes of
+  // each game before it and of the current one as last shown, the card of each bogey of the
+  // night, the banner's places (newsAfter) and when it ends at the latest, and the ends.
+  std::vector<std::vector<Prize>> earlier_;
+  std::vector<Prize> prizesShown_;
+  std::vector<int> bogeys_;
+  std::vector<int> news_;
+  std::chrono::steady_clock::time_point bannerEnds_{};
+  bool nightOver_ = false;
+  std::optional<ScreenState> shown_;
+  std::optional<ScreenShown> screen_;
   web::Server server_;
 };
 
@@ -129,11 +155,14 @@ std::string timerJson(TimerState state, std::chrono::steady_clock::time_point du
 // asked in tenths, rounded down: {"type":"timer","state":"off","again":23,"said":1,"ago":0.0}.
 // A page says the number again when "said" differs from the frame it last saw and "ago" is
 // a few seconds at most, so that a page opened later does not. With `claims`, last,
-// ,"claims":claimsJson(*claims).
+// ,"claims":claimsJson(*claims). With `screen`, last, ,"screen":JSON,"bannerFor":4.5 with the
+// seconds from `now` to screen->bannerEnds in tenths, rounded down and never below 0: a page
+// shows the banner's places for that long, and never once the next call has come.
 std::string stateJson(TimerState state, std::chrono::steady_clock::time_point due,
                       const std::optional<SaidAgain>& again,
                       std::chrono::steady_clock::time_point now,
-                      const std::optional<ClaimsShown>& claims = std::nullopt);
+                      const std::optional<ClaimsShown>& claims = std::nullopt,
+                      const std::optional<ScreenShown>& screen = std::nullopt);
 
 // The places a card's page may show a claim button for, on one line, the cards as printed (1
 // the first): {"game":1,"places":[{"place":1,"kind":"early-five","winners":[3,8]},

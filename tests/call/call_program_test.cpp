@@ -1492,8 +1492,8 @@ TEST_F(CallProgramTest, TheBoardsTimerIsPausedUntilGoAsTheTerminalSays) {
   ASSERT_TRUE(listensWithin(port, std::chrono::seconds(20)));
   Client events(static_cast<unsigned short>(std::stoi(port)));
   ASSERT_TRUE(events.send(get("/events")));
-  const std::string opened = events.readUntil(R"("state":"paused"})");
-  EXPECT_NE(opened.find("event: state\ndata: {\"type\":\"timer\",\"state\":\"paused\"}"),
+  const std::string opened = events.readUntil(R"("state":"paused",)");
+  EXPECT_NE(opened.find("event: state\ndata: {\"type\":\"timer\",\"state\":\"paused\","),
             std::string::npos)
       << opened;
   EXPECT_EQ(opened.find(R"("state":"running")"), std::string::npos) << opened;
@@ -1501,8 +1501,8 @@ TEST_F(CallProgramTest, TheBoardsTimerIsPausedUntilGoAsTheTerminalSays) {
   const std::string going = events.readUntil(R"("state":"running","in":)");
   EXPECT_NE(going.find(R"("state":"running","in":)"), std::string::npos) << going;
   game.type("pause\n");
-  const std::string paused = events.readUntil(R"("state":"paused"})");
-  EXPECT_NE(paused.find(R"("state":"paused"})"), std::string::npos) << paused;
+  const std::string paused = events.readUntil(R"("state":"paused",)");
+  EXPECT_NE(paused.find(R"("state":"paused",)"), std::string::npos) << paused;
   game.type("quit\n");
 }
 

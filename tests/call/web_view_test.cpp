@@ -193,23 +193,34 @@ TEST(WebViewTest, TheTimersStateComesAfterTheEventsWithoutAnId) {
   early.readUntil("id: 2\ndata: ");
   early.readUntil("\n\n");
   view.timerChanged(call::TimerState::RUNNING, std::chrono::seconds(8));
-  const std::string sent = early.readUntil("}\n\n");
+  // After the state frame that follows the opening's events, the timer's.
+  std::string sent = early.readUntil(R"("state":"running")");
+  sent += early.readUntil("}\n\n");
   EXPECT_NE(sent.find("event: state\ndata: {\"type\":\"timer\",\"state\":\"running\",\"in\":"),
             std::string::npos)
       << sent;
   EXPECT_EQ(sent.find("id:"), std::string::npos) << sent;
   view.timerChanged(call::TimerState::PAUSED, {});
-  EXPECT_NE(early.readUntil("}\n\n").find(R"(data: {"type":"timer","state":"paused"})"),
+  EXPECT_NE(early.readUntil("}\n\n").find(R"(data: {"type":"timer","state":"paused",)"),
             std::string::npos);
   drive(view, game, {LogEvent::call(7)});
   Client late(view.port());
   late.send(get("/events"));
-  const std::string caught = late.readUntil(R"("state":"paused"})");
+  std::string caught = late.readUntil(R"("state":"paused")");
+  caught += late.readUntil("}\n\n");
   const std::string callFrame = "id: 3\ndata: {\"type\":\"call\",\"call\":1,\"number\":7}\n\n";
   const std::size_t call = caught.find(callFrame);
   ASSERT_NE(call, std::string::npos) << caught;
-  EXPECT_EQ(caught.substr(call + callFrame.size()),
-            "event: state\ndata: {\"type\":\"timer\",\"state\":\"paused\"}");
+  // The latest state only: the timer's, with what the screens draw after the call.
+  const std::string state =
+      "event: state\ndata: "
+      R"({"type":"timer","state":"paused","screen":{"game":1,"calls":1,)";
+  EXPECT_EQ(caught.substr(call + callFrame.size(), state.size()), state);
+  EXPECT_NE(caught.find(R"("timer":"paused"},"bannerFor":0.0}
+
+)"),
+            std::string::npos)
+      << caught;
   EXPECT_EQ(caught.find("running"), std::string::npos) << caught;
 }
 
@@ -254,7 +265,8 @@ TEST(WebViewTest, AgainComesToTheStreamsAsAStateFrameWithoutAnId) {
   stream.readUntil("id: 3\ndata: ");
   stream.readUntil("\n\n");
   view.saidAgain(game);
-  const std::string first = stream.readUntil("}\n\n");
+  std::string first = stream.readUntil(R"("again":)");
+  first += stream.readUntil("}\n\n");
   EXPECT_NE(first.find("event: state\ndata: "
                        R"({"type":"timer","state":"off","again":23,"said":1,"ago":0.)"),
             std::string::npos)
@@ -305,19 +317,51 @@ TEST(WebViewTest, AGameByClaimsSendsThePlacesClaimableInTheStateFrame) {
          LogEvent::call(41), LogEvent::claim(0, tombala::PrizeKind::FIRST_CINKO, 5)});
   Client stream(view.port());
   stream.send(get("/events"));
-  const std::string sent = stream.readUntil("]}}\n\n");
+  std::string sent = stream.readUntil(R"("bannerFor":)");
+  sent += stream.readUntil("}\n\n");
   const std::string prize = R"(data: {"type":"prize","kind":"first-cinko","place":1,"call":5,)"
                             R"("cards":[1]})"
                             "\n\n";
   const std::size_t at = sent.find(prize);
   ASSERT_NE(at, std::string::npos) << sent;
-  EXPECT_EQ(sent.substr(at + prize.size()),
-            "event: state\ndata: "
-            R"({"type":"timer","state":"off","claims":{"game":1,"places":[)"
-            R"({"place":1,"kind":"first-cinko","winners":[1]},)"
-            R"({"place":2,"kind":"second-cinko","winners":[]},)"
-            R"({"place":3,"kind":"tombala","winners":[]}]}})"
-            "\n\n");
+  const std::string claims =
+      "event: state\ndata: "
+      R"({"type":"timer","state":"off","claims":{"game":1,"places":[)"
+      R"({"place":1,"kind":"first-cinko","winners":[1]},)"
+      R"({"place":2,"kind":"second-cinko","winners":[]},)"
+      R"({"place":3,"kind":"tombala","winners":[]}]},"screen":)";
+  EXPECT_EQ(sent.substr(at + prize.size(), claims.size()), claims);
+  // The claim's place is news: the banner tells it.
+  EXPECT_NE(sent.find(R"("newest":1,"banner":[1],)", at), std::string::npos) << sent;
+}
+
+// The scores the pages draw carry the night: card 1's first çinko of game 1 after the next
+// game opens, and card 2's bogey in game 2, as the session tells them; the next game's frame
+// tells no banner of the game before.
+TEST(WebViewTest, TheStateFrameCarriesTheNightsScoresAcrossItsGames) {
+  WebView view(freePort(), "TEST22", nullptr);
+  call::RoomRules rules;
+  rules.claims = true;
+  Game game(twoCards(), std::nullopt, tombala::defaultPrizes(), rules);
+  view.opened(game, {});
+  drive(view, game,
+        {LogEvent::call(1), LogEvent::call(11), LogEvent::call(21), LogEvent::call(31),
+         LogEvent::call(41), LogEvent::claim(0, tombala::PrizeKind::FIRST_CINKO, 5)});
+  game = call::gameAfter(game, tombala::defaultPrizes());
+  call::GameOpening opening;
+  opening.number = 2;
+  view.nextGame(game, opening, false);
+  drive(view, game, {LogEvent::call(2), LogEvent::bogey(1, tombala::PrizeKind::TOMBALA, 1)});
+  Client stream(view.port());
+  stream.send(get("/events"));
+  std::string sent = stream.readUntil(R"("bannerFor":)");
+  sent += stream.readUntil("}\n\n");
+  EXPECT_NE(sent.find(R"("screen":{"game":2,"calls":1,)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("newest":0,"banner":[],"end":"playing","scores":[{"card":1,"wins":)"
+                      R"([{"game":1,"kind":"first-cinko"}],"bogeys":0},{"card":2,"wins":[],)"
+                      R"("bogeys":1}],"final":false,)"),
+            std::string::npos)
+      << sent;
 }
 
 TEST(WebViewTest, TheGameIsNamedByItsLogOrAnewForALogOfAnEarlierVersion) {

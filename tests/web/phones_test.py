@@ -7,8 +7,9 @@ with what the row still needs, then holding on the board and the other phone, a 
 the scores; then with --marking self --late-claims, the taps kept across a reload and forgotten at
 the next game, and a card joining a prize on its call; then, by hand with --prizes
 early-five,tombala, a tie of early five shared by two phones each by its own button, a third card
-joining it in the grace after the next call, told on the board and every phone, and a press
-repeated while its claim waits sending one claim. The board at the prize and card 17's phone
+joining it in the grace after the next call, told on the board (as a band below the number just
+called, and on a board opened then) and every phone until the call after, the bogey in the
+board's scores, and a press repeated while its claim waits sending one claim. The board at the prize and card 17's phone
 with its buttons and answer, and card 2's phone during the tie, are looked at in screens/.
 
 Usage: phones_test.py TOMBALA_CALL DATA_FOLDER SCREENSHOT_FOLDER. Exits 77 (skipped) when
@@ -322,7 +323,20 @@ def check_ties(folder, cards):
         check(wait_for(board, "!document.getElementById('banner').hidden && "
                               "document.querySelector('#banner .win .cards').textContent == "
                               "'Card 1Card 3Card 4'"), "the board's banner tells the grace's claim")
+        check(board.execute_script(
+            "const e = document.getElementById('latest'); const r = e.getBoundingClientRect();"
+            "return e.textContent == '90' && document.elementFromPoint(r.left + r.width / 2, "
+            "r.top + r.height / 2) === e"), "the grace's banner leaves call 14's number in view")
         board.save_screenshot(os.path.join(SCREENS, "phones-board-grace-1920x1080.png"))
+        # A board opened now draws the same banner, from the caller's state.
+        late = browser(1920, 1080)
+        try:
+            late.get(base + "/")
+            check(wait_for(late, "!document.getElementById('banner').hidden && "
+                                 "document.querySelector('#banner .win .cards').textContent == "
+                                 "'Card 1Card 3Card 4'"), "a board opened after the claim shows its banner")
+        finally:
+            late.quit()
         check(wait_for(phones[2], "!document.getElementById('news').hidden && "
                                   "document.getElementById('news').textContent == "
                                   "'Early five: Card 1, Card 3, Card 4'"),
@@ -332,6 +346,18 @@ def check_ties(folder, cards):
         check(wait_for(phones[2], "[...document.querySelectorAll('#claims button.claim')]"
                                   ".map((b) => b.dataset.prize).join() == 'tombala'"),
               "the early five's button gone after call 14")
+        check(board.execute_script("return JSON.stringify(nightScores())") ==
+              '[{"card":1,"wins":[{"game":1,"kind":"early-five"}],"bogeys":0},'
+              '{"card":2,"wins":[],"bogeys":1},'
+              '{"card":3,"wins":[{"game":1,"kind":"early-five"}],"bogeys":0},'
+              '{"card":4,"wins":[{"game":1,"kind":"early-five"}],"bogeys":0}]',
+              "the board has the night's scores from the caller, card 2's bogey among them")
+        # The next call ends the grace's band at once, on the board and on the phones.
+        call_number(caller, 89)
+        check(wait_for(board, "game.calls.length == 15 && document.getElementById('banner').hidden")
+              and wait_for(phones[2], "game.calls.length == 15 && "
+                                      "document.getElementById('news').hidden"),
+              "call 15 ends the band and the news")
     finally:
         for driver in [board, *phones.values()]:
             driver.quit()

@@ -4,20 +4,18 @@
 //   calls K      post the game's events through call K (and the prizes it plays for)
 //   undo         take the last call back (the next "calls" calls it again)
 //   play N, drop N   put card N in play or take it out
-//   prize KIND PLACE N   card N wins the prize at PLACE (a kind's id) on the last call
 //   next [LIST]  open the next game of the night for LIST (default prizes without), calling
 //                the seeded order again from its first call
 //   abandon      the host gives the game up;  night-over   the night ends
 //   key N        prints "key K7Q2-M9XD", card N's key (as printed) in a room with claims
 //   timer running S, timer paused, timer off   post the caller's timer state (S seconds to the
 //                next call), as a state frame without an id
-// In a room with claims the state frame after each command holds the places claimable now
-// too, as the caller works them out (call::claimablePlaces) from the prizes posted.
-// Every game opens with its game event and a play of every card. A game's seeded prizes are
-// posted for the kinds its list holds, each at its place there. It prints "port P" once
-// listening and "events E" (the events posted so far) after each command; the end of the
-// input or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME [ROOM]]]]
-// (PORT 0 picks a free port; a language makes /say/ speak and the pages use it; CARDFILE
+// The game is the caller's own (call::Game) on the cards, giving its prizes by itself; the state
+// frame after each command holds what the pages draw (call::screenState), in a room with claims
+// the places claimable now too. Every game opens with its game event and a play of every card.
+// It prints "port P" once listening and "done N" (the commands done so far) after each command;
+// the end of the input or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME
+// [ROOM]]]] (PORT 0 picks a free port; a language makes /say/ speak and the pages use it; CARDFILE
 // names another reference card file than seed-1-40-cards.txt; GAME is the night's name,
 // "game 1" without it; ROOM "claims" takes claims, "taps" has the players mark, "claims+taps"
 // both). With claims the keys are those of a fixed secret (32 bytes of 7), the phones' tokens
@@ -34,6 +32,7 @@
 #include "card_key.h"
 #include "card_token.h"
 #include "messages.h"
+#include "screen_state.h"
 #include "server.h"
 #include "speech.h"
 #include "synthetic_game.h"
@@ -43,119 +42,133 @@ namespace {
 
 using tombala::PrizeKind;
 using tombala::PrizeList;
+using tombala::call::LogEvent;
 using tombala::web::EventType;
 using tombala::web::GameEvent;
 
-// Posts the night's events to `server`, keeping this game's own to undo them.
+// Plays the night on a game of the caller's rules over the seeded calls, and posts its events
+// to `server` as the caller's web view does, each followed by the state frame of what the
+// pages draw (call::screenState).
 class Night {
  public:
-  Night(tombala::web::Server& server, const tombala::testing::SyntheticGame& game)
-      : server_(server), game_(game) {}
+  Night(tombala::web::Server& server, const tombala::testing::SyntheticGame& seeded, bool claims)
+      : server_(server), claims_(claims), game_(tombala::call::CardSet()) {
+    for (const tombala::cardfile::Card& card : seeded.cards) cards_.add(card);
+    for (const GameEvent& event : seeded.events) {
+      if (event.type == EventType::CALL) order_.push_back(event.number);
+    }
+  }
 
   void open(const PrizeList& prizes) {
+    if (number_ > 0) earlier_.push_back(game_.prizes());
     ++number_;
-    prizes_ = prizes;
-    posted_.clear();
-    seeded_ = 1;  // the seeded play of every card is posted as the game's own below
-    won_.assign(prizes.size(), false);
+    game_ = tombala::call::Game(tombala::call::CardSet(cards_), std::nullopt, prizes);
+    news_.clear();
+    abandoned_ = false;
     GameEvent opening{EventType::GAME, 0, 0, PrizeKind::FIRST_CINKO, {}};
     opening.game = number_;
     opening.prizes = prizes;
-    post(opening, false);
-    post(game_.events.front(), true);
+    server_.post(opening);
+    GameEvent play{EventType::PLAY, 0, 0, PrizeKind::FIRST_CINKO, {}};
+    for (int card = 1; card <= cards_.size(); ++card) play.cards.push_back(card);
+    server_.post(play);
   }
 
   void callThrough(int calls) {
-    for (const std::size_t end = game_.eventsThroughCall(calls); seeded_ < end; ++seeded_) {
-      GameEvent event = game_.events[seeded_];
-      if (event.type == EventType::PRIZE) {
-        event.place = openPlace(event.prize);
-        if (event.place == 0) continue;
-      }
-      post(event, true);
+    while (game_.callCount() < calls && !game_.isOver()) {
+      show(game_.apply(LogEvent::call(order_[static_cast<std::size_t>(game_.callCount())])));
     }
   }
 
   void undo() {
-    while (!posted_.empty() && posted_.back().type != EventType::CALL) {
-      if (posted_.back().type == EventType::PRIZE)
-        won_[static_cast<std::size_t>(posted_.back().place - 1)] = false;
-      posted_.pop_back();
-    }
-    if (posted_.empty()) return;
-    GameEvent undo = posted_.back();
-    posted_.pop_back();
-    undo.type = EventType::UNDO;
-    post(undo, false);
-    // The next "calls" calls it again, with its prizes.
-    while (seeded_ > 0 && game_.events[seeded_ - 1].type != EventType::CALL) --seeded_;
-    if (seeded_ > 1) --seeded_;
-  }
-
-  void prize(PrizeKind kind, int place, int card) {
-    int call = 0;
-    for (const GameEvent& event : posted_) {
-      if (event.type == EventType::CALL) call = event.call;
-    }
-    GameEvent event{EventType::PRIZE, call, 0, kind, {card}};
-    event.place = place;
-    if (place >= 1 && place <= static_cast<int>(won_.size()))
-      won_[static_cast<std::size_t>(place - 1)] = true;
-    post(event, true);
+    if (game_.callCount() > 0) show(game_.apply(LogEvent::undo()));
   }
 
   void cards(EventType type, int card) {
-    post({type, 0, 0, PrizeKind::FIRST_CINKO, {card}}, false);
+    const std::vector<int> index{card - 1};
+    show(game_.apply(type == EventType::PLAY ? LogEvent::play(index) : LogEvent::drop(index)));
   }
 
   void end(EventType type) {
     GameEvent event{type, 0, 0, PrizeKind::FIRST_CINKO, {}};
     event.game = number_;
-    post(event, false);
+    server_.post(event);
+    (type == EventType::ABANDONED ? abandoned_ : nightOver_) = true;
   }
 
-  long long total() const { return total_; }
+  void timer(tombala::call::TimerState state, std::chrono::steady_clock::time_point due) {
+    timer_ = state;
+    due_ = due;
+  }
 
-  // The places a claim can win after the events posted, as the caller's state frame holds them.
-  tombala::call::ClaimsShown claimsShown() const {
-    std::vector<tombala::call::Prize> won;
-    int call = 0;
-    for (const GameEvent& event : posted_) {
-      if (event.type == EventType::CALL) call = event.call;
-      if (event.type != EventType::PRIZE) continue;
-      std::vector<int> cards;
-      for (const int card : event.cards) cards.push_back(card - 1);
-      won.push_back({event.prize, event.call, cards, event.place});
-    }
-    return {number_, tombala::call::claimablePlaces(prizes_, won, call)};
+  // Tells no banner until the next prize.
+  void forgetNews() { bannerEnds_ = {}; }
+
+  // Posts the state frame of what the pages draw now.
+  void postState() {
+    tombala::call::NightShown night;
+    night.game = number_;
+    night.earlier = earlier_;
+    night.news = news_;
+    night.claims = claims_;
+    night.abandoned = abandoned_;
+    night.nightOver = nightOver_;
+    night.timer = timer_;
+    const tombala::call::ScreenState state = tombala::call::screenState(game_, night);
+    std::optional<tombala::call::ClaimsShown> claims;
+    if (state.claimable) claims = tombala::call::ClaimsShown{number_, *state.claimable};
+    const tombala::call::ScreenShown screen{tombala::call::screenJson(state), bannerEnds_};
+    server_.postState(
+        [timer = timer_, due = due_, claims, screen](std::chrono::steady_clock::time_point now) {
+          return tombala::call::stateJson(timer, due, std::nullopt, now, claims, screen);
+        });
   }
 
  private:
-  // The first place of the list for `kind` that is still open, or 0.
-  int openPlace(PrizeKind kind) {
-    for (std::size_t place = 0; place < prizes_.size(); ++place) {
-      if (prizes_[place] == kind && !won_[place]) {
-        won_[place] = true;
-        return static_cast<int>(place) + 1;
-      }
-    }
-    return 0;
+  static std::vector<int> printed(const std::vector<int>& cards) {
+    std::vector<int> numbers;
+    numbers.reserve(cards.size());
+    for (const int index : cards) numbers.push_back(index + 1);
+    return numbers;
   }
 
-  void post(const GameEvent& event, bool own) {
-    server_.post(event);
-    if (own) posted_.push_back(event);
-    ++total_;
+  void show(const tombala::call::EventChange& change) {
+    using tombala::call::EventKind;
+    if (change.kind == EventKind::CALL || change.kind == EventKind::UNDO) {
+      server_.post({change.kind == EventKind::CALL ? EventType::CALL : EventType::UNDO,
+                    change.call,
+                    change.number,
+                    PrizeKind::FIRST_CINKO,
+                    {}});
+    } else {
+      server_.post({change.kind == EventKind::PLAY ? EventType::PLAY : EventType::DROP, 0, 0,
+                    PrizeKind::FIRST_CINKO, printed(change.cards)});
+    }
+    for (const tombala::call::Prize& prize : change.given) {
+      server_.post({EventType::PRIZE, game_.callCount(), 0, prize.kind, printed(prize.cards),
+                    prize.place, tombala::prizeOrdinal(game_.prizeList(), prize.place)});
+    }
+    news_ = tombala::call::newsAfter(std::move(news_), change);
+    if (!change.given.empty()) {
+      bannerEnds_ = std::chrono::steady_clock::now() + tombala::call::BANNER_SECONDS;
+    } else if (change.kind == EventKind::CALL || change.kind == EventKind::UNDO) {
+      bannerEnds_ = {};
+    }
   }
 
   tombala::web::Server& server_;
-  const tombala::testing::SyntheticGame& game_;
+  const bool claims_;
+  tombala::call::CardSet cards_;
+  std::vector<int> order_;  // the seeded calls
+  tombala::call::Game game_;
   int number_ = 0;
-  PrizeList prizes_;
-  std::vector<bool> won_;
-  std::vector<GameEvent> posted_;  // this game's calls, prizes and first play
-  std::size_t seeded_ = 0;         // the seeded events taken so far
-  long long total_ = 0;
+  std::vector<std::vector<tombala::call::Prize>> earlier_;
+  std::vector<int> news_;
+  std::chrono::steady_clock::time_point bannerEnds_{};
+  bool abandoned_ = false;
+  bool nightOver_ = false;
+  tombala::call::TimerState timer_ = tombala::call::TimerState::OFF;
+  std::chrono::steady_clock::time_point due_{};
 };
 
 }  // namespace
@@ -215,21 +228,14 @@ int main(int argc, char** argv) {
           return game.cards[static_cast<std::size_t>(number - 1)];
         },
         game.setCode, speaker.get(), options.claims ? desk : tombala::web::ClaimDesk{});
-    Night night(server, game);
+    Night night(server, game, options.claims);
     night.open(tombala::defaultPrizes());
     night.callThrough(std::stoi(argv[2]));
-    // The timer's state and when its next call is due, counted from when each stream is sent it.
-    tombala::call::TimerState timer = tombala::call::TimerState::OFF;
-    std::chrono::steady_clock::time_point due{};
-    const auto postState = [&] {
-      std::optional<tombala::call::ClaimsShown> claims;
-      if (options.claims) claims = night.claimsShown();
-      server.postState([timer, due, claims](std::chrono::steady_clock::time_point now) {
-        return tombala::call::stateJson(timer, due, std::nullopt, now, claims);
-      });
-    };
-    if (options.claims) postState();
+    // As a caller resumed: what it had told before it started is no news.
+    night.forgetNews();
+    night.postState();
     std::cout << "port " << server.port() << std::endl;
+    int done = 0;
     for (std::string line; std::getline(std::cin, line) && line != "quit";) {
       std::istringstream words(line);
       std::string command;
@@ -244,12 +250,6 @@ int main(int argc, char** argv) {
         int card = 0;
         words >> card;
         night.cards(command == "play" ? EventType::PLAY : EventType::DROP, card);
-      } else if (command == "prize") {
-        std::string kind;
-        int place = 0;
-        int card = 0;
-        words >> kind >> place >> card;
-        night.prize(tombala::parsePrizeList(kind).value().front(), place, card);
       } else if (command == "next") {
         std::string list;
         words >> list;
@@ -268,14 +268,15 @@ int main(int argc, char** argv) {
         std::string state;
         std::string seconds = "0";
         words >> state >> seconds;
-        timer = state == "running"  ? tombala::call::TimerState::RUNNING
-                : state == "paused" ? tombala::call::TimerState::PAUSED
-                                    : tombala::call::TimerState::OFF;
-        due = std::chrono::steady_clock::now() +
-              std::chrono::milliseconds(static_cast<long long>(std::stod(seconds) * 1000));
+        night.timer(
+            state == "running"  ? tombala::call::TimerState::RUNNING
+            : state == "paused" ? tombala::call::TimerState::PAUSED
+                                : tombala::call::TimerState::OFF,
+            std::chrono::steady_clock::now() +
+                std::chrono::milliseconds(static_cast<long long>(std::stod(seconds) * 1000)));
       }
-      if (command == "timer" || options.claims) postState();
-      std::cout << "events " << night.total() << std::endl;
+      night.postState();
+      std::cout << "done " << ++done << std::endl;
     }
   } catch (const tombala::web::ServeError& error) {
     std::cerr << "Error: " << error.what() << "\n";

@@ -1,7 +1,7 @@
 // The board: the latest number large, the calls before it, the 90 numbers marked, the game's
-// prizes; each prize as a banner until the next call, the winners and the night's scores
-// across the screen once the game is over, a notice while the caller is gone, and with sound
-// on, every new call and prize spoken (roomSound, game.js).
+// prizes; the caller's banner across the screen while its state frame says (until the next
+// call), the winners and the night's scores once the game is over, a notice while the caller
+// is gone, and with sound on, every new call and prize spoken (roomSound, game.js).
 'use strict';
 
 (() => {
@@ -18,6 +18,7 @@
   const button = document.getElementById('sound');
   const tap = document.getElementById('tap');
   const countdown = document.getElementById('timer');
+  const scoresTitle = document.getElementById('scores-title');
   const announcer = gameAnnouncer(document.getElementById('said'));
   const cells = [];
   for (let number = 1; number <= 90; ++number) cells[number] = document.getElementById('n' + number);
@@ -26,7 +27,7 @@
   const MOST_SCORE_ROWS = 10;
 
   function draw() {
-    const told = announceFallen();
+    const told = drawBanner();
     const calls = game.calls;
     const last = calls.length > 0 ? calls[calls.length - 1] : 0;
     latest.textContent = last > 0 ? String(last) : '\u2013';
@@ -39,7 +40,7 @@
       cells[number].classList.toggle('latest', number === last);
     }
     drawTitle();
-    const newest = game.prizes.length > 0 ? game.prizes[game.prizes.length - 1].place : 0;
+    const newest = newestPlace();
     prizes.replaceChildren(...places().map((place, index) => {
       const won = place.cards.length > 0;
       const item = pairItem(place.name, 'kind', won ? '' : text('still-open'),
@@ -61,14 +62,17 @@
       return item;
     })));
     const scored = nightScores();
-    scores.replaceChildren(...scored.map(([card, won]) =>
-      listItem(text('prize-news', {PRIZE: text('card', {N: card}), CARDS: nightText(won)}))));
+    scores.replaceChildren(...scored.map((score) =>
+      listItem(text('prize-news', {PRIZE: text('card', {N: score.card}), CARDS: nightText(score)}))));
+    const heading = text(scoresFinal() ? 'night-scores' : 'night-scores-so-far');
+    if (scoresTitle.textContent !== heading) scoresTitle.textContent = heading;
     // Two columns, more for a long night, each as wide as its lines and centred together
     // under their heading, filled down first.
     const columns = Math.max(2, Math.ceil(scored.length / MOST_SCORE_ROWS));
     scores.style.setProperty('--rows', String(Math.max(1, Math.ceil(scored.length / columns))));
-    document.getElementById('scores-title').hidden = scores.children.length === 0;
+    scoresTitle.hidden = scores.children.length === 0;
     announcer.after(told);
+    speak.drawn();
   }
 
   // "Card 6, Card 8", each card's name a span of its own that never breaks across lines.
@@ -100,59 +104,50 @@
     title.replaceChildren(...parts);
   }
 
-  // A prize as it falls: its name and the winning cards across the screen until the next
-  // call, for a while at most; the prizes of one call stand together. Only news is told
-  // (isNews): a page that opens or catches up later shows the earlier ones in the list alone.
-  // Gives what the banners say, a sentence a prize, for the status region.
-  let fallen = [];
-  function announceFallen() {
-    const told = new Map();
-    for (const id of fallen) {
-      const prize = game.prizes.find((won) => won.id === id);
-      if (prize && isNews(prize)) {
-        announce(prize);
-        told.set(prize.place, text('prize-news', {
-          PRIZE: prizeName(prize.kind, prize.place, game.list), CARDS: cardList(prize.cards)}));
-      }
+  // The caller's banner: each place it tells now, its name and the winning cards across the
+  // screen, the places of one call standing together. Gives what is new in it since the last
+  // draw, a sentence a place, for the status region.
+  let told = new Map();
+  function drawBanner() {
+    const shown = bannerPlaces();
+    const news = newsSince(told, shown);
+    told = news.told;
+    const key = JSON.stringify(shown);
+    if (banner.dataset.shown !== key) {
+      banner.dataset.shown = key;
+      banner.replaceChildren(...shown.map(win));
+      banner.classList.toggle('several', shown.length > 1);
+      // A place that fell with a call before the latest (a claim in the grace) stands as a band
+      // below the latest number, which it must not hide.
+      banner.classList.toggle('band', shown.some((place) => place.call < game.calls.length));
     }
-    fallen = [];
-    return [...told.values()];
+    banner.hidden = shown.length === 0;
+    return news.fresh.map((place) => text('prize-news', {PRIZE: place.name,
+      CARDS: cardList(place.cards)}));
   }
-  function announce(prize) {
+  function win(place) {
     const item = document.createElement('div');
     item.className = 'win';
     const name = document.createElement('span');
     name.className = 'kind';
-    name.textContent = prizeName(prize.kind, prize.place, game.list);
+    name.textContent = place.name;
     // Each card apart, so that several winners wrap between cards and never inside one.
     const cards = document.createElement('span');
     cards.className = 'cards';
-    cards.append(...prize.cards.map((number) => {
+    cards.append(...place.cards.map((number) => {
       const one = document.createElement('span');
       one.textContent = text('card', {N: number});
       return one;
     }));
     item.append(name, cards);
-    item.dataset.place = String(prize.place);
-    // A card that joins a place on the call shows with its winners in the place's banner.
-    const shown = [...banner.children].find((other) => other.dataset.place === item.dataset.place);
-    if (shown) {
-      shown.replaceWith(item);
-    } else {
-      banner.append(item);
-    }
-    banner.classList.toggle('several', banner.children.length > 1);
-    showForAWhile(banner);
+    item.dataset.place = String(place.place);
+    return item;
   }
 
   const speak = roomSound(button, tap);
 
   function onEvent(event, id) {
-    if (event.type === 'prize') fallen.push(id);
-    // The next number is never hidden: a call (or an undo, or the next game) ends the banner,
-    // and the prize stays told in the list of the game's prizes.
-    if (event.type === 'call' || event.type === 'undo' || event.type === 'game') hideNow(banner);
-    speak(event, id);
+    speak.event(event, id);
   }
 
   // The timer under the latest number: the seconds to the next one, or paused; nothing

@@ -223,8 +223,8 @@ function roomTones(button) {
         (prize) => listItem(text('prize-card', {PRIZE: prizeName(prize.kind, prize.place, game.list),
           K: prize.call}), 'prize'))));
     const scores = nightScores();
-    const ours = scores.find(([number]) => number === card);
-    yourNight.textContent = ours ? text('your-night', {PRIZES: nightText(ours[1])}) : '';
+    const ours = scores.find((score) => score.card === card && score.wins.length > 0);
+    yourNight.textContent = ours ? text('your-night', {PRIZES: nightText(ours)}) : '';
     yourNight.hidden = !ours;
     // The game's end with its winners, or the night's with its scores, until the next game.
     const end = endTitle();
@@ -233,22 +233,24 @@ function roomTones(button) {
     over.hidden = end === '';
     overTitle.textContent = end;
     winners.replaceChildren(...(night.over ?
-      scores.map(([number, prizes]) => listItem(text('prize-news',
-          {PRIZE: text('card', {N: number}), CARDS: nightText(prizes)}), number === card ? 'mine' : '')) :
+      scores.map((score) => listItem(text('prize-news',
+          {PRIZE: text('card', {N: score.card}), CARDS: nightText(score)}),
+      score.card === card ? 'mine' : '')) :
       places().map((place) => listItem(text('prize-news', {PRIZE: place.name,
         CARDS: place.cards.length > 0 ? cardList(place.cards) : text('no-winner')}),
       place.cards.includes(card) ? 'mine' : ''))));
     drawClaims();
     if (announcer.after(told)) tones.play('call');
+    speak.drawn();
   }
 
   // The prizes that a claim may name now, [{kind, name}] by kind, in the list's order: of the
-  // places the caller says a claim can win now, those this card has won no place of the kind
-  // of. None for a card out of play, an abandoned game or the night's end.
+  // places the caller says a claim can win now (none once the game was abandoned or the night
+  // is over), those this card has won no place of the kind of; none for a card out of play.
   function claimablePrizes() {
     const now = claimable.now;
     if (!claims || key === null || rows.length === 0 || !game.inPlay.has(card) ||
-        game.abandoned || night.over || now === null || now.game !== game.number) {
+        night.over || now === null || now.game !== game.number) {
       return [];
     }
     const seen = new Set();
@@ -397,42 +399,33 @@ function roomTones(button) {
     table.hidden = false;
     rows = cellsOf();
   }
-  // A prize as it falls, for a while at the top: who won what, or that this card won. Only
-  // those that are news (isNews) are told, as on the board. Gives what the news says, a sentence
-  // a prize, for the status region.
-  let fallen = [];
+  // The caller's news at the top while its state frame says (until the next call): who won
+  // what, or that this card won, each place once. Gives what is new in it since the last draw,
+  // a sentence a place, for the status region.
+  let told = new Map();
   function tellFallen() {
-    const told = new Map();
-    for (const id of fallen) {
-      const prize = game.prizes.find((won) => won.id === id);
-      if (!prize || !isNews(prize)) continue;
-      const name = prizeName(prize.kind, prize.place, game.list);
-      const ours = prize.cards.includes(card);
-      const item = listItem(ours ? text('you-won', {PRIZE: name}) :
-        text('prize-news', {PRIZE: name, CARDS: cardList(prize.cards)}), ours ? 'mine' : '');
-      item.dataset.place = String(prize.place);
-      // A card that joins a place on the call is told in the place's line.
-      const shown = [...news.children].find((other) => other.dataset.place === item.dataset.place);
-      if (shown) {
-        shown.replaceWith(item);
-      } else {
-        news.append(item);
-      }
+    const shown = bannerPlaces();
+    const fresh = newsSince(told, shown);
+    told = fresh.told;
+    const key = JSON.stringify(shown);
+    if (news.dataset.shown !== key) {
+      news.dataset.shown = key;
+      news.replaceChildren(...shown.map((place) => {
+        const ours = place.cards.includes(card);
+        const item = listItem(ours ? text('you-won', {PRIZE: place.name}) :
+          text('prize-news', {PRIZE: place.name, CARDS: cardList(place.cards)}), ours ? 'mine' : '');
+        item.dataset.place = String(place.place);
+        return item;
+      }));
       news.classList.toggle('mine', news.querySelector('.mine') !== null);
-      showForAWhile(news);
-      told.set(prize.place, item.textContent);
     }
-    fallen = [];
-    return [...told.values()];
+    news.hidden = shown.length === 0;
+    return fresh.fresh.map((place) => [...news.children].find(
+        (item) => item.dataset.place === String(place.place)).textContent);
   }
   function onEvent(event, id) {
-    if (event.type === 'game') {
-      news.hidden = true;
-      news.replaceChildren();
-      claimAnswer.hidden = true;
-    }
-    if (event.type === 'prize') fallen.push(id);
-    speak(event, id);
+    if (event.type === 'game') claimAnswer.hidden = true;
+    speak.event(event, id);
   }
 
   // Last, once every name that draw() reads is set: a page opened without a key draws at once.

@@ -1,7 +1,7 @@
-// The night as the server streams it from /events: every page keeps the same state from the
-// same events (the game being played, the prizes of the games before it), works out from it
-// whether the game is over and the night's scores, and redraws once a frame however many
-// events arrive.
+// The night as the server streams it from /events: every page follows the same events (the
+// game being played, its calls and the cards in play) and draws what the caller decided and
+// sends in its "state" frame (the places and their winners, the banner, the game's end, the
+// night's scores, the places claimable), redrawing once a frame however many arrive.
 'use strict';
 
 // The page's words in the game's language, from the server: text('card', {N: 17}).
@@ -16,19 +16,22 @@ const DEFAULT_PRIZES = ['first-cinko', 'second-cinko', 'tombala'];
 // The game being played, the night's current one.
 const game = {
   calls: [],           // the numbers called, in order
-  prizes: [],          // {game, kind, place, call, cards, id, atCall}, in the order they fell,
-                       // one a place; id is that of its latest event, atCall the calls made
-                       // when it came
+  prizes: [],          // the places won, from the state frame: {kind, place, call, cards}
   inPlay: new Set(),   // the cards in play, as printed; a new game starts with them
   lastId: 0,           // the id of the last event applied
   name: null,          // the game's name (ServerOptions::game), from the stream's opening
   number: 1,           // its place in the night, 1 the first
   list: DEFAULT_PRIZES,  // the kinds it plays for, in the order shown; a kind may repeat
-  abandoned: false,
 };
 
-// The night: the prizes of the games before this one, and whether it has ended.
-const night = {earlier: [], over: false};
+// The night: whether it has ended (its event, or the state frame).
+const night = {over: false};
+
+// What the caller decided the screens draw, from the latest "state" frame's "screen": {game,
+// calls, places: [{place, kind, call, winners}], newest, banner: [place, ...], end, scores:
+// [{card, wins: [{game, kind}], bogeys}], final, timer}, or null before any; and until when
+// (performance.now() milliseconds) its banner stands at the latest.
+const screen = {now: null, bannerUntil: 0};
 
 // The caller's timer, from the stream's latest "state" event (which has no id and is no event
 // of the game): 'off' (no timer, or the game over), 'running' with the next number due at
@@ -59,20 +62,27 @@ function forgetGame() {
   game.lastId = 0;
   game.number = 1;
   game.list = DEFAULT_PRIZES;
-  game.abandoned = false;
-  night.earlier = [];
   night.over = false;
 }
 
-// The first place of the game's list for `kind` that no prize has taken yet, or 0: where a
-// prize event that gives no place falls.
-function openPlace(kind) {
-  const index = game.list.findIndex((listed, at) =>
-    listed === kind && !game.prizes.some((prize) => prize.place === at + 1));
-  return index + 1;
+// The state frame's screen when it is of the game the page follows, else null (a new game's
+// events came before its frame).
+function screenNow() {
+  const now = screen.now;
+  return now !== null && now.game === game.number ? now : null;
 }
 
-function applyEvent(event, id) {
+// Takes in the state frame's `state.screen` and its "bannerFor".
+function takeScreen(state) {
+  screen.now = state.screen || null;
+  screen.bannerUntil = performance.now() + 1000 * (Number(state.bannerFor) || 0);
+  const now = screenNow();
+  game.prizes = now === null ? [] : now.places.filter((place) => place.winners.length > 0)
+      .map(({kind, place, call, winners}) => ({kind, place, call, cards: winners}));
+  if (screen.now !== null && screen.now.end === 'night-over') night.over = true;
+}
+
+function applyEvent(event) {
   switch (event.type) {
     case 'call':
       game.calls.length = event.call - 1;
@@ -80,23 +90,7 @@ function applyEvent(event, id) {
       break;
     case 'undo':
       game.calls.length = Math.min(game.calls.length, event.call - 1);
-      game.prizes = game.prizes.filter((prize) => prize.call < event.call);
       break;
-    case 'prize': {
-      // A place already won gets this event when a card joins it on the same call: the
-      // event names every winner so far, and takes the id, so that the news tells of it.
-      const place = event.place || openPlace(event.kind);
-      const won = game.prizes.find((prize) => prize.place === place);
-      if (won) {
-        won.cards = event.cards;
-        won.id = id;
-        won.atCall = game.calls.length;
-      } else {
-        game.prizes.push({game: game.number, kind: event.kind, place, call: event.call,
-          cards: event.cards, id, atCall: game.calls.length});
-      }
-      break;
-    }
     case 'play':
       event.cards.forEach((card) => game.inPlay.add(card));
       break;
@@ -104,15 +98,10 @@ function applyEvent(event, id) {
       event.cards.forEach((card) => game.inPlay.delete(card));
       break;
     case 'game':
-      night.earlier.push(...game.prizes);
       game.calls = [];
       game.prizes = [];
       game.number = event.game;
       game.list = event.prizes.length > 0 ? event.prizes : DEFAULT_PRIZES;
-      game.abandoned = false;
-      break;
-    case 'abandoned':
-      game.abandoned = true;
       break;
     case 'night-over':
       night.over = true;
@@ -120,11 +109,20 @@ function applyEvent(event, id) {
   }
 }
 
-// Whether a prize is news to tell as it falls: its latest event came after the latest call
-// (one claimed in the grace after the next call counts for the call before), and not with a
-// call since passed, which a page opening later shows in its list alone.
-function isNews(prize) {
-  return prize.atCall === game.calls.length;
+// The places the caller says to tell now, as the banner on the board and the news on the
+// phones: [{place, name, cards, call}] in the order they came, `call` the one it fell with
+// (before the latest for a claim in the grace after the next call); none once their time is
+// up, and none from a frame of a call before the page's latest.
+function bannerPlaces() {
+  const now = screenNow();
+  if (now === null || now.calls !== game.calls.length || performance.now() >= screen.bannerUntil) {
+    return [];
+  }
+  return now.banner.map((place) => {
+    const shown = now.places[place - 1];
+    return {place, name: prizeName(shown.kind, place, game.list), cards: shown.winners,
+      call: shown.call};
+  });
 }
 
 // The name of the prize at `place` of the game's `list`, from the page texts by its kind's
@@ -157,47 +155,59 @@ function gameTitleParts() {
   return {before, names, after};
 }
 
-// Whether the game is over: every place of its list won, or all 90 numbers called.
-function gameOver() {
-  return game.calls.length >= 90 ||
-      game.list.every((kind, index) => game.prizes.some((prize) => prize.place === index + 1));
+// How the caller says the game stands: 'playing', 'over', 'abandoned' or 'night-over'.
+function gameEnd() {
+  if (night.over) return 'night-over';
+  const now = screenNow();
+  return now === null ? 'playing' : now.end;
 }
 
 // What the game's end says, or '' while it goes on.
 function endTitle() {
-  if (night.over) return text('night-over');
-  if (game.abandoned) return text('abandoned', {G: game.number});
-  return gameOver() ? text('game-over', {G: game.number}) : '';
+  switch (gameEnd()) {
+    case 'night-over':
+      return text('night-over');
+    case 'abandoned':
+      return text('abandoned', {G: game.number});
+    case 'over':
+      return text('game-over', {G: game.number});
+  }
+  return '';
 }
 
 // The game's places in the order of its list: {name, cards} with the cards that won it
 // (none while open).
 function places() {
-  return game.list.map((kind, index) => {
-    const prize = game.prizes.find((won) => won.place === index + 1);
-    return {name: prizeName(kind, index + 1, game.list), cards: prize ? prize.cards : []};
-  });
+  const now = screenNow();
+  return game.list.map((kind, index) => ({name: prizeName(kind, index + 1, game.list),
+    cards: now !== null && now.places[index] ? now.places[index].winners : []}));
 }
 
-// The night's scores: [card, [prize, ...]] for every card that won something in any game of
-// the night, ascending by card; each prize {game, kind, place, ...} in the order it fell.
+// The place of the latest prize to fall, 0 before any.
+function newestPlace() {
+  const now = screenNow();
+  return now === null ? 0 : now.newest;
+}
+
+// The night's scores as the caller keeps them: [{card, wins: [{game, kind}], bogeys}] for
+// every card that won or made a bogey, ascending by card; and whether the night is over (not
+// "so far").
 function nightScores() {
-  const scores = new Map();
-  for (const prize of [...night.earlier, ...game.prizes]) {
-    for (const card of prize.cards) {
-      if (!scores.has(card)) scores.set(card, []);
-      scores.get(card).push(prize);
-    }
-  }
-  return [...scores.entries()].sort((a, b) => a[0] - b[0]);
+  return screen.now === null ? [] : screen.now.scores;
+}
+function scoresFinal() {
+  return night.over || (screen.now !== null && screen.now.final);
 }
 
-// A card's prizes over the night: "First çinko in game 1, Corners in game 3", each named by
-// its kind alone (a second Tombala is a Tombala of its game), as the terminal's scores name
-// them, so that the names do not change when the next game begins.
-function nightText(prizes) {
-  return prizes.map((prize) => text('prize-in-game', {G: prize.game,
-    PRIZE: prizeName(prize.kind, 1, [prize.kind])})).join(', ');
+// A card's line of the night's scores: "First çinko in game 1, Corners in game 3, 1 bogey",
+// each prize named by its kind alone (a second Tombala is a Tombala of its game), as the
+// terminal's scores name them, so that the names do not change when the next game begins.
+function nightText(score) {
+  const parts = score.wins.map((win) => text('prize-in-game', {G: win.game,
+    PRIZE: prizeName(win.kind, 1, [win.kind])}));
+  if (score.bogeys === 1) parts.push(text('one-bogey'));
+  if (score.bogeys > 1) parts.push(text('bogeys', {N: score.bogeys}));
+  return parts.join(', ');
 }
 
 // Follows the game: onEvent(event, id) after each new event, draw() once a frame after any.
@@ -236,7 +246,7 @@ function followGame(draw, onEvent) {
     if (!(id > game.lastId)) return;
     game.lastId = id;
     const event = JSON.parse(message.data);
-    applyEvent(event, id);
+    applyEvent(event);
     if (onEvent && id > seenBefore) onEvent(event, id);
     redraw();
   });
@@ -267,11 +277,12 @@ function followGame(draw, onEvent) {
       }
       timer.state = state.state;
       timer.due = performance.now() + 1000 * (Number(state.in) || 0);
-      const claims = state.claims || null;
-      if (JSON.stringify(claims) !== JSON.stringify(claimable.now)) {
-        claimable.now = claims;
-        redraw();
-      }
+      claimable.now = state.claims || null;
+      takeScreen(state);
+      redraw();
+      // Drawn again once the banner's time is up.
+      clearTimeout(screen.bannerTimer);
+      screen.bannerTimer = setTimeout(redraw, Math.max(0, screen.bannerUntil - performance.now()) + 20);
     });
     source.addEventListener('open', () => document.body.classList.remove('offline'));
     // Once the night is over the server is gone for good: nothing waits for it.
@@ -294,20 +305,11 @@ function cardList(cards) {
   return cards.map((card) => text('card', {N: card})).join(', ');
 }
 
-// Shows `element` for several seconds, long enough to be read across a room, then hides it;
-// a later call starts the time again.
-const SHOWN_FOR = 6000;
-function showForAWhile(element) {
-  element.hidden = false;
-  clearTimeout(element.hideTimer);
-  element.hideTimer = setTimeout(() => hideNow(element), SHOWN_FOR);
-}
-
-// Hides `element`, shown by showForAWhile, at once, and empties it.
-function hideNow(element) {
-  clearTimeout(element.hideTimer);
-  element.hidden = true;
-  element.replaceChildren();
+// Which of `places` (bannerPlaces) are news since `before` (what the page told last): those
+// new, and those with more winners; and what to remember as told.
+function newsSince(before, places) {
+  const told = new Map(places.map((place) => [place.place, place.cards.join()]));
+  return {fresh: places.filter((place) => before.get(place.place) !== place.cards.join()), told};
 }
 
 // A list item of two parts, each a span of its class.
@@ -324,8 +326,9 @@ function pairItem(first, firstClass, second, secondClass) {
 }
 
 // The sound button `button` of a page, and `tap`, the large button shown when the browser
-// wants a tap before it plays; gives speak(event, id), to be called with each new event, and
-// says the host's again (`again`) and the game's end the same way.
+// wants a tap before it plays; gives {event(event, id), to be called with each new event, and
+// drawn(), after each draw, which says the game's end as the caller's state tells it}, and
+// says the host's again (`again`) the same way.
 // Browsers play sound only after a tap, so the button turns it on, and off again; the
 // browser keeps the choice across reloads. Each new call and prize is queued and spoken in
 // turn, each to its end. followGame tells only of events new to the page, and ids start
@@ -405,15 +408,25 @@ function roomSound(button, tap) {
     playNext();
   };
   again.hear = (number) => queue('/say/' + number + '.wav');
-  let over = false;  // whether the game was over after the event before
-  return (event, id) => {
-    queue(event.type === 'call' ? '/say/' + event.number + '.wav' :
-      event.type === 'prize' ? '/say/prize/' + id + '.wav' : '');
-    // The game's end once, after the call or prize that ended it.
-    if (gameOver() && !over && (event.type === 'call' || event.type === 'prize')) {
-      queue('/say/game-over.wav');
-    }
-    over = gameOver();
+  // The game's end once, when the caller's state says it came after a call or prize the page
+  // heard; not for a game already over when the page opened.
+  let heard = false;  // a call or prize was heard since the state before
+  let over = null;    // whether the game was over in the state before, null before any
+  return {
+    event: (event, id) => {
+      queue(event.type === 'call' ? '/say/' + event.number + '.wav' :
+        event.type === 'prize' ? '/say/prize/' + id + '.wav' : '');
+      if (event.type === 'call' || event.type === 'prize') heard = true;
+      if (event.type === 'game') over = null;
+    },
+    drawn: () => {
+      const shown = screenNow();
+      if (shown === null || shown.calls !== game.calls.length) return;
+      const now = gameEnd() === 'over';
+      if (now && over === false && heard) queue('/say/game-over.wav');
+      over = now;
+      heard = false;
+    },
   };
 }
 

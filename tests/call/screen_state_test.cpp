@@ -1,0 +1,243 @@
+// What the room's pages draw at each moment of a night: the places and their winners, the
+// places claimable, the banner, the game's end and the scores so far, on hand-made cards.
+#include "screen_state.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "call_test_data.h"
+
+namespace tombala::testing {
+namespace {
+
+using call::CardScore;
+using call::ClaimablePlace;
+using call::GameEnd;
+using call::LogEvent;
+using call::PlaceShown;
+using call::Prize;
+using call::ScreenState;
+using call::TimerState;
+using K = PrizeKind;
+using E = LogEvent;
+
+// Card 0 holds 1 11 21 31 and card 1 holds 2 12 22 32; both hold 41, so both reach five
+// numbers with it, the ninth call below (a tie). Card 2 holds none of the nine.
+call::CardSet threeCards() {
+  call::CardSet cards;
+  cards.add(makeCard({{1, 11, 21, 31, 41}, {45, 55, 65, 75, 85}, {3, 13, 23, 33, 58}}));
+  cards.add(makeCard({{2, 12, 22, 32, 41}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}}));
+  cards.add(makeCard({{5, 15, 25, 35, 47}, {49, 50, 60, 70, 80}, {6, 16, 26, 36, 57}}));
+  return cards;
+}
+
+std::vector<LogEvent> withNine(std::vector<LogEvent> more) {
+  std::vector<LogEvent> events = {E::call(1),  E::call(11), E::call(21), E::call(31), E::call(2),
+                                  E::call(12), E::call(22), E::call(32), E::call(41)};
+  events.insert(events.end(), more.begin(), more.end());
+  return events;
+}
+
+struct Moment {
+  const char* name = "";
+  bool claims = true;
+  bool lateClaims = false;
+  PrizeList list{K::EARLY_FIVE, K::TOMBALA};
+  std::vector<LogEvent> events{};
+  bool abandoned = false;
+  bool nightOver = false;
+  std::vector<std::vector<Prize>> earlier{};
+  std::vector<int> bogeys{};
+  // Expected: the places' calls and winners, the places claimable, the banner, the end.
+  std::vector<PlaceShown> places{};
+  std::optional<std::vector<ClaimablePlace>> claimable{};
+  std::vector<int> banner{};
+  GameEnd end = GameEnd::PLAYING;
+  std::vector<CardScore> scores{};
+};
+
+const PlaceShown OPEN_FIVE{1, K::EARLY_FIVE, 0, {}};
+const PlaceShown OPEN_TOMBALA{2, K::TOMBALA, 0, {}};
+const ClaimablePlace FIVE_CLAIMABLE{1, K::EARLY_FIVE, {}};
+const ClaimablePlace TOMBALA_CLAIMABLE{2, K::TOMBALA, {}};
+
+TEST(ScreenStateTest, WhatThePagesDrawAtEachMoment) {
+  const PrizeList fiveAlone{K::EARLY_FIVE};
+  const CardScore zeroWon{0, {{1, K::EARLY_FIVE}}, 0};
+  const CardScore oneWon{1, {{1, K::EARLY_FIVE}}, 0};
+  const std::vector<Moment> moments = {
+      {.name = "the tie's call: every place open",
+       .events = withNine({}),
+       .places = {OPEN_FIVE, OPEN_TOMBALA},
+       .claimable = {{FIVE_CLAIMABLE, TOMBALA_CLAIMABLE}}},
+      {.name = "card 0 claims: the place won, still claimable by the others, told",
+       .events = withNine({E::claim(0, K::EARLY_FIVE, 9)}),
+       .places = {{1, K::EARLY_FIVE, 9, {0}}, OPEN_TOMBALA},
+       .claimable = {{{1, K::EARLY_FIVE, {0}}, TOMBALA_CLAIMABLE}},
+       .banner = {1},
+       .scores = {zeroWon}},
+      {.name = "card 1 shares it on the same call",
+       .events = withNine({E::claim(0, K::EARLY_FIVE, 9), E::claim(1, K::EARLY_FIVE, 9)}),
+       .places = {{1, K::EARLY_FIVE, 9, {0, 1}}, OPEN_TOMBALA},
+       .claimable = {{{1, K::EARLY_FIVE, {0, 1}}, TOMBALA_CLAIMABLE}},
+       .banner = {1},
+       .scores = {zeroWon, oneWon}},
+      {.name = "the next call closes the place and ends the banner",
+       .events = withNine({E::claim(0, K::EARLY_FIVE, 9), E::call(90)}),
+       .places = {{1, K::EARLY_FIVE, 9, {0}}, OPEN_TOMBALA},
+       .claimable = {{TOMBALA_CLAIMABLE}},
+       .scores = {zeroWon}},
+      {.name = "a claim in the grace after it joins the place and is told",
+       .events =
+           withNine({E::claim(0, K::EARLY_FIVE, 9), E::call(90), E::claim(1, K::EARLY_FIVE, 9)}),
+       .places = {{1, K::EARLY_FIVE, 9, {0, 1}}, OPEN_TOMBALA},
+       .claimable = {{TOMBALA_CLAIMABLE}},
+       .banner = {1},
+       .scores = {zeroWon, oneWon}},
+      {.name = "and the call after ends its banner",
+       .events = withNine({E::claim(0, K::EARLY_FIVE, 9), E::call(90),
+                           E::claim(1, K::EARLY_FIVE, 9), E::call(89)}),
+       .places = {{1, K::EARLY_FIVE, 9, {0, 1}}, OPEN_TOMBALA},
+       .claimable = {{TOMBALA_CLAIMABLE}},
+       .scores = {zeroWon, oneWon}},
+      {.name = "late claims: a place nobody claimed stays open after its call",
+       .lateClaims = true,
+       .events = withNine({E::call(90)}),
+       .places = {OPEN_FIVE, OPEN_TOMBALA},
+       .claimable = {{FIVE_CLAIMABLE, TOMBALA_CLAIMABLE}}},
+      {.name = "late claims: the late claim wins it at the latest call, which others may share",
+       .lateClaims = true,
+       .events = withNine({E::call(90), E::claim(1, K::EARLY_FIVE, 10)}),
+       .places = {{1, K::EARLY_FIVE, 10, {1}}, OPEN_TOMBALA},
+       .claimable = {{{1, K::EARLY_FIVE, {1}}, TOMBALA_CLAIMABLE}},
+       .banner = {1},
+       .scores = {oneWon}},
+      {.name = "game over with the last place: still shared on its call",
+       .list = fiveAlone,
+       .events = withNine({E::claim(0, K::EARLY_FIVE, 9)}),
+       .places = {{1, K::EARLY_FIVE, 9, {0}}},
+       .claimable = {{{1, K::EARLY_FIVE, {0}}}},
+       .banner = {1},
+       .end = GameEnd::OVER,
+       .scores = {zeroWon}},
+      {.name = "game over: the tie joined",
+       .list = fiveAlone,
+       .events = withNine({E::claim(0, K::EARLY_FIVE, 9), E::claim(1, K::EARLY_FIVE, 9)}),
+       .places = {{1, K::EARLY_FIVE, 9, {0, 1}}},
+       .claimable = {{{1, K::EARLY_FIVE, {0, 1}}}},
+       .banner = {1},
+       .end = GameEnd::OVER,
+       .scores = {zeroWon, oneWon}},
+      {.name = "a room without claims: the call gives the tie, nothing claimable",
+       .claims = false,
+       .events = withNine({}),
+       .places = {{1, K::EARLY_FIVE, 9, {0, 1}}, OPEN_TOMBALA},
+       .banner = {1},
+       .scores = {zeroWon, oneWon}},
+      {.name = "an undo takes the prize and its banner back",
+       .claims = false,
+       .events = withNine({E::undo()}),
+       .places = {OPEN_FIVE, OPEN_TOMBALA}},
+      {.name = "scores so far: the games before, then this one's, with the bogeys",
+       .events = withNine({E::claim(1, K::EARLY_FIVE, 9)}),
+       .earlier = {{Prize{K::TOMBALA, 60, {2}, 1}}, {Prize{K::EARLY_FIVE, 7, {1, 2}, 1}}},
+       .bogeys = {2, 0, 2},
+       .places = {{1, K::EARLY_FIVE, 9, {1}}, OPEN_TOMBALA},
+       .claimable = {{{1, K::EARLY_FIVE, {1}}, TOMBALA_CLAIMABLE}},
+       .banner = {1},
+       .scores = {{0, {}, 1},
+                  {1, {{2, K::EARLY_FIVE}, {3, K::EARLY_FIVE}}, 0},
+                  {2, {{1, K::TOMBALA}, {2, K::EARLY_FIVE}}, 2}}},
+      {.name = "abandoned: no claim, no banner",
+       .events = withNine({E::claim(0, K::EARLY_FIVE, 9)}),
+       .abandoned = true,
+       .places = {{1, K::EARLY_FIVE, 9, {0}}, OPEN_TOMBALA},
+       .end = GameEnd::ABANDONED,
+       .scores = {zeroWon}},
+      {.name = "the night over, over a game over",
+       .list = fiveAlone,
+       .events = withNine({E::claim(0, K::EARLY_FIVE, 9)}),
+       .nightOver = true,
+       .places = {{1, K::EARLY_FIVE, 9, {0}}},
+       .end = GameEnd::NIGHT_OVER,
+       .scores = {zeroWon}},
+  };
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.name);
+    call::RoomRules rules;
+    rules.claims = m.claims;
+    rules.lateClaims = m.lateClaims;
+    call::Game game(threeCards(), std::nullopt, m.list, rules);
+    std::vector<int> news;
+    for (const LogEvent& event : m.events) news = call::newsAfter(news, game.apply(event));
+    call::NightShown night;
+    night.game = static_cast<int>(m.earlier.size()) + 1;
+    night.earlier = m.earlier;
+    night.bogeys = m.bogeys;
+    night.news = news;
+    night.claims = m.claims;
+    night.abandoned = m.abandoned;
+    night.nightOver = m.nightOver;
+    night.timer = TimerState::PAUSED;
+    const ScreenState state = call::screenState(game, night);
+    EXPECT_EQ(state.game, night.game);
+    EXPECT_EQ(state.calls, game.callCount());
+    EXPECT_EQ(state.places, m.places);
+    EXPECT_EQ(state.claimable, m.claimable);
+    EXPECT_EQ(state.banner, m.banner);
+    EXPECT_EQ(state.end, m.end);
+    EXPECT_EQ(state.scores, m.scores);
+    EXPECT_EQ(state.scoresFinal, m.nightOver);
+    EXPECT_EQ(state.timer, TimerState::PAUSED);
+  }
+}
+
+// The news after each kind of change: a call or an undo starts it again, a play and a claim
+// add each place once, a drop and a bogey leave it.
+TEST(ScreenStateTest, TheNewsAfterEachChange) {
+  const auto change = [](call::EventKind kind, const std::vector<int>& places) {
+    call::EventChange made;
+    made.kind = kind;
+    for (const int place : places) made.given.push_back({K::TOMBALA, 1, {0}, place});
+    return made;
+  };
+  using call::EventKind;
+  const struct {
+    call::EventKind kind;
+    std::vector<int> given;
+    std::vector<int> news;
+  } cases[] = {
+      {EventKind::CALL, {}, {}},          {EventKind::CALL, {3, 1}, {3, 1}},
+      {EventKind::UNDO, {}, {}},          {EventKind::UNDO, {2}, {2}},
+      {EventKind::PLAY, {4}, {1, 2, 4}},  {EventKind::CLAIM, {2}, {1, 2}},
+      {EventKind::CLAIM, {3}, {1, 2, 3}}, {EventKind::DROP, {}, {1, 2}},
+      {EventKind::BOGEY, {}, {1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    EXPECT_EQ(call::newsAfter({1, 2}, change(c.kind, c.given)), c.news);
+  }
+}
+
+// The JSON holds the places and their winners as printed, the banner, the end and the scores.
+TEST(ScreenStateTest, ItsJsonOnOneLine) {
+  ScreenState state;
+  state.game = 2;
+  state.calls = 13;
+  state.places = {{1, K::EARLY_FIVE, 13, {0, 2}}, {2, K::TOMBALA, 0, {}}};
+  state.newest = 1;
+  state.banner = {1};
+  state.end = GameEnd::OVER;
+  state.scores = {{0, {{1, K::TOMBALA}, {2, K::EARLY_FIVE}}, 0}, {4, {}, 2}};
+  state.timer = TimerState::HELD;
+  EXPECT_EQ(call::screenJson(state),
+            R"({"game":2,"calls":13,"places":[{"place":1,"kind":"early-five","call":13,)"
+            R"("winners":[1,3]},{"place":2,"kind":"tombala","call":0,"winners":[]}],)"
+            R"("newest":1,"banner":[1],"end":"over","scores":[{"card":1,"wins":[{"game":1,)"
+            R"("kind":"tombala"},{"game":2,"kind":"early-five"}],"bogeys":0},{"card":5,)"
+            R"("wins":[],"bogeys":2}],"final":false,"timer":"held"})");
+}
+
+}  // namespace
+}  // namespace tombala::testing
