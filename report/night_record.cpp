@@ -84,6 +84,9 @@ NightRecord nightRecord(const call::LoadedGame& loaded) {
   for (const call::CardScore& score : call::nightScores(prizes, bogeys)) {
     record.scores.push_back({score.card + 1, score.wins, score.bogeys, {}});
   }
+  for (std::size_t card = 0; card < loaded.names.size(); ++card) {
+    if (!loaded.names[card].empty()) record.names[static_cast<int>(card) + 1] = loaded.names[card];
+  }
   return record;
 }
 

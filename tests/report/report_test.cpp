@@ -127,6 +127,22 @@ const NightRecord NO_CARDS_RECORD{
       {}}},
     {}};
 
+// The night of TWO_GAMES_OVER with names given at the start, in game 1 after its Tombala and
+// in game 2: card 2's name taken away, card 3's given twice (the later stays).
+const std::string TWO_GAMES_NAMED = [] {
+  std::string log = TWO_GAMES_OVER;
+  log.insert(log.find("calls\n") + 6, "name 1,2 Ay\u015fe\nname 3 Ali\n");
+  log.insert(log.find("game 2"), "name 3 Veli\n");
+  log += "name 2\n";
+  return log;
+}();
+
+const NightRecord TWO_GAMES_NAMED_RECORD = [] {
+  NightRecord record = TWO_GAMES_OVER_RECORD;
+  record.names = {{1, "Ay\u015fe"}, {3, "Veli"}};
+  return record;
+}();
+
 TEST(NightRecordTest, EachGameOfAHandMadeLogAsItWasPlayed) {
   const struct {
     const char* name;
@@ -136,6 +152,7 @@ TEST(NightRecordTest, EachGameOfAHandMadeLogAsItWasPlayed) {
       {"two games over", TWO_GAMES_OVER, TWO_GAMES_OVER_RECORD},
       {"abandoned, then playing", ABANDONED_AND_PLAYING, ABANDONED_AND_PLAYING_RECORD},
       {"no cards, a cut last line", NO_CARDS, NO_CARDS_RECORD},
+      {"named cards", TWO_GAMES_NAMED, TWO_GAMES_NAMED_RECORD},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
