@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "card_list.h"
@@ -26,6 +29,7 @@
 #include "log_cards.h"
 #include "machine_address.h"
 #include "messages.h"
+#include "name_table.h"
 #include "plain_view.h"
 #include "screen_view.h"
 #include "secret_file.h"
@@ -200,7 +204,7 @@ void sayRoomOptionsAgain(const CallRequest& room, std::vector<std::string>& agai
 // when it has one (opened by openRoom, announced here); returns the status. `history` is the
 // night a resumed game is the current one of.
 int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info, Room& room,
-         const LoadedGame* history = nullptr) {
+         const LoadedGame* history = nullptr, std::vector<std::string> names = {}) {
   WebView* web = room.web.get();
   if (web != nullptr) announceRoom(room, info);
   catchStopSignals();
@@ -214,7 +218,9 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     if (web != nullptr) views.push_back(web);
     LineSource* input = screen ? static_cast<LineSource*>(screen.get()) : &lines;
     NightSoFar night;
+    night.names = std::move(names);
     if (history != nullptr) {
+      night.names = history->names;
       night.current = history->opening;
       for (const PlayedGame& played : history->earlier) {
         night.earlier.push_back({played.opening, played.prizes, played.abandoned, played.calls});
@@ -234,6 +240,24 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
   }
   if (ending == Ending::STOPPED) endBySignal(stopSignal());
   return 0;
+}
+
+// The namings that give the cards the names of `table`: one for each name, with all its cards
+// (spelt alike), in the order of their lowest cards.
+std::vector<NightEvent> namingsOf(const NameTable& table) {
+  std::vector<NightEvent> events;
+  std::unordered_map<std::string, std::size_t> at;
+  for (int card = 0; card < table.cardCount(); ++card) {
+    const std::string& name = table.nameOf(card);
+    if (name.empty()) continue;
+    const auto [place, added] = at.try_emplace(name, events.size());
+    if (added) {
+      events.push_back(NightEvent::of(LogEvent::naming({card}, name)));
+    } else {
+      events[place->second].event.cards.push_back(card);
+    }
+  }
+  return events;
 }
 
 }  // namespace
@@ -267,6 +291,17 @@ int newGame(const CallRequest& request) {
       header.inPlay = std::move(*list);
     }
   }
+  std::vector<std::string> names;
+  std::vector<NightEvent> namings;
+  if (!request.names.empty()) {
+    const Result<NameTable> table = readNamesFile(request.names, cards.size());
+    if (!table) return mistake("--names: " + table.error());
+    namings = namingsOf(*table);
+    if (!namings.empty()) {
+      names.reserve(static_cast<std::size_t>(table->cardCount()));
+      for (int card = 0; card < table->cardCount(); ++card) names.push_back(table->nameOf(card));
+    }
+  }
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
   SessionInfo info{logPath, request.cards, header.setCode, request.manual, false, {}};
   info.rules = header.rules;
@@ -291,7 +326,11 @@ int newGame(const CallRequest& request) {
   }
   Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
   if (!log) return fail(log.error());
-  return play(std::move(game), header, std::move(*log), std::move(info), room);
+  if (const Result<Done> written = log->write(std::span(namings)); !written) {
+    return fail(written.error());
+  }
+  return play(std::move(game), header, std::move(*log), std::move(info), room, nullptr,
+              std::move(names));
 }
 
 int resumeGame(const CallRequest& request) {

@@ -170,6 +170,9 @@ Result<Done> checkRequest(const CallRequest& request) {
   if (request.play && request.cards.empty()) {
     return Failure{tr("--play needs a card file to name the cards of")};
   }
+  if (!request.names.empty() && request.cards.empty()) {
+    return Failure{tr("--names needs a card file whose cards it names")};
+  }
   const bool room = request.serve || !request.resume.empty();
   for (const auto& [name, given] :
        {std::pair{"--public-url", !request.publicUrl.empty()},
@@ -222,6 +225,11 @@ int runCommandLine(int argc, char** argv) {
               tr("the cards in play by their numbers in the file, as 1-20,25 (default all)")))
           ->check(cardListForm())
           ->type_name("LIST");
+  auto* namesOption =
+      tombala::needsValue(
+          app.add_option("--names", request.names,
+                         tr("the players' names from FILE, a line each: LIST NAME, as 1-6 Mehmet")))
+          ->type_name("FILE");
   auto* serveOption =
       tombala::needsValue(
           app.add_option("--serve")->description(
@@ -356,7 +364,9 @@ int runCommandLine(int argc, char** argv) {
       ->excludes(manualOption)
       ->excludes(logOption)
       ->excludes(playOption)
-      ->excludes(prizesOption);
+      ->excludes(prizesOption)
+      ->excludes(namesOption);
+  numbersOption->excludes(namesOption);
   numbersOption->excludes(seedOption)
       ->excludes(manualOption)
       ->excludes(logOption)
