@@ -156,8 +156,9 @@ std::string tookBackText(int call, int number) {
   return fill(tr("Took back call {1}: {2}."), {std::to_string(call), std::to_string(number)});
 }
 
-std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode) {
-  return fill(tr("Taken back: {1}"), {prizeLine(prize, prizes, setCode)});
+std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode,
+                          std::span<const std::string> names) {
+  return fill(tr("Taken back: {1}"), {prizeLine(prize, prizes, setCode, names)});
 }
 
 std::string calledCountText(int called) {

@@ -46,7 +46,8 @@ std::string resumedStateText(const Game& game);
 // back: First çinko: Card 17 (set K7Q2XM)" (prizeLine's arguments).
 std::string tookBackText(int call, int number, int called);
 std::string tookBackText(int call, int number);
-std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode);
+std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode,
+                          std::span<const std::string> names = {});
 
 // "12 of 90 called" under the board; "The board is above: 12 of 90 called." in a panel.
 std::string calledCountText(int called);

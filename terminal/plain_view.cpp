@@ -78,7 +78,7 @@ void PlainView::undone(const Game& game, int call, int number, std::span<const P
                        std::span<const Prize> given) {
   say(tookBackText(call, number, game.callCount()) + "\n");
   for (const Prize& prize : takenBack) {
-    say(takenBackText(prize, game.prizeList(), info_.setCode) + "\n");
+    say(takenBackText(prize, game.prizeList(), info_.setCode, info_.cardNames()) + "\n");
   }
   prizes(game, given);
 }

@@ -249,7 +249,7 @@ void ScreenView::undone(const Game& game, int call, int number, std::span<const 
   panel_ = Panel::MESSAGE;
   panelLines_ = {tookBackText(call, number)};
   for (const Prize& prize : takenBack)
-    panelLines_.push_back(takenBackText(prize, game.prizeList(), info_.setCode));
+    panelLines_.push_back(takenBackText(prize, game.prizeList(), info_.setCode, info_.cardNames()));
 }
 
 void ScreenView::played(const Game& game, const std::vector<int>& cards,

@@ -1189,6 +1189,85 @@ TEST_F(CallProgramTest, ANightOfThreeGamesKeepsItsScoresAcrossAKill) {
   EXPECT_EQ(unnamed(readFile(file("whole.log"))), unnamed(readFile(file("night.log"))));
 }
 
+// Names from --names and the prompt, through the pipe, the log, a SIGKILL and --resume: card
+// 30 named AYŞE is Ayşe's (cards 1-3) in the scores; undo and the kill leave every name.
+TEST_F(CallProgramTest, NamesGoThroughTheLogAKillAndAResume) {
+  const std::string cardFile = cards("seed-0-40-cards.txt");
+  std::ofstream(file("names.txt")) << "1-3 Ay\u015fe\n\n6 Zeynep\r\n";
+  const std::string scores =
+      "Ay\u015fe (cards 2,30): Tombala in game 1 (card 2), Second \u00e7inko in game 1 (card "
+      "30)\nCard 6, Zeynep: First \u00e7inko in game 1\n";
+  const std::vector<std::string> namings = {"name 1-3 Ay\u015fe", "name 6 Zeynep",
+                                            "name 30 AY\u015eE"};
+  {
+    RunningCall night({"--seed", "7", "--names", "names.txt", "--log", "night.log", cardFile},
+                      folder.path());
+    night.type("name 30 AY\u015eE\n" + repeat("\n", 73));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (lines(readFile(file("night.log"))).size() < HEADER_LINES + 76 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    night.kill(SIGKILL);
+  }
+  const std::vector<std::string> killed = lines(readFile(file("night.log")));
+  ASSERT_EQ(killed.size(), HEADER_LINES + 76);
+  EXPECT_EQ(
+      std::vector<std::string>(killed.begin() + HEADER_LINES, killed.begin() + HEADER_LINES + 3),
+      namings);
+
+  const CallRun resumed = run({"--resume", "night.log"}, "scores\nundo\ncheck 30\nname 6\nquit\n");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  for (const std::string& part :
+       {std::string("Tombala: Card 2, Ay\u015fe (set "),
+        "The night's scores after 1 game:\n" + scores,
+        std::string("Taken back: Tombala: Card 2, Ay\u015fe (set "),
+        std::string("Card 30, AY\u015eE (set "), std::string("Card 6 has no name now.\n")}) {
+    EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
+  }
+  const std::vector<std::string> log = lines(readFile(file("night.log")));
+  ASSERT_EQ(log.size(), HEADER_LINES + 78);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+            (std::vector<std::string>{"undo", "name 6"}));
+
+  // The record names the players the log's end left.
+  const CallRun report = run({"--report", "night.log"});
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_NE(report.out.find("Card 30 (AY\u015eE): Second \u00e7inko in game 1"), std::string::npos)
+      << report.out;
+  EXPECT_EQ(report.out.find("Zeynep"), std::string::npos) << report.out;
+}
+
+// A names file that does not read stops the start with its line and the reason, status 2, and
+// starts nothing; so does a name the prompt refuses, which changes nothing.
+TEST_F(CallProgramTest, ABadNameIsRefusedWithItsReason) {
+  const std::string cardFile = cards("seed-0-40-cards.txt");
+  const struct {
+    const char* text;
+    const char* error;
+  } files[] = {
+      {"1-3 Ay\u015fe\n41 Ali\n", "names.txt:2: "},
+      {"1-3\n", "names.txt:1: "},
+      {"5 Ali\u202eBob\n", "names.txt:1: "},
+  };
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(file("names.txt")) << c.text;
+    const CallRun start =
+        run({"--seed", "7", "--names", "names.txt", "--log", "bad.log", cardFile}, "quit\n");
+    EXPECT_EQ(start.status, 2);
+    EXPECT_NE(start.err.find(std::string("Error: --names: ") + c.error), std::string::npos)
+        << start.err;
+    EXPECT_FALSE(std::filesystem::exists(file("bad.log")));
+  }
+  const CallRun prompt = run({"--seed", "7", "--log", "good.log", cardFile},
+                             "name 41 Ali\nname 5 " + std::string(41, 'a') + "\nquit\n");
+  EXPECT_EQ(prompt.status, 0) << prompt.err;
+  EXPECT_NE(prompt.out.find("Nothing changes: there is no card 41"), std::string::npos)
+      << prompt.out;
+  EXPECT_EQ(readFile(file("good.log")).find("name "), std::string::npos);
+}
+
 // A log written by a version before the night, by hand (no game name, no cards in play): it
 // resumes as the one game of its night, takes next, which plays seed N + 1, and resumes again.
 TEST_F(CallProgramTest, AnOldOneGameLogResumesAndTakesNext) {
