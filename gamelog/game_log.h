@@ -47,6 +47,14 @@ struct LogHeader {
   // (English ids, formatPrizeList) is written only for a list other than the default, so a
   // log without it, as every log of an earlier version, plays the default three.
   PrizeList prizes = defaultPrizes();
+  // The money of the night, in logs of versions before it none of their lines: what a card
+  // costs for one game ("price 2.50", amountText's form) and the currency shown ("currency
+  // ₺"), each written only when given; and what each place of the first game's list gives
+  // (GameOpening::money), written with the prizes' line ("prizes first-cinko=5,tombala=50%",
+  // formatPricedPrizes), which a list with money always has. A share of the pot needs the price.
+  std::optional<Kurus> price{};
+  std::optional<std::string> currency{};
+  std::vector<PrizeMoney> money{};
   // What the room plays by (room_rules.h); logs of versions before it hold none of its lines
   // and play by the defaults. Each line stands only where it differs from the default, after
   // the prizes' and in this order: "claims on" (claims) or "claims late" (claims and
@@ -63,7 +71,7 @@ GameOpening firstOpening(const LogHeader& header);
 
 // The line that opens a later game, with its newline: "game 2 seed 8 prizes
 // first-cinko,second-cinko,tombala", "game 3 random 991 prizes ...", "game 4 manual prizes
-// ..."; with `abandoning`, after the line "abandoned" that ends the game before unfinished.
+// ..." (the prizes with their amounts, formatPricedPrizes, in a game with money); with `abandoning`, after the line "abandoned" that ends the game before unfinished.
 // Precondition: opening.number >= 2 (a bug otherwise).
 std::string formatOpening(const GameOpening& opening, bool abandoning);
 
@@ -98,6 +106,7 @@ struct PlayedGame {
   bool abandoned = false;       // ended by the next game's opening before it was over
   std::vector<Prize> prizes{};  // what it gave, in the order they fell
   std::vector<int> calls{};     // the numbers it called, in order
+  std::vector<int> paying{};    // the cards in play at its first call, in a night with a price
   bool operator==(const PlayedGame&) const = default;
 };
 
@@ -109,6 +118,7 @@ struct LoadedGame {
   GameOpening opening;               // the current game's
   std::vector<LogEvent> events;      // the current game's, since its opening (namings among them)
   std::vector<std::string> names{};  // the cards' names at the log's end, as Night::names
+  std::optional<std::vector<int>> paying{};  // the current game's, as Night::paying
   Game game{CardSet{}};
   std::size_t goodLength = 0;  // bytes up to and including the last line kept
   std::string dropped;         // when the last line was cut: what it was; else empty

@@ -187,8 +187,8 @@ struct Decider {
     if (abandoning && !command.abandonConfirmed) {
       return refuse(Refused{.reason = Refusal::ABANDON_ASK, .game = night.opening.number});
     }
-    return admit(NightEvent::opened(nextOpening(night.opening, command.prizes, command.randomSeed),
-                                    abandoning));
+    return admit(NightEvent::opened(
+        nextOpening(night.opening, command.prizes, command.randomSeed, command.money), abandoning));
   }
 
   Decision operator()(const EndNight& /*command*/) const { return admit(NightEvent::end()); }
@@ -238,8 +238,9 @@ EventChange apply(Night& night, const NightEvent& event) {
     case EventKind::OPENING: {
       expects(event.opening.number == night.opening.number + 1,
               "apply: a game opens after the one before");
-      night.earlier.push_back(
-          {night.opening, night.game.prizes(), event.abandons, night.game.calls()});
+      night.earlier.push_back({night.opening, night.game.prizes(), event.abandons,
+                               night.game.calls(), night.paying.value_or(std::vector<int>{})});
+      night.paying.reset();
       night.game = gameAfter(night.game, event.opening.prizes);
       night.opening = event.opening;
       night.order = orderOf(night.opening);
@@ -269,6 +270,15 @@ EventChange apply(Night& night, const NightEvent& event) {
       return change;
     }
     default: {
+      if (night.price && event.kind() == EventKind::CALL && night.game.callCount() == 0) {
+        std::vector<int> paying;
+        paying.reserve(static_cast<std::size_t>(night.game.inPlayCount()));
+        for (int index = 0; index < night.game.cards().size(); ++index) {
+          if (night.game.isInPlay(index)) paying.push_back(index);
+        }
+        night.paying = std::move(paying);
+      }
+      if (event.kind() == EventKind::UNDO && night.game.callCount() == 1) night.paying.reset();
       EventChange change = night.game.apply(event.event);
       if (event.kind() == EventKind::BOGEY) night.bogeys.push_back(event.event.cards.front());
       return change;

@@ -13,6 +13,7 @@
 #include "game.h"
 #include "game_opening.h"
 #include "night.h"
+#include "prize_money.h"
 #include "shuffle.h"
 
 namespace tombala::call {
@@ -23,6 +24,9 @@ struct GameBefore {
   std::vector<Prize> prizes{};  // what it gave, in the order they fell
   bool abandoned = false;       // ended by the next game's opening before it was over
   std::vector<int> calls{};     // the numbers it called, in order
+  // The cards in play at its first call, which pay its price (ascending); kept only in a night
+  // with a price, empty for a game ended before its first call.
+  std::vector<int> paying{};
   bool operator==(const GameBefore&) const = default;
 };
 
@@ -43,6 +47,11 @@ struct Night {
   // The name of each card by index, as the namings so far gave them (empty: none); empty as a
   // whole until the first naming, then as long as the file. nameOf reads it.
   std::vector<std::string> names{};
+  // What a card costs for one game, in a night played for money (nothing otherwise), and the
+  // cards in play at the current game's first call, which pay it (nothing before that call;
+  // an undo of the first call takes them back). Kept only in a night with a price.
+  std::optional<Kurus> price{};
+  std::optional<std::vector<int>> paying{};
   bool ended = false;
 
   // The name of card `index` (from 0), empty for none. Precondition: index >= 0.
@@ -94,6 +103,7 @@ struct NextGame {  // next [PRIZES]
   PrizeList prizes;
   std::uint64_t randomSeed = 0;   // drawn already; only a random night plays it
   bool abandonConfirmed = false;  // the command before was next in this game, not over
+  std::vector<PrizeMoney> money{};  // as GameOpening::money
 };
 struct NameCards {  // name LIST [NAME]: the cards of LIST given NAME, or their names taken away
   // The cards named (indices from 0, ascending, each once, each below the file's count);
