@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "amount.h"
 #include "card_list.h"
 #include "card_source.h"
 #include "claim_inbox.h"
@@ -221,9 +222,11 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     night.names = std::move(names);
     if (history != nullptr) {
       night.names = history->names;
+      night.paying = history->paying;
       night.current = history->opening;
       for (const PlayedGame& played : history->earlier) {
-        night.earlier.push_back({played.opening, played.prizes, played.abandoned, played.calls});
+        night.earlier.push_back(
+            {played.opening, played.prizes, played.abandoned, played.calls, played.paying});
         addBogeys(played.events, night.bogeys);
       }
       addBogeys(history->events, night.bogeys);
@@ -269,6 +272,9 @@ int newGame(const CallRequest& request) {
   header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
   header.game = newGameName();
   header.prizes = request.prizes;
+  header.money = request.money;
+  header.price = request.price;
+  header.currency = request.currency;
   header.language = messagesLanguage();
   header.rules = request.rules;
   if (!request.noServe) header.serve = request.serve;
@@ -305,6 +311,7 @@ int newGame(const CallRequest& request) {
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
   SessionInfo info{logPath, request.cards, header.setCode, request.manual, false, {}};
   info.rules = header.rules;
+  info.currency = header.currency.value_or(std::string(defaultCurrency(messagesLanguage())));
   sayRoomOptionsAgain(request, info.resumeOptions);
   if (!request.cards.empty()) {
     if (const Result<Done> done = readKeys(request.cards, header.setCode, info); !done) {
@@ -364,6 +371,7 @@ int resumeGame(const CallRequest& request) {
   }
   SessionInfo info{logPath, cardFile, header.setCode, header.mode == Mode::MANUAL, true, {}};
   info.rules = header.rules;
+  info.currency = header.currency.value_or(std::string(defaultCurrency(messagesLanguage())));
   if (!cardFile.empty()) {
     if (const Result<Done> done = readKeys(cardFile, header.setCode, info); !done) {
       return fail(done.error());

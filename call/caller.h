@@ -10,6 +10,7 @@
 #include "address.h"
 #include "language.h"
 #include "prize_kind.h"
+#include "prize_money.h"
 #include "report_format.h"
 #include "room_rules.h"
 
@@ -26,6 +27,9 @@ struct CallRequest {
   std::string names;                  // --names: the names file; empty for none
   std::optional<web::ServeAddress> serve;  // serve the room's pages there; nothing: no server
   PrizeList prizes = defaultPrizes();      // the game's prizes, or those --numbers checks
+  std::vector<PrizeMoney> money{};         // what each of `prizes` gives (GameOpening::money)
+  std::optional<Kurus> price{};            // --price: a card's price for one game
+  std::optional<std::string> currency{};   // --currency: as given; nothing: the language's
   bool noServe = false;                    // --no-serve: no server, whatever the log says
   std::optional<Language> language;        // --lang as given; nothing: from the environment
   RoomRules rules{};                       // --claims, --late-claims, --marking, --every, ...

@@ -71,8 +71,9 @@ GameOpening firstOpening(const LogHeader& header);
 
 // The line that opens a later game, with its newline: "game 2 seed 8 prizes
 // first-cinko,second-cinko,tombala", "game 3 random 991 prizes ...", "game 4 manual prizes
-// ..." (the prizes with their amounts, formatPricedPrizes, in a game with money); with `abandoning`, after the line "abandoned" that ends the game before unfinished.
-// Precondition: opening.number >= 2 (a bug otherwise).
+// ..." (the prizes with their amounts, formatPricedPrizes, in a game with money); with
+// `abandoning`, after the line "abandoned" that ends the game before unfinished. Precondition:
+// opening.number >= 2 (a bug otherwise).
 std::string formatOpening(const GameOpening& opening, bool abandoning);
 
 // A name for a new game: 128 bits from the system's random source (getrandom) as

@@ -101,8 +101,8 @@ struct PhoneClaim {                  // a claim from a card's phone
 };
 struct NextGame {  // next [PRIZES]
   PrizeList prizes;
-  std::uint64_t randomSeed = 0;   // drawn already; only a random night plays it
-  bool abandonConfirmed = false;  // the command before was next in this game, not over
+  std::uint64_t randomSeed = 0;     // drawn already; only a random night plays it
+  bool abandonConfirmed = false;    // the command before was next in this game, not over
   std::vector<PrizeMoney> money{};  // as GameOpening::money
 };
 struct NameCards {  // name LIST [NAME]: the cards of LIST given NAME, or their names taken away

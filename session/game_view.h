@@ -40,6 +40,8 @@ struct SessionInfo {
   // The cards' names as the night holds them (Night::names; the session points it there, and
   // it changes as the host names cards): nothing, or empty, while no card has a name.
   const std::vector<std::string>* names = nullptr;
+  // The currency shown beside every amount: --currency, or the language's (defaultCurrency).
+  std::string currency{};
 
   // The names by card for the game's texts (prizeLine, scoresLines): empty without any.
   std::span<const std::string> cardNames() const {
@@ -97,6 +99,10 @@ class GameView {
   // `playing` while it is not over).
   virtual void scoresShown(std::span<const CardScore> scores, int games, bool playing) = 0;
   // The host asked to see card `index`, the board, or the commands.
+  // The night's money after the scores, or at quit its whole account (accountLines,
+  // nightAccountText), in a night played for a price. A view that shows no money keeps this
+  // default, which does nothing.
+  virtual void moneyShown(std::span<const std::string> /*lines*/) {}
   virtual void cardShown(const Game& game, int index) = 0;
   virtual void boardShown(const Game& game) = 0;
   virtual void helpShown(const Game& game) = 0;

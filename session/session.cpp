@@ -9,8 +9,11 @@
 #include "command.h"
 #include "fail_fast.h"
 #include "game_text.h"
+#include "messages.h"
 #include "name_table.h"
 #include "name_text.h"
+#include "night_money.h"
+#include "priced_prizes.h"
 
 namespace tombala::call {
 
@@ -58,6 +61,8 @@ Night nightOf(Game game, const LogHeader& header, NightSoFar before) {
   Night night{std::move(game), std::move(opening), std::move(before.earlier),
               std::move(before.bogeys)};
   night.names = std::move(before.names);
+  night.price = header.price;
+  night.paying = std::move(before.paying);
   return night;
 }
 
@@ -345,6 +350,12 @@ bool GameSession::execute(const InputLine& line) {
       return true;
     case CommandKind::QUIT:
       quit_ = true;
+      if (const std::optional<NightAccount> account = accountOf(night_)) {
+        std::vector<std::string> lines =
+            accountLines(*account, info_.currency, messagesLanguage(), night_.names);
+        lines.push_back(nightAccountText(*account, info_.currency, messagesLanguage()));
+        show([&](GameView& view) { view.moneyShown(lines); });
+      }
       return carryOut(EndNight{});
     case CommandKind::NEXT_GAME:
       abandonAsked_ = abandonAsked;
@@ -377,15 +388,26 @@ bool GameSession::execute(const InputLine& line) {
 }
 
 void GameSession::nextGame(const std::string& list) {
-  std::optional<PrizeList> prizes = night_.opening.prizes;
-  if (!list.empty()) prizes = parsePrizeList(list);
-  if (!prizes) {
-    abandonAsked_ = false;
-    show([&](GameView& view) { view.told(unknownPrizesText(list)); });
-    return;
+  PricedPrizes prizes{night_.opening.prizes, night_.opening.money};
+  if (!list.empty()) {
+    Result<PricedPrizes> read = parsePricedPrizes(list, night_.price.has_value());
+    if (!read) {
+      abandonAsked_ = false;
+      const std::string told = list.find('=') != std::string::npos
+                                   ? nothingChangesText(read.error())
+                                   : unknownPrizesText(list);
+      show([&](GameView& view) { view.told(told); });
+      return;
+    }
+    prizes = std::move(*read);
+    const bool anyMoney =
+        std::any_of(prizes.money.begin(), prizes.money.end(),
+                    [](const PrizeMoney& money) { return money.form != PrizeMoney::Form::NONE; });
+    if (!anyMoney) prizes.money.clear();
   }
   const std::uint64_t seed = night_.opening.mode == Mode::RANDOM ? randomSeed() : 0;
-  const Decision decision = decide(night_, NextGame{std::move(*prizes), seed, abandonAsked_});
+  const Decision decision = decide(
+      night_, NextGame{std::move(prizes.prizes), seed, abandonAsked_, std::move(prizes.money)});
   abandonAsked_ = false;
   if (decision.refused) {
     abandonAsked_ = decision.refused->reason == Refusal::ABANDON_ASK;
@@ -458,6 +480,11 @@ void GameSession::showScores() {
   show([&](GameView& view) {
     view.scoresShown(scores, static_cast<int>(games.size()), !night_.game.isOver());
   });
+  if (const std::optional<NightAccount> account = accountOf(night_)) {
+    const std::vector<std::string> lines =
+        accountLines(*account, info_.currency, messagesLanguage(), night_.names);
+    show([&](GameView& view) { view.moneyShown(lines); });
+  }
 }
 
 void GameSession::check(int card) {

@@ -41,6 +41,7 @@ struct NightSoFar {
   std::vector<GameBefore> earlier{};   // as many as current->number - 1
   std::vector<int> bogeys{};           // the card of each bogey of the night so far
   std::vector<std::string> names{};    // the cards' names so far, as Night::names
+  std::optional<std::vector<int>> paying{};  // the current game's, as Night::paying
 };
 
 // How long after call K + 1 was made a phone's claim that names call K still counts for it.

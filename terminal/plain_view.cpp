@@ -120,6 +120,10 @@ void PlainView::timerChanged(TimerState state, std::chrono::steady_clock::durati
   }
 }
 
+void PlainView::moneyShown(std::span<const std::string> lines) {
+  for (const std::string& line : lines) say(line + "\n");
+}
+
 void PlainView::scoresShown(std::span<const CardScore> scores, int games, bool playing) {
   for (const std::string& line : scoresLines(scores, games, playing, info_.cardNames()))
     say(line + "\n");

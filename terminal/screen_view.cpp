@@ -293,6 +293,17 @@ void ScreenView::nextGame(const Game& game, const GameOpening& opening, bool aba
   if (info_.onTimer()) panelLines_.push_back(timerWaitsText(*info_.rules.every));
 }
 
+void ScreenView::moneyShown(std::span<const std::string> shown) {
+  money_.assign(shown.begin(), shown.end());
+  // Beside the scores, before the line that says how the panel closes.
+  if (panel_ != Panel::HELP || panelLines_.empty()) {
+    panel_ = Panel::HELP;
+    panelLines_.clear();
+    panelLines_.emplace_back(closesPanelText());
+  }
+  panelLines_.insert(panelLines_.end() - 1, shown.begin(), shown.end());
+}
+
 void ScreenView::scoresShown(std::span<const CardScore> scores, int games, bool playing) {
   // Shown as the help is, so that Enter closes it.
   panel_ = Panel::HELP;
@@ -358,6 +369,9 @@ void ScreenView::closed(const Game& /*game*/, Ending ending) {
   leave();
   std::string text;
   if (ending == Ending::INPUT_ENDED) text = inputEndedText() + " ";
+  if (ending == Ending::QUIT) {
+    for (const std::string& line : money_) text += line + "\n";
+  }
   if (ending != Ending::FAILED) text += resumeHint(info_.logPath, info_.resumeOptions);
   if (const int error = writeEverything(STDOUT_FILENO, text); error != 0) {
     failure_ = standardOutputFailure(error);
