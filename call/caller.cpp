@@ -9,7 +9,9 @@
 #include <climits>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,11 +34,13 @@
 #include "messages.h"
 #include "name_table.h"
 #include "plain_view.h"
+#include "programme.h"
 #include "screen_view.h"
 #include "secret_file.h"
 #include "session.h"
 #include "speech.h"
 #include "stop_signal.h"
+#include "text_convert.h"
 #include "web_view.h"
 #include "wording.h"
 
@@ -297,6 +301,26 @@ int newGame(const CallRequest& request) {
       header.inPlay = std::move(*list);
     }
   }
+  if (!request.games.empty()) {
+    std::ifstream in(request.games, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+      return mistake(fill(tr("--games: cannot read {1}"), {tombala::quoted(request.games)}));
+    }
+    Result<Programme> programme = parseProgramme(text, header.price.has_value());
+    if (!programme) {
+      return mistake("--games: " + tombala::printableText(request.games) + ": " +
+                     programme.error());
+    }
+    const PricedPrizes& first = programme->front().prizes;
+    header.prizes = first.prizes;
+    header.money.clear();
+    for (const PrizeMoney& money : first.money) {
+      if (money.form != PrizeMoney::Form::NONE) header.money = first.money;
+    }
+    header.programme = std::move(*programme);
+  }
   std::vector<std::string> names;
   std::vector<NightEvent> namings;
   if (!request.names.empty()) {
@@ -312,6 +336,7 @@ int newGame(const CallRequest& request) {
   SessionInfo info{logPath, request.cards, header.setCode, request.manual, false, {}};
   info.rules = header.rules;
   info.currency = header.currency.value_or(std::string(defaultCurrency(messagesLanguage())));
+  info.programme = header.programme;
   sayRoomOptionsAgain(request, info.resumeOptions);
   if (!request.cards.empty()) {
     if (const Result<Done> done = readKeys(request.cards, header.setCode, info); !done) {
@@ -372,6 +397,7 @@ int resumeGame(const CallRequest& request) {
   SessionInfo info{logPath, cardFile, header.setCode, header.mode == Mode::MANUAL, true, {}};
   info.rules = header.rules;
   info.currency = header.currency.value_or(std::string(defaultCurrency(messagesLanguage())));
+  info.programme = header.programme;
   if (!cardFile.empty()) {
     if (const Result<Done> done = readKeys(cardFile, header.setCode, info); !done) {
       return fail(done.error());

@@ -25,6 +25,7 @@ struct CallRequest {
   std::vector<int> numbers;           // --numbers: the calls to check, in order; none: no check
   std::optional<std::string> play;    // the cards in play, "1-20,25"; nothing for all
   std::string names;                  // --names: the names file; empty for none
+  std::string games;                  // --games: the programme's file; empty for none
   std::optional<web::ServeAddress> serve;  // serve the room's pages there; nothing: no server
   PrizeList prizes = defaultPrizes();      // the game's prizes, or those --numbers checks
   std::vector<PrizeMoney> money{};         // what each of `prizes` gives (GameOpening::money)
@@ -46,9 +47,10 @@ struct CallRequest {
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a
 // message "Error: ..." on standard error, error_report.h), 2 a --play card beyond the card
 // file's count, or a --names file that does not read (the message, with the file's line, and
-// the hint to --help; nothing is started). A new game's names are logged as its first events. A
-// game ended by SIGTERM or SIGHUP ends the process by that signal once the terminal is restored and
-// the resume hint shown. Precondition: the request passed its command line's checks
+// the hint to --help; nothing is started), or a --games file that does not read (its line
+// named); game 1 then plays the programme's first line. A new game's names are logged as its first
+// events. A game ended by SIGTERM or SIGHUP ends the process by that signal once the terminal is
+// restored and the resume hint shown. Precondition: the request passed its command line's checks
 // (call/main.cpp): every value given is one the option takes (--numbers' calls each 1 to 90, none
 // twice), --play and --numbers come with a card file, and --serve and
 // --no-serve do not come together, and the room's rules only come as main.cpp lets them.

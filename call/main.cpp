@@ -263,6 +263,12 @@ int runCommandLine(int argc, char** argv) {
           app.add_option("--names", request.names,
                          tr("the players' names from FILE, a line each: LIST NAME, as 1-6 Mehmet")))
           ->type_name("FILE");
+  auto* gamesOption =
+      tombala::needsValue(
+          app.add_option("--games", request.games,
+                         tr("the night's programme of games from FILE, one game's prizes a line, "
+                            "as early-five=5,corners=10,tombala=50%; next plays the next line")))
+          ->type_name("FILE");
   auto* serveOption =
       tombala::needsValue(
           app.add_option("--serve")->description(
@@ -414,7 +420,10 @@ int runCommandLine(int argc, char** argv) {
       ->excludes(prizesOption)
       ->excludes(namesOption)
       ->excludes(priceOption)
-      ->excludes(currencyOption);
+      ->excludes(currencyOption)
+      ->excludes(gamesOption);
+  gamesOption->excludes(prizesOption);
+  numbersOption->excludes(gamesOption);
   numbersOption->excludes(priceOption);
   numbersOption->excludes(namesOption);
   numbersOption->excludes(seedOption)

@@ -232,6 +232,14 @@ std::string formatHeader(const LogHeader& header) {
   if (header.prizes != defaultPrizes() || !header.money.empty()) {
     text += "prizes " + pricedText(header.prizes, header.money) + "\n";
   }
+  if (header.programme) {
+    std::string lists;
+    for (const ProgrammeLine& game : *header.programme) {
+      if (!lists.empty()) lists += ";";
+      lists += formatPricedPrizes(game.prizes);
+    }
+    text += "programme " + lists + "\n";
+  }
   text += formatRules(header.rules);
   text += std::string(EVENTS_START) + "\n";
   return text;
@@ -314,7 +322,7 @@ std::string expectedLine(std::string_view key) {
 std::string modeProblem() { return tr("the mode is not 'seed N', 'random N' or 'manual'"); }
 
 // The header's lines in the one order the writer writes them (formatHeader).
-constexpr std::array<HeaderLine, 15> HEADER_LINES = {{
+constexpr std::array<HeaderLine, 16> HEADER_LINES = {{
     {"version", true, [] { return expectedLine("version"); },
      [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
        reading.header.version = value;
@@ -409,6 +417,27 @@ constexpr std::array<HeaderLine, 15> HEADER_LINES = {{
        }
        reading.header.prizes = list->prizes;
        reading.header.money = money;
+       return std::nullopt;
+     }},
+    {"programme", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       Programme programme;
+       std::size_t from = 0;
+       for (int line = 1;; ++line) {
+         const std::size_t end = value.find(';', from);
+         const std::string_view list = value.substr(from, end - from);
+         const Result<PricedPrizes> prizes =
+             parsePricedPrizes(list, reading.header.price.has_value());
+         if (!prizes || formatPricedPrizes(*prizes) != list) {
+           return fill(tr("the programme's game {1} {2} is not a list of prizes written as the "
+                          "caller writes it"),
+                       {std::to_string(line), tombala::quoted(list)});
+         }
+         programme.push_back({line, *prizes});
+         if (end == std::string_view::npos) break;
+         from = end + 1;
+       }
+       reading.header.programme = std::move(programme);
        return std::nullopt;
      }},
     {"claims", false, nullptr,

@@ -18,6 +18,7 @@
 #include "game_opening.h"
 #include "language.h"
 #include "night_fold.h"
+#include "programme.h"
 #include "result.h"
 #include "room_rules.h"
 #include "serve_address.h"
@@ -55,6 +56,10 @@ struct LogHeader {
   std::optional<Kurus> price{};
   std::optional<std::string> currency{};
   std::vector<PrizeMoney> money{};
+  // The night's programme of games (--games): one line "programme LIST;LIST;..." after the
+  // prizes' line, each LIST a game's prizes as formatPricedPrizes writes them, game 1 the
+  // first (whose prizes the header's are); none without a programme.
+  std::optional<Programme> programme{};
   // What the room plays by (room_rules.h); logs of versions before it hold none of its lines
   // and play by the defaults. Each line stands only where it differs from the default, after
   // the prizes' and in this order: "claims on" (claims) or "claims late" (claims and

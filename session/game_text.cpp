@@ -473,6 +473,21 @@ std::string abandonedText(int game) {
   return fill(tr("Game {1} is abandoned; the prizes it gave stay won."), {std::to_string(game)});
 }
 
+std::string programmeText(int game, int games, bool repeated, bool typed) {
+  const std::string number = std::to_string(game);
+  const std::string count = std::to_string(games);
+  if (typed) {
+    return fill(tr("Game {1} of {2} of the programme, played for the prizes typed in place of "
+                   "its own."),
+                {number, count});
+  }
+  if (repeated) {
+    return fill(tr("Game {1} plays the programme's last game again (it has {2})."),
+                {number, count});
+  }
+  return fill(tr("Game {1} of {2} of the programme."), {number, count});
+}
+
 std::string gameBeganText(const GameOpening& opening) {
   std::string names;
   for (const PrizeKind kind : opening.prizes) {

@@ -196,6 +196,11 @@ std::string abandonAskText(int game);
 std::string abandonedText(int game);
 // the next game begun: "Game 2 begins: First çinko, Second çinko, Tombala.";
 std::string gameBeganText(const GameOpening& opening);
+// Where game `game` stands in a programme of `games` games: "Game 3 of 6 of the programme.",
+// past its end with `repeated` "Game 7 plays the programme's last game again (it has 6).",
+// and "Game 3 of 6 of the programme, played for the prizes typed in place of its own." for a
+// game opened by `next LIST` (`typed`).
+std::string programmeText(int game, int games, bool repeated, bool typed);
 // undo at the start of game `game` (2 or later), which never reaches into the game before;
 std::string undoStopsText(int game);
 // an opening line that the log refused, `error` saying why; the night stays at `game`;

@@ -14,6 +14,7 @@
 #include "game.h"
 #include "game_log.h"
 #include "night.h"
+#include "programme.h"
 #include "room_rules.h"
 
 namespace tombala::call {
@@ -42,6 +43,8 @@ struct SessionInfo {
   const std::vector<std::string>* names = nullptr;
   // The currency shown beside every amount: --currency, or the language's (defaultCurrency).
   std::string currency{};
+  // The night's programme of games (--games, kept in the log's header); nothing without one.
+  std::optional<Programme> programme{};
 
   // The names by card for the game's texts (prizeLine, scoresLines): empty without any.
   std::span<const std::string> cardNames() const {

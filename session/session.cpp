@@ -82,6 +82,12 @@ GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, 
 
 Ending GameSession::run(LineSource& input) {
   show([&](GameView& view) { view.opened(night_.game, info_); });
+  if (info_.programme) {
+    const int games = static_cast<int>(info_.programme->size());
+    const std::string told =
+        programmeText(night_.opening.number, games, night_.opening.number > games, false);
+    show([&](GameView& view) { view.told(told); });
+  }
   if (!night_.game.isOver()) timer_.start(clock_(), night_.game.callCount());
   showTimer();
   const Ending ending = loop(input);
@@ -389,6 +395,16 @@ bool GameSession::execute(const InputLine& line) {
 
 void GameSession::nextGame(const std::string& list) {
   PricedPrizes prizes{night_.opening.prizes, night_.opening.money};
+  bool repeated = false;
+  if (list.empty() && info_.programme) {
+    const ProgrammeGame next = programmeGame(*info_.programme, night_.opening.number + 1);
+    prizes = next.game.prizes;
+    repeated = next.repeated;
+    const bool anyMoney =
+        std::any_of(prizes.money.begin(), prizes.money.end(),
+                    [](const PrizeMoney& money) { return money.form != PrizeMoney::Form::NONE; });
+    if (!anyMoney) prizes.money.clear();
+  }
   if (!list.empty()) {
     Result<PricedPrizes> read = parsePricedPrizes(list, night_.price.has_value());
     if (!read) {
@@ -422,6 +438,11 @@ void GameSession::nextGame(const std::string& list) {
     return;
   }
   for (const NightEvent& event : decision.events) showEvent(applyEvent(event));
+  if (info_.programme) {
+    const std::string told = programmeText(
+        night_.opening.number, static_cast<int>(info_.programme->size()), repeated, !list.empty());
+    show([&](GameView& view) { view.told(told); });
+  }
 }
 
 bool GameSession::name(const std::string& text) {

@@ -37,10 +37,10 @@ void showChange(GameView& view, const Game& game, const EventChange& change);
 // What a night went through before the session: the current game's opening and each game
 // before it (earlier[0] game 1).
 struct NightSoFar {
-  std::optional<GameOpening> current;  // nothing: the header's first game
-  std::vector<GameBefore> earlier{};   // as many as current->number - 1
-  std::vector<int> bogeys{};           // the card of each bogey of the night so far
-  std::vector<std::string> names{};    // the cards' names so far, as Night::names
+  std::optional<GameOpening> current;        // nothing: the header's first game
+  std::vector<GameBefore> earlier{};         // as many as current->number - 1
+  std::vector<int> bogeys{};                 // the card of each bogey of the night so far
+  std::vector<std::string> names{};          // the cards' names so far, as Night::names
   std::optional<std::vector<int>> paying{};  // the current game's, as Night::paying
 };
 
