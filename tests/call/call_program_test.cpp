@@ -1268,6 +1268,61 @@ TEST_F(CallProgramTest, ABadNameIsRefusedWithItsReason) {
   EXPECT_EQ(readFile(file("good.log")).find("name "), std::string::npos);
 }
 
+// A night for money on a programme: the price, the amounts and the programme in the log's
+// header, next playing the programme's lines across a resume, past its end its last line again,
+// and the account at quit to the kuruş. Seed 7 on the reference cards: Tombala of card 2 on
+// call 73 (game 1, 40 cards paying 2.50: a pot of 100.00, half of it 50.00).
+TEST_F(CallProgramTest, MoneyAndAProgrammeGoOnAcrossAResume) {
+  const std::string cardFile = cards("seed-0-40-cards.txt");
+  std::ofstream(file("games.txt")) << "# the night\ntombala=50%\n\ncorners=3,tombala\n";
+  const CallRun first = run(
+      {"--seed", "7", "--price", "2.50", "--games", "games.txt", "--log", "night.log", cardFile},
+      repeat("\n", 73) + "scores\nquit\n");
+  EXPECT_EQ(first.status, 0) << first.err;
+  const std::vector<std::string> header = lines(readFile(file("night.log")));
+  ASSERT_GT(header.size(), HEADER_LINES + 2);
+  EXPECT_EQ(std::vector<std::string>(header.begin() + 7, header.begin() + 10),
+            (std::vector<std::string>{"price 2.50", "prizes tombala=50%",
+                                      "programme tombala=50%;corners=3,tombala"}));
+  for (const std::string part :
+       {"Game 1 of 2 of the programme.\n", "Card 2: won 50.00, paid in 2.50, balance 47.50\n",
+        "Card 1: won 0.00, paid in 2.50, balance -2.50\n",
+        "The night's account: paid in 100.00 = won 50.00 + not given 0.00 + left to the host "
+        "50.00."}) {
+    EXPECT_NE(first.out.find(part), std::string::npos) << part << "\nnot in:\n" << first.out;
+  }
+  const CallRun resumed = run({"--resume", "night.log"}, "next\nnext\nnext\nquit\n");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  for (const std::string part :
+       {"Game 2 begins: Corners, Tombala.\nPress Enter for each number; help lists the "
+        "commands.\nGame 2 of 2 of the programme.\n",
+        "Game 3 plays the programme's last game again (it has 2).\n",
+        // Games 2 (abandoned) and 3 (ended by quit) before a first call: nobody paid, and the
+        // 3.00 of each one's corners is not given.
+        "paid in 100.00 = won 50.00 + not given 6.00 + left to the host 44.00."}) {
+    EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
+  }
+  const std::string log = readFile(file("night.log"));
+  EXPECT_NE(log.find("game 2 seed 8 prizes corners=3,tombala\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("game 3 seed 9 prizes corners=3,tombala\n"), std::string::npos) << log;
+
+  // Bad amounts stop the start with the reason, status 2, and leave no log.
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--price", "2,50"},
+        {"--price", "1.505"},
+        {"--price", "-5"},
+        {"--prizes", "tombala=50%"},
+        {"--price", "5", "--prizes", "first-cinko=60%,tombala=50%"},
+        {"--games", "games.txt"}}) {
+    std::vector<std::string> arguments = bad;
+    arguments.insert(arguments.end(), {"--seed", "7", "--log", "bad.log", cardFile});
+    const CallRun refused = run(arguments, "quit\n");
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.err.find("Error: "), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(file("bad.log")));
+  }
+}
+
 // A log written by a version before the night, by hand (no game name, no cards in play): it
 // resumes as the one game of its night, takes next, which plays seed N + 1, and resumes again.
 TEST_F(CallProgramTest, AnOldOneGameLogResumesAndTakesNext) {
