@@ -143,6 +143,35 @@ const NightRecord TWO_GAMES_NAMED_RECORD = [] {
   return record;
 }();
 
+// The night of TWO_GAMES_OVER for 2.50 a card: game 1's pot of 7.50 (three cards) gives half
+// to the first çinko, 3.75 shared by cards 1 and 3 (the odd kuruş to card 1), and 1.00 to
+// the second çinko; its Tombala and game 2, played without amounts, give nothing.
+const std::string TWO_GAMES_PRICED = [] {
+  std::string log = TWO_GAMES_OVER;
+  log.insert(log.find("calls\n"), "price 2.50\nprizes first-cinko=50%,second-cinko=1,tombala\n");
+  return log;
+}();
+
+const NightRecord TWO_GAMES_PRICED_RECORD = [] {
+  NightRecord record = TWO_GAMES_OVER_RECORD;
+  record.price = 250;
+  std::vector<GivenPrize>& first = record.games[0].given;
+  first[0].amount = 375;
+  first[0].shares = {188, 187};
+  first[1].amount = 100;
+  first[1].shares = {100};
+  first[2].amount = 0;
+  first[2].shares = {0};
+  for (GivenPrize& given : record.games[1].given) {
+    given.amount = 0;
+    given.shares = {0};
+  }
+  record.scores[0].won = 288;
+  record.scores[1].won = 0;
+  record.scores[2].won = 187;
+  return record;
+}();
+
 TEST(NightRecordTest, EachGameOfAHandMadeLogAsItWasPlayed) {
   const struct {
     const char* name;
@@ -153,6 +182,7 @@ TEST(NightRecordTest, EachGameOfAHandMadeLogAsItWasPlayed) {
       {"abandoned, then playing", ABANDONED_AND_PLAYING, ABANDONED_AND_PLAYING_RECORD},
       {"no cards, a cut last line", NO_CARDS, NO_CARDS_RECORD},
       {"named cards", TWO_GAMES_NAMED, TWO_GAMES_NAMED_RECORD},
+      {"a night for money", TWO_GAMES_PRICED, TWO_GAMES_PRICED_RECORD},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
