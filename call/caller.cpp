@@ -15,7 +15,6 @@
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "amount.h"
@@ -249,20 +248,21 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
   return 0;
 }
 
-// The namings that give the cards the names of `table`: one for each name, with all its cards
-// (spelt alike), in the order of their lowest cards.
+// The namings that give the cards the names of `table`: one for each run of cards that follow
+// each other with the same name (spelt alike, as a strip's "1-6 Mehmet"), in card order.
 std::vector<NightEvent> namingsOf(const NameTable& table) {
   std::vector<NightEvent> events;
-  std::unordered_map<std::string, std::size_t> at;
+  events.reserve(static_cast<std::size_t>(table.cardCount()));
+  int last = -2;  // the card the last naming ends with
   for (int card = 0; card < table.cardCount(); ++card) {
     const std::string& name = table.nameOf(card);
     if (name.empty()) continue;
-    const auto [place, added] = at.try_emplace(name, events.size());
-    if (added) {
-      events.push_back(NightEvent::of(LogEvent::naming({card}, name)));
+    if (last == card - 1 && events.back().event.name == name) {
+      events.back().event.cards.push_back(card);
     } else {
-      events[place->second].event.cards.push_back(card);
+      events.push_back(NightEvent::of(LogEvent::naming({card}, name)));
     }
+    last = card;
   }
   return events;
 }
