@@ -55,15 +55,12 @@ std::string unprintable(gunichar c) {
 std::string spacesTidied(std::string_view text) {
   std::string kept;
   kept.reserve(text.size());
-  bool space = false;
-  for (const char c : text) {
-    if (c == ' ') {
-      space = !kept.empty();
-      continue;
-    }
-    if (space) kept += ' ';
-    space = false;
-    kept += c;
+  // A word at a time, each after one space but the first.
+  for (std::size_t at = text.find_first_not_of(' '); at != std::string_view::npos;) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    if (!kept.empty()) kept += ' ';
+    kept.append(text.substr(at, end - at));
+    at = text.find_first_not_of(' ', end);
   }
   return kept;
 }
