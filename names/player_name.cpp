@@ -65,9 +65,9 @@ std::string spacesTidied(std::string_view text) {
   return kept;
 }
 
-// Why `text` is no name's text, character by character with GLib's types, or nothing: the first
-// character not shown as itself before a byte that is not UTF-8, else the first such byte.
-std::optional<std::string> unshownInAnyScript(std::string_view text) {
+}  // namespace
+
+std::optional<std::string> unicodeUnshown(std::string_view text) {
   const gchar* const begin = text.data();
   const gchar* valid = begin;
   const bool utf8 = g_utf8_validate_len(begin, text.size(), &valid) != FALSE;
@@ -81,6 +81,8 @@ std::optional<std::string> unshownInAnyScript(std::string_view text) {
   if (at < text.size() && text[at] == '\0') return unprintable(0);
   return std::string(tr("the name is not UTF-8 text"));
 }
+
+namespace {
 
 // The code point of the character of one or two bytes at the start of `text` (ASCII, Latin-1
 // and Latin Extended-A, up to U+017F), and its length in bytes; a length of 0 for any other
@@ -160,7 +162,7 @@ std::optional<std::string> latinKey(std::string_view name) {
 Result<std::string> checkName(std::string_view text) {
   // Most names are of Latin letters alone, where GLib's types would find nothing more.
   if (!showsAsLatin(text)) {
-    if (std::optional<std::string> why = unshownInAnyScript(text)) return Failure{std::move(*why)};
+    if (std::optional<std::string> why = unicodeUnshown(text)) return Failure{std::move(*why)};
   }
   std::string name = spacesTidied(text);
   if (name.empty()) return Failure{tr("the name is empty")};
@@ -178,6 +180,10 @@ Result<std::string> checkName(std::string_view text) {
 
 std::string nameKey(std::string_view name) {
   if (std::optional<std::string> key = latinKey(name)) return std::move(*key);
+  return unicodeNameKey(name);
+}
+
+std::string unicodeNameKey(std::string_view name) {
   const auto size = static_cast<gssize>(name.size());
   const GlibText composed = owned(g_utf8_normalize(name.data(), size, G_NORMALIZE_NFC));
   expects(composed != nullptr, "nameKey: a name that is not UTF-8");

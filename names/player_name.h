@@ -2,6 +2,7 @@
 // two names are one player's (Turkish case folding).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,5 +38,14 @@ std::string nameKey(std::string_view name);
 
 // Whether `a` and `b` are one player's name: nameKey(a) == nameKey(b).
 bool sameName(std::string_view a, std::string_view b);
+
+// checkName and nameKey take a text of Latin letters alone (up to U+017F) by a table of their
+// own, kept on purpose beside GLib's Unicode tables because most names are such and GLib's
+// normalising and folding took most of the time of a night with many names. These two are the
+// GLib way alone, for every text, which a test holds the tables against: unicodeUnshown gives
+// the reason checkName gives for a character not shown as itself or bytes not UTF-8 (nothing
+// for a text of none), unicodeNameKey nameKey's key (the same precondition).
+std::optional<std::string> unicodeUnshown(std::string_view text);
+std::string unicodeNameKey(std::string_view name);
 
 }  // namespace tombala::call

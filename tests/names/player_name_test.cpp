@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace tombala::call {
 namespace {
@@ -119,6 +121,38 @@ TEST(NameKeyTest, FoldsCaseTheTurkishWay) {
   EXPECT_EQ(nameKey("\u0130LKER I\u015eIK"), "ilker \u0131\u015f\u0131k");
   EXPECT_EQ(nameKey("Stra\u00dfe"), "strasse");
   EXPECT_EQ(nameKey("Ays\u0327e"), "ay\u015fe");
+}
+
+// The table of Latin letters that checkName and nameKey take without GLib gives what GLib's
+// tables give: every character up to U+036F between two letters, and every Latin letter
+// followed by each combining mark, refused for the same reason or kept with the same key.
+TEST(NameKeyTest, TheLatinTableAgreesWithTheUnicodeTables) {
+  const auto utf8 = [](unsigned c) {
+    std::string text;
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else {
+      text += static_cast<char>(0xC0U | (c >> 6U));
+      text += static_cast<char>(0x80U | (c & 0x3FU));
+    }
+    return text;
+  };
+  std::vector<std::string> texts;
+  for (unsigned c = 1; c <= 0x36F; ++c) texts.push_back("A" + utf8(c) + "b");
+  for (unsigned letter = 'A'; letter <= 0x17F; ++letter) {
+    for (unsigned mark = 0x300; mark <= 0x36F; ++mark) texts.push_back(utf8(letter) + utf8(mark));
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const Result<std::string> kept = checkName(text);
+    const std::optional<std::string> unshown = unicodeUnshown(text);
+    ASSERT_EQ(static_cast<bool>(kept), !unshown.has_value());
+    if (!kept) {
+      EXPECT_EQ(kept.error(), *unshown);
+      continue;
+    }
+    EXPECT_EQ(nameKey(*kept), unicodeNameKey(*kept));
+  }
 }
 
 TEST(NameKeyDeathTest, RefusesTextThatIsNotUtf8) {
