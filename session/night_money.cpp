@@ -14,10 +14,13 @@
 namespace tombala::call {
 namespace {
 
+// A game counts only from its first call (`called`): before it nobody paid, and its prizes
+// were never played for, so that none of them is money not given.
 PaidGame paidGame(const GameOpening& opening, Kurus price, std::vector<int> paying,
-                  std::vector<Prize> prizes) {
-  PricedPrizes list = opening.money.empty() ? withoutMoney(opening.prizes)
-                                            : PricedPrizes{opening.prizes, opening.money};
+                  std::vector<Prize> prizes, bool called) {
+  PricedPrizes list = opening.money.empty() || !called
+                          ? withoutMoney(opening.prizes)
+                          : PricedPrizes{opening.prizes, opening.money};
   return {std::move(list), price, std::move(paying), std::move(prizes)};
 }
 
@@ -28,10 +31,11 @@ std::optional<NightAccount> accountOf(const Night& night) {
   std::vector<PaidGame> games;
   games.reserve(night.earlier.size() + 1);
   for (const GameBefore& before : night.earlier) {
-    games.push_back(paidGame(before.opening, *night.price, before.paying, before.prizes));
+    games.push_back(paidGame(before.opening, *night.price, before.paying, before.prizes,
+                             !before.calls.empty()));
   }
   games.push_back(paidGame(night.opening, *night.price, night.paying.value_or(std::vector<int>{}),
-                           night.game.prizes()));
+                           night.game.prizes(), night.paying.has_value()));
   std::vector<std::string> keys;
   keys.reserve(night.names.size());
   for (const std::string& name : night.names) {

@@ -15,7 +15,8 @@ namespace tombala::call {
 
 // The account of `night` (nightAccount) over its games so far, the current one among them:
 // each game's list with the money of its opening, the night's price, the cards in play at its
-// first call paying it (none before that call) and the prizes it gave; the cards of one name
+// first call paying it and the prizes it gave (a game without a first call counts for nothing:
+// nobody paid, and nothing was played for); the cards of one name
 // (nameKey, Turkish case folding) are one player. Nothing for a night without a price.
 std::optional<NightAccount> accountOf(const Night& night);
 

@@ -1281,9 +1281,9 @@ TEST_F(CallProgramTest, MoneyAndAProgrammeGoOnAcrossAResume) {
        {"Game 2 begins: Corners, Tombala.\nPress Enter for each number; help lists the "
         "commands.\nGame 2 of 2 of the programme.\n",
         "Game 3 plays the programme's last game again (it has 2).\n",
-        // Games 2 (abandoned) and 3 (ended by quit) before a first call: nobody paid, and the
-        // 3.00 of each one's corners is not given.
-        "paid in 100.00 = won 50.00 + not given 6.00 + left to the host 44.00."}) {
+        // Games 2 (abandoned) and 3 (ended by quit) before a first call: nobody paid, and
+        // their prizes were never played for, so their corners' 3.00 is no money not given.
+        "paid in 100.00 = won 50.00 + not given 0.00 + left to the host 50.00."}) {
     EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
   }
   const std::string log = readFile(file("night.log"));
