@@ -69,7 +69,10 @@ GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, 
 }
 
 Ending GameSession::run(LineSource& input) {
-  show([&](GameView& view) { view.opened(night_.game, info_); });
+  show([&](GameView& view) {
+    view.opened(night_.game, info_);
+    view.nightShown(night_);
+  });
   if (!night_.game.isOver()) timer_.start(clock_(), night_.game.callCount());
   showTimer();
   const Ending ending = loop(input);
@@ -187,7 +190,10 @@ EventChange GameSession::applyEvent(const NightEvent& event) {
 }
 
 void GameSession::showEvent(const EventChange& change) {
-  show([&](GameView& view) { showChange(view, night_.game, change); });
+  show([&](GameView& view) {
+    showChange(view, night_.game, change);
+    view.nightShown(night_);
+  });
   switch (change.kind) {
     case EventKind::OPENING:
       timer_.start(clock_());

@@ -109,6 +109,7 @@ struct Server::Impl {
   // sent that many yet.
   StateJson state;
   std::size_t states = 0;
+  CardNightJson cardNight;  // the latest postCardNight
   // The latest state's frame as made at `stateFrameAt`, shared by the streams sent it within a
   // tenth of a second after (the times in it are tenths), so that a full room makes it once.
   std::shared_ptr<const std::string> stateFrameMade;
@@ -620,6 +621,7 @@ Room Server::Impl::room(Clock::time_point now, std::string_view peer) const {
   held.now = now;
   held.bodyLimit = options.bodyLimit;
   held.peer = peer;
+  held.cardNight = &cardNight;
   return held;
 }
 
@@ -685,6 +687,12 @@ void Server::postState(StateJson json) {
     for (Impl::Stream* stream : open) {
       if (impl->streams.count(stream) != 0) stream->stateChanged();
     }
+  });
+}
+
+void Server::postCardNight(CardNightJson json) {
+  asio::post(impl_->context, [impl = impl_.get(), json = std::move(json)]() mutable {
+    impl->cardNight = std::move(json);
   });
 }
 
