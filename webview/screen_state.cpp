@@ -114,7 +114,7 @@ MoneyState moneyOf(const MoneyAt& at, const std::vector<CardScore>& scores,
         {{score.card}, nameOf(names, score.card), has ? found->won : 0, has ? found->paid : 0});
   }
   for (const PlayerAccount& player : account.players) {
-    if (player.key.empty() || player.cards.empty()) continue;
+    if (player.key.empty() || player.cards.size() < 2) continue;
     const bool scored = std::any_of(player.cards.begin(), player.cards.end(), [&](int card) {
       return std::binary_search(shown.begin(), shown.end(), card);
     });

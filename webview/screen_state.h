@@ -71,7 +71,8 @@ struct PlaceShown {
   bool operator==(const PlaceShown&) const = default;
 };
 
-// A card's or a player's money over the night so far.
+// A card's or a player's money over the night so far (a player: one with a name and several
+// cards, whose cards' lines do not show the sum).
 struct MoneyLine {
   std::vector<int> cards;  // one card, or a player's cards (indices, ascending)
   std::string name;        // the player's name; empty for a card without one
@@ -81,7 +82,8 @@ struct MoneyLine {
 };
 
 // The night's money as the pages draw it: every card of the scores, and each player with
-// a name among them; the whole night's sums (paidIn == won + notGiven + leftToHost).
+// a name and several cards among them; the whole night's sums (paidIn == won + notGiven +
+// leftToHost).
 struct MoneyState {
   std::string currency;
   Language language = Language::ENGLISH;
