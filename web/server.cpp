@@ -443,17 +443,17 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   // The speech that `reply` names, made on the voice thread, then sent.
   void say(Answer reply) {
     speech::Speaker* voice = server_.speaker;
-    asio::post(
-        server_.voicePool, [self = shared_from_this(), voice, reply = std::move(reply)]() mutable {
-          const speech::Wav wav = reply.prize ? voice->prize(reply.prize->prize, reply.prize->cards,
-                                                             reply.prize->ordinal)
-                                  : reply.number == 0 ? voice->gameOver()
-                                                      : voice->number(reply.number);
-          asio::io_context& serving = self->server_.context;
-          asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
-            self->send(spoken(reply, *wav));
-          });
-        });
+    asio::post(server_.voicePool, [self = shared_from_this(), voice,
+                                   reply = std::move(reply)]() mutable {
+      const speech::Wav wav = reply.prize ? voice->prize(reply.prize->prize, reply.prize->cards,
+                                                         reply.prize->ordinal, reply.prize->names)
+                              : reply.number == 0 ? voice->gameOver()
+                                                  : voice->number(reply.number);
+      asio::io_context& serving = self->server_.context;
+      asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
+        self->send(spoken(reply, *wav));
+      });
+    });
   }
 
   void openStream(const Answer& reply) {
@@ -602,7 +602,7 @@ void Server::Impl::append(const GameEvent& event, const std::string& json) {
       if (event.type == EventType::CALL) {
         voice->number(event.number);
       } else if (!event.cards.empty()) {
-        voice->prize(event.prize, event.cards, event.ordinal);
+        voice->prize(event.prize, event.cards, event.ordinal, event.names);
       }
     });
   }

@@ -51,9 +51,26 @@ std::optional<cardfile::Card> WebView::card(long long number) {
 
 void WebView::postPrizes(std::span<const Prize> prizes, const Game& game) {
   for (const Prize& prize : prizes) {
-    server_.post({web::EventType::PRIZE, game.callCount(), 0, prize.kind, printed(prize.cards),
-                  prize.place, prizeOrdinal(game.prizeList(), prize.place)});
+    web::GameEvent event{web::EventType::PRIZE,
+                         game.callCount(),
+                         0,
+                         prize.kind,
+                         printed(prize.cards),
+                         prize.place,
+                         prizeOrdinal(game.prizeList(), prize.place)};
+    event.names = namesOf(prize.cards);
+    server_.post(std::move(event));
   }
+}
+
+std::vector<std::string> WebView::namesOf(const std::vector<int>& cards) const {
+  std::vector<std::string> names;
+  if (!namesPosted_) return names;
+  for (const int card : cards) {
+    const auto at = static_cast<std::size_t>(card);
+    names.push_back(at < namesPosted_->size() ? (*namesPosted_)[at] : std::string());
+  }
+  return names;
 }
 
 void WebView::postCards(web::EventType type, const std::vector<int>& cards) {
@@ -177,8 +194,15 @@ void WebView::claimed(const Game& game, std::span<const Prize> prizes) {
   for (const Prize& given : prizes) {
     for (const Prize& prize : game.prizes()) {
       if (prize.place != given.place) continue;
-      server_.post({web::EventType::PRIZE, prize.call, 0, prize.kind, printed(prize.cards),
-                    prize.place, prizeOrdinal(game.prizeList(), prize.place)});
+      web::GameEvent event{web::EventType::PRIZE,
+                           prize.call,
+                           0,
+                           prize.kind,
+                           printed(prize.cards),
+                           prize.place,
+                           prizeOrdinal(game.prizeList(), prize.place)};
+      event.names = namesOf(prize.cards);
+      server_.post(std::move(event));
     }
   }
   keepNews(EventKind::CLAIM, prizes);

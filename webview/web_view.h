@@ -116,7 +116,9 @@ class WebView : public GameView {
 
  private:
   std::optional<cardfile::Card> card(long long number);
+  // Each prize an event, with its cards' names as last shown (namesPosted_) for the voice.
   void postPrizes(std::span<const Prize> prizes, const Game& game);
+  std::vector<std::string> namesOf(const std::vector<int>& cards) const;
   void postCards(web::EventType type, const std::vector<int>& cards);
   void postInPlay(const Game& game);
   void postOpening(const GameOpening& opening);
