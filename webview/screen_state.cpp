@@ -137,7 +137,10 @@ std::map<int, std::string> namesShown(const ScreenState& state,
   for (const PlaceShown& place : state.places) {
     for (const int card : place.winners) add(card);
   }
-  for (const CardScore& score : state.scores) add(score.card);
+  // The scores are drawn with their names only at a game's end.
+  if (state.end != GameEnd::PLAYING) {
+    for (const CardScore& score : state.scores) add(score.card);
+  }
   for (const RecordGame& game : state.record) {
     for (const RecordPlace& place : game.places) {
       for (const int card : place.place.winners) add(card);
@@ -182,7 +185,13 @@ ScreenState screenState(const Night& night, const NightShown& shown) {
   state.scoresFinal = night.ended;
   state.timer = shown.timer;
   if (night.ended) state.record = recordOf(night, shown.money);
-  if (shown.money) state.money = moneyOf(*shown.money, state.scores, shown.names);
+  // The scores' money is drawn only at a game's end, so that a call while a game goes on sends
+  // none of it.
+  if (shown.money) {
+    state.money = moneyOf(*shown.money,
+                          state.end == GameEnd::PLAYING ? std::vector<CardScore>() : state.scores,
+                          shown.names);
+  }
   if (shown.programme) {
     const ProgrammeAt& at = *shown.programme;
     state.programme = ProgrammeState{at.games, at.next.prizes, at.next.money, at.repeats};
@@ -241,19 +250,21 @@ std::string screenJson(const ScreenState& state) {
     return formatAmount(kurus, state.money->currency, state.money->language);
   };
   if (state.money) {
-    const auto lines = [&](const std::vector<MoneyLine>& from) {
+    // A card's line leaves its name to "names"; a player's names the player.
+    const auto lines = [&](const std::vector<MoneyLine>& from, bool named) {
       nlohmann::ordered_json all = nlohmann::ordered_json::array();
       for (const MoneyLine& line : from) {
-        all.push_back({{"cards", printed(line.cards)},
-                       {"name", line.name},
-                       {"won", amount(line.won)},
-                       {"paid", amount(line.paid)},
-                       {"balance", amount(line.won - line.paid)}});
+        nlohmann::ordered_json one = {{"cards", printed(line.cards)}};
+        if (named) one["name"] = line.name;
+        one["won"] = amount(line.won);
+        one["paid"] = amount(line.paid);
+        one["balance"] = amount(line.won - line.paid);
+        all.push_back(std::move(one));
       }
       return all;
     };
-    json["money"] = {{"cards", lines(state.money->cards)},
-                     {"players", lines(state.money->players)},
+    json["money"] = {{"cards", lines(state.money->cards, false)},
+                     {"players", lines(state.money->players, true)},
                      {"paidIn", amount(state.money->paidIn)},
                      {"won", amount(state.money->won)},
                      {"notGiven", amount(state.money->notGiven)},

@@ -139,8 +139,8 @@ struct ScreenState {
   std::vector<CardScore> scores;
   bool scoresFinal = false;  // the night is over: not "so far"
   TimerState timer = TimerState::OFF;
-  // The names of the cards this state shows (the places' winners, the scores, the record),
-  // by index; none for a card without a name.
+  // The names of the cards this state shows (the places' winners, and but while the game
+  // goes on the scores', the record's), by index; none for a card without a name.
   std::map<int, std::string> names;
   std::optional<MoneyState> money;          // with NightShown::money
   std::optional<ProgrammeState> programme;  // with NightShown::programme
@@ -151,7 +151,9 @@ struct ScreenState {
 
 // The screens' state of `night` with what `shown` adds. A pure function. Only what is shown
 // of the cards is taken, so that the state stays a few KiB however many cards play: the
-// names, the money and the record hold only the cards that won or made a bogey. Preconditions
+// names, the money and the record hold only the cards that won or made a bogey, and while
+// the game goes on (GameEnd::PLAYING) only the names of its places' winners and none of the
+// scores' money, which the pages draw at a game's end. Preconditions
 // (bugs otherwise): the money's account is of this night (a game of it for each game so far).
 ScreenState screenState(const Night& night, const NightShown& shown);
 
@@ -170,8 +172,8 @@ std::vector<int> newsAfter(std::vector<int> news, const EventChange& change);
 // of off, running, paused, held. The places claimable go in the state frame's "claims"
 // (claimsJson). Then, each only when it holds anything:
 //   "names":{"17":"Ayşe"} by card as printed;
-//   "money":{"cards":[{"cards":[17],"name":"Ayşe","won":"₺5.00","paid":"₺2.50",
-//   "balance":"₺2.50"}],"players":[...as cards...],"paidIn":"₺10.00","won":"₺5.00",
+//   "money":{"cards":[{"cards":[17],"won":"₺5.00","paid":"₺2.50","balance":"₺2.50"}],
+//   "players":[{"cards":[17,18],"name":"Ayşe",...as a card's...}],"paidIn":"₺10.00","won":"₺5.00",
 //   "notGiven":"₺0.00","leftToHost":"₺5.00"} with every amount as formatAmount writes it;
 //   "programme":{"games":6,"next":[{"kind":"tombala","amount":"₺50.00"}],"repeats":false},
 //   an amount "50%" for a share of the pot and "" for a prize without money;

@@ -204,9 +204,9 @@ TEST(ScreenStateTest, WhatThePagesDrawAtEachMoment) {
 }
 
 // What the night adds beside its games: the names of the cards shown (and of no other card),
-// their money and their named players' by the night's account, the programme's next game, and
-// once the night is over its record, each place with what it gave. Game 1 gave card 2 its
-// Tombala; game 2's early five is a tie of cards 0 and 1 on the ninth call.
+// at a game's end the scores' money and their named players' by the night's account, the
+// programme's next game, and once the night is over its record, each place with what it gave. Game
+// 1 gave card 2 its Tombala; game 2's early five is a tie of cards 0 and 1 on the ninth call.
 TEST(ScreenStateTest, NamesMoneyProgrammeAndTheRecord) {
   using call::MoneyLine;
   using call::MoneyState;
@@ -234,6 +234,8 @@ TEST(ScreenStateTest, NamesMoneyProgrammeAndTheRecord) {
                          3501,
                          0,
                          -2301};
+  // While the game goes on: no line of the scores' money, only the sums.
+  const MoneyState playing{"₺", Language::TURKISH, {}, {}, 1200, 3501, 0, -2301};
   const std::vector<RecordGame> record = {
       {1, {{{1, K::TOMBALA, 60, {2}}, 3000}}, false, 60},
       {2, {{{1, K::EARLY_FIVE, 9, {0, 1}}, 501}, {{2, K::TOMBALA, 0, {}}, 0}}, false, 9}};
@@ -249,22 +251,22 @@ TEST(ScreenStateTest, NamesMoneyProgrammeAndTheRecord) {
     std::vector<RecordGame> record;
   } cases[] = {
       {"nothing added: as before", false, false, false, false, {}, {}, {}, {}},
-      {"names: only the cards shown, none empty",
+      {"names while the game goes on: only its places' winners, none empty",
        false,
        true,
        false,
        false,
-       {{0, "Ayşe"}, {2, "Ayşe"}},
+       {{0, "Ayşe"}},
        {},
        {},
        {}},
-      {"money: the cards of the scores and their named player",
+      {"money while the game goes on: the sums alone",
        false,
        true,
        true,
        false,
-       {{0, "Ayşe"}, {2, "Ayşe"}},
-       money,
+       {{0, "Ayşe"}},
+       playing,
        {},
        {}},
       {"the programme: its length and the next game",
@@ -276,7 +278,7 @@ TEST(ScreenStateTest, NamesMoneyProgrammeAndTheRecord) {
        {},
        ProgrammeState{6, {K::CORNERS, K::TOMBALA}, {fifty, half}, false},
        {}},
-      {"the night over: the record, every place with what it gave",
+      {"the night over: the scores' names and money, the record, each place with what it gave",
        true,
        true,
        true,
@@ -331,7 +333,7 @@ TEST(ScreenStateTest, ItsJsonWithNamesMoneyProgrammeAndRecord) {
             R"({"game":1,"calls":0,"places":[{"place":1,"kind":"tombala","call":40,)"
             R"("winners":[17]}],"newest":0,"banner":[],"end":"playing","scores":[{"card":17,)"
             R"("wins":[{"game":1,"kind":"tombala"}],"bogeys":0}],"final":false,"timer":"off",)"
-            R"("names":{"17":"Ayşe <b>"},"money":{"cards":[{"cards":[17],"name":"Ayşe <b>",)"
+            R"("names":{"17":"Ayşe <b>"},"money":{"cards":[{"cards":[17],)"
             R"("won":"₺50.00","paid":"₺2.50","balance":"₺47.50"}],"players":[],)"
             R"("paidIn":"₺10.00","won":"₺50.00","notGiven":"₺0.00","leftToHost":"-₺40.00"},)"
             R"("programme":{"games":3,"next":[{"kind":"corners","amount":"12.5%"},)"
