@@ -122,7 +122,8 @@
   function cardNames(cards) {
     return cards.flatMap((card, index) => {
       const one = document.createElement('span');
-      one.className = 'card';
+      // A card with a name may wrap inside its name, which may be long.
+      one.className = nameOf(card) === '' ? 'card' : 'card named';
       one.textContent = cardLabel(card);
       return index > 0 ? [', ', one] : [one];
     });
@@ -179,6 +180,7 @@
     cards.className = 'cards';
     cards.append(...place.cards.map((number) => {
       const one = document.createElement('span');
+      if (nameOf(number) !== '') one.className = 'named';
       one.textContent = cardLabel(number);
       return one;
     }));

@@ -310,10 +310,15 @@ function cardList(cards) {
 // Card `card` as printed, with its player's name where the caller's state gives one: "Card 17,
 // Ayşe". Always text, set with textContent, never as HTML.
 function cardLabel(card) {
+  const name = nameOf(card);
+  return name === '' ? text('card', {N: card}) : text('card-named', {N: card, NAME: name});
+}
+
+// The name of card `card` as printed where the caller's state gives one, else ''.
+function nameOf(card) {
   const names = screen.now !== null && screen.now.names ? screen.now.names : {};
   const key = String(card);
-  const name = Object.prototype.hasOwnProperty.call(names, key) ? names[key] : '';
-  return name === '' ? text('card', {N: card}) : text('card-named', {N: card, NAME: name});
+  return Object.prototype.hasOwnProperty.call(names, key) ? names[key] : '';
 }
 
 // The night's money as the caller's state gives it ({cards, players, paidIn, won, notGiven,
