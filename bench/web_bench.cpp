@@ -78,6 +78,7 @@ CallBytes mostBytesOfACall(int cardCount) {
   tombala::cardfile::CardReader reader(text, "bench");
   for (tombala::cardfile::Card card{}; reader.next(card);) cards.add(card);
   std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(cardCount));
   for (int card = 0; card < cardCount; ++card) {
     names.push_back("Şükrüye Gülşen Çağlayan-Öztürkoğlu " + std::to_string(10000 + card % 90000));
   }

@@ -68,7 +68,7 @@ std::vector<RecordGame> recordOf(const Night& night, const std::optional<MoneyAt
     RecordGame one{number, {}, abandoned, calls};
     for (PlaceShown& place : placesOf(opening.prizes, prizes)) {
       std::optional<Kurus> amount;
-      const std::size_t at = static_cast<std::size_t>(number - 1);
+      const auto at = static_cast<std::size_t>(number - 1);
       if (money && at < money->account->games.size()) {
         Kurus sum = 0;
         for (const Winning& winning : money->account->games[at].winnings) {

@@ -242,12 +242,12 @@ TEST(ScreenStateTest, NamesMoneyProgrammeAndTheRecord) {
   const struct {
     const char* name;
     bool nightOver;
-    bool names;
-    bool money;
-    bool programme;
+    bool withNames;
+    bool withMoney;
+    bool withProgramme;
     std::map<int, std::string> namesShown;
-    std::optional<MoneyState> money_;
-    std::optional<ProgrammeState> programme_;
+    std::optional<MoneyState> moneyShown;
+    std::optional<ProgrammeState> programmeShown;
     std::vector<RecordGame> record;
   } cases[] = {
       {"nothing added: as before", false, false, false, false, {}, {}, {}, {}},
@@ -303,13 +303,13 @@ TEST(ScreenStateTest, NamesMoneyProgrammeAndTheRecord) {
     call::Night night(game, second, {{first, {Prize{K::TOMBALA, 60, {2}, 1}}, false, sixty}});
     night.ended = c.nightOver;
     call::NightShown shown;
-    if (c.names) shown.names = names;
-    if (c.money) shown.money = call::MoneyAt{&account, "₺", Language::TURKISH};
-    if (c.programme) shown.programme = programme;
+    if (c.withNames) shown.names = names;
+    if (c.withMoney) shown.money = call::MoneyAt{&account, "₺", Language::TURKISH};
+    if (c.withProgramme) shown.programme = programme;
     const ScreenState state = call::screenState(night, shown);
     EXPECT_EQ(state.names, c.namesShown);
-    EXPECT_EQ(state.money, c.money_);
-    EXPECT_EQ(state.programme, c.programme_);
+    EXPECT_EQ(state.money, c.moneyShown);
+    EXPECT_EQ(state.programme, c.programmeShown);
     EXPECT_EQ(state.record, c.record);
   }
 }
