@@ -82,13 +82,13 @@ CallBytes mostBytesOfACall(int cardCount) {
   for (int card = 0; card < cardCount; ++card) {
     names.push_back("Şükrüye Gülşen Çağlayan-Öztürkoğlu " + std::to_string(10000 + card % 90000));
   }
-  std::vector<call::PricedGame> played;
+  std::vector<call::PaidGame> played;
   std::vector<int> everyCard(static_cast<std::size_t>(cardCount));
   std::iota(everyCard.begin(), everyCard.end(), 0);
   const call::PricedPrizes priced =
       *call::parsePricedPrizes("first-cinko=20%,second-cinko=30%,tombala=50%", true);
   const auto accountOf = [&](const call::Night& night) {
-    std::vector<call::PricedGame> games = played;
+    std::vector<call::PaidGame> games = played;
     games.push_back({priced, 250, everyCard, night.game.prizes()});
     return call::nightAccount(games, names);
   };

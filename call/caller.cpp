@@ -9,10 +9,15 @@
 #include <climits>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "amount.h"
 #include "card_list.h"
 #include "card_source.h"
 #include "claim_inbox.h"
@@ -26,12 +31,15 @@
 #include "log_cards.h"
 #include "machine_address.h"
 #include "messages.h"
+#include "name_table.h"
 #include "plain_view.h"
+#include "programme.h"
 #include "screen_view.h"
 #include "secret_file.h"
 #include "session.h"
 #include "speech.h"
 #include "stop_signal.h"
+#include "text_convert.h"
 #include "web_view.h"
 #include "wording.h"
 
@@ -200,7 +208,7 @@ void sayRoomOptionsAgain(const CallRequest& room, std::vector<std::string>& agai
 // when it has one (opened by openRoom, announced here); returns the status. `history` is the
 // night a resumed game is the current one of.
 int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info, Room& room,
-         const LoadedGame* history = nullptr) {
+         const LoadedGame* history = nullptr, std::vector<std::string> names = {}) {
   WebView* web = room.web.get();
   if (web != nullptr) announceRoom(room, info);
   catchStopSignals();
@@ -214,10 +222,14 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
     if (web != nullptr) views.push_back(web);
     LineSource* input = screen ? static_cast<LineSource*>(screen.get()) : &lines;
     NightSoFar night;
+    night.names = std::move(names);
     if (history != nullptr) {
+      night.names = history->names;
+      night.paying = history->paying;
       night.current = history->opening;
       for (const PlayedGame& played : history->earlier) {
-        night.earlier.push_back({played.opening, played.prizes, played.abandoned, played.calls});
+        night.earlier.push_back(
+            {played.opening, played.prizes, played.abandoned, played.calls, played.paying});
         addBogeys(played.events, night.bogeys);
       }
       addBogeys(history->events, night.bogeys);
@@ -236,6 +248,25 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
   return 0;
 }
 
+// The namings that give the cards the names of `table`: one for each run of cards that follow
+// each other with the same name (spelt alike, as a strip's "1-6 Mehmet"), in card order.
+std::vector<NightEvent> namingsOf(const NameTable& table) {
+  std::vector<NightEvent> events;
+  events.reserve(static_cast<std::size_t>(table.cardCount()));
+  int last = -2;  // the card the last naming ends with
+  for (int card = 0; card < table.cardCount(); ++card) {
+    const std::string& name = table.nameOf(card);
+    if (name.empty()) continue;
+    if (last == card - 1 && events.back().event.name == name) {
+      events.back().event.cards.push_back(card);
+    } else {
+      events.push_back(NightEvent::of(LogEvent::naming({card}, name)));
+    }
+    last = card;
+  }
+  return events;
+}
+
 }  // namespace
 
 int newGame(const CallRequest& request) {
@@ -245,6 +276,9 @@ int newGame(const CallRequest& request) {
   header.seed = request.manual ? 0 : request.seed ? *request.seed : randomSeed();
   header.game = newGameName();
   header.prizes = request.prizes;
+  header.money = request.money;
+  header.price = request.price;
+  header.currency = request.currency;
   header.language = messagesLanguage();
   header.rules = request.rules;
   if (!request.noServe) header.serve = request.serve;
@@ -267,9 +301,42 @@ int newGame(const CallRequest& request) {
       header.inPlay = std::move(*list);
     }
   }
+  if (!request.games.empty()) {
+    std::ifstream in(request.games, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+      return mistake(fill(tr("--games: cannot read {1}"), {tombala::quoted(request.games)}));
+    }
+    Result<Programme> programme = parseProgramme(text, header.price.has_value());
+    if (!programme) {
+      return mistake("--games: " + tombala::printableText(request.games) + ": " +
+                     programme.error());
+    }
+    const PricedPrizes& first = programme->front().prizes;
+    header.prizes = first.prizes;
+    header.money.clear();
+    for (const PrizeMoney& money : first.money) {
+      if (money.form != PrizeMoney::Form::NONE) header.money = first.money;
+    }
+    header.programme = std::move(*programme);
+  }
+  std::vector<std::string> names;
+  std::vector<NightEvent> namings;
+  if (!request.names.empty()) {
+    const Result<NameTable> table = readNamesFile(request.names, cards.size());
+    if (!table) return mistake("--names: " + table.error());
+    namings = namingsOf(*table);
+    if (!namings.empty()) {
+      names.reserve(static_cast<std::size_t>(table->cardCount()));
+      for (int card = 0; card < table->cardCount(); ++card) names.push_back(table->nameOf(card));
+    }
+  }
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
   SessionInfo info{logPath, request.cards, header.setCode, request.manual, false, {}};
   info.rules = header.rules;
+  info.currency = header.currency.value_or(std::string(defaultCurrency(messagesLanguage())));
+  info.programme = header.programme;
   sayRoomOptionsAgain(request, info.resumeOptions);
   if (!request.cards.empty()) {
     if (const Result<Done> done = readKeys(request.cards, header.setCode, info); !done) {
@@ -291,7 +358,11 @@ int newGame(const CallRequest& request) {
   }
   Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
   if (!log) return fail(log.error());
-  return play(std::move(game), header, std::move(*log), std::move(info), room);
+  if (const Result<Done> written = log->write(std::span(namings)); !written) {
+    return fail(written.error());
+  }
+  return play(std::move(game), header, std::move(*log), std::move(info), room, nullptr,
+              std::move(names));
 }
 
 int resumeGame(const CallRequest& request) {
@@ -325,6 +396,8 @@ int resumeGame(const CallRequest& request) {
   }
   SessionInfo info{logPath, cardFile, header.setCode, header.mode == Mode::MANUAL, true, {}};
   info.rules = header.rules;
+  info.currency = header.currency.value_or(std::string(defaultCurrency(messagesLanguage())));
+  info.programme = header.programme;
   if (!cardFile.empty()) {
     if (const Result<Done> done = readKeys(cardFile, header.setCode, info); !done) {
       return fail(done.error());

@@ -10,6 +10,7 @@
 #include "address.h"
 #include "language.h"
 #include "prize_kind.h"
+#include "prize_money.h"
 #include "report_format.h"
 #include "room_rules.h"
 
@@ -23,8 +24,13 @@ struct CallRequest {
   std::string resume;                 // the log to go on with
   std::vector<int> numbers;           // --numbers: the calls to check, in order; none: no check
   std::optional<std::string> play;    // the cards in play, "1-20,25"; nothing for all
+  std::string names;                  // --names: the names file; empty for none
+  std::string games;                  // --games: the programme's file; empty for none
   std::optional<web::ServeAddress> serve;  // serve the room's pages there; nothing: no server
   PrizeList prizes = defaultPrizes();      // the game's prizes, or those --numbers checks
+  std::vector<PrizeMoney> money{};         // what each of `prizes` gives (GameOpening::money)
+  std::optional<Kurus> price{};            // --price: a card's price for one game
+  std::optional<std::string> currency{};   // --currency: as given; nothing: the language's
   bool noServe = false;                    // --no-serve: no server, whatever the log says
   std::optional<Language> language;        // --lang as given; nothing: from the environment
   RoomRules rules{};                       // --claims, --late-claims, --marking, --every, ...
@@ -40,11 +46,13 @@ struct CallRequest {
 
 // Each runs one mode to its end and returns the program's status: 0 done, 1 a failure (a
 // message "Error: ..." on standard error, error_report.h), 2 a --play card beyond the card
-// file's count (the message and the hint to --help). A game ended by SIGTERM or SIGHUP ends
-// the process by that signal once the terminal is restored and the resume hint shown.
-// Precondition: the request passed its command line's checks (call/main.cpp): every value
-// given is one the option takes (--numbers' calls each 1 to 90, none twice), --play and --numbers
-// come with a card file, and --serve and
+// file's count, or a --names file that does not read (the message, with the file's line, and
+// the hint to --help; nothing is started), or a --games file that does not read (its line
+// named); game 1 then plays the programme's first line. A new game's names are logged as its first
+// events. A game ended by SIGTERM or SIGHUP ends the process by that signal once the terminal is
+// restored and the resume hint shown. Precondition: the request passed its command line's checks
+// (call/main.cpp): every value given is one the option takes (--numbers' calls each 1 to 90, none
+// twice), --play and --numbers come with a card file, and --serve and
 // --no-serve do not come together, and the room's rules only come as main.cpp lets them.
 // A new game by claims needs the card file's secret file, or with newKeys makes it (saying
 // so on standard error); without either it fails before anything is written.

@@ -15,6 +15,8 @@
 #include "error_report.h"
 #include "game_text.h"
 #include "messages.h"
+#include "player_name.h"
+#include "priced_prizes.h"
 #include "prize_kind.h"
 #include "program_main.h"
 #include "report_mode.h"
@@ -91,16 +93,46 @@ CLI::Validator calledNumbersInto(std::vector<int>& numbers) {
       "");
 }
 
-// --prizes' list, read into `prizes` as it is checked.
-CLI::Validator prizesInto(tombala::PrizeList& prizes) {
+// --prizes' list, kept in `text` and read into `prizes` as it is checked; its amounts are
+// read again with --price known (checkRequest).
+CLI::Validator prizesInto(tombala::PrizeList& prizes, std::string& text) {
   return CLI::Validator(
-      [&prizes](const std::string& text) -> std::string {
-        if (const std::optional<tombala::PrizeList> list = tombala::parsePrizeList(text)) {
-          prizes = *list;
+      [&prizes, &text](const std::string& given) -> std::string {
+        text = given;
+        if (const Result<PricedPrizes> list = parsePricedPrizes(given, true)) {
+          prizes = list->prizes;
           return {};
         }
+        if (given.find('=') != std::string::npos) {
+          return fill(tr("{1} is not a list of prizes: {2}"),
+                      {tombala::quoted(given), parsePricedPrizes(given, true).error()});
+        }
         return fill(tr("{1} is not a list of prizes: name one or more of {2}, separated by commas"),
-                    {tombala::quoted(text), tombala::prizeKindsText()});
+                    {tombala::quoted(given), tombala::prizeKindsText()});
+      },
+      "");
+}
+
+// --price's amount, read into `price` as it is checked.
+CLI::Validator priceInto(std::optional<Kurus>& price) {
+  return CLI::Validator(
+      [&price](const std::string& text) -> std::string {
+        const Result<Kurus> amount = parseAmount(text);
+        if (!amount) return fill(tr("--price {1}: {2}"), {tombala::quoted(text), amount.error()});
+        price = *amount;
+        return {};
+      },
+      "");
+}
+
+// --currency's text, kept as a name is (checkName) in `currency` as it is checked.
+CLI::Validator currencyInto(std::optional<std::string>& currency) {
+  return CLI::Validator(
+      [&currency](const std::string& text) -> std::string {
+        const Result<std::string> kept = checkName(text);
+        if (!kept) return fill(tr("--currency {1}: {2}"), {tombala::quoted(text), kept.error()});
+        currency = *kept;
+        return {};
       },
       "");
 }
@@ -170,6 +202,9 @@ Result<Done> checkRequest(const CallRequest& request) {
   if (request.play && request.cards.empty()) {
     return Failure{tr("--play needs a card file to name the cards of")};
   }
+  if (!request.names.empty() && request.cards.empty()) {
+    return Failure{tr("--names needs a card file whose cards it names")};
+  }
   const bool room = request.serve || !request.resume.empty();
   for (const auto& [name, given] :
        {std::pair{"--public-url", !request.publicUrl.empty()},
@@ -190,7 +225,8 @@ int runCommandLine(int argc, char** argv) {
   tombala::setUpMessagesForArguments(argc, argv);
   CLI::App app{tr("Calls the 90 numbers of a Tombala game and checks the cards in play of CARDS.")};
   CallRequest request;
-  std::string language;  // set up already by setUpMessagesForArguments
+  std::string language;    // set up already by setUpMessagesForArguments
+  std::string prizesText;  // --prizes as given
   app.add_option("CARDS", request.cards,
                  tr("card file written by tombala; every call is checked on its cards in play"))
       ->type_name("");
@@ -222,6 +258,17 @@ int runCommandLine(int argc, char** argv) {
               tr("the cards in play by their numbers in the file, as 1-20,25 (default all)")))
           ->check(cardListForm())
           ->type_name("LIST");
+  auto* namesOption =
+      tombala::needsValue(
+          app.add_option("--names", request.names,
+                         tr("the players' names from FILE, a line each: LIST NAME, as 1-6 Mehmet")))
+          ->type_name("FILE");
+  auto* gamesOption =
+      tombala::needsValue(
+          app.add_option("--games", request.games,
+                         tr("the night's programme of games from FILE, one game's prizes a line, "
+                            "as early-five=5,corners=10,tombala=50%; next plays the next line")))
+          ->type_name("FILE");
   auto* serveOption =
       tombala::needsValue(
           app.add_option("--serve")->description(
@@ -237,8 +284,22 @@ int runCommandLine(int argc, char** argv) {
                   "first-cinko,second-cinko,tombala; the kinds: first-cinko, second-cinko, "
                   "tombala, early-five, corners, top-row, middle-row, bottom-row, or their Turkish "
                   "names; a kind twice is a second prize of it)")))
-          ->check(prizesInto(request.prizes))
+          ->check(prizesInto(request.prizes, prizesText))
           ->type_name("LIST");
+  auto* priceOption =
+      tombala::needsValue(
+          app.add_option("--price")->description(
+              tr("what one card costs for one game, as 5 or 2.50 (a dot for the decimals); "
+                 "then a prize may give an amount or a share of the pot, as tombala=50%")))
+          ->check(priceInto(request.price))
+          ->type_name("AMOUNT");
+  auto* currencyOption =
+      tombala::needsValue(
+          app.add_option("--currency")
+              ->description(tr("the currency shown beside every amount (default \u20ba in "
+                               "Turkish, none in English)")))
+          ->check(currencyInto(request.currency))
+          ->type_name("TEXT");
   auto* publicUrlOption =
       tombala::needsValue(
           app.add_option("--public-url")
@@ -356,7 +417,15 @@ int runCommandLine(int argc, char** argv) {
       ->excludes(manualOption)
       ->excludes(logOption)
       ->excludes(playOption)
-      ->excludes(prizesOption);
+      ->excludes(prizesOption)
+      ->excludes(namesOption)
+      ->excludes(priceOption)
+      ->excludes(currencyOption)
+      ->excludes(gamesOption);
+  gamesOption->excludes(prizesOption);
+  numbersOption->excludes(gamesOption);
+  numbersOption->excludes(priceOption);
+  numbersOption->excludes(namesOption);
   numbersOption->excludes(seedOption)
       ->excludes(manualOption)
       ->excludes(logOption)
@@ -386,6 +455,17 @@ int runCommandLine(int argc, char** argv) {
   }
   if (const Result<Done> checked = checkRequest(request); !checked) {
     return tombala::reportMistake(PROGRAM, checked.error());
+  }
+  if (!prizesText.empty()) {
+    // The amounts, now that whether a price is set is known: a share needs it.
+    const Result<PricedPrizes> priced = parsePricedPrizes(prizesText, request.price.has_value());
+    if (!priced) {
+      return tombala::reportMistake(PROGRAM, fill(tr("{1} is not a list of prizes: {2}"),
+                                                  {tombala::quoted(prizesText), priced.error()}));
+    }
+    for (const PrizeMoney& money : priced->money) {
+      if (money.form != PrizeMoney::Form::NONE) request.money = priced->money;
+    }
   }
   if (const Result<Done> checked =
           checkRules(request, markingOption->count() > 0, claimWaitOption->count() > 0);

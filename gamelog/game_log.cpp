@@ -20,6 +20,8 @@
 #include "messages.h"
 #include "night.h"
 #include "night_fold.h"
+#include "player_name.h"
+#include "priced_prizes.h"
 #include "shuffle.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -93,10 +95,26 @@ std::optional<LogEvent> claimOf(std::string_view line, int cardCount) {
   return std::nullopt;
 }
 
+// "name LIST NAME" or "name LIST", written the one way formatEvent writes it (the name as
+// checkName keeps it), or nothing.
+std::optional<LogEvent> namingOf(std::string_view line, int cardCount) {
+  const auto rest = valueOf(line, "name");
+  if (!rest) return std::nullopt;
+  const std::size_t space = rest->find(' ');
+  auto cards = cardsOf(rest->substr(0, space), cardCount);
+  if (!cards) return std::nullopt;
+  if (space == std::string_view::npos) return LogEvent::naming(std::move(*cards), {});
+  const std::string_view name = rest->substr(space + 1);
+  const Result<std::string> kept = checkName(name);
+  if (!kept || *kept != name) return std::nullopt;
+  return LogEvent::naming(std::move(*cards), std::string(name));
+}
+
 // An event line without its newline, or nothing when it does not read as one. The values are
 // written one way only: no sign, no leading zero, lists as formatCardList writes them.
 std::optional<LogEvent> parseEvent(std::string_view line, int cardCount) {
   if (line == "undo") return LogEvent::undo();
+  if (auto naming = namingOf(line, cardCount)) return naming;
   if (auto claim = claimOf(line, cardCount)) return claim;
   if (const auto number = valueOf(line, "call")) {
     const auto value = parseWholeNumber(*number, 1, cardfile::HIGHEST_NUMBER);
@@ -122,6 +140,20 @@ std::optional<std::pair<Mode, std::uint64_t>> modeOf(std::string_view text) {
   return std::pair{seed ? Mode::SEED : Mode::RANDOM, *value};
 }
 
+// The money of `list` as GameOpening keeps it: none for a list without any.
+std::vector<PrizeMoney> moneyOf(const PricedPrizes& list) {
+  const bool any = std::any_of(list.money.begin(), list.money.end(), [](const PrizeMoney& money) {
+    return money.form != PrizeMoney::Form::NONE;
+  });
+  return any ? list.money : std::vector<PrizeMoney>{};
+}
+
+// `prizes` and `money` (GameOpening's) as formatPricedPrizes writes them.
+std::string pricedText(const PrizeList& prizes, const std::vector<PrizeMoney>& money) {
+  if (money.empty()) return formatPrizeList(prizes);
+  return formatPricedPrizes({prizes, money});
+}
+
 // The opening of a later game on `line` ("game 2 seed 8 prizes ..."), written the one way
 // formatOpening writes it, or nothing when the line is no opening.
 std::optional<GameOpening> openingOf(std::string_view line) {
@@ -133,9 +165,10 @@ std::optional<GameOpening> openingOf(std::string_view line) {
   const auto number = parseWholeNumber(rest->substr(0, space), 2, INT_MAX);
   const auto mode = modeOf(rest->substr(space + 1, prizesAt - space - 1));
   const std::string_view list = rest->substr(prizesAt + 8);
-  const std::optional<PrizeList> prizes = parsePrizeList(list);
-  if (!number || !mode || !prizes || formatPrizeList(*prizes) != list) return std::nullopt;
-  return GameOpening{static_cast<int>(*number), mode->first, mode->second, *prizes};
+  const Result<PricedPrizes> prizes = parsePricedPrizes(list, true);
+  if (!number || !mode || !prizes || formatPricedPrizes(*prizes) != list) return std::nullopt;
+  return GameOpening{static_cast<int>(*number), mode->first, mode->second, prizes->prizes,
+                     moneyOf(*prizes)};
 }
 
 // A game's name written the one way newGameName writes it.
@@ -194,21 +227,33 @@ std::string formatHeader(const LogHeader& header) {
   if (header.language) text += "lang " + std::string(languageName(*header.language)) + "\n";
   if (header.serve) text += "serve " + web::formatServeAddress(*header.serve) + "\n";
   if (header.inPlay) text += "play " + formatCardList(*header.inPlay) + "\n";
-  if (header.prizes != defaultPrizes()) text += "prizes " + formatPrizeList(header.prizes) + "\n";
+  if (header.price) text += "price " + amountText(*header.price) + "\n";
+  if (header.currency) text += "currency " + *header.currency + "\n";
+  if (header.prizes != defaultPrizes() || !header.money.empty()) {
+    text += "prizes " + pricedText(header.prizes, header.money) + "\n";
+  }
+  if (header.programme) {
+    std::string lists;
+    for (const ProgrammeLine& game : *header.programme) {
+      if (!lists.empty()) lists += ";";
+      lists += formatPricedPrizes(game.prizes);
+    }
+    text += "programme " + lists + "\n";
+  }
   text += formatRules(header.rules);
   text += std::string(EVENTS_START) + "\n";
   return text;
 }
 
 GameOpening firstOpening(const LogHeader& header) {
-  return {1, header.mode, header.seed, header.prizes};
+  return {1, header.mode, header.seed, header.prizes, header.money};
 }
 
 std::string formatOpening(const GameOpening& opening, bool abandoning) {
   expects(opening.number >= 2, "formatOpening: the first game opens in the header");
   return (abandoning ? std::string(ABANDONED) + "\n" : std::string()) + "game " +
          std::to_string(opening.number) + " " + modeText(opening.mode, opening.seed) + " prizes " +
-         formatPrizeList(opening.prizes) + "\n";
+         pricedText(opening.prizes, opening.money) + "\n";
 }
 
 std::string formatEvent(const LogEvent& event) {
@@ -228,6 +273,9 @@ std::string formatEvent(const LogEvent& event) {
              std::to_string(event.cards.front() + 1) + " " +
              (event.prize ? std::string(prizeId(*event.prize)) : std::string(NO_PRIZE)) + " " +
              std::to_string(event.number) + "\n";
+    case EventKind::NAME:
+      return "name " + formatCardList(event.cards) + (event.name.empty() ? "" : " ") + event.name +
+             "\n";
     case EventKind::OPENING:
     case EventKind::END:
       failFast("formatEvent: an event of the night, not of a game");
@@ -274,7 +322,7 @@ std::string expectedLine(std::string_view key) {
 std::string modeProblem() { return tr("the mode is not 'seed N', 'random N' or 'manual'"); }
 
 // The header's lines in the one order the writer writes them (formatHeader).
-constexpr std::array<HeaderLine, 13> HEADER_LINES = {{
+constexpr std::array<HeaderLine, 16> HEADER_LINES = {{
     {"version", true, [] { return expectedLine("version"); },
      [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
        reading.header.version = value;
@@ -337,16 +385,59 @@ constexpr std::array<HeaderLine, 13> HEADER_LINES = {{
        reading.playLine = reading.lineNumber;
        return std::nullopt;
      }},
+    {"price", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       const Result<Kurus> price = parseAmount(value);
+       if (!price || amountText(*price) != value) {
+         return fill(tr("the price {1} is not an amount written as the caller writes it"),
+                     {tombala::quoted(value)});
+       }
+       reading.header.price = *price;
+       return std::nullopt;
+     }},
+    {"currency", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       const Result<std::string> kept = checkName(value);
+       if (!kept || *kept != value) {
+         return fill(tr("the currency {1} is not one the caller keeps"), {tombala::quoted(value)});
+       }
+       reading.header.currency = std::string(value);
+       return std::nullopt;
+     }},
     {"prizes", false, nullptr,
      [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
-       // Written only for a list other than the default, in English ids.
-       const std::optional<PrizeList> list = parsePrizeList(value);
-       if (!list || formatPrizeList(*list) != value || *list == defaultPrizes()) {
+       // Written only for a list other than the default or with money, in English ids.
+       const Result<PricedPrizes> list = parsePricedPrizes(value, reading.header.price.has_value());
+       const std::vector<PrizeMoney> money = list ? moneyOf(*list) : std::vector<PrizeMoney>{};
+       if (!list || formatPricedPrizes(*list) != value ||
+           (list->prizes == defaultPrizes() && money.empty())) {
          return fill(tr("the prizes {1} are not a list of prizes other than the default, "
                         "written as the caller writes it"),
                      {tombala::quoted(value)});
        }
-       reading.header.prizes = *list;
+       reading.header.prizes = list->prizes;
+       reading.header.money = money;
+       return std::nullopt;
+     }},
+    {"programme", false, nullptr,
+     [](std::string_view value, HeaderReading& reading) -> std::optional<std::string> {
+       Programme programme;
+       std::size_t from = 0;
+       for (int line = 1;; ++line) {
+         const std::size_t end = value.find(';', from);
+         const std::string_view list = value.substr(from, end - from);
+         const Result<PricedPrizes> prizes =
+             parsePricedPrizes(list, reading.header.price.has_value());
+         if (!prizes || formatPricedPrizes(*prizes) != list) {
+           return fill(tr("the programme's game {1} {2} is not a list of prizes written as the "
+                          "caller writes it"),
+                       {std::to_string(line), tombala::quoted(list)});
+         }
+         programme.push_back({line, *prizes});
+         if (end == std::string_view::npos) break;
+         from = end + 1;
+       }
+       reading.header.programme = std::move(programme);
        return std::nullopt;
      }},
     {"claims", false, nullptr,
@@ -420,6 +511,9 @@ std::string refusedText(const Refused& refused) {
                    std::to_string(refused.number)});
     case Refusal::UNDO_WITHOUT_CALL:
       return tr("undo with no call to take back");
+    case Refusal::NAMED_ALREADY:
+      return fill(tr("the naming of cards {1} changes no card's name"),
+                  {formatCardList(refused.cards)});
     default:
       failFast("loadGameLog: decide refused a logged event for a reason of the host's");
   }
@@ -520,7 +614,8 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
     if (decision.refused) return fail(refusedText(*decision.refused));
     if (event->kind() == EventKind::OPENING) {
       loaded.earlier.push_back({night.opening, std::move(loaded.events), abandoning,
-                                night.game.prizes(), night.game.calls()});
+                                night.game.prizes(), night.game.calls(),
+                                night.paying.value_or(std::vector<int>{})});
       loaded.events.clear();
       abandoning = false;
     } else {
@@ -536,6 +631,8 @@ Result<LoadedGame> loadGameLog(std::string_view text, const std::string& name,
         fill(tr("line {1} {2} was cut off"), {std::to_string(abandonedAt), lineNote(ABANDONED)});
   }
   loaded.opening = night.opening;
+  loaded.names = std::move(night.names);
+  loaded.paying = std::move(night.paying);
   loaded.game = std::move(night.game);
   return loaded;
 }
@@ -554,8 +651,10 @@ std::vector<NightEvent> nightEvents(const LoadedGame& loaded) {
 }
 
 Night startNight(CardSet cards, const LogHeader& header) {
-  return {startGame(std::move(cards), header.inPlay, header.prizes, header.rules),
-          firstOpening(header)};
+  Night night{startGame(std::move(cards), header.inPlay, header.prizes, header.rules),
+              firstOpening(header)};
+  night.price = header.price;
+  return night;
 }
 
 void replayNight(Night& night, std::span<const NightEvent> events,

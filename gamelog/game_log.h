@@ -18,6 +18,7 @@
 #include "game_opening.h"
 #include "language.h"
 #include "night_fold.h"
+#include "programme.h"
 #include "result.h"
 #include "room_rules.h"
 #include "serve_address.h"
@@ -47,6 +48,18 @@ struct LogHeader {
   // (English ids, formatPrizeList) is written only for a list other than the default, so a
   // log without it, as every log of an earlier version, plays the default three.
   PrizeList prizes = defaultPrizes();
+  // The money of the night, in logs of versions before it none of their lines: what a card
+  // costs for one game ("price 2.50", amountText's form) and the currency shown ("currency
+  // ₺"), each written only when given; and what each place of the first game's list gives
+  // (GameOpening::money), written with the prizes' line ("prizes first-cinko=5,tombala=50%",
+  // formatPricedPrizes), which a list with money always has. A share of the pot needs the price.
+  std::optional<Kurus> price{};
+  std::optional<std::string> currency{};
+  std::vector<PrizeMoney> money{};
+  // The night's programme of games (--games): one line "programme LIST;LIST;..." after the
+  // prizes' line, each LIST a game's prizes as formatPricedPrizes writes them, game 1 the
+  // first (whose prizes the header's are); none without a programme.
+  std::optional<Programme> programme{};
   // What the room plays by (room_rules.h); logs of versions before it hold none of its lines
   // and play by the defaults. Each line stands only where it differs from the default, after
   // the prizes' and in this order: "claims on" (claims) or "claims late" (claims and
@@ -63,8 +76,9 @@ GameOpening firstOpening(const LogHeader& header);
 
 // The line that opens a later game, with its newline: "game 2 seed 8 prizes
 // first-cinko,second-cinko,tombala", "game 3 random 991 prizes ...", "game 4 manual prizes
-// ..."; with `abandoning`, after the line "abandoned" that ends the game before unfinished.
-// Precondition: opening.number >= 2 (a bug otherwise).
+// ..." (the prizes with their amounts, formatPricedPrizes, in a game with money); with
+// `abandoning`, after the line "abandoned" that ends the game before unfinished. Precondition:
+// opening.number >= 2 (a bug otherwise).
 std::string formatOpening(const GameOpening& opening, bool abandoning);
 
 // A name for a new game: 128 bits from the system's random source (getrandom) as
@@ -80,8 +94,11 @@ std::string formatHeader(const LogHeader& header);
 // the call it counts for), written once it is decided, possibly after a later call; a bogey
 // (a claim from a card's phone of what the card does not have, Game::answerClaim) "bogey 17
 // corners 14" (the prize checked, the call it counted for), or "bogey 17 none 14" where no
-// prize was open to the card. A log of an earlier version may hold bogeys of the rule before,
-// when every phone's claim that did not hold was one: they read and count as they did.
+// prize was open to the card; a naming "name 1-6 Mehmet" (the cards as formatCardList writes
+// them, then the name as checkName keeps it, in UTF-8 as typed) or "name 17" (the cards' names
+// taken away). A log of an earlier version may hold bogeys of the rule before, when every
+// phone's claim that did not hold was one: they read and count as they did; one of a version
+// before names holds no naming and reads as it did.
 std::string formatEvent(const LogEvent& event);
 // A night's event as the log keeps it: a game's event as above, an opening as formatOpening
 // (with "abandoned" before it where it abandons the game before); the night's end is not
@@ -95,6 +112,7 @@ struct PlayedGame {
   bool abandoned = false;       // ended by the next game's opening before it was over
   std::vector<Prize> prizes{};  // what it gave, in the order they fell
   std::vector<int> calls{};     // the numbers it called, in order
+  std::vector<int> paying{};    // the cards in play at its first call, in a night with a price
   bool operator==(const PlayedGame&) const = default;
 };
 
@@ -103,8 +121,10 @@ struct PlayedGame {
 struct LoadedGame {
   LogHeader header;
   std::vector<PlayedGame> earlier;
-  GameOpening opening;           // the current game's
-  std::vector<LogEvent> events;  // the current game's, since its opening
+  GameOpening opening;               // the current game's
+  std::vector<LogEvent> events;      // the current game's, since its opening (namings among them)
+  std::vector<std::string> names{};  // the cards' names at the log's end, as Night::names
+  std::optional<std::vector<int>> paying{};  // the current game's, as Night::paying
   Game game{CardSet{}};
   std::size_t goodLength = 0;  // bytes up to and including the last line kept
   std::string dropped;         // when the last line was cut: what it was; else empty

@@ -18,7 +18,7 @@ void add(Kurus& to, Kurus amount) {
 
 }  // namespace
 
-NightAccount nightAccount(std::span<const PricedGame> games,
+NightAccount nightAccount(std::span<const PaidGame> games,
                           std::span<const std::string> playerKeys) {
   NightAccount night;
   // Each card's sums by index, and whether it paid or won at all.
@@ -35,7 +35,7 @@ NightAccount nightAccount(std::span<const PricedGame> games,
     byCard[at].card = index;
     return byCard[at];
   };
-  for (const PricedGame& game : games) {
+  for (const PaidGame& game : games) {
     expects(std::is_sorted(game.paying.begin(), game.paying.end()) &&
                 std::adjacent_find(game.paying.begin(), game.paying.end()) == game.paying.end(),
             "nightAccount: a game's paying cards are not ascending, each once");

@@ -14,7 +14,7 @@
 namespace tombala::call {
 
 // One game of the night as its money needs it.
-struct PricedGame {
+struct PaidGame {
   PricedPrizes list;
   Kurus price = 0;  // a card's price for the game, 0 to MAX_AMOUNT
   // The cards in play at the game's first call (indices from 0, ascending, each once), which
@@ -60,7 +60,6 @@ struct NightAccount {
 // keys at all make every card its own player). The keys are compared as they are: folding
 // names that are equal but for case is the caller's. Preconditions as splitGame's, and the
 // paying cards of each game ascending, each once (bugs otherwise, as are sums beyond Kurus).
-NightAccount nightAccount(std::span<const PricedGame> games,
-                          std::span<const std::string> playerKeys);
+NightAccount nightAccount(std::span<const PaidGame> games, std::span<const std::string> playerKeys);
 
 }  // namespace tombala::call

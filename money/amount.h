@@ -7,16 +7,10 @@
 #include <string_view>
 
 #include "language.h"
+#include "prize_money.h"
 #include "result.h"
 
 namespace tombala::call {
-
-// An amount of money in kuruş: 150050 is 1500.50. Never held in floating point.
-using Kurus = std::int64_t;
-
-// The largest amount a host may type: 10,000,000.00, so that a price times every card of a
-// file (at most INT_MAX) and a night's sums of such stay far inside Kurus.
-inline constexpr Kurus MAX_AMOUNT = 1'000'000'000;
 
 // The amount `text` writes: decimal digits, then optionally a dot and one or two digits ("5",
 // "2.50", "1500.5", "0.05"), in every language (a comma separates prizes), at most

@@ -100,8 +100,11 @@ std::string formatPricedPrizes(const PricedPrizes& list) {
     if (!text.empty()) text += ',';
     text += prizeId(list.prizes[place]);
     const PrizeMoney& money = list.money[place];
-    if (money.form == PrizeMoney::Form::FIXED) text += "=" + amountText(money.amount);
-    if (money.form == PrizeMoney::Form::SHARE) text += "=" + amountText(money.share) + "%";
+    if (money.form == PrizeMoney::Form::NONE) continue;
+    // Appended piece by piece: g++ 12 at -O3 takes "=" + a returned string for an overlap.
+    text += '=';
+    text += amountText(money.form == PrizeMoney::Form::FIXED ? money.amount : money.share);
+    if (money.form == PrizeMoney::Form::SHARE) text += '%';
   }
   return text;
 }

@@ -8,21 +8,10 @@
 
 #include "amount.h"
 #include "prize_kind.h"
+#include "prize_money.h"
 #include "result.h"
 
 namespace tombala::call {
-
-// The whole pot as a share: shares are held in hundredths of a percent, 50% as 5000.
-inline constexpr int WHOLE_POT = 10'000;
-
-// What one place of a game's list gives its winners.
-struct PrizeMoney {
-  enum class Form { NONE, FIXED, SHARE };
-  Form form = Form::NONE;  // NONE: the prize gives no money
-  Kurus amount = 0;        // FIXED: the amount, 0 to MAX_AMOUNT
-  int share = 0;           // SHARE: hundredths of a percent of the pot, 0 to WHOLE_POT
-  bool operator==(const PrizeMoney&) const = default;
-};
 
 // A game's list of prizes (prize_kind.h) and the money of each of its places.
 struct PricedPrizes {

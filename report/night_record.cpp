@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <span>
 
+#include "amount.h"
+#include "messages.h"
+#include "priced_prizes.h"
+#include "split.h"
 #include "wording.h"
 
 namespace tombala::report {
@@ -49,6 +53,35 @@ GameRecord gameRecord(const call::GameOpening& opening, std::span<const LogEvent
   return game;
 }
 
+// The money of `game`, played from `opening` at `price` a card with `paying` cards paying it
+// and `prizes` given: each prize's amount and shares, each open place's worth, and what each
+// card won added to `won` (by index from 0).
+void addMoney(GameRecord& game, const call::GameOpening& opening, Kurus price, int paying,
+              std::span<const call::Prize> prizes, std::vector<Kurus>& won) {
+  const call::PricedPrizes list = opening.money.empty()
+                                      ? call::withoutMoney(opening.prizes)
+                                      : call::PricedPrizes{opening.prizes, opening.money};
+  const call::GameMoney money = call::splitGame(list, price, paying, prizes);
+  for (GivenPrize& given : game.given) {
+    Kurus sum = 0;
+    for (const int card : given.cards) {
+      Kurus share = 0;
+      for (const call::Winning& winning : money.winnings) {
+        if (winning.place == given.place && winning.card == card - 1) share = winning.amount;
+      }
+      given.shares.push_back(share);
+      sum += share;
+      const auto at = static_cast<std::size_t>(card - 1);
+      if (won.size() <= at) won.resize(at + 1, 0);
+      won[at] += share;
+    }
+    given.amount = sum;
+  }
+  for (OpenPlace& open : game.notGiven) {
+    open.amount = call::placeValue(list.money[static_cast<std::size_t>(open.place - 1)], money.pot);
+  }
+}
+
 // The whole numbers of a version "1.2.0", or nothing when it is not written so.
 std::optional<std::vector<std::uint64_t>> versionNumbers(std::string_view version) {
   std::vector<std::uint64_t> numbers;
@@ -81,8 +114,30 @@ NightRecord nightRecord(const call::LoadedGame& loaded) {
                                     loaded.game.isOver() ? GameEnd::OVER : GameEnd::PLAYING,
                                     bogeys));
   prizes.push_back(loaded.game.prizes());
+  std::vector<Kurus> won;
+  if (const std::optional<Kurus> price = loaded.header.price) {
+    record.price = *price;
+    record.currency =
+        loaded.header.currency.value_or(std::string(call::defaultCurrency(messagesLanguage())));
+    for (std::size_t at = 0; at < loaded.earlier.size(); ++at) {
+      const call::PlayedGame& played = loaded.earlier[at];
+      addMoney(record.games[at], played.opening, *price, static_cast<int>(played.paying.size()),
+               played.prizes, won);
+    }
+    addMoney(record.games.back(), loaded.opening, *price,
+             static_cast<int>(loaded.paying ? loaded.paying->size() : 0), loaded.game.prizes(),
+             won);
+  }
   for (const call::CardScore& score : call::nightScores(prizes, bogeys)) {
-    record.scores.push_back({score.card + 1, score.wins, score.bogeys, {}});
+    CardRecord card{score.card + 1, score.wins, score.bogeys, {}};
+    if (record.price) {
+      const auto at = static_cast<std::size_t>(score.card);
+      card.won = at < won.size() ? won[at] : 0;
+    }
+    record.scores.push_back(std::move(card));
+  }
+  for (std::size_t card = 0; card < loaded.names.size(); ++card) {
+    if (!loaded.names[card].empty()) record.names[static_cast<int>(card) + 1] = loaded.names[card];
   }
   return record;
 }

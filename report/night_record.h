@@ -103,8 +103,10 @@ struct NightRecord {
 
 // The record of the night that `loaded` (loadGameLog's, of any log it reads) holds: its
 // earlier games and the current one, the current one PLAYING while not over. The night's
-// scores count every bogey of the log, as the session's do. A pure function; no names and no
-// money yet, as no log holds them.
+// scores count every bogey of the log, as the session's do, and its names are those of the
+// log's end (LoadedGame::names); in a night for a price, its money as splitGame gives it (the
+// cards paying each game those in play at its first call), the currency the log's or the
+// language's. A pure function of the log (and of the language set up, for the currency).
 NightRecord nightRecord(const call::LoadedGame& loaded);
 
 // Whether the program version `log` (a log header's "version" line, as "1.2.0") is newer than

@@ -84,9 +84,8 @@ std::string givenLine(const NightRecord& record, const GivenPrize& prize) {
   std::string cards;
   for (std::size_t at = 0; at < prize.cards.size(); ++at) {
     if (at > 0) cards += ", ";
-    const std::optional<Kurus> share =
-        at < prize.shares.size() ? std::optional<Kurus>(prize.shares[at]) : std::nullopt;
-    cards += cardText(record, prize.cards[at], share);
+    cards += at < prize.shares.size() ? cardText(record, prize.cards[at], prize.shares[at])
+                                      : cardText(record, prize.cards[at], std::nullopt);
   }
   // TRANSLATORS: a prize given: {1} the prize ("Second çinko"), {2} its cards ("Card 3, Card
   // 25"), {3} the call it fell with ("call 52"), {4} the number called then.
@@ -257,10 +256,19 @@ std::string reportText(const NightRecord& record) {
     text += fill(tr("A card costs {1} a game."), {money(*record.price, record.currency)}) + "\n";
   }
   for (const GameRecord& game : record.games) {
-    text += "\n" + gameHeading(game) + "\n  " + endLine(game) + "\n";
-    for (const GivenPrize& prize : game.given) text += "  " + givenLine(record, prize) + "\n";
-    for (const BogeyRecord& bogey : game.bogeys) text += "  " + bogeyLine(record, bogey) + "\n";
-    if (!game.notGiven.empty()) text += "  " + openLine(record, game) + "\n";
+    // Appended piece by piece: g++ 12 at -O3 takes "  " + a returned string for an overlap.
+    const auto addLine = [&text](const std::string& line) {
+      text += "  ";
+      text += line;
+      text += '\n';
+    };
+    text += '\n';
+    text += gameHeading(game);
+    text += '\n';
+    addLine(endLine(game));
+    for (const GivenPrize& prize : game.given) addLine(givenLine(record, prize));
+    for (const BogeyRecord& bogey : game.bogeys) addLine(bogeyLine(record, bogey));
+    if (!game.notGiven.empty()) addLine(openLine(record, game));
   }
   const bool playing = !record.games.empty() && record.games.back().end == GameEnd::PLAYING;
   text += "\n";

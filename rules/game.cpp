@@ -266,6 +266,7 @@ EventChange Game::apply(const LogEvent& event) {
       break;
     case EventKind::OPENING:
     case EventKind::END:
+    case EventKind::NAME:
       failFast("Game::apply: an event of the night, not of a game");
   }
   return change;

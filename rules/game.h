@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "card_file.h"
@@ -35,16 +36,21 @@ struct Prize {
 // call, cards put in play, cards taken out of play, a claim that holds and a claim from a
 // card's phone of what the card does not have (a bogey, which changes nothing but the night's
 // scores; Game::answerClaim). A night's events (night_fold.h) add a game's opening and the
-// night's end, which are no game's: no LogEvent given to Game::apply or formatEvent has them.
-enum class EventKind { CALL, UNDO, PLAY, DROP, CLAIM, BOGEY, OPENING, END };
+// night's end, which are no game's: no LogEvent given to Game::apply has them. A naming (NAME:
+// cards given a name, or their names taken away) is the night's too, though its log keeps it
+// among the current game's events; it changes no game.
+enum class EventKind { CALL, UNDO, PLAY, DROP, CLAIM, BOGEY, OPENING, END, NAME };
 
 struct LogEvent {
   EventKind kind = EventKind::CALL;
   int number = 0;          // CALL: 1..90; CLAIM, BOGEY: the call the claim counts for
   std::vector<int> cards;  // PLAY, DROP: indices from 0, ascending, each once, at least one;
-                           // CLAIM, BOGEY: the one card claimed for
+                           // CLAIM, BOGEY: the one card claimed for; NAME: the cards named
+                           // (ascending, each once, at least one)
   // CLAIM: the prize won; BOGEY: the prize checked, nothing when no prize was open to the card.
   std::optional<PrizeKind> prize{};
+  // NAME: the name given, as checkName keeps it (names/player_name.h); empty: names taken away.
+  std::string name{};
   bool operator==(const LogEvent&) const = default;
 
   static LogEvent call(int number) { return {EventKind::CALL, number, {}}; }
@@ -56,6 +62,9 @@ struct LogEvent {
   }
   static LogEvent bogey(int card, std::optional<PrizeKind> kind, int call) {
     return {EventKind::BOGEY, call, {card}, kind};
+  }
+  static LogEvent naming(std::vector<int> cards, std::string name) {
+    return {EventKind::NAME, 0, std::move(cards), std::nullopt, std::move(name)};
   }
 };
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "prize_kind.h"
+#include "prize_money.h"
 
 namespace tombala::call {
 
@@ -19,6 +21,8 @@ struct GameOpening {
   Mode mode = Mode::SEED;
   std::uint64_t seed = 0;  // SEED and RANDOM: the order is callOrder(seed)
   PrizeList prizes = defaultPrizes();
+  // What each place gives (by place - 1, as many as `prizes`); empty for a game without money.
+  std::vector<PrizeMoney> money{};
   bool operator==(const GameOpening&) const = default;
 };
 

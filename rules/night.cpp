@@ -5,8 +5,9 @@
 
 namespace tombala::call {
 
-GameOpening nextOpening(const GameOpening& before, PrizeList prizes, std::uint64_t randomSeed) {
-  GameOpening next{before.number + 1, before.mode, 0, std::move(prizes)};
+GameOpening nextOpening(const GameOpening& before, PrizeList prizes, std::uint64_t randomSeed,
+                        std::vector<PrizeMoney> money) {
+  GameOpening next{before.number + 1, before.mode, 0, std::move(prizes), std::move(money)};
   if (before.mode == Mode::SEED) next.seed = before.seed + 1;  // unsigned: wraps at 2^64
   if (before.mode == Mode::RANDOM) next.seed = randomSeed;
   return next;

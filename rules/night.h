@@ -11,10 +11,11 @@
 
 namespace tombala::call {
 
-// The opening of the game after `before`, playing for `prizes`: the next number and the same
-// mode; a seeded night plays the seed after `before`'s (N + 1 after N, 0 after 2^64 - 1), a
-// random one `randomSeed`, a manual one no seed.
-GameOpening nextOpening(const GameOpening& before, PrizeList prizes, std::uint64_t randomSeed);
+// The opening of the game after `before`, playing for `prizes` with `money` (as
+// GameOpening::money): the next number and the same mode; a seeded night plays the seed after
+// `before`'s (N + 1 after N, 0 after 2^64 - 1), a random one `randomSeed`, a manual one no seed.
+GameOpening nextOpening(const GameOpening& before, PrizeList prizes, std::uint64_t randomSeed,
+                        std::vector<PrizeMoney> money = {});
 
 // The game that follows `before` on the same cards playing for `prizes` by the same rules: no
 // call yet, the cards in play as `before` stands.

@@ -63,9 +63,25 @@ Decision decideLoggedOpening(const Night& night, const NightEvent& event) {
   return admit(event);
 }
 
+// A naming of `cards` (of the file) as `name`: refused where no card's name changes.
+Decision decideNaming(const Night& night, const std::vector<int>& cards, const std::string& name) {
+  const int count = night.game.cards().size();
+  for (const int index : cards) {
+    if (index < 0 || index >= count) failFast("decide: a naming of a card not in the file");
+  }
+  const bool changes = std::any_of(cards.begin(), cards.end(),
+                                   [&](int index) { return night.nameOf(index) != name; });
+  if (!changes)
+    return refuse(Refused{.reason = Refusal::NAMED_ALREADY, .cards = cards, .name = name});
+  return admit(NightEvent::of(LogEvent::naming(cards, name)));
+}
+
 Decision decideLogged(const Night& night, const NightEvent& logged) {
   expects(logged.kind() != EventKind::END, "decide: no log holds the night's end");
   if (logged.kind() == EventKind::OPENING) return decideLoggedOpening(night, logged);
+  if (logged.kind() == EventKind::NAME) {
+    return decideNaming(night, logged.event.cards, logged.event.name);
+  }
   const Game& game = night.game;
   const LogEvent& event = logged.event;
   const bool claim = event.kind == EventKind::CLAIM || event.kind == EventKind::BOGEY;
@@ -171,11 +187,17 @@ struct Decider {
     if (abandoning && !command.abandonConfirmed) {
       return refuse(Refused{.reason = Refusal::ABANDON_ASK, .game = night.opening.number});
     }
-    return admit(NightEvent::opened(nextOpening(night.opening, command.prizes, command.randomSeed),
-                                    abandoning));
+    return admit(NightEvent::opened(
+        nextOpening(night.opening, command.prizes, command.randomSeed, command.money), abandoning));
   }
 
   Decision operator()(const EndNight& /*command*/) const { return admit(NightEvent::end()); }
+
+  Decision operator()(const NameCards& command) const {
+    if (game.cards().size() == 0) return refuse(Refusal::NO_CARDS_TO_NAME);
+    if (!command.cards) return refuse(Refusal::NAME_UNREAD);
+    return decideNaming(night, *command.cards, command.name);
+  }
 
   Decision operator()(const Logged& command) const { return decideLogged(night, command.event); }
 
@@ -198,6 +220,13 @@ Night::Night(Game current, GameOpening currentOpening, std::vector<GameBefore> b
           "Night: every game before the current one");
 }
 
+const std::string& Night::nameOf(int index) const {
+  static const std::string none;
+  expects(index >= 0, "Night::nameOf: a card's index");
+  const auto at = static_cast<std::size_t>(index);
+  return at < names.size() ? names[at] : none;
+}
+
 Decision decide(const Night& night, const NightCommand& command) {
   if (night.ended) return refuse(Refusal::NIGHT_ENDED);
   return std::visit(Decider{night}, command);
@@ -209,8 +238,9 @@ EventChange apply(Night& night, const NightEvent& event) {
     case EventKind::OPENING: {
       expects(event.opening.number == night.opening.number + 1,
               "apply: a game opens after the one before");
-      night.earlier.push_back(
-          {night.opening, night.game.prizes(), event.abandons, night.game.calls()});
+      night.earlier.push_back({night.opening, night.game.prizes(), event.abandons,
+                               night.game.calls(), night.paying.value_or(std::vector<int>{})});
+      night.paying.reset();
       night.game = gameAfter(night.game, event.opening.prizes);
       night.opening = event.opening;
       night.order = orderOf(night.opening);
@@ -220,6 +250,19 @@ EventChange apply(Night& night, const NightEvent& event) {
       change.abandoned = event.abandons;
       return change;
     }
+    case EventKind::NAME: {
+      EventChange change;
+      change.kind = EventKind::NAME;
+      if (night.names.empty())
+        night.names.resize(static_cast<std::size_t>(night.game.cards().size()));
+      for (const int index : event.event.cards) {
+        std::string& name = night.names[static_cast<std::size_t>(index)];
+        if (name == event.event.name) continue;
+        name = event.event.name;
+        change.cards.push_back(index);
+      }
+      return change;
+    }
     case EventKind::END: {
       night.ended = true;
       EventChange change;
@@ -227,6 +270,15 @@ EventChange apply(Night& night, const NightEvent& event) {
       return change;
     }
     default: {
+      if (night.price && event.kind() == EventKind::CALL && night.game.callCount() == 0) {
+        std::vector<int> paying;
+        paying.reserve(static_cast<std::size_t>(night.game.inPlayCount()));
+        for (int index = 0; index < night.game.cards().size(); ++index) {
+          if (night.game.isInPlay(index)) paying.push_back(index);
+        }
+        night.paying = std::move(paying);
+      }
+      if (event.kind() == EventKind::UNDO && night.game.callCount() == 1) night.paying.reset();
       EventChange change = night.game.apply(event.event);
       if (event.kind() == EventKind::BOGEY) night.bogeys.push_back(event.event.cards.front());
       return change;

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include "game.h"
 #include "game_opening.h"
 #include "night.h"
+#include "prize_money.h"
 #include "shuffle.h"
 
 namespace tombala::call {
@@ -22,12 +24,15 @@ struct GameBefore {
   std::vector<Prize> prizes{};  // what it gave, in the order they fell
   bool abandoned = false;       // ended by the next game's opening before it was over
   std::vector<int> calls{};     // the numbers it called, in order
+  // The cards in play at its first call, which pay its price (ascending); kept only in a night
+  // with a price, empty for a game ended before its first call.
+  std::vector<int> paying{};
   bool operator==(const GameBefore&) const = default;
 };
 
 // Where a night stands: its current game and that game's opening (and order of calls), the
-// games before it, the card of each bogey of the night (in the order they were made) and
-// whether the night has ended. Changed only by apply.
+// games before it, the card of each bogey of the night (in the order they were made), the
+// cards' names and whether the night has ended. Changed only by apply.
 struct Night {
   // A night whose current game is `current`, opened by `currentOpening`, after `before` (as
   // many as currentOpening.number - 1; a bug otherwise) and with the bogeys `bogeysSoFar`.
@@ -39,7 +44,18 @@ struct Night {
   CallOrder order{};  // callOrder(opening.seed) in a seeded or random game; zeros when manual
   std::vector<GameBefore> earlier;
   std::vector<int> bogeys;
+  // The name of each card by index, as the namings so far gave them (empty: none); empty as a
+  // whole until the first naming, then as long as the file. nameOf reads it.
+  std::vector<std::string> names{};
+  // What a card costs for one game, in a night played for money (nothing otherwise), and the
+  // cards in play at the current game's first call, which pay it (nothing before that call;
+  // an undo of the first call takes them back). Kept only in a night with a price.
+  std::optional<Kurus> price{};
+  std::optional<std::vector<int>> paying{};
   bool ended = false;
+
+  // The name of card `index` (from 0), empty for none. Precondition: index >= 0.
+  const std::string& nameOf(int index) const;
 };
 
 // One change of a night: an event of its current game (a LogEvent: a call, an undo, a play, a
@@ -85,8 +101,15 @@ struct PhoneClaim {                  // a claim from a card's phone
 };
 struct NextGame {  // next [PRIZES]
   PrizeList prizes;
-  std::uint64_t randomSeed = 0;   // drawn already; only a random night plays it
-  bool abandonConfirmed = false;  // the command before was next in this game, not over
+  std::uint64_t randomSeed = 0;     // drawn already; only a random night plays it
+  bool abandonConfirmed = false;    // the command before was next in this game, not over
+  std::vector<PrizeMoney> money{};  // as GameOpening::money
+};
+struct NameCards {  // name LIST [NAME]: the cards of LIST given NAME, or their names taken away
+  // The cards named (indices from 0, ascending, each once, each below the file's count);
+  // nothing when the list did not read (the reader says why).
+  std::optional<std::vector<int>> cards;
+  std::string name{};  // as checkName keeps it; empty: take the names away
 };
 struct EndNight {};  // quit
 struct Logged {      // "this happened": an event read back from a log
@@ -95,7 +118,7 @@ struct Logged {      // "this happened": an event read back from a log
 struct LoggedAbandon {};  // the log's line "abandoned", which the next game's opening follows
 
 using NightCommand = std::variant<CallNumber, CallNext, UndoCall, ChangePlay, HostClaim, PhoneClaim,
-                                  NextGame, EndNight, Logged, LoggedAbandon>;
+                                  NextGame, EndNight, Logged, LoggedAbandon, NameCards>;
 
 // Why decide refused a command, or left a claim without a prize.
 enum class Refusal {
@@ -125,6 +148,11 @@ enum class Refusal {
   CALLED_TWICE,          // number: called already in this game
   OUT_OF_ORDER,          // call `call` of the game is `expected`, not `number`
   UNDO_WITHOUT_CALL,     // an undo with no call to take back
+  // A naming (NameCards):
+  NO_CARDS_TO_NAME,  // without a card file
+  NAME_UNREAD,       // the list or the name did not read
+  NAMED_ALREADY,     // every card named has that name already (or none, to take it away);
+                     // cards: them
 };
 
 struct Refused {
@@ -136,8 +164,9 @@ struct Refused {
   int count = 0;     // NO_SUCH_CARD
   int call = 0;      // CLAIM_NOT_MADE, CLAIM_DOES_NOT_HOLD, OUT_OF_ORDER
   int expected = 0;  // OUT_OF_ORDER
-  std::vector<int> cards{};  // UNCHANGED
+  std::vector<int> cards{};  // UNCHANGED, NAMED_ALREADY
   bool play = false;         // UNCHANGED: a play, not a drop
+  std::string name{};        // NAMED_ALREADY: the name they have (empty: none)
   bool operator==(const Refused&) const = default;
 };
 
@@ -162,14 +191,18 @@ struct Decision {
 // number, the night's mode (a seeded night plays seed N + 1 after seed N) after a game over
 // or abandoned. Preconditions (bugs otherwise): a Logged event of a kind other than END, a
 // PLAY or DROP of cards of the file, a logged CLAIM or BOGEY naming a card of the file; the
-// cards of a ChangePlay below the file's count; a PhoneClaim's call from 0 to the latest.
+// cards of a ChangePlay below the file's count; a PhoneClaim's call from 0 to the latest; a
+// Logged or commanded NAME's cards of the file. A naming is admitted at any point of a night
+// not ended, the game over or not, and only where it changes a card's name (spelt otherwise
+// counts as a change).
 Decision decide(const Night& night, const NightCommand& command);
 
 // Applies `event` to `night` (Game::apply for an event of the game; an OPENING moves the
 // current game among those before and opens the next on the same cards, with the cards in
-// play as the game before ended; END ends the night) and says what it changed. Precondition:
-// decide admitted the event on this night (Game::apply's preconditions; an OPENING's number
-// the next; nothing after END).
+// play as the game before ended; a NAME sets the names of its cards, which an undo never
+// touches; END ends the night) and says what it changed (NAME: the cards whose name changed).
+// Precondition: decide admitted the event on this night (Game::apply's preconditions; an OPENING's
+// number the next; nothing after END).
 EventChange apply(Night& night, const NightEvent& event);
 
 }  // namespace tombala::call

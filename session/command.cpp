@@ -42,6 +42,7 @@ enum class Takes {
   LIST,    // one word: a list of cards
   PRIZES,  // nothing, or one word: a list of prizes (help shows the word alone)
   CLAIM,   // one card number from 1, then nothing or one prize
+  NAMING,  // a list of cards, then nothing or a name (the rest of the line)
 };
 
 // In which games help lists a command.
@@ -67,6 +68,7 @@ constexpr Words WORDS[] = {
     {CommandKind::BOARD, "board", "tahta", Takes::NOTHING, trLater("show the board")},
     {CommandKind::NEXT_GAME, "next", "sonraki", Takes::PRIZES, trLater("start the next game")},
     {CommandKind::SCORES, "scores", "puanlar", Takes::NOTHING, trLater("show the night's scores")},
+    {CommandKind::NAME, "name", "isim", Takes::NAMING, trLater("give the cards a name")},
     {CommandKind::CLAIM, "claim", "iddia", Takes::CLAIM, trLater("claim a prize for card N"),
      nullptr, Listed::BY_CLAIMS},
     {CommandKind::PAUSE, "pause", "dur", Takes::NOTHING, trLater("pause the timer"), nullptr,
@@ -121,7 +123,8 @@ std::string_view listPlaceholder(Language language) {
 // How help writes `words` in `language`: "check N", "play LIST", "undo".
 std::string syntaxOf(const Words& words, Language language) {
   std::string syntax(language == Language::TURKISH ? words.turkish : words.english);
-  if (words.takes == Takes::LIST) syntax.append(" ").append(listPlaceholder(language));
+  if (words.takes == Takes::LIST || words.takes == Takes::NAMING)
+    syntax.append(" ").append(listPlaceholder(language));
   if (words.takes == Takes::CARD || words.takes == Takes::CLAIM) syntax += " N";
   return syntax;
 }
@@ -202,6 +205,13 @@ Command parseCommand(std::string_view line, bool manual) {
       case Takes::LIST:
         if (rest.empty() || rest.find_first_of(" \t\n\v\f\r") != std::string_view::npos) {
           return refused(fill(tr("{1} needs a list of cards, for example: {1} 1-20,25"), {word}));
+        }
+        return {kind, 0, {}, std::string(rest)};
+      case Takes::NAMING:
+        if (rest.empty()) {
+          return refused(fill(tr("{1} needs a list of cards and a name, for example: {1} 1-6 "
+                                 "Ay\u015fe"),
+                              {word}));
         }
         return {kind, 0, {}, std::string(rest)};
       case Takes::PRIZES:

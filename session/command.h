@@ -28,6 +28,7 @@ enum class CommandKind {
   PAUSE,      // pause (dur): stop the timer of a room on a timer
   GO,         // go (devam): start it again, the next number a whole interval later
   AGAIN,      // again (tekrar): the room's pages say the last call again; the game unchanged
+  NAME,       // name LIST [NAME] (isim): give the cards of LIST a player's name, or take it away
 };
 
 struct Command {
@@ -36,6 +37,7 @@ struct Command {
                         // checked against the file's size)
   std::string message;  // REFUSED: one line, no newline
   std::string list;     // PLAY, DROP: the list as typed (not yet read against the file)
+                        // NAME: the list and the name after it as typed (parseNaming reads it)
                         // NEXT_GAME: the prizes as typed, empty for the same as before
   std::optional<PrizeKind> prize{};  // CLAIM: the prize named; nothing for the first it meets
 };
@@ -50,7 +52,8 @@ struct Command {
 // have leading zeros. A refusal names the command by its own word in the language it was
 // typed in. "next" takes the prizes of the next game as one word, or nothing; "scores"
 // nothing; "claim" (iddia) a card number and then one prize as --prizes names it (English or
-// Turkish), or none. Any input gives a command; none is ever a fault of the program.
+// Turkish), or none; "name" (isim) a list and then a name, or the list alone. Any input gives a
+// command; none is ever a fault of the program.
 [[nodiscard]] Command parseCommand(std::string_view line, bool manual);
 
 // Each command's words, English and Turkish ("geri al" for "undo"), in help's order: the

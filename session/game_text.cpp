@@ -9,6 +9,8 @@
 #include "card_shape.h"
 #include "fail_fast.h"
 #include "messages.h"
+#include "name_table.h"
+#include "name_text.h"
 #include "shell_word.h"
 #include "wording.h"
 
@@ -154,8 +156,9 @@ std::string tookBackText(int call, int number) {
   return fill(tr("Took back call {1}: {2}."), {std::to_string(call), std::to_string(number)});
 }
 
-std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode) {
-  return fill(tr("Taken back: {1}"), {prizeLine(prize, prizes, setCode)});
+std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode,
+                          std::span<const std::string> names) {
+  return fill(tr("Taken back: {1}"), {prizeLine(prize, prizes, setCode, names)});
 }
 
 std::string calledCountText(int called) {
@@ -187,15 +190,33 @@ std::string newPrizeLabel() { return tr("new"); }
 
 std::string inputEndedText() { return tr("The input has ended."); }
 
-std::string cardTitleText(const Game& game, int index, const std::string& setCode) {
+namespace {
+
+// The name of card `index` in `names` (Night::names), empty for none.
+std::string_view nameIn(std::span<const std::string> names, int index) {
+  const auto at = static_cast<std::size_t>(index);
+  return at < names.size() ? std::string_view(names[at]) : std::string_view();
+}
+
+}  // namespace
+
+std::string cardTitleText(const Game& game, int index, const std::string& setCode,
+                          std::span<const std::string> names) {
+  const std::string_view name = nameIn(names, index);
+  if (!name.empty()) {
+    // TRANSLATORS: {1} is a card's number, {2} the name of its player, {3} the set's code.
+    return fill(game.isInPlay(index) ? tr("Card {1}, {2} (set {3}), in play")
+                                     : tr("Card {1}, {2} (set {3}), not in play"),
+                {std::to_string(index + 1), name, setCode});
+  }
   return fill(game.isInPlay(index) ? tr("Card {1} (set {2}), in play")
                                    : tr("Card {1} (set {2}), not in play"),
               {std::to_string(index + 1), setCode});
 }
 
 std::string cardTitleLine(const Game& game, int index, const std::string& setCode,
-                          std::string_view key) {
-  std::string title = cardTitleText(game, index, setCode);
+                          std::string_view key, std::span<const std::string> names) {
+  std::string title = cardTitleText(game, index, setCode, names);
   if (!key.empty()) title += fill(tr("; key {1}"), {std::string(key)});
   for (const Prize& prize : game.prizes()) {
     if (std::find(prize.cards.begin(), prize.cards.end(), index) != prize.cards.end()) {
@@ -211,9 +232,9 @@ std::string rowNeedsText(int needs) {
   return needs == 0 ? std::string(tr("row full")) : fill(tr("needs {1}"), {std::to_string(needs)});
 }
 
-std::string cardText(const Game& game, int index, const std::string& setCode,
-                     std::string_view key) {
-  std::string text = cardTitleText(game, index, setCode) + "\n";
+std::string cardText(const Game& game, int index, const std::string& setCode, std::string_view key,
+                     std::span<const std::string> names) {
+  std::string text = cardTitleText(game, index, setCode, names) + "\n";
   if (!key.empty()) text += fill(tr("Key {1}"), {key}) + "\n";
   for (int row = 0; row < cardfile::ROWS; ++row) {
     std::string line;
@@ -237,11 +258,12 @@ std::string cardText(const Game& game, int index, const std::string& setCode,
   return text;
 }
 
-std::string prizeLine(const Prize& prize, const PrizeList& prizes, const std::string& setCode) {
+std::string prizeLine(const Prize& prize, const PrizeList& prizes, const std::string& setCode,
+                      std::span<const std::string> names) {
   std::string cards;
   for (std::size_t i = 0; i < prize.cards.size(); ++i) {
     if (i > 0) cards += ", ";
-    cards += fill(tr("Card {1}"), {std::to_string(prize.cards[i] + 1)});
+    cards += cardNameLabel(prize.cards[i], nameIn(names, prize.cards[i]));
   }
   return fill(tr("{1}: {2} (set {3})"),
               {prizeTitle(prize.kind, prizeOrdinal(prizes, prize.place)), cards, setCode});
@@ -451,6 +473,21 @@ std::string abandonedText(int game) {
   return fill(tr("Game {1} is abandoned; the prizes it gave stay won."), {std::to_string(game)});
 }
 
+std::string programmeText(int game, int games, bool repeated, bool typed) {
+  const std::string number = std::to_string(game);
+  const std::string count = std::to_string(games);
+  if (typed) {
+    return fill(tr("Game {1} of {2} of the programme, played for the prizes typed in place of "
+                   "its own."),
+                {number, count});
+  }
+  if (repeated) {
+    return fill(tr("Game {1} plays the programme's last game again (it has {2})."),
+                {number, count});
+  }
+  return fill(tr("Game {1} of {2} of the programme."), {number, count});
+}
+
 std::string gameBeganText(const GameOpening& opening) {
   std::string names;
   for (const PrizeKind kind : opening.prizes) {
@@ -480,22 +517,46 @@ std::string resumedGameText(int game) {
               {std::to_string(game)});
 }
 
-std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games, bool playing) {
+std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games, bool playing,
+                                     std::span<const std::string> names) {
   std::vector<std::string> lines = {
       playing ? std::string(tr("The night's scores so far:"))
               : fill(tr("The night's scores after {1}:"), {trCounted(games, "game", "games")})};
   if (scores.empty()) lines.emplace_back(tr("No card has won a prize yet."));
+  // One line a player: the cards of one name together, a card without a name by itself.
+  int count = static_cast<int>(names.size());
+  for (const CardScore& score : scores) count = std::max(count, score.card + 1);
+  NameTable table(count);
+  std::vector<int> cards;
   for (const CardScore& score : scores) {
-    std::string line = fill(tr("Card {1}:"), {std::to_string(score.card + 1)});
+    cards.push_back(score.card);
+    const std::string_view name = nameIn(names, score.card);
+    if (!name.empty()) table.apply({{score.card}, std::string(name)});
+  }
+  for (const Player& player : playersOf(table, cards)) {
+    const bool several = player.cards.size() > 1;
+    std::string line =
+        several ? fill(tr("{1} (cards {2}):"), {player.name, formatCardList(player.cards)})
+                : cardNameLabel(player.cards.front(), player.name) + ":";
     const char* separator = " ";
-    for (const Win& win : score.wins) {
-      line += separator;
-      line += fill(tr("{1} in game {2}"), {writtenPrizeName(win.kind), std::to_string(win.game)});
-      separator = ", ";
+    int bogeys = 0;
+    for (const int card : player.cards) {
+      const auto score = std::find_if(scores.begin(), scores.end(),
+                                      [&](const CardScore& one) { return one.card == card; });
+      for (const Win& win : score->wins) {
+        line += separator;
+        line += several ? fill(tr("{1} in game {2} (card {3})"),
+                               {writtenPrizeName(win.kind), std::to_string(win.game),
+                                std::to_string(card + 1)})
+                        : fill(tr("{1} in game {2}"),
+                               {writtenPrizeName(win.kind), std::to_string(win.game)});
+        separator = ", ";
+      }
+      bogeys += score->bogeys;
     }
-    if (score.bogeys > 0) {
+    if (bogeys > 0) {
       line += separator;
-      line += trCounted(score.bogeys, "bogey", "bogeys");
+      line += trCounted(bogeys, "bogey", "bogeys");
     }
     lines.push_back(line);
   }
@@ -678,6 +739,10 @@ std::string refusalText(const Refused& refused, std::string_view why) {
       return claimForAnotherGameText(refused.game, refused.current);
     case Refusal::ABANDON_ASK:
       return abandonAskText(refused.game);
+    case Refusal::NO_CARDS_TO_NAME:
+      return tr("This game has no card file, so there are no cards to name.");
+    case Refusal::NAME_UNREAD:
+      return nothingChangesText(why);
     default:
       return overRefusal();
   }

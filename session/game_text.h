@@ -46,7 +46,8 @@ std::string resumedStateText(const Game& game);
 // back: First çinko: Card 17 (set K7Q2XM)" (prizeLine's arguments).
 std::string tookBackText(int call, int number, int called);
 std::string tookBackText(int call, int number);
-std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode);
+std::string takenBackText(const Prize& prize, const PrizeList& prizes, const std::string& setCode,
+                          std::span<const std::string> names = {});
 
 // "12 of 90 called" under the board; "The board is above: 12 of 90 called." in a panel.
 std::string calledCountText(int called);
@@ -73,9 +74,12 @@ std::string inputEndedText();
 // K7Q2XM), in play" or "..., not in play"; and on one line, as the full screen shows it,
 // followed by "; key K7Q2-M9XD" for a `key` that is not empty and "; won first çinko on call
 // 27" for each prize the card won.
-std::string cardTitleText(const Game& game, int index, const std::string& setCode);
+// With a name for the card in `names` (Night::names, by card), the name follows its number:
+// "Card 5, Ayşe (set K7Q2XM), in play".
+std::string cardTitleText(const Game& game, int index, const std::string& setCode,
+                          std::span<const std::string> names = {});
 std::string cardTitleLine(const Game& game, int index, const std::string& setCode,
-                          std::string_view key);
+                          std::string_view key, std::span<const std::string> names = {});
 
 // What a row of a card still needs: "row full", or "needs 3" for `needs` (1 to 5) numbers.
 std::string rowNeedsText(int needs);
@@ -108,12 +112,14 @@ std::string boardText(const Game& game);
 // the card is in play, and the prizes it has won follow. A `key` that is not empty is shown on
 // a line of its own after the title: "Key K7Q2-M9XD".
 std::string cardText(const Game& game, int index, const std::string& setCode,
-                     std::string_view key = {});
+                     std::string_view key = {}, std::span<const std::string> names = {});
 
 // "First çinko: Card 17 (set K7Q2XM)", "Second çinko: Card 3, Card 25 (set K7Q2XM)",
 // "Corners: Card 12 (set K7Q2XM)", "Second Tombala: ..." for the second of its kind in
-// `prizes`, the game's list (precondition: prize.place is a place of it); no newline.
-std::string prizeLine(const Prize& prize, const PrizeList& prizes, const std::string& setCode);
+// `prizes`, the game's list (precondition: prize.place is a place of it); no newline. A card
+// named in `names` (Night::names) is shown with its name, as cardNameLabel: "Card 17, Ayşe".
+std::string prizeLine(const Prize& prize, const PrizeList& prizes, const std::string& setCode,
+                      std::span<const std::string> names = {});
 
 // The prizes of the game not won yet, one sentence without a newline: before any prize "No
 // prize yet: first çinko, second çinko and Tombala are open.", after some "Still open: corners
@@ -190,6 +196,11 @@ std::string abandonAskText(int game);
 std::string abandonedText(int game);
 // the next game begun: "Game 2 begins: First çinko, Second çinko, Tombala.";
 std::string gameBeganText(const GameOpening& opening);
+// Where game `game` stands in a programme of `games` games: "Game 3 of 6 of the programme.",
+// past its end with `repeated` "Game 7 plays the programme's last game again (it has 6).",
+// and "Game 3 of 6 of the programme, played for the prizes typed in place of its own." for a
+// game opened by `next LIST` (`typed`).
+std::string programmeText(int game, int games, bool repeated, bool typed);
 // undo at the start of game `game` (2 or later), which never reaches into the game before;
 std::string undoStopsText(int game);
 // an opening line that the log refused, `error` saying why; the night stays at `game`;
@@ -239,7 +250,11 @@ std::string noPagesToSpeakText();
 // night's scores after 3 games:", or "The night's scores so far:" while the last of them is
 // `playing`, not over yet), then one line a card that won or made a bogey ("Card 17: First
 // çinko in game 1, Corners in game 3, 1 bogey"), or one line saying that no card has won yet.
-std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games, bool playing);
+// Cards named in `names` (Night::names) are shown with their names ("Card 17, Ayşe: ..."), and
+// a player's cards (one name under nameKey) make one line, in the order of their lowest cards:
+// "Ayşe (cards 3,17): First çinko in game 1 (card 3), Tombala in game 2 (card 17)".
+std::vector<std::string> scoresLines(std::span<const CardScore> scores, int games, bool playing,
+                                     std::span<const std::string> names = {});
 
 // The answer to a claim, one sentence without a newline, for the host and the card's phone:
 // "Card 17's claim holds: first çinko.", "Card 17 has no first çinko: row 2 still needs the

@@ -15,6 +15,7 @@
 #include "game_log.h"
 #include "night.h"
 #include "night_fold.h"
+#include "programme.h"
 #include "room_rules.h"
 
 namespace tombala::call {
@@ -38,6 +39,18 @@ struct SessionInfo {
   std::optional<keys::Secret> keySecret{};
   // What the room plays by, as the log's header keeps it.
   RoomRules rules{};
+  // The cards' names as the night holds them (Night::names; the session points it there, and
+  // it changes as the host names cards): nothing, or empty, while no card has a name.
+  const std::vector<std::string>* names = nullptr;
+  // The currency shown beside every amount: --currency, or the language's (defaultCurrency).
+  std::string currency{};
+  // The night's programme of games (--games, kept in the log's header); nothing without one.
+  std::optional<Programme> programme{};
+
+  // The names by card for the game's texts (prizeLine, scoresLines): empty without any.
+  std::span<const std::string> cardNames() const {
+    return names != nullptr ? std::span<const std::string>(*names) : std::span<const std::string>();
+  }
 
   // Whether the game's numbers are called on a timer: a timer set, in a seeded or random game.
   bool onTimer() const { return rules.every.has_value() && !manual; }
@@ -90,6 +103,10 @@ class GameView {
   // `playing` while it is not over).
   virtual void scoresShown(std::span<const CardScore> scores, int games, bool playing) = 0;
   // The host asked to see card `index`, the board, or the commands.
+  // The night's money after the scores, or at quit its whole account (accountLines,
+  // nightAccountText), in a night played for a price. A view that shows no money keeps this
+  // default, which does nothing.
+  virtual void moneyShown(std::span<const std::string> /*lines*/) {}
   virtual void cardShown(const Game& game, int index) = 0;
   virtual void boardShown(const Game& game) = 0;
   virtual void helpShown(const Game& game) = 0;

@@ -9,6 +9,11 @@
 #include "command.h"
 #include "fail_fast.h"
 #include "game_text.h"
+#include "messages.h"
+#include "name_table.h"
+#include "name_text.h"
+#include "night_money.h"
+#include "priced_prizes.h"
 
 namespace tombala::call {
 
@@ -36,6 +41,7 @@ void showChange(GameView& view, const Game& game, const EventChange& change) {
       view.bogeyMade(game, change.cards.front());
       break;
     case EventKind::END:
+    case EventKind::NAME:
       break;
   }
 }
@@ -52,7 +58,12 @@ namespace {
 // `before` went through.
 Night nightOf(Game game, const LogHeader& header, NightSoFar before) {
   GameOpening opening = before.current ? *before.current : firstOpening(header);
-  return {std::move(game), std::move(opening), std::move(before.earlier), std::move(before.bogeys)};
+  Night night{std::move(game), std::move(opening), std::move(before.earlier),
+              std::move(before.bogeys)};
+  night.names = std::move(before.names);
+  night.price = header.price;
+  night.paying = std::move(before.paying);
+  return night;
 }
 
 }  // namespace
@@ -65,6 +76,7 @@ GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, 
       views_(std::move(views)),
       timer_(info_.onTimer() ? info_.rules.every : std::nullopt, info_.rules.claimWait) {
   info_.opening = night_.opening;
+  info_.names = &night_.names;
   callTimes_.resize(static_cast<std::size_t>(night_.game.callCount()));
 }
 
@@ -73,6 +85,12 @@ Ending GameSession::run(LineSource& input) {
     view.opened(night_.game, info_);
     view.nightShown(night_);
   });
+  if (info_.programme) {
+    const int games = static_cast<int>(info_.programme->size());
+    const std::string told =
+        programmeText(night_.opening.number, games, night_.opening.number > games, false);
+    show([&](GameView& view) { view.told(told); });
+  }
   if (!night_.game.isOver()) timer_.start(clock_(), night_.game.callCount());
   showTimer();
   const Ending ending = loop(input);
@@ -206,6 +224,7 @@ void GameSession::showEvent(const EventChange& change) {
       break;
     case EventKind::BOGEY:
     case EventKind::END:
+    case EventKind::NAME:
       break;
     default:
       timerAfter(change.kind);
@@ -343,6 +362,12 @@ bool GameSession::execute(const InputLine& line) {
       return true;
     case CommandKind::QUIT:
       quit_ = true;
+      if (const std::optional<NightAccount> account = accountOf(night_)) {
+        std::vector<std::string> lines =
+            accountLines(*account, info_.currency, messagesLanguage(), night_.names);
+        lines.push_back(nightAccountText(*account, info_.currency, messagesLanguage()));
+        show([&](GameView& view) { view.moneyShown(lines); });
+      }
       return carryOut(EndNight{});
     case CommandKind::NEXT_GAME:
       abandonAsked_ = abandonAsked;
@@ -364,6 +389,8 @@ bool GameSession::execute(const InputLine& line) {
     case CommandKind::AGAIN:
       sayAgain();
       return true;
+    case CommandKind::NAME:
+      return name(command.list);
     case CommandKind::REFUSED:
       show([&](GameView& view) { view.told(command.message); });
       return true;
@@ -373,15 +400,36 @@ bool GameSession::execute(const InputLine& line) {
 }
 
 void GameSession::nextGame(const std::string& list) {
-  std::optional<PrizeList> prizes = night_.opening.prizes;
-  if (!list.empty()) prizes = parsePrizeList(list);
-  if (!prizes) {
-    abandonAsked_ = false;
-    show([&](GameView& view) { view.told(unknownPrizesText(list)); });
-    return;
+  PricedPrizes prizes{night_.opening.prizes, night_.opening.money};
+  bool repeated = false;
+  if (list.empty() && info_.programme) {
+    const ProgrammeGame next = programmeGame(*info_.programme, night_.opening.number + 1);
+    prizes = next.game.prizes;
+    repeated = next.repeated;
+    const bool anyMoney =
+        std::any_of(prizes.money.begin(), prizes.money.end(),
+                    [](const PrizeMoney& money) { return money.form != PrizeMoney::Form::NONE; });
+    if (!anyMoney) prizes.money.clear();
+  }
+  if (!list.empty()) {
+    Result<PricedPrizes> read = parsePricedPrizes(list, night_.price.has_value());
+    if (!read) {
+      abandonAsked_ = false;
+      const std::string told = list.find('=') != std::string::npos
+                                   ? nothingChangesText(read.error())
+                                   : unknownPrizesText(list);
+      show([&](GameView& view) { view.told(told); });
+      return;
+    }
+    prizes = std::move(*read);
+    const bool anyMoney =
+        std::any_of(prizes.money.begin(), prizes.money.end(),
+                    [](const PrizeMoney& money) { return money.form != PrizeMoney::Form::NONE; });
+    if (!anyMoney) prizes.money.clear();
   }
   const std::uint64_t seed = night_.opening.mode == Mode::RANDOM ? randomSeed() : 0;
-  const Decision decision = decide(night_, NextGame{std::move(*prizes), seed, abandonAsked_});
+  const Decision decision = decide(
+      night_, NextGame{std::move(prizes.prizes), seed, abandonAsked_, std::move(prizes.money)});
   abandonAsked_ = false;
   if (decision.refused) {
     abandonAsked_ = decision.refused->reason == Refusal::ABANDON_ASK;
@@ -396,6 +444,46 @@ void GameSession::nextGame(const std::string& list) {
     return;
   }
   for (const NightEvent& event : decision.events) showEvent(applyEvent(event));
+  if (info_.programme) {
+    const std::string told = programmeText(
+        night_.opening.number, static_cast<int>(info_.programme->size()), repeated, !list.empty());
+    show([&](GameView& view) { view.told(told); });
+  }
+}
+
+bool GameSession::name(const std::string& text) {
+  const int count = night_.game.cards().size();
+  NameCards command;
+  std::string why;
+  std::optional<Naming> naming;
+  if (count > 0) {
+    Result<Naming> read = parseNaming(text, count);
+    if (read) {
+      naming = std::move(*read);
+      command = {naming->cards, naming->name};
+    } else {
+      why = read.error();
+    }
+  }
+  const Decision decision = decide(night_, command);
+  if (decision.refused) {
+    const std::string told = decision.refused->reason == Refusal::NAMED_ALREADY
+                                 ? namingText(*naming, {})
+                                 : refusalText(*decision.refused, why);
+    show([&](GameView& view) { view.told(told); });
+    return true;
+  }
+  if (const Result<Done> written = log_.write(std::span(decision.events)); !written) {
+    error_ = written.error();
+    return false;
+  }
+  for (const NightEvent& event : decision.events) {
+    const EventChange change = applyEvent(event);
+    showEvent(change);
+    const std::string told = namingText(*naming, change.cards);
+    show([&](GameView& view) { view.told(told); });
+  }
+  return true;
 }
 
 void GameSession::sayAgain() {
@@ -419,6 +507,11 @@ void GameSession::showScores() {
   show([&](GameView& view) {
     view.scoresShown(scores, static_cast<int>(games.size()), !night_.game.isOver());
   });
+  if (const std::optional<NightAccount> account = accountOf(night_)) {
+    const std::vector<std::string> lines =
+        accountLines(*account, info_.currency, messagesLanguage(), night_.names);
+    show([&](GameView& view) { view.moneyShown(lines); });
+  }
 }
 
 void GameSession::check(int card) {

@@ -37,9 +37,11 @@ void showChange(GameView& view, const Game& game, const EventChange& change);
 // What a night went through before the session: the current game's opening and each game
 // before it (earlier[0] game 1).
 struct NightSoFar {
-  std::optional<GameOpening> current;  // nothing: the header's first game
-  std::vector<GameBefore> earlier{};   // as many as current->number - 1
-  std::vector<int> bogeys{};           // the card of each bogey of the night so far
+  std::optional<GameOpening> current;        // nothing: the header's first game
+  std::vector<GameBefore> earlier{};         // as many as current->number - 1
+  std::vector<int> bogeys{};                 // the card of each bogey of the night so far
+  std::vector<std::string> names{};          // the cards' names so far, as Night::names
+  std::optional<std::vector<int>> paying{};  // the current game's, as Night::paying
 };
 
 // How long after call K + 1 was made a phone's claim that names call K still counts for it.
@@ -135,6 +137,9 @@ class GameSession {
   // refuses, are told and leave the night as it was.
   void nextGame(const std::string& list);
   void showScores();
+  // name LIST [NAME]: `text` read by parseNaming, decided, logged, applied and answered;
+  // false when the log cannot be written.
+  bool name(const std::string& text);
   // again: the last call said again on the room's pages, the game and its log unchanged.
   void sayAgain();
   bool viewsFailed();

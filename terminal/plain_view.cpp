@@ -26,7 +26,8 @@ void PlainView::flush() {
 }
 
 void PlainView::prizes(const Game& game, std::span<const Prize> prizes) {
-  for (const Prize& prize : prizes) say(prizeLine(prize, game.prizeList(), info_.setCode) + "\n");
+  for (const Prize& prize : prizes)
+    say(prizeLine(prize, game.prizeList(), info_.setCode, info_.cardNames()) + "\n");
   if (!prizes.empty()) openPrizes(game);
 }
 
@@ -53,7 +54,7 @@ void PlainView::opened(const Game& game, const SessionInfo& info) {
   if (info.opening.number > 1) say(resumedGameText(info.opening.number) + "\n");
   say(resumedStateText(game) + "\n");
   for (const Prize& prize : game.prizes()) {
-    say(prizeLine(prize, game.prizeList(), info_.setCode) + " (" +
+    say(prizeLine(prize, game.prizeList(), info_.setCode, info_.cardNames()) + " (" +
         callWording(std::to_string(prize.call)) + ")\n");
   }
   openPrizes(game);
@@ -77,7 +78,7 @@ void PlainView::undone(const Game& game, int call, int number, std::span<const P
                        std::span<const Prize> given) {
   say(tookBackText(call, number, game.callCount()) + "\n");
   for (const Prize& prize : takenBack) {
-    say(takenBackText(prize, game.prizeList(), info_.setCode) + "\n");
+    say(takenBackText(prize, game.prizeList(), info_.setCode, info_.cardNames()) + "\n");
   }
   prizes(game, given);
 }
@@ -119,12 +120,17 @@ void PlainView::timerChanged(TimerState state, std::chrono::steady_clock::durati
   }
 }
 
+void PlainView::moneyShown(std::span<const std::string> lines) {
+  for (const std::string& line : lines) say(line + "\n");
+}
+
 void PlainView::scoresShown(std::span<const CardScore> scores, int games, bool playing) {
-  for (const std::string& line : scoresLines(scores, games, playing)) say(line + "\n");
+  for (const std::string& line : scoresLines(scores, games, playing, info_.cardNames()))
+    say(line + "\n");
 }
 
 void PlainView::cardShown(const Game& game, int index) {
-  say(cardText(game, index, info_.setCode, info_.keyShown(index)));
+  say(cardText(game, index, info_.setCode, info_.keyShown(index), info_.cardNames()));
 }
 
 void PlainView::boardShown(const Game& game) {

@@ -24,6 +24,7 @@ class PlainView : public GameView {
   void dropped(const Game& game, const std::vector<int>& cards) override;
   void claimed(const Game& game, std::span<const Prize> prizes) override;
   void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override;
+  void moneyShown(std::span<const std::string> lines) override;
   void scoresShown(std::span<const CardScore> scores, int games, bool playing) override;
   void cardShown(const Game& game, int index) override;
   void boardShown(const Game& game) override;

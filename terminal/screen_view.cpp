@@ -249,7 +249,7 @@ void ScreenView::undone(const Game& game, int call, int number, std::span<const 
   panel_ = Panel::MESSAGE;
   panelLines_ = {tookBackText(call, number)};
   for (const Prize& prize : takenBack)
-    panelLines_.push_back(takenBackText(prize, game.prizeList(), info_.setCode));
+    panelLines_.push_back(takenBackText(prize, game.prizeList(), info_.setCode, info_.cardNames()));
 }
 
 void ScreenView::played(const Game& game, const std::vector<int>& cards,
@@ -259,7 +259,7 @@ void ScreenView::played(const Game& game, const std::vector<int>& cards,
   panel_ = Panel::MESSAGE;
   panelLines_ = {playedText(cards, game.inPlayCount())};
   for (const Prize& prize : prizes)
-    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode));
+    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode, info_.cardNames()));
 }
 
 void ScreenView::claimed(const Game& game, std::span<const Prize> prizes) {
@@ -271,7 +271,7 @@ void ScreenView::claimed(const Game& game, std::span<const Prize> prizes) {
   panel_ = Panel::MESSAGE;
   panelLines_.clear();
   for (const Prize& prize : prizes)
-    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode));
+    panelLines_.emplace_back(prizeLine(prize, game.prizeList(), info_.setCode, info_.cardNames()));
   if (game.isOver()) panelLines_.push_back(overText(game));
 }
 
@@ -293,10 +293,21 @@ void ScreenView::nextGame(const Game& game, const GameOpening& opening, bool aba
   if (info_.onTimer()) panelLines_.push_back(timerWaitsText(*info_.rules.every));
 }
 
+void ScreenView::moneyShown(std::span<const std::string> shown) {
+  money_.assign(shown.begin(), shown.end());
+  // Beside the scores, before the line that says how the panel closes.
+  if (panel_ != Panel::HELP || panelLines_.empty()) {
+    panel_ = Panel::HELP;
+    panelLines_.clear();
+    panelLines_.emplace_back(closesPanelText());
+  }
+  panelLines_.insert(panelLines_.end() - 1, shown.begin(), shown.end());
+}
+
 void ScreenView::scoresShown(std::span<const CardScore> scores, int games, bool playing) {
   // Shown as the help is, so that Enter closes it.
   panel_ = Panel::HELP;
-  panelLines_ = scoresLines(scores, games, playing);
+  panelLines_ = scoresLines(scores, games, playing, info_.cardNames());
   panelLines_.emplace_back(closesPanelText());
 }
 
@@ -358,6 +369,9 @@ void ScreenView::closed(const Game& /*game*/, Ending ending) {
   leave();
   std::string text;
   if (ending == Ending::INPUT_ENDED) text = inputEndedText() + " ";
+  if (ending == Ending::QUIT) {
+    for (const std::string& line : money_) text += line + "\n";
+  }
   if (ending != Ending::FAILED) text += resumeHint(info_.logPath, info_.resumeOptions);
   if (const int error = writeEverything(STDOUT_FILENO, text); error != 0) {
     failure_ = standardOutputFailure(error);
@@ -540,10 +554,11 @@ void ScreenView::drawPrizes(const Rectangle& banner) {
   }
   for (std::size_t i = 0; i < prizes.size() && static_cast<int>(i) < banner.height; ++i) {
     const bool newest = i >= newestPrize_;
-    std::string text = std::string(" ")
-                           .append(prizeLine(prizes[i], game_->prizeList(), info_.setCode))
-                           .append(", ")
-                           .append(callWording(std::to_string(prizes[i].call)));
+    std::string text =
+        std::string(" ")
+            .append(prizeLine(prizes[i], game_->prizeList(), info_.setCode, info_.cardNames()))
+            .append(", ")
+            .append(callWording(std::to_string(prizes[i].call)));
     text.append(newest ? std::string("  \u2190 ").append(newPrizeLabel()).append(" ") : " ");
     const int across = columnsOf(text);
     if (across < width - 2) text += std::string(static_cast<std::size_t>(width - 2 - across), ' ');
@@ -560,7 +575,8 @@ void ScreenView::drawPanel(const Rectangle& panel) {
   if (panel_ == Panel::CARD) {
     const Game& game = *game_;
     const int index = panelCard_;
-    const std::string title = cardTitleLine(game, index, info_.setCode, info_.keyShown(index));
+    const std::string title =
+        cardTitleLine(game, index, info_.setCode, info_.keyShown(index), info_.cardNames());
     put(top, 1, title, (*look_)[Role::CARD_TITLE], width - 2);
     for (int row = 0; row < ROWS && row + 1 < rows; ++row) {
       for (int column = 0; column < COLUMNS; ++column) {

@@ -36,6 +36,7 @@ class ScreenView : public GameView, public LineSource {
   void dropped(const Game& game, const std::vector<int>& cards) override;
   void claimed(const Game& game, std::span<const Prize> prizes) override;
   void nextGame(const Game& game, const GameOpening& opening, bool abandoned) override;
+  void moneyShown(std::span<const std::string> shown) override;
   void scoresShown(std::span<const CardScore> scores, int games, bool playing) override;
   void cardShown(const Game& game, int index) override;
   void boardShown(const Game& game) override;
@@ -82,6 +83,9 @@ class ScreenView : public GameView, public LineSource {
   std::unique_ptr<const Look> look_;
   const Game* game_ = nullptr;
   SessionInfo info_;
+  // The money shown last while the panel holds the scores, printed again once the screen is
+  // left at quit (the night's account).
+  std::vector<std::string> money_;
   Panel panel_ = Panel::NONE;
   std::vector<std::string> panelLines_;
   int panelCard_ = -1;

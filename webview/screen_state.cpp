@@ -216,6 +216,7 @@ std::vector<int> newsAfter(std::vector<int> news, const EventChange& change) {
     case EventKind::DROP:
     case EventKind::BOGEY:
     case EventKind::END:
+    case EventKind::NAME:
       break;
   }
   return news;

@@ -9,6 +9,7 @@
 #include "card_shape.h"
 #include "card_token.h"
 #include "messages.h"
+#include "night_money.h"
 #include "session.h"
 
 namespace tombala::call {
@@ -109,8 +110,21 @@ void WebView::replayHistory() {
   nightShown(night);
 }
 
+NightAdds WebView::sessionAdds(const Night& night) const {
+  NightAdds adds;
+  adds.names = night.names;
+  adds.account = accountOf(night);
+  adds.currency = currency_;
+  if (programme_) {
+    const ProgrammeGame next = programmeGame(*programme_, night.opening.number + 1);
+    adds.programme =
+        ProgrammeAt{static_cast<int>(programme_->size()), next.game.prizes, next.repeated};
+  }
+  return adds;
+}
+
 void WebView::nightShown(const Night& night) {
-  NightAdds adds = adds_ ? adds_(night) : NightAdds{};
+  NightAdds adds = adds_ ? adds_(night) : sessionAdds(night);
   const Language language = messagesLanguage();
   NightShown shown;
   shown.news = news_;
@@ -146,6 +160,8 @@ void WebView::keepNews(EventKind kind, std::span<const Prize> given) {
 }
 
 void WebView::opened(const Game& game, const SessionInfo& info) {
+  currency_ = info.currency;
+  programme_ = info.programme;
   if (history_) {
     replayHistory();
   } else {

@@ -15,6 +15,7 @@
 #include "claim_inbox.h"
 #include "game_log.h"
 #include "game_view.h"
+#include "programme.h"
 #include "screen_state.h"
 #include "server.h"
 
@@ -79,8 +80,8 @@ class WebView : public GameView {
 
   unsigned short port() const { return server_.port(); }
 
-  // What the pages show of the night beyond its games from now on, read at each change (none
-  // until set: no names, no money, no programme). Set it before opened().
+  // What the pages show of the night beyond its games from now on, read at each change, in
+  // place of what the session keeps (sessionAdds). Set it before opened().
   void setNightAdds(NightAddsOf adds) { adds_ = std::move(adds); }
 
   void opened(const Game& game, const SessionInfo& info) override;
@@ -123,7 +124,9 @@ class WebView : public GameView {
   void postInPlay(const Game& game);
   void postOpening(const GameOpening& opening);
   void replayHistory();
-  void showScreen();
+  // What the session keeps beyond the night's games: the night's names and account
+  // (accountOf), and the currency and programme opened() was told.
+  NightAdds sessionAdds(const Night& night) const;
   // The banner's places after an event of `kind` that gave or joined `given` (newsAfter),
   // and when the banner ends at the latest.
   void keepNews(EventKind kind, std::span<const Prize> given);
@@ -152,6 +155,8 @@ class WebView : public GameView {
   std::vector<int> news_;
   std::chrono::steady_clock::time_point bannerEnds_{};
   NightAddsOf adds_;
+  std::string currency_;                 // SessionInfo::currency
+  std::optional<Programme> programme_;  // SessionInfo::programme
   // The names as last posted to the cards' own nights, shared with the server's thread, which
   // gets a new copy only when they changed.
   std::shared_ptr<const std::vector<std::string>> namesPosted_;

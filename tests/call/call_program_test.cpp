@@ -1189,6 +1189,140 @@ TEST_F(CallProgramTest, ANightOfThreeGamesKeepsItsScoresAcrossAKill) {
   EXPECT_EQ(unnamed(readFile(file("whole.log"))), unnamed(readFile(file("night.log"))));
 }
 
+// Names from --names and the prompt, through the pipe, the log, a SIGKILL and --resume: card
+// 30 named AYŞE is Ayşe's (cards 1-3) in the scores; undo and the kill leave every name.
+TEST_F(CallProgramTest, NamesGoThroughTheLogAKillAndAResume) {
+  const std::string cardFile = cards("seed-0-40-cards.txt");
+  std::ofstream(file("names.txt")) << "1-3 Ay\u015fe\n\n6 Zeynep\r\n";
+  const std::string scores =
+      "Ay\u015fe (cards 2,30): Tombala in game 1 (card 2), Second \u00e7inko in game 1 (card "
+      "30)\nCard 6, Zeynep: First \u00e7inko in game 1\n";
+  const std::vector<std::string> namings = {"name 1-3 Ay\u015fe", "name 6 Zeynep",
+                                            "name 30 AY\u015eE"};
+  {
+    RunningCall night({"--seed", "7", "--names", "names.txt", "--log", "night.log", cardFile},
+                      folder.path());
+    night.type("name 30 AY\u015eE\n" + repeat("\n", 73));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (lines(readFile(file("night.log"))).size() < HEADER_LINES + 76 &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    night.kill(SIGKILL);
+  }
+  const std::vector<std::string> killed = lines(readFile(file("night.log")));
+  ASSERT_EQ(killed.size(), HEADER_LINES + 76);
+  EXPECT_EQ(
+      std::vector<std::string>(killed.begin() + HEADER_LINES, killed.begin() + HEADER_LINES + 3),
+      namings);
+
+  const CallRun resumed = run({"--resume", "night.log"}, "scores\nundo\ncheck 30\nname 6\nquit\n");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  for (const std::string& part :
+       {std::string("Tombala: Card 2, Ay\u015fe (set "),
+        "The night's scores after 1 game:\n" + scores,
+        std::string("Taken back: Tombala: Card 2, Ay\u015fe (set "),
+        std::string("Card 30, AY\u015eE (set "), std::string("Card 6 has no name now.\n")}) {
+    EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
+  }
+  const std::vector<std::string> log = lines(readFile(file("night.log")));
+  ASSERT_EQ(log.size(), HEADER_LINES + 78);
+  EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()),
+            (std::vector<std::string>{"undo", "name 6"}));
+
+  // The record names the players the log's end left.
+  const CallRun report = run({"--report", "night.log"});
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_NE(report.out.find("Card 30 (AY\u015eE): Second \u00e7inko in game 1"), std::string::npos)
+      << report.out;
+  EXPECT_EQ(report.out.find("Zeynep"), std::string::npos) << report.out;
+}
+
+// A names file that does not read stops the start with its line and the reason, status 2, and
+// starts nothing; so does a name the prompt refuses, which changes nothing.
+TEST_F(CallProgramTest, ABadNameIsRefusedWithItsReason) {
+  const std::string cardFile = cards("seed-0-40-cards.txt");
+  const struct {
+    const char* text;
+    const char* error;
+  } files[] = {
+      {"1-3 Ay\u015fe\n41 Ali\n", "names.txt:2: "},
+      {"1-3\n", "names.txt:1: "},
+      {"5 Ali\u202eBob\n", "names.txt:1: "},
+  };
+  for (const auto& c : files) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(file("names.txt")) << c.text;
+    const CallRun start =
+        run({"--seed", "7", "--names", "names.txt", "--log", "bad.log", cardFile}, "quit\n");
+    EXPECT_EQ(start.status, 2);
+    EXPECT_NE(start.err.find(std::string("Error: --names: ") + c.error), std::string::npos)
+        << start.err;
+    EXPECT_FALSE(std::filesystem::exists(file("bad.log")));
+  }
+  const CallRun prompt = run({"--seed", "7", "--log", "good.log", cardFile},
+                             "name 41 Ali\nname 5 " + std::string(41, 'a') + "\nquit\n");
+  EXPECT_EQ(prompt.status, 0) << prompt.err;
+  EXPECT_NE(prompt.out.find("Nothing changes: there is no card 41"), std::string::npos)
+      << prompt.out;
+  EXPECT_EQ(readFile(file("good.log")).find("name "), std::string::npos);
+}
+
+// A night for money on a programme: the price, the amounts and the programme in the log's
+// header, next playing the programme's lines across a resume, past its end its last line again,
+// and the account at quit to the kuruş. Seed 7 on the reference cards: Tombala of card 2 on
+// call 73 (game 1, 40 cards paying 2.50: a pot of 100.00, half of it 50.00).
+TEST_F(CallProgramTest, MoneyAndAProgrammeGoOnAcrossAResume) {
+  const std::string cardFile = cards("seed-0-40-cards.txt");
+  std::ofstream(file("games.txt")) << "# the night\ntombala=50%\n\ncorners=3,tombala\n";
+  const CallRun first = run(
+      {"--seed", "7", "--price", "2.50", "--games", "games.txt", "--log", "night.log", cardFile},
+      repeat("\n", 73) + "scores\nquit\n");
+  EXPECT_EQ(first.status, 0) << first.err;
+  const std::vector<std::string> header = lines(readFile(file("night.log")));
+  ASSERT_GT(header.size(), HEADER_LINES + 2);
+  EXPECT_EQ(std::vector<std::string>(header.begin() + 7, header.begin() + 10),
+            (std::vector<std::string>{"price 2.50", "prizes tombala=50%",
+                                      "programme tombala=50%;corners=3,tombala"}));
+  for (const std::string part :
+       {"Game 1 of 2 of the programme.\n", "Card 2: won 50.00, paid in 2.50, balance 47.50\n",
+        "Card 1: won 0.00, paid in 2.50, balance -2.50\n",
+        "The night's account: paid in 100.00 = won 50.00 + not given 0.00 + left to the host "
+        "50.00."}) {
+    EXPECT_NE(first.out.find(part), std::string::npos) << part << "\nnot in:\n" << first.out;
+  }
+  const CallRun resumed = run({"--resume", "night.log"}, "next\nnext\nnext\nquit\n");
+  EXPECT_EQ(resumed.status, 0) << resumed.err;
+  for (const std::string part :
+       {"Game 2 begins: Corners, Tombala.\nPress Enter for each number; help lists the "
+        "commands.\nGame 2 of 2 of the programme.\n",
+        "Game 3 plays the programme's last game again (it has 2).\n",
+        // Games 2 (abandoned) and 3 (ended by quit) before a first call: nobody paid, and the
+        // 3.00 of each one's corners is not given.
+        "paid in 100.00 = won 50.00 + not given 6.00 + left to the host 44.00."}) {
+    EXPECT_NE(resumed.out.find(part), std::string::npos) << part << "\nnot in:\n" << resumed.out;
+  }
+  const std::string log = readFile(file("night.log"));
+  EXPECT_NE(log.find("game 2 seed 8 prizes corners=3,tombala\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("game 3 seed 9 prizes corners=3,tombala\n"), std::string::npos) << log;
+
+  // Bad amounts stop the start with the reason, status 2, and leave no log.
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--price", "2,50"},
+        {"--price", "1.505"},
+        {"--price", "-5"},
+        {"--prizes", "tombala=50%"},
+        {"--price", "5", "--prizes", "first-cinko=60%,tombala=50%"},
+        {"--games", "games.txt"}}) {
+    std::vector<std::string> arguments = bad;
+    arguments.insert(arguments.end(), {"--seed", "7", "--log", "bad.log", cardFile});
+    const CallRun refused = run(arguments, "quit\n");
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    EXPECT_NE(refused.err.find("Error: "), std::string::npos) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(file("bad.log")));
+  }
+}
+
 // A log written by a version before the night, by hand (no game name, no cards in play): it
 // resumes as the one game of its night, takes next, which plays seed N + 1, and resumes again.
 TEST_F(CallProgramTest, AnOldOneGameLogResumesAndTakesNext) {

@@ -210,6 +210,7 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
                 "tahta       tahtay\u0131 g\u00f6ster",
                 "sonraki     sonraki oyunu ba\u015flat",
                 "puanlar     gecenin puanlar\u0131",
+                "isim L\u0130STE  kartlara ad ver",
                 "geri al     son \u00e7ekili\u015fi geri al",
                 "yard\u0131m      bu komutlar\u0131 g\u00f6ster",
                 "\u00e7\u0131k         kaydet ve geceyi bitir",
@@ -223,6 +224,7 @@ TEST_F(CommandLanguageTest, HelpListsTheWordsOfTheLanguageSetUpInTheirColumn) {
                                         "board      show the board",
                                         "next       start the next game",
                                         "scores     show the night's scores",
+                                        "name LIST  give the cards a name",
                                         "undo       take back the last call",
                                         "help       show these commands",
                                         "quit       save and end the night",
@@ -255,12 +257,12 @@ TEST_F(CommandLanguageTest, HelpListsTheTimersWordsOnlyWithATimer) {
   speak(Language::TURKISH);
   const std::vector<std::string> timed = helpLines(false, false, true);
   ASSERT_EQ(timed.size(), helpLines(false, false).size() + 2);
-  EXPECT_EQ(timed[7], "dur         zamanlay\u0131c\u0131y\u0131 durdur");
-  EXPECT_EQ(timed[8], "devam       zamanlay\u0131c\u0131y\u0131 s\u00fcrd\u00fcr");
+  EXPECT_EQ(timed[8], "dur         zamanlay\u0131c\u0131y\u0131 durdur");
+  EXPECT_EQ(timed[9], "devam       zamanlay\u0131c\u0131y\u0131 s\u00fcrd\u00fcr");
   speak(Language::ENGLISH);
   const std::vector<std::string> english = helpLines(false, false, true);
-  EXPECT_EQ(english[7], "pause      pause the timer");
-  EXPECT_EQ(english[8], "go         start the timer again");
+  EXPECT_EQ(english[8], "pause      pause the timer");
+  EXPECT_EQ(english[9], "go         start the timer again");
 }
 
 // again only where the room's pages speak, before undo.
@@ -268,11 +270,11 @@ TEST_F(CommandLanguageTest, HelpListsAgainOnlyInAServedRoom) {
   speak(Language::TURKISH);
   const std::vector<std::string> served = helpLines(false, false, false, false, true);
   ASSERT_EQ(served.size(), helpLines(false, false).size() + 1);
-  EXPECT_EQ(served[7], "tekrar      son say\u0131y\u0131 yeniden s\u00f6yle");
+  EXPECT_EQ(served[8], "tekrar      son say\u0131y\u0131 yeniden s\u00f6yle");
   speak(Language::ENGLISH);
   const std::vector<std::string> english = helpLines(true, true, false, false, true);
   ASSERT_EQ(english.size(), helpLines(true, true).size() + 1);
-  EXPECT_EQ(english[6], "again      say the last call again");
+  EXPECT_EQ(english[7], "again      say the last call again");
 }
 
 TEST(CommandTest, PlayAndDropKeepTheirListForTheFile) {
@@ -409,7 +411,7 @@ std::vector<std::string> pairsOf(const std::vector<CommandWords>& words) {
 // prompt reads, each for its English word, in help's order, and nothing else.
 TEST(CommandTest, TheReadmeAndTheManualListEveryTurkishWordOfTheTable) {
   const std::vector<std::string> expected = pairsOf(commandWords());
-  ASSERT_EQ(expected.size(), 13U);
+  ASSERT_EQ(expected.size(), 14U);
   EXPECT_EQ(expected[4], "sonraki for next");
   EXPECT_EQ(expected[5], "puanlar for scores");
 

@@ -92,6 +92,51 @@ TEST(GameLogTest, ReadsBackAndReplaysWhatWasWritten) {
   EXPECT_FALSE(read->game.isInPlay(1));
 }
 
+// A naming's line: the cards as formatCardList writes them, the name in UTF-8 as kept, or the
+// list alone to take the names away; read back as written, and anything else refused.
+TEST(GameLogTest, NamingsReadBackAsTheyWereWrittenAndADamagedOneIsRefused) {
+  EXPECT_EQ(formatEvent(LogEvent::naming({16}, "Ay\u015fe")), "name 17 Ay\u015fe\n");
+  EXPECT_EQ(formatEvent(LogEvent::naming({0, 1, 2, 3, 4, 5}, "Mehmet Ali")),
+            "name 1-6 Mehmet Ali\n");
+  EXPECT_EQ(formatEvent(LogEvent::naming({16}, "")), "name 17\n");
+  const std::vector<LogEvent> events = {LogEvent::naming({0, 1}, "\u0130lker \u015eahin"),
+                                        LogEvent::call(15), LogEvent::naming({1}, ""),
+                                        LogEvent::undo(),
+                                        LogEvent::naming({2}, "\u0645\u0631\u06cc\u0645")};
+  const Result<LoadedGame> read = load(logText(events));
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(read->events, events);
+  EXPECT_EQ(read->names,
+            (std::vector<std::string>{"\u0130lker \u015eahin", "", "\u0645\u0631\u06cc\u0645"}));
+  // A log without names has none.
+  const Result<LoadedGame> plain = load(logText(EVENTS));
+  ASSERT_TRUE(plain) << plain.error();
+  EXPECT_TRUE(plain->names.empty());
+
+  const std::string header = formatHeader(SEEDED);
+  const struct {
+    std::string text;
+    const char* error;
+  } cases[] = {
+      {header + "name 1-2 Ali\n", "game.log:7: damaged line"},  // not "1,2"
+      {header + "name 4 Ali\n", "game.log:7: damaged line"},    // no card 4
+      {header + "name 1  Ali\n", "game.log:7: damaged line"},   // not as checkName keeps it
+      {header + "name 1 Ali \n", "game.log:7: damaged line"},
+      {header + "name 1 \u202eAli\n", "game.log:7: damaged line"},
+      {header + "name 1 " + std::string(41, 'a') + "\n", "game.log:7: damaged line"},
+      {header + "name\n", "game.log:7: damaged line"},
+      {header + "name 1 Ali\nname 1 Ali\n",
+       "game.log:8: the naming of cards 1 changes no card's name"},
+      {header + "name 2\n", "game.log:7: the naming of cards 2 changes no card's name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Result<LoadedGame> refused = load(c.text);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().substr(0, std::string(c.error).size()), c.error) << refused.error();
+  }
+}
+
 TEST(GameLogTest, TheRoomsLanguageAndAddressReadBack) {
   LogHeader room = SEEDED;
   room.game = "0123456789abcdef0123456789abcdef";

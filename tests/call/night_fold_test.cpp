@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <deque>
 #include <filesystem>
@@ -13,6 +14,7 @@
 
 #include "call_test_data.h"
 #include "game_log.h"
+#include "night_money.h"
 #include "session.h"
 #include "test_files.h"
 
@@ -43,6 +45,7 @@ struct Start {
   std::uint64_t seed = 0;
   std::optional<std::vector<int>> inPlay{};
   PrizeList prizes = defaultPrizes();
+  std::optional<Kurus> price{};
 };
 
 // The night `start` makes after `events` (each but the night's end decided as logged first:
@@ -53,6 +56,7 @@ Night nightAfter(const Start& start, const std::vector<NightEvent>& events) {
   LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", start.mode, start.seed, start.inPlay};
   header.rules = rules;
   header.prizes = start.prizes;
+  header.price = start.price;
   Night night = startNight(cardsOf(start.cards), header);
   for (const NightEvent& event : events) {
     if (event.kind() != EventKind::END) {
@@ -360,6 +364,55 @@ TEST(DecideTest, EveryCommandGivesItsEventsOrItsRefusal) {
       {"a logged abandon of a game over", ONE_CARD, CARD_A_WHOLE, LoggedAbandon{},
        refused(Refusal::ABANDONED_OVER)},
       {"a logged abandon", {}, tie, LoggedAbandon{}, {}},
+      {"a naming",
+       {},
+       {},
+       NameCards{std::vector{0, 1}, "Ay\u015fe"},
+       events({of(LogEvent::naming({0, 1}, "Ay\u015fe"))})},
+      {"a naming once the game is over", ONE_CARD, CARD_A_WHOLE, NameCards{std::vector{0}, "Ali"},
+       events({of(LogEvent::naming({0}, "Ali"))})},
+      {"a naming that changes one card of two",
+       {},
+       {of(LogEvent::naming({0}, "Ali"))},
+       NameCards{std::vector{0, 1}, "Ali"},
+       events({of(LogEvent::naming({0, 1}, "Ali"))})},
+      {"another spelling of the same name is a change",
+       {},
+       {of(LogEvent::naming({0}, "Ali"))},
+       NameCards{std::vector{0}, "AL\u0130"},
+       events({of(LogEvent::naming({0}, "AL\u0130"))})},
+      {"a naming that changes nothing",
+       {},
+       {of(LogEvent::naming({0, 1}, "Ali"))},
+       NameCards{std::vector{0, 1}, "Ali"},
+       refused(Refused{.reason = Refusal::NAMED_ALREADY, .cards = {0, 1}, .name = "Ali"})},
+      {"a name taken away",
+       {},
+       {of(LogEvent::naming({1}, "Ali"))},
+       NameCards{std::vector{1}, ""},
+       events({of(LogEvent::naming({1}, ""))})},
+      {"no name to take away",
+       {},
+       {},
+       NameCards{std::vector{1}, ""},
+       refused(Refused{.reason = Refusal::NAMED_ALREADY, .cards = {1}})},
+      {"a naming whose list did not read",
+       {},
+       {},
+       NameCards{std::nullopt, "Ali"},
+       refused(Refusal::NAME_UNREAD)},
+      {"a naming without a card file",
+       {.cards = {}},
+       {},
+       NameCards{std::nullopt, "Ali"},
+       refused(Refusal::NO_CARDS_TO_NAME)},
+      {"a logged naming that changes nothing",
+       {},
+       {of(LogEvent::naming({0}, "Ali"))},
+       Logged{of(LogEvent::naming({0}, "Ali"))},
+       refused(Refused{.reason = Refusal::NAMED_ALREADY, .cards = {0}, .name = "Ali"})},
+      {"a logged naming after the game is over", ONE_CARD, CARD_A_WHOLE,
+       Logged{of(LogEvent::naming({0}, "Ali"))}, events({of(LogEvent::naming({0}, "Ali"))})},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -411,6 +464,16 @@ TEST(ApplyTest, EachEventChangesTheNightAndSaysWhat) {
        NightEvent::opened(GAME_2, true),
        {.kind = EventKind::OPENING, .opening = GAME_2, .abandoned = true}},
       {"the night's end", claims, {}, NightEvent::end(), {.kind = EventKind::END}},
+      {"a naming",
+       claims,
+       {},
+       of(LogEvent::naming({0, 1}, "Ay\u015fe")),
+       {.kind = EventKind::NAME, .cards = {0, 1}}},
+      {"a naming changes only the cards of another name",
+       claims,
+       {of(LogEvent::naming({0}, "Ay\u015fe"))},
+       of(LogEvent::naming({0, 1}, "Ay\u015fe")),
+       {.kind = EventKind::NAME, .cards = {1}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,10 +496,54 @@ TEST(ApplyTest, EachEventChangesTheNightAndSaysWhat) {
   EXPECT_FALSE(night.ended);
 }
 
+// A name stays through undo and the next game's opening; one taken away is gone.
+TEST(ApplyTest, NamesAreTheNightsNotTheGames) {
+  Night night = nightAfter({.claims = false}, calls({1}));
+  EXPECT_EQ(night.nameOf(0), "");
+  apply(night, of(LogEvent::naming({0, 1}, "Ay\u015fe")));
+  apply(night, of(LogEvent::undo()));
+  apply(night, of(LogEvent::call(5)));
+  apply(night, NightEvent::opened(GAME_2, true));
+  EXPECT_EQ(night.names, (std::vector<std::string>{"Ay\u015fe", "Ay\u015fe"}));
+  apply(night, of(LogEvent::naming({1}, "")));
+  EXPECT_EQ(night.nameOf(0), "Ay\u015fe");
+  EXPECT_EQ(night.nameOf(1), "");
+  EXPECT_EQ(night.nameOf(7), "");  // beyond the table: no name
+}
+
+// In a night for a price, the cards in play at a game's first call pay it: a card put in play
+// later does not, an undo of the first call takes the payers back, the next game keeps them.
+TEST(ApplyTest, TheCardsInPlayAtTheFirstCallPayTheGame) {
+  const Start start{.cards = {CARD_A, CARD_B, CARD_C},
+                    .claims = false,
+                    .inPlay = std::vector{0, 2},
+                    .price = 250};
+  Night night = nightAfter(start, {});
+  EXPECT_EQ(night.paying, std::nullopt);
+  apply(night, of(LogEvent::call(7)));
+  EXPECT_EQ(night.paying, std::vector({0, 2}));
+  apply(night, of(LogEvent::play({1})));
+  apply(night, of(LogEvent::call(8)));
+  EXPECT_EQ(night.paying, std::vector({0, 2}));
+  apply(night, of(LogEvent::undo()));
+  apply(night, of(LogEvent::undo()));
+  EXPECT_EQ(night.paying, std::nullopt);
+  apply(night, of(LogEvent::call(9)));
+  EXPECT_EQ(night.paying, std::vector({0, 1, 2}));
+  apply(night, NightEvent::opened(GAME_2, true));
+  EXPECT_EQ(night.earlier.front().paying, std::vector({0, 1, 2}));
+  EXPECT_EQ(night.paying, std::nullopt);
+  // Without a price nobody pays.
+  Night free = nightAfter({.claims = false}, calls({7}));
+  EXPECT_EQ(free.paying, std::nullopt);
+}
+
 // The night as every path must see it: each game's opening, calls, prizes with their
-// winners, cards in play and whether it was abandoned, and the night's bogeys.
+// winners, cards in play and whether it was abandoned, the night's bogeys and its names.
 std::string shot(const std::vector<GameBefore>& earlier, const GameOpening& opening,
-                 const Game& game, const std::vector<int>& bogeys) {
+                 const Game& game, const std::vector<int>& bogeys,
+                 const std::vector<std::string>& names,
+                 const std::optional<std::vector<int>>& paying) {
   std::ostringstream out;
   auto prizes = [&](const std::vector<Prize>& list) {
     for (const Prize& prize : list) {
@@ -452,6 +559,8 @@ std::string shot(const std::vector<GameBefore>& earlier, const GameOpening& open
     for (const int number : before.calls) out << " " << number;
     out << "; prizes";
     prizes(before.prizes);
+    out << "; paying";
+    for (const int card : before.paying) out << " " << card;
     out << "\n";
   }
   out << "game " << opening.number << " seed " << opening.seed << " "
@@ -465,11 +574,19 @@ std::string shot(const std::vector<GameBefore>& earlier, const GameOpening& open
   }
   out << "\nbogeys";
   for (const int card : bogeys) out << " " << card;
+  out << "\npaying";
+  if (paying) {
+    for (const int card : *paying) out << " " << card;
+  }
+  out << "\nnames";
+  for (std::size_t card = 0; card < names.size(); ++card) {
+    if (!names[card].empty()) out << " " << card << "=" << names[card];
+  }
   return out.str();
 }
 
 std::string shot(const Night& night) {
-  return shot(night.earlier, night.opening, night.game, night.bogeys);
+  return shot(night.earlier, night.opening, night.game, night.bogeys, night.names, night.paying);
 }
 
 std::string shot(const LoadedGame& loaded) {
@@ -481,11 +598,12 @@ std::string shot(const LoadedGame& loaded) {
     }
   };
   for (const PlayedGame& played : loaded.earlier) {
-    earlier.push_back({played.opening, played.prizes, played.abandoned, played.calls});
+    earlier.push_back(
+        {played.opening, played.prizes, played.abandoned, played.calls, played.paying});
     addBogeys(played.events);
   }
   addBogeys(loaded.events);
-  return shot(earlier, loaded.opening, loaded.game, bogeys);
+  return shot(earlier, loaded.opening, loaded.game, bogeys, loaded.names, loaded.paying);
 }
 
 class NullView : public GameView {
@@ -520,6 +638,14 @@ class RandomNight : public LineSource {
   using LineSource::next;
   InputLine next(const Wait& /*wait*/) override {
     nights.push_back({shot(session->night()), std::filesystem::file_size(log)});
+    // Every kuruş paid in went to a winner, to a prize not given or to the host.
+    if (const std::optional<NightAccount> account = accountOf(session->night())) {
+      EXPECT_EQ(account->paidIn, account->won + account->notGiven + account->leftToHost);
+      Kurus paid = 0;
+      for (const CardAccount& card : account->cards) paid += card.paid;
+      EXPECT_EQ(paid, account->paidIn);
+      ++accounts;
+    }
     if (step_++ == steps_) return {InputLine::Kind::LINE, "quit"};
     now += std::chrono::seconds(pick(8) == 0 ? 3 : 1);
     const Night& night = session->night();
@@ -556,6 +682,13 @@ class RandomNight : public LineSource {
     switch (choice) {
       case 0:
         return line("undo");
+      case 1: {
+        // A name given, spelt otherwise, given again (refused: nothing changes) or taken away.
+        static constexpr std::array<const char*, 4> NAMES = {" Ay\u015fe", " AY\u015eE", " Mehmet",
+                                                             ""};
+        return line("name " + card + (pick(3) == 0 ? "-" + card : "") +
+                    NAMES[static_cast<std::size_t>(pick(4))]);
+      }
       case 2:
         return line((pick(2) == 0 ? "play " : "drop ") + card + (pick(3) == 0 ? "-" + card : ""));
       case 3: {
@@ -566,7 +699,9 @@ class RandomNight : public LineSource {
       case 4:
         if (!game.isOver() && pick(3) != 0) break;
         again_ = !game.isOver();
-        return line(pick(3) == 0 ? "next first-cinko,tombala" : "next");
+        return line(pick(3) == 0 ? (priced ? "next first-cinko=3,tombala=40%,tombala=25%"
+                                           : "next first-cinko,tombala")
+                                 : "next");
       case 5:
       case 6:
       case 7:
@@ -593,6 +728,7 @@ class RandomNight : public LineSource {
     std::uintmax_t logLength = 0;
   };
   std::vector<Step> nights;
+  int accounts = 0;  // the steps whose account was checked
   GameSession* session = nullptr;
   std::filesystem::path log;
   Wait::Clock::time_point now{};
@@ -611,6 +747,11 @@ class RandomNight : public LineSource {
   std::vector<int> numbers_;
   int steps_;
   int step_ = 0;
+
+ public:
+  bool priced = false;  // the night is played for a price
+
+ private:
   bool again_ = false;
   ClaimInbox& inbox_;
 };
@@ -637,6 +778,13 @@ TEST(NightFoldTest, PlayedLiveReplayedFromTheLogAndShownAgainTheNightIsTheSame) 
     LogHeader header{"1.0.0", "/cards.txt", "K7Q2XM", Mode::MANUAL, 0, std::nullopt};
     header.rules = rules;
     if (seed % 3 == 0) header.inPlay = std::vector{0, 2, 4, 6};
+    // Half the nights for money: 2.50 a card, shares that leave the host some, a fixed amount.
+    if (seed % 2 == 0) {
+      header.price = 250;
+      header.money = {{PrizeMoney::Form::FIXED, 100, 0},
+                      {PrizeMoney::Form::SHARE, 0, 3333},
+                      {PrizeMoney::Form::SHARE, 0, 5000}};
+    }
     testing::ScratchDir folder;
     const std::filesystem::path path = folder / "night.log";
     Result<GameLogWriter> log = GameLogWriter::create(path.string(), header);
@@ -649,10 +797,12 @@ TEST(NightFoldTest, PlayedLiveReplayedFromTheLogAndShownAgainTheNightIsTheSame) 
     ClaimInbox inbox;
     if (rules.claims) session.takeClaims(inbox);
     RandomNight input(seed, 8, numbers, 200, inbox);
+    input.priced = header.price.has_value();
     input.session = &session;
     input.log = path;
     session.setClock([&input] { return input.now; });
     ASSERT_EQ(session.run(input), Ending::QUIT) << session.error();
+    EXPECT_EQ(input.accounts > 0, input.priced);
     input.nights.push_back({shot(session.night()), std::filesystem::file_size(path)});
 
     const std::string text = testing::readFile(path);

@@ -23,7 +23,7 @@ PricedPrizes listOf(const char* text) {
 // Three games at 2.00 a card; Ayşe plays cards 1 and 3, Mehmet card 4, card 2 has no name and
 // card 6 is put in play late in the second game (cards by number from 1, indices from 0).
 TEST(AccountTest, SumsANightByCardAndByPlayer) {
-  const std::vector<PricedGame> games{
+  const std::vector<PaidGame> games{
       // Pot 8.00: first çinko 5.00 to card 2, Tombala 4.00 shared by cards 1 and 4.
       {listOf("first-cinko=5,tombala=50%"),
        200,
@@ -58,11 +58,11 @@ TEST(AccountTest, SumsANightByCardAndByPlayer) {
 // A random night: up to 6 games over up to 12 cards, each game at a random price with random
 // fixed amounts and shares, random cards paying, places won or not by one to four cards (cards
 // not paying among them, as a late card), a place at times in two entries.
-std::vector<PricedGame> randomNight(std::mt19937& random) {
+std::vector<PaidGame> randomNight(std::mt19937& random) {
   const auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-  std::vector<PricedGame> games(static_cast<std::size_t>(below(6) + 1));
+  std::vector<PaidGame> games(static_cast<std::size_t>(below(6) + 1));
   const int cards = below(12) + 1;
-  for (PricedGame& game : games) {
+  for (PaidGame& game : games) {
     game.price = below(4) == 0 ? 0 : below(1000) + 1;
     int shares = 0;
     const int places = below(5) + 1;
@@ -102,7 +102,7 @@ TEST(AccountTest, EveryKurusPaidInIsWonNotGivenOrLeftToTheHostOnRandomNights) {
   std::mt19937 random(34);
   for (int round = 0; round < 500; ++round) {
     SCOPED_TRACE(round);
-    const std::vector<PricedGame> games = randomNight(random);
+    const std::vector<PaidGame> games = randomNight(random);
     std::vector<std::string> keys(12);
     for (std::string& key : keys) {
       if (random() % 3 != 0) key = std::string(1, static_cast<char>('a' + random() % 4));
@@ -115,7 +115,7 @@ TEST(AccountTest, EveryKurusPaidInIsWonNotGivenOrLeftToTheHostOnRandomNights) {
     Kurus leftToHost = 0;
     std::vector<Kurus> paid(12);
     for (std::size_t g = 0; g < games.size(); ++g) {
-      const PricedGame& game = games[g];
+      const PaidGame& game = games[g];
       const Kurus pot = game.price * static_cast<Kurus>(game.paying.size());
       paidIn += pot;
       for (const int index : game.paying) paid[static_cast<std::size_t>(index)] += game.price;

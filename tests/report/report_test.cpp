@@ -127,6 +127,51 @@ const NightRecord NO_CARDS_RECORD{
       {}}},
     {}};
 
+// The night of TWO_GAMES_OVER with names given at the start, in game 1 after its Tombala and
+// in game 2: card 2's name taken away, card 3's given twice (the later stays).
+const std::string TWO_GAMES_NAMED = [] {
+  std::string log = TWO_GAMES_OVER;
+  log.insert(log.find("calls\n") + 6, "name 1,2 Ay\u015fe\nname 3 Ali\n");
+  log.insert(log.find("game 2"), "name 3 Veli\n");
+  log += "name 2\n";
+  return log;
+}();
+
+const NightRecord TWO_GAMES_NAMED_RECORD = [] {
+  NightRecord record = TWO_GAMES_OVER_RECORD;
+  record.names = {{1, "Ay\u015fe"}, {3, "Veli"}};
+  return record;
+}();
+
+// The night of TWO_GAMES_OVER for 2.50 a card: game 1's pot of 7.50 (three cards) gives half
+// to the first çinko, 3.75 shared by cards 1 and 3 (the odd kuruş to card 1), and 1.00 to
+// the second çinko; its Tombala and game 2, played without amounts, give nothing.
+const std::string TWO_GAMES_PRICED = [] {
+  std::string log = TWO_GAMES_OVER;
+  log.insert(log.find("calls\n"), "price 2.50\nprizes first-cinko=50%,second-cinko=1,tombala\n");
+  return log;
+}();
+
+const NightRecord TWO_GAMES_PRICED_RECORD = [] {
+  NightRecord record = TWO_GAMES_OVER_RECORD;
+  record.price = 250;
+  std::vector<GivenPrize>& first = record.games[0].given;
+  first[0].amount = 375;
+  first[0].shares = {188, 187};
+  first[1].amount = 100;
+  first[1].shares = {100};
+  first[2].amount = 0;
+  first[2].shares = {0};
+  for (GivenPrize& given : record.games[1].given) {
+    given.amount = 0;
+    given.shares = {0};
+  }
+  record.scores[0].won = 288;
+  record.scores[1].won = 0;
+  record.scores[2].won = 187;
+  return record;
+}();
+
 TEST(NightRecordTest, EachGameOfAHandMadeLogAsItWasPlayed) {
   const struct {
     const char* name;
@@ -136,6 +181,8 @@ TEST(NightRecordTest, EachGameOfAHandMadeLogAsItWasPlayed) {
       {"two games over", TWO_GAMES_OVER, TWO_GAMES_OVER_RECORD},
       {"abandoned, then playing", ABANDONED_AND_PLAYING, ABANDONED_AND_PLAYING_RECORD},
       {"no cards, a cut last line", NO_CARDS, NO_CARDS_RECORD},
+      {"named cards", TWO_GAMES_NAMED, TWO_GAMES_NAMED_RECORD},
+      {"a night for money", TWO_GAMES_PRICED, TWO_GAMES_PRICED_RECORD},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -166,7 +166,7 @@ class Night {
     shown.names = names_;
     std::optional<tombala::call::NightAccount> account;
     if (price_) {
-      std::vector<tombala::call::PricedGame> games = played_;
+      std::vector<tombala::call::PaidGame> games = played_;
       games.push_back(pricedGame());
       std::vector<std::string> keys;
       keys.reserve(names_.size());
@@ -197,7 +197,7 @@ class Night {
   }
 
   // The current game as the night's money counts it.
-  tombala::call::PricedGame pricedGame() const {
+  tombala::call::PaidGame pricedGame() const {
     return {list_, price_.value_or(0), paying_, night_.game.prizes()};
   }
 
@@ -252,7 +252,7 @@ class Night {
   std::string currency_;
   tombala::call::PricedPrizes list_;
   std::vector<int> paying_;  // the cards in play at the current game's first call
-  std::vector<tombala::call::PricedGame> played_;  // the games before, for the money
+  std::vector<tombala::call::PaidGame> played_;  // the games before, for the money
   std::optional<tombala::call::ProgrammeAt> programme_;
 };
 
