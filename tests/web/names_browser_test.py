@@ -6,21 +6,27 @@ the board, the night's account and record on the board at its end, and a phone's
 through the share sheet or, without one, shown selected for copying; board and phones are looked
 at in screens/.
 
-Usage: names_browser_test.py ROOM_DEMO SCREENSHOT_FOLDER. Exits 77 (skipped) when
-python3-selenium, chromium or chromium-driver is not installed."""
+Then the same through tombala-call itself (--names, --price, --games): the names, the money,
+the programme and the night's account as the caller keeps them reach the pages.
+
+Usage: names_browser_test.py ROOM_DEMO SCREENSHOT_FOLDER TOMBALA_CALL DATA_FOLDER. Exits 77
+(skipped) when python3-selenium, chromium or chromium-driver is not installed."""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 try:
-    from chromium_room import CHROMIUM, DRIVER, browser, check, failures, wait_for
+    from chromium_room import (CHROMIUM, DRIVER, Caller, browser, check, failures, free_port,
+                               wait_for)
 except ImportError:
     print("python3-selenium is not installed")
     sys.exit(77)
 
-DEMO, SCREENS = sys.argv[1:3]
+DEMO, SCREENS, CALLER, DATA = sys.argv[1:5]
 if not CHROMIUM or not DRIVER:
     print("chromium or chromium-driver is not installed")
     sys.exit(77)
@@ -151,6 +157,54 @@ def main():
         demo.stop()
 
 
+def through_the_caller():
+    """tombala-call on the seed 1 reference cards, seed 1, two named cards, a price and a
+    programme of two games: game 1 gives 10.00, 20.00 and half of the pot of 40 cards at 2.50
+    (100.00), all of it given by the 90th call."""
+    folder = tempfile.mkdtemp(prefix="names-")
+    shutil.copy(os.path.join(DATA, "seed-1-40-cards.txt"), folder)
+    with open(os.path.join(folder, "names.txt"), "w", encoding="utf-8") as names:
+        names.write(f"17 {HTML_NAME}\n9 {LONG_NAME}\n")
+    with open(os.path.join(folder, "games.txt"), "w", encoding="utf-8") as games:
+        games.write("first-cinko=10,second-cinko=20,tombala=50%\ncorners=5,tombala=50%\n")
+    os.chdir(folder)
+    port = free_port()
+    caller = Caller(CALLER, port, ["seed-1-40-cards.txt", "--seed", "1", "--names", "names.txt",
+                                   "--price", "2.50", "--currency", "₺", "--games", "games.txt",
+                                   "--log", "night.log"], dict(os.environ, LANGUAGE="en"))
+    board = browser(1920, 1080)
+    phone = browser(360, 740, phone=True)
+    try:
+        board.get(f"http://127.0.0.1:{port}/")
+        check(wait_for(board, "document.getElementById('programme').innerText == 'Game 1 of 2'"),
+              "the caller's board says game 1 of 2")
+        phone.get(f"http://127.0.0.1:{port}/card/17")
+        caller.call_through(1)
+        check(wait_for(phone, f"document.getElementById('card-title').textContent == "
+                              f"'Card 17, {HTML_NAME}' && document.getElementById('money')"
+                              ".innerText.includes('paid in ₺2.50')"),
+              "the caller's phone names its card and what it paid in")
+        check(no_markup(phone), "no markup made of the caller's names")
+        # Enter calls on to the game's end, which takes them all within 90.
+        for _ in range(89):
+            caller.process.stdin.write("\n")
+        caller.process.stdin.flush()
+        check(wait_for(board, "document.getElementById('next').innerText == "
+                              "'Next game: Corners (₺5.00), Tombala (50%)'", timeout=40),
+              "the caller's board shows the programme's next game at the game's end")
+        caller.process.stdin.write("quit\n")
+        caller.process.stdin.flush()
+        check(wait_for(board, "document.getElementById('account-line').innerText == 'Paid in "
+                              "₺100.00 = won ₺80.00 + not given ₺0.00 + left to the host ₺20.00'"),
+              "the caller's night's account on the board at its end")
+        board.save_screenshot(os.path.join(SCREENS, "names-caller-night-over-1920x1080.png"))
+    finally:
+        board.quit()
+        phone.quit()
+        caller.stop()
+
+
 main()
+through_the_caller()
 print(f"{len(failures)} failed" if failures else "all passed")
 sys.exit(1 if failures else 0)
