@@ -155,7 +155,7 @@ class WebView : public GameView {
   std::vector<int> news_;
   std::chrono::steady_clock::time_point bannerEnds_{};
   NightAddsOf adds_;
-  std::string currency_;                 // SessionInfo::currency
+  std::string currency_;                // SessionInfo::currency
   std::optional<Programme> programme_;  // SessionInfo::programme
   // The names as last posted to the cards' own nights, shared with the server's thread, which
   // gets a new copy only when they changed.
