@@ -197,6 +197,7 @@ ScreenState screenState(const Night& night, const NightShown& shown) {
     state.programme = ProgrammeState{at.games, at.next.prizes, at.next.money, at.repeats};
   }
   state.names = namesShown(state, shown.names);
+  state.namings = shown.namings;
   return state;
 }
 
@@ -247,6 +248,7 @@ std::string screenJson(const ScreenState& state) {
     for (const auto& [card, name] : state.names) names[std::to_string(card + 1)] = name;
     json["names"] = std::move(names);
   }
+  if (state.namings > 0) json["namings"] = state.namings;
   const auto amount = [&](Kurus kurus) {
     return formatAmount(kurus, state.money->currency, state.money->language);
   };

@@ -54,6 +54,9 @@ struct NightShown {
   // The cards' names by index (empty: no name; a card beyond the span has none), as
   // Night::names holds them: only those of the cards the state shows are taken.
   std::span<const std::string> names{};
+  // How many times the names changed so far (as the view counts them): a card's page asks for
+  // its own night again when it changes.
+  int namings = 0;
   std::optional<MoneyAt> money{};          // nothing: a night without a price
   std::optional<ProgrammeAt> programme{};  // nothing: a night without a programme
 };
@@ -142,6 +145,7 @@ struct ScreenState {
   // The names of the cards this state shows (the places' winners, and but while the game
   // goes on the scores', the record's), by index; none for a card without a name.
   std::map<int, std::string> names;
+  int namings = 0;                          // NightShown::namings
   std::optional<MoneyState> money;          // with NightShown::money
   std::optional<ProgrammeState> programme;  // with NightShown::programme
   // Once the night is over: every game of it, the current one last; empty before.
@@ -171,7 +175,7 @@ std::vector<int> newsAfter(std::vector<int> news, const EventChange& change);
 // "final":false,"timer":"off"}; "end" one of playing, over, abandoned, night-over; "timer" one
 // of off, running, paused, held. The places claimable go in the state frame's "claims"
 // (claimsJson). Then, each only when it holds anything:
-//   "names":{"17":"Ayşe"} by card as printed;
+//   "names":{"17":"Ayşe"} by card as printed; "namings":2 (NightShown::namings);
 //   "money":{"cards":[{"cards":[17],"won":"₺5.00","paid":"₺2.50","balance":"₺2.50"}],
 //   "players":[{"cards":[17,18],"name":"Ayşe",...as a card's...}],"paidIn":"₺10.00","won":"₺5.00",
 //   "notGiven":"₺0.00","leftToHost":"₺5.00"} with every amount as formatAmount writes it;

@@ -126,8 +126,15 @@ NightAdds WebView::sessionAdds(const Night& night) const {
 void WebView::nightShown(const Night& night) {
   NightAdds adds = adds_ ? adds_(night) : sessionAdds(night);
   const Language language = messagesLanguage();
+  if (!namesPosted_ || !std::equal(namesPosted_->begin(), namesPosted_->end(), adds.names.begin(),
+                                   adds.names.end())) {
+    if (namesPosted_) ++namings_;
+    namesPosted_ =
+        std::make_shared<const std::vector<std::string>>(adds.names.begin(), adds.names.end());
+  }
   NightShown shown;
   shown.news = news_;
+  shown.namings = namings_;
   shown.claims = night.game.rules().claims;
   shown.timer = timerState_;
   shown.names = adds.names;
@@ -138,11 +145,6 @@ void WebView::nightShown(const Night& night) {
   if (shown_->claimable) claims_ = ClaimsShown{shown_->game, *shown_->claimable};
   screen_ = ScreenShown{screenJson(*shown_), bannerEnds_};
   postState();
-  if (!namesPosted_ || !std::equal(namesPosted_->begin(), namesPosted_->end(), adds.names.begin(),
-                                   adds.names.end())) {
-    namesPosted_ =
-        std::make_shared<const std::vector<std::string>>(adds.names.begin(), adds.names.end());
-  }
   server_.postCardNight(cardNights(namesPosted_, std::move(adds.account), adds.currency, language,
                                    night.game.cards().size()));
 }

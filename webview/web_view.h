@@ -160,6 +160,7 @@ class WebView : public GameView {
   // The names as last posted to the cards' own nights, shared with the server's thread, which
   // gets a new copy only when they changed.
   std::shared_ptr<const std::vector<std::string>> namesPosted_;
+  int namings_ = 0;  // how many times they changed since the first post
   std::optional<ScreenState> shown_;
   std::optional<ScreenShown> screen_;
   web::Server server_;

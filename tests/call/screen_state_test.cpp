@@ -321,6 +321,7 @@ TEST(ScreenStateTest, ItsJsonWithNamesMoneyProgrammeAndRecord) {
   state.places = {{1, K::TOMBALA, 40, {16}}};
   state.scores = {{16, {{1, K::TOMBALA}}, 0}};
   state.names = {{16, "Ayşe <b>"}};
+  state.namings = 2;
   state.money = call::MoneyState{
       "₺", Language::ENGLISH, {{{16}, "Ayşe <b>", 5000, 250}}, {}, 1000, 5000, 0, -4000};
   state.programme = call::ProgrammeState{
@@ -333,7 +334,7 @@ TEST(ScreenStateTest, ItsJsonWithNamesMoneyProgrammeAndRecord) {
             R"({"game":1,"calls":0,"places":[{"place":1,"kind":"tombala","call":40,)"
             R"("winners":[17]}],"newest":0,"banner":[],"end":"playing","scores":[{"card":17,)"
             R"("wins":[{"game":1,"kind":"tombala"}],"bogeys":0}],"final":false,"timer":"off",)"
-            R"("names":{"17":"Ayşe <b>"},"money":{"cards":[{"cards":[17],)"
+            R"("names":{"17":"Ayşe <b>"},"namings":2,"money":{"cards":[{"cards":[17],)"
             R"("won":"₺50.00","paid":"₺2.50","balance":"₺47.50"}],"players":[],)"
             R"("paidIn":"₺10.00","won":"₺50.00","notGiven":"₺0.00","leftToHost":"-₺40.00"},)"
             R"("programme":{"games":3,"next":[{"kind":"corners","amount":"12.5%"},)"

@@ -131,6 +131,11 @@ def main():
         check(fits[0] <= 360 and fits[1] <= 360 and fits[2] >= 0 and fits[3] <= 360 and fits[4],
               f"the name wraps at 360 pixels, the card not hidden: {fits}")
         phone.save_screenshot(os.path.join(SCREENS, "names-long-name-360x740.png"))
+        # A naming while the page is open reaches its heading, the card having won nothing.
+        demo.tell("name 9 Zeynep")
+        check(wait_for(phone, "document.getElementById('card-title').textContent == "
+                              "'Card 9, Zeynep'"),
+              "a naming reaches the open page's heading")
 
         # The game's end: the programme's next game; then the night's end: its account and
         # its record, every game's places with their winners, calls and amounts.

@@ -141,6 +141,7 @@ class Night {
     if (card < 1 || card > cards_.size()) return;
     names_.resize(static_cast<std::size_t>(cards_.size()));
     names_[static_cast<std::size_t>(card - 1)] = name;
+    ++namings_;
   }
 
   // The night's price from the next game on; the current one's too while it has no call.
@@ -164,6 +165,7 @@ class Night {
     shown.abandoned = abandoned_;
     shown.timer = timer_;
     shown.names = names_;
+    shown.namings = namings_;
     std::optional<tombala::call::NightAccount> account;
     if (price_) {
       std::vector<tombala::call::PaidGame> games = played_;
@@ -248,6 +250,7 @@ class Night {
   tombala::call::TimerState timer_ = tombala::call::TimerState::OFF;
   std::chrono::steady_clock::time_point due_{};
   std::vector<std::string> names_;
+  int namings_ = 0;
   std::optional<tombala::call::Kurus> price_;
   std::string currency_;
   tombala::call::PricedPrizes list_;

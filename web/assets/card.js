@@ -254,13 +254,14 @@ function roomTones(button) {
 
   // The card's own night from /card/N/night (its name, its money and its player's), asked
   // again whenever the caller's state may have changed it: a new game or its first call (the
-  // price paid), the game's end, the night's, a prize (the money won) or the card's name shown.
+  // price paid), the game's end, the night's, a prize (the money won) or a naming.
   const own = {now: null, asked: null};
   function ownMoment() {
     const now = screenNow();
     if (now === null) return null;
     const names = now.names || {};
-    return JSON.stringify([now.game, now.calls > 0, now.end, now.final, names[String(card)] || '',
+    return JSON.stringify([now.game, now.calls > 0, now.end, now.final, now.namings || 0,
+      names[String(card)] || '',
       now.places.map((place) => place.winners.length), nightScores().length]);
   }
   function askOwn() {
