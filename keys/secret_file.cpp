@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "descriptor.h"
 #include "messages.h"
 #include "text_convert.h"
 #include "wording.h"
@@ -41,21 +42,6 @@ std::optional<Secret> fromHex(std::string_view hex) {
   }
   return Secret(bytes);
 }
-
-// A descriptor it closes when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // A file's permission bits in octal, four digits: "0644".
 std::string octalMode(mode_t mode) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "descriptor.h"
 #include "messages.h"
 #include "wording.h"
 
@@ -19,21 +20,6 @@ namespace {
 
 // The most a game log holds, as GameLogWriter::open reads it.
 constexpr std::size_t MAX_LOG_BYTES = std::size_t{16} << 20U;
-
-// Closes a descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "descriptor.h"
 #include "messages.h"
 #include "wording.h"
 
@@ -26,21 +27,6 @@ std::uint32_t field(std::string_view data, std::size_t at, int bytes) {
   }
   return value;
 }
-
-// A descriptor closed when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::optional<Sound> failed(std::string& why, std::string reason) {
   why = std::move(reason);

@@ -795,22 +795,6 @@ TEST_F(CallProgramTest, MaxConnectionsIsTheMostServedAtOnce) {
   EXPECT_EQ(statusOf(tombala::testing::exchange(number, get("/"))), 503);
 }
 
-// A card file of hand-made cards, as tombala writes them.
-std::string cardFileText(const std::vector<cardfile::Card>& cards) {
-  std::string text;
-  for (const cardfile::Card& card : cards) {
-    for (const auto& row : card) {
-      for (const int number : row) {
-        const std::string field = number == 0 ? "" : std::to_string(number);
-        text += std::string(4 - field.size(), ' ') + field;
-      }
-      text += "\n";
-    }
-    text += "\n\n";
-  }
-  return text;
-}
-
 // Card 1 fills its rows with 1 11 21 31 41, then 45 55 65 75 85, then 3 13 23 33 58; card 2
 // has none of these numbers in its first row.
 const std::vector<cardfile::Card> TWO_CARDS = {

@@ -55,4 +55,19 @@ cardfile::Card makeCard(const std::vector<std::vector<int>>& rows) {
   return card;
 }
 
+std::string cardFileText(const std::vector<cardfile::Card>& cards) {
+  std::string text;
+  for (const cardfile::Card& card : cards) {
+    for (const auto& row : card) {
+      for (const int number : row) {
+        const std::string field = number == 0 ? "" : std::to_string(number);
+        text += std::string(4 - field.size(), ' ') + field;
+      }
+      text += "\n";
+    }
+    text += "\n\n";
+  }
+  return text;
+}
+
 }  // namespace tombala::testing

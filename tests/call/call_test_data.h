@@ -25,4 +25,7 @@ std::vector<ReferencePrize> referencePrizesOfSeed7();
 // A card with three rows of five numbers, each placed in its decade's column.
 cardfile::Card makeCard(const std::vector<std::vector<int>>& rows);
 
+// The text of a card file holding `cards`, as tombala writes it.
+std::string cardFileText(const std::vector<cardfile::Card>& cards);
+
 }  // namespace tombala::testing

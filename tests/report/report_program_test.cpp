@@ -26,22 +26,6 @@ const std::vector<cardfile::Card> THREE_CARDS = {
     makeCard({{2, 12, 22, 32, 42}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}}),
     makeCard({{1, 11, 21, 31, 41}, {46, 56, 66, 76, 86}, {4, 14, 24, 34, 59}})};
 
-// The cards as tombala writes them.
-std::string cardFileText(const std::vector<cardfile::Card>& cards) {
-  std::string text;
-  for (const cardfile::Card& card : cards) {
-    for (const auto& row : card) {
-      for (const int number : row) {
-        const std::string field = number == 0 ? "" : std::to_string(number);
-        text += std::string(4 - field.size(), ' ') + field;
-      }
-      text += "\n";
-    }
-    text += "\n\n";
-  }
-  return text;
-}
-
 // Game 1 for the default prizes: the top rows of cards 1 and 3 with call 5 (41), card 1's
 // middle row with call 10 (85), its last row with call 15 (58, after 7 was taken back); game
 // 2 for corners and Tombala: card 2's corners with call 4 (59), all its numbers with call 15
