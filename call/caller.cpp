@@ -248,25 +248,6 @@ int play(Game game, const LogHeader& header, GameLogWriter log, SessionInfo info
   return 0;
 }
 
-// The namings that give the cards the names of `table`: one for each run of cards that follow
-// each other with the same name (spelt alike, as a strip's "1-6 Mehmet"), in card order.
-std::vector<NightEvent> namingsOf(const NameTable& table) {
-  std::vector<NightEvent> events;
-  events.reserve(static_cast<std::size_t>(table.cardCount()));
-  int last = -2;  // the card the last naming ends with
-  for (int card = 0; card < table.cardCount(); ++card) {
-    const std::string& name = table.nameOf(card);
-    if (name.empty()) continue;
-    if (last == card - 1 && events.back().event.name == name) {
-      events.back().event.cards.push_back(card);
-    } else {
-      events.push_back(NightEvent::of(LogEvent::naming({card}, name)));
-    }
-    last = card;
-  }
-  return events;
-}
-
 }  // namespace
 
 int newGame(const CallRequest& request) {
@@ -322,14 +303,14 @@ int newGame(const CallRequest& request) {
     header.programme = std::move(*programme);
   }
   std::vector<std::string> names;
-  std::vector<NightEvent> namings;
   if (!request.names.empty()) {
-    const Result<NameTable> table = readNamesFile(request.names, cards.size());
+    Result<NameTable> table = readNamesFile(request.names, cards.size());
     if (!table) return mistake("--names: " + table.error());
-    namings = namingsOf(*table);
-    if (!namings.empty()) {
-      names.reserve(static_cast<std::size_t>(table->cardCount()));
-      for (int card = 0; card < table->cardCount(); ++card) names.push_back(table->nameOf(card));
+    names = std::move(*table).takeNames();
+    // A file of empty lines alone names no one: the night is one without names.
+    if (std::all_of(names.begin(), names.end(),
+                    [](const std::string& name) { return name.empty(); })) {
+      names.clear();
     }
   }
   const std::string logPath = request.log.empty() ? defaultLogName() : request.log;
@@ -358,7 +339,7 @@ int newGame(const CallRequest& request) {
   }
   Result<GameLogWriter> log = GameLogWriter::create(logPath, header);
   if (!log) return fail(log.error());
-  if (const Result<Done> written = log->write(std::span(namings)); !written) {
+  if (const Result<Done> written = log->writeNamings(names); !written) {
     return fail(written.error());
   }
   return play(std::move(game), header, std::move(*log), std::move(info), room, nullptr,

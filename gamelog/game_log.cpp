@@ -256,6 +256,21 @@ std::string formatOpening(const GameOpening& opening, bool abandoning) {
          pricedText(opening.prizes, opening.money) + "\n";
 }
 
+namespace {
+
+// The line of a naming, "name LIST NAME" or "name LIST", put at the end of `text`.
+void appendNaming(std::string& text, std::span<const int> cards, std::string_view name) {
+  text += "name ";
+  text += formatCardList(cards);
+  if (!name.empty()) {
+    text += ' ';
+    text += name;
+  }
+  text += '\n';
+}
+
+}  // namespace
+
 std::string formatEvent(const LogEvent& event) {
   switch (event.kind) {
     case EventKind::CALL:
@@ -273,9 +288,11 @@ std::string formatEvent(const LogEvent& event) {
              std::to_string(event.cards.front() + 1) + " " +
              (event.prize ? std::string(prizeId(*event.prize)) : std::string(NO_PRIZE)) + " " +
              std::to_string(event.number) + "\n";
-    case EventKind::NAME:
-      return "name " + formatCardList(event.cards) + (event.name.empty() ? "" : " ") + event.name +
-             "\n";
+    case EventKind::NAME: {
+      std::string line;
+      appendNaming(line, event.cards, event.name);
+      return line;
+    }
     case EventKind::OPENING:
     case EventKind::END:
       failFast("formatEvent: an event of the night, not of a game");
@@ -774,6 +791,28 @@ Result<Done> GameLogWriter::write(std::span<const LogEvent> events) {
 Result<Done> GameLogWriter::write(std::span<const NightEvent> events) {
   std::string text;
   for (const NightEvent& event : events) text += formatEvent(event);
+  if (text.empty()) return Done{};
+  return writeCutBack(text);
+}
+
+Result<Done> GameLogWriter::writeNamings(std::span<const std::string> names) {
+  std::size_t size = 0;
+  for (const std::string& name : names) size += name.size();
+  // Held in one buffer written once: for names of a few letters, a line a card with its
+  // number and "name " takes less than 16 bytes more than the name.
+  std::string text;
+  text.reserve(size + names.size() * 16);
+  std::vector<int> run;  // the cards of the naming being read, all of names[run.front()]
+  for (std::size_t card = 0; card <= names.size(); ++card) {
+    const bool more = card < names.size() && !names[card].empty();
+    if (more && !run.empty() && names[card] == names[static_cast<std::size_t>(run.front())]) {
+      run.push_back(static_cast<int>(card));
+      continue;
+    }
+    if (!run.empty()) appendNaming(text, run, names[static_cast<std::size_t>(run.front())]);
+    run.clear();
+    if (more) run.push_back(static_cast<int>(card));
+  }
   if (text.empty()) return Done{};
   return writeCutBack(text);
 }

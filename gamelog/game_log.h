@@ -202,6 +202,11 @@ class GameLogWriter {
   Result<Done> write(std::span<const LogEvent> events);
   // The same for a night's events, openings among them (formatEvent).
   Result<Done> write(std::span<const NightEvent> events);
+  // The same for the namings that give card i (from 0) the name names[i], none for an empty
+  // one: a naming for each run of cards that follow each other with the same name, spelt
+  // alike, in card order, as "name 1-6 Mehmet". Precondition: each name is empty or one that
+  // checkName kept (names/player_name.h).
+  Result<Done> writeNamings(std::span<const std::string> names);
   // Writes and syncs the lines of formatOpening in one write. When the system refuses, cuts
   // the log back to its length before (so that it ends with the game before, as it was) and
   // fails with the reason of the write.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -31,7 +32,6 @@ Result<Naming> parseNaming(std::string_view text, int cardCount) {
 NameTable::NameTable(int cardCount) {
   expects(cardCount >= 0, "NameTable: a negative count of cards");
   names_.resize(static_cast<std::size_t>(cardCount));
-  keys_.resize(static_cast<std::size_t>(cardCount));
 }
 
 const std::string& NameTable::nameOf(int index) const {
@@ -39,38 +39,47 @@ const std::string& NameTable::nameOf(int index) const {
   return names_[static_cast<std::size_t>(index)];
 }
 
-const std::string& NameTable::keyOf(int index) const {
-  if (index < 0 || index >= cardCount()) failIndex("name table", index, cardCount());
-  return keys_[static_cast<std::size_t>(index)];
+std::string NameTable::keyOf(int index) const {
+  const std::string& name = nameOf(index);
+  return name.empty() ? std::string() : nameKey(name);
 }
 
 std::vector<int> NameTable::apply(const Naming& naming) {
-  const std::string key = naming.name.empty() ? std::string() : nameKey(naming.name);
   std::vector<int> changed;
   for (const int card : naming.cards) {
     if (card < 0 || card >= cardCount()) failIndex("name table", card, cardCount());
     const auto at = static_cast<std::size_t>(card);
     if (names_[at] == naming.name) continue;
     names_[at] = naming.name;
-    keys_[at] = key;
     changed.push_back(card);
   }
   return changed;
 }
 
+std::vector<std::string> NameTable::takeNames() && {
+  std::vector<std::string> names = std::move(names_);
+  names_.clear();
+  return names;
+}
+
 std::vector<Player> playersOf(const NameTable& table, std::span<const int> cards) {
   std::vector<Player> players;
-  std::unordered_map<std::string_view, std::size_t> byKey;
+  // The player of each key, and the key of each name as spelt, so that the cards of one
+  // spelling (a strip's six) are folded once.
+  std::unordered_map<std::string_view, std::size_t> byKey;  // views of keyOfName's folded keys
+  std::unordered_map<std::string_view, std::string> keyOfName;
   int previous = -1;
   for (const int card : cards) {
     expects(card > previous, "playersOf: cards not ascending");
     previous = card;
-    const std::string& key = table.keyOf(card);
-    if (key.empty()) {
+    const std::string& name = table.nameOf(card);
+    if (name.empty()) {
       players.push_back(Player{{}, {card}});
       continue;
     }
-    const auto [found, added] = byKey.try_emplace(key, players.size());
+    auto spelt = keyOfName.find(name);
+    if (spelt == keyOfName.end()) spelt = keyOfName.emplace(name, nameKey(name)).first;
+    const auto [found, added] = byKey.try_emplace(spelt->second, players.size());
     if (added) {
       players.push_back(Player{table.nameOf(card), {card}});
     } else {
@@ -91,17 +100,27 @@ Result<NameTable> parseNamesFile(std::string_view text, int cardCount, std::stri
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find_first_not_of(' ') == std::string_view::npos) continue;
     auto naming = parseNaming(line, cardCount);
-    const std::string where = std::string(fileName) + ":" + std::to_string(number) + ": ";
-    if (!naming) return Failure{where + naming.error()};
-    if (naming->name.empty()) return Failure{where + tr("the card list is not followed by a name")};
+    if (!naming || naming->name.empty()) {
+      const std::string where = std::string(fileName) + ":" + std::to_string(number) + ": ";
+      return Failure{where + (naming ? std::string(tr("the card list is not followed by a name"))
+                                     : naming.error())};
+    }
     (void)table.apply(*naming);
   }
   return table;
 }
 
 Result<NameTable> readNamesFile(const std::string& path, int cardCount) {
-  std::ifstream in(path, std::ios::binary);
   std::string text;
+  // Room for the whole file at once where its size is known (a pipe's is not); asked before
+  // the file is opened, so that errno is the opening's when that fails.
+  std::error_code unknown;
+  const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+  if (!unknown) {
+    text.reserve(static_cast<std::size_t>(
+        std::min<std::uintmax_t>(size, static_cast<std::uintmax_t>(LARGEST_NAMES_FILE) + 1)));
+  }
+  std::ifstream in(path, std::ios::binary);
   std::array<char, 1 << 16> buffer{};
   while (in && text.size() <= static_cast<std::size_t>(LARGEST_NAMES_FILE)) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));

@@ -34,9 +34,10 @@ class NameTable {
 
   int cardCount() const { return static_cast<int>(names_.size()); }
   // The name of card `index` (from 0) as it was given, empty for none; and its nameKey (empty
-  // for none). Precondition: 0 <= index < cardCount().
+  // for none), folded anew at each call, since only the players' grouping needs it.
+  // Precondition: 0 <= index < cardCount().
   const std::string& nameOf(int index) const;
-  const std::string& keyOf(int index) const;
+  std::string keyOf(int index) const;
 
   // Gives `naming`'s cards its name (or takes their names away), and returns the cards whose
   // name this changed, ascending: those that had another name or none (spelt otherwise counts
@@ -45,9 +46,12 @@ class NameTable {
   // and its name is empty or one that checkName kept (a bug otherwise).
   std::vector<int> apply(const Naming& naming);
 
+  // The name of every card, index by index (empty for none), taken out of the table, which
+  // holds no card after.
+  std::vector<std::string> takeNames() &&;
+
  private:
   std::vector<std::string> names_;
-  std::vector<std::string> keys_;
 };
 
 // A player of the night: the cards of one name, as nameKey folds it, or a card without a name,

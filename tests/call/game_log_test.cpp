@@ -576,6 +576,23 @@ TEST(GameLogWriterTest, WritesEveryEventAndNeverReplacesAFile) {
   EXPECT_NE(missing.error().find("No such file or directory"), std::string::npos);
 }
 
+TEST(GameLogWriterTest, WritesANamingForEachRunOfOneName) {
+  const testing::ScratchDir folder;
+  const std::string path = folder / "game.log";
+  {
+    Result<GameLogWriter> writer = GameLogWriter::create(path, SEEDED);
+    ASSERT_TRUE(writer) << writer.error();
+    // Cards 2 to 4 one run, then a change of name, a gap, a name spelt otherwise, two cards.
+    const std::vector<std::string> names = {"", "Ali", "Ali", "Ali", "Veli",
+                                            "", "Ali", "ALI", "Can", "Can"};
+    ASSERT_TRUE(writer->writeNamings(names));
+    ASSERT_TRUE(writer->writeNamings(std::vector<std::string>(3)));  // no name: no line
+  }
+  EXPECT_EQ(testing::readFile(path), formatHeader(SEEDED) +
+                                         "name 2-4 Ali\nname 5 Veli\nname 7 Ali\nname 8 ALI\n"
+                                         "name 9,10 Can\n");
+}
+
 TEST(GameLogWriterTest, OpensOneCallerAtATimeAndAppends) {
   const testing::ScratchDir folder;
   const std::string path = folder / "game.log";
