@@ -17,14 +17,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "account.h"
 #include "card.h"
 #include "card_file.h"
 #include "game_event.h"
 #include "night.h"
+#include "night_fold.h"
+#include "priced_prizes.h"
 #include "room_client.h"
 #include "screen_state.h"
 #include "server.h"
@@ -54,13 +58,17 @@ constexpr int CALLS = 90;
   _exit(0);
 }
 
-// The most bytes one call of a night of ten games (seeds 1 to 10, the default prizes, a room by
-// claims, every prize given to the cards that meet it) sends every stream over `cardCount`
-// cards made as tombala makes them: the call's events and the state frame after them; and
-// the largest state frame alone.
+// The most bytes one call of a night of ten games (seeds 1 to 10, the default prizes with
+// money, a room by claims, every prize given to the cards that meet it) sends every stream
+// over `cardCount` cards made as tombala makes them, every card named with a name of 40 letters
+// and paying 2.50 a game: the call's events and the state frame after them, of any call and
+// of a call that leaves the game going on (whose frame holds none of the scores' money); the
+// largest state frame alone; and the state frame at the night's end, with its record.
 struct CallBytes {
   std::size_t call = 0;
+  std::size_t playing = 0;
   std::size_t state = 0;
+  std::size_t end = 0;
 };
 CallBytes mostBytesOfACall(int cardCount) {
   namespace call = tombala::call;
@@ -69,22 +77,50 @@ CallBytes mostBytesOfACall(int cardCount) {
   call::CardSet cards;
   tombala::cardfile::CardReader reader(text, "bench");
   for (tombala::cardfile::Card card{}; reader.next(card);) cards.add(card);
-  call::RoomRules rules;
-  rules.claims = true;
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(cardCount));
+  for (int card = 0; card < cardCount; ++card) {
+    names.push_back("Şükrüye Gülşen Çağlayan-Öztürkoğlu " + std::to_string(10000 + card % 90000));
+  }
+  std::vector<call::PaidGame> played;
+  std::vector<int> everyCard(static_cast<std::size_t>(cardCount));
+  std::iota(everyCard.begin(), everyCard.end(), 0);
+  const call::PricedPrizes priced =
+      *call::parsePricedPrizes("first-cinko=20%,second-cinko=30%,tombala=50%", true);
+  const auto accountOf = [&](const call::Night& night) {
+    std::vector<call::PaidGame> games = played;
+    games.push_back({priced, 250, everyCard, night.game.prizes()});
+    return call::nightAccount(games, names);
+  };
+  const auto frameOf = [&](const call::Night& night, const std::vector<int>& news,
+                           const call::NightAccount& account) {
+    call::NightShown shown;
+    shown.news = news;
+    shown.claims = true;
+    shown.names = names;
+    shown.money = call::MoneyAt{&account, "₺", tombala::Language::TURKISH};
+    shown.programme = call::ProgrammeAt{10, priced, false};
+    const call::ScreenState state = call::screenState(night, shown);
+    const auto now = std::chrono::steady_clock::now();
+    return call::stateJson(
+        call::TimerState::RUNNING, now, std::nullopt, now,
+        call::ClaimsShown{night.opening.number, night.game.claimablePlaces(night.game.callCount())},
+        call::ScreenShown{call::screenJson(state), now});
+  };
   // Played without claims, to find each call's winners; shown as the room by claims sees it.
-  call::Game game(std::move(cards));
-  std::vector<std::vector<call::Prize>> earlier;
+  call::Night night(call::Game(std::move(cards)), call::GameOpening{});
   CallBytes most;
   for (int number = 1; number <= 10; ++number) {
     if (number > 1) {
-      earlier.push_back(game.prizes());
-      game = call::gameAfter(game, tombala::defaultPrizes());
+      played.push_back({priced, 250, everyCard, night.game.prizes()});
+      call::apply(night, call::NightEvent::opened(
+                             call::nextOpening(night.opening, tombala::defaultPrizes(), 0), false));
     }
     const call::CallOrder order = call::callOrder(static_cast<std::uint64_t>(number));
-    for (std::size_t at = 0; at < order.size() && !game.isOver(); ++at) {
-      const std::vector<call::Prize> prizes = game.call(order[at]);
+    for (std::size_t at = 0; at < order.size() && !night.game.isOver(); ++at) {
+      const std::vector<call::Prize> prizes = night.game.call(order[at]);
       std::size_t bytes = tombala::web::toJson({tombala::web::EventType::CALL,
-                                                game.callCount(),
+                                                night.game.callCount(),
                                                 order[at],
                                                 tombala::PrizeKind::FIRST_CINKO,
                                                 {}})
@@ -93,26 +129,21 @@ CallBytes mostBytesOfACall(int cardCount) {
       for (const call::Prize& prize : prizes) {
         std::vector<int> printed;
         for (const int index : prize.cards) printed.push_back(index + 1);
-        bytes += tombala::web::toJson({tombala::web::EventType::PRIZE, game.callCount(), 0,
+        bytes += tombala::web::toJson({tombala::web::EventType::PRIZE, night.game.callCount(), 0,
                                        prize.kind, printed, prize.place, 1})
                      .size();
         news.push_back(prize.place);
       }
-      call::NightShown night;
-      night.game = number;
-      night.earlier = earlier;
-      night.news = news;
-      night.claims = true;
-      const call::ScreenState state = call::screenState(game, night);
-      const auto now = std::chrono::steady_clock::now();
-      const std::string frame =
-          call::stateJson(call::TimerState::RUNNING, now, std::nullopt, now,
-                          call::ClaimsShown{number, game.claimablePlaces(game.callCount())},
-                          call::ScreenShown{call::screenJson(state), now});
+      // The account changes only with a prize (and a game's first call, every card paying).
+      if (prizes.empty() && night.game.callCount() > 1) continue;
+      const std::string frame = frameOf(night, news, accountOf(night));
       most.state = std::max(most.state, frame.size());
       most.call = std::max(most.call, bytes + frame.size());
+      if (!night.game.isOver()) most.playing = std::max(most.playing, bytes + frame.size());
     }
   }
+  night.ended = true;
+  most.end = frameOf(night, {}, accountOf(night)).size();
   return most;
 }
 
@@ -192,8 +223,9 @@ int main(int argc, char** argv) {
   constexpr int NIGHT_CARDS = 100'000;
   const CallBytes most = mostBytesOfACall(NIGHT_CARDS);
   std::printf(
-      "a call's events and state frame, ten games over %d cards: at most %zu bytes "
-      "(the state frame at most %zu)\n",
-      NIGHT_CARDS, most.call, most.state);
+      "a call's events and state frame, ten games over %d named cards with money: at most %zu "
+      "bytes, %zu while the game goes on (the state frame at most %zu; at the night's end, with "
+      "its record, %zu)\n",
+      NIGHT_CARDS, most.call, most.playing, most.state, most.end);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "game.h"
 #include "game_log.h"
 #include "night.h"
+#include "night_fold.h"
 #include "programme.h"
 #include "room_rules.h"
 
@@ -123,6 +124,11 @@ class GameView {
   // again; nothing in the game changed. A view that does not speak keeps this default, which
   // does nothing.
   virtual void saidAgain(const Game& /*game*/) {}
+  // The night as it stands after opened() and after each change shown (the events above of
+  // a change, and a naming's, which none of them tells), so that a view that draws the whole
+  // night reads the one night the session keeps. A view that draws no more than the events
+  // keeps this default, which does nothing.
+  virtual void nightShown(const Night& /*night*/) {}
   // The session ends; after this the view shows nothing more.
   virtual void closed(const Game& game, Ending ending) = 0;
   // Empty while every output went out; otherwise why one failed ("cannot write ...: <reason>").

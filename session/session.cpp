@@ -81,7 +81,10 @@ GameSession::GameSession(Game game, const LogHeader& header, GameLogWriter log, 
 }
 
 Ending GameSession::run(LineSource& input) {
-  show([&](GameView& view) { view.opened(night_.game, info_); });
+  show([&](GameView& view) {
+    view.opened(night_.game, info_);
+    view.nightShown(night_);
+  });
   if (info_.programme) {
     const int games = static_cast<int>(info_.programme->size());
     const std::string told =
@@ -205,7 +208,10 @@ EventChange GameSession::applyEvent(const NightEvent& event) {
 }
 
 void GameSession::showEvent(const EventChange& change) {
-  show([&](GameView& view) { showChange(view, night_.game, change); });
+  show([&](GameView& view) {
+    showChange(view, night_.game, change);
+    view.nightShown(night_);
+  });
   switch (change.kind) {
     case EventKind::OPENING:
       timer_.start(clock_());

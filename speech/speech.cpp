@@ -14,6 +14,7 @@
 
 #include "fail_fast.h"
 #include "messages.h"
+#include "name_text.h"
 #include "wording.h"
 
 namespace tombala::speech {
@@ -79,10 +80,29 @@ std::string spokenPrizeName(PrizeKind prize, int ordinal) {
   return prizeTitle(prize, ordinal);
 }
 
-// The announcement of a prize named `name` won by `cards`; an empty name gives the cards' part
+// The announcement of a prize named `name` won by `cards`, each card with its player's name
+// where `names` gives one (by position in `cards`); an empty `name` gives the cards' part
 // alone (", card 17"), for a recording of the name to go before it.
-std::string phraseNamed(const std::string& name, std::span<const int> cards) {
+std::string phraseNamed(const std::string& name, std::span<const int> cards,
+                        std::span<const std::string> names = {}) {
   expects(!cards.empty(), "prizePhrase: a prize needs a winning card");
+  if (std::any_of(names.begin(), names.end(),
+                  [](const std::string& one) { return !one.empty(); })) {
+    // Each card as the screens label it: "Card 17, Ayşe", "Card 8".
+    const auto label = [&](std::size_t at) {
+      return call::cardNameLabel(cards[at] - 1, at < names.size() ? names[at] : std::string());
+    };
+    std::string list = label(0);
+    for (std::size_t i = 1; i < cards.size(); ++i) {
+      if (i + 1 == cards.size()) {
+        list = fill(tr("{1} and {2}"), {list, label(i)});
+      } else {
+        list += ", ";
+        list += label(i);
+      }
+    }
+    return name + ", " + list;
+  }
   std::string list = std::to_string(cards.front());
   for (std::size_t i = 1; i < cards.size(); ++i) {
     const std::string card = std::to_string(cards[i]);
@@ -101,14 +121,17 @@ std::string phraseNamed(const std::string& name, std::span<const int> cards) {
   return fill(trForm(count, "{1}, card {2}", "{1}, cards {2}"), {name, list});
 }
 
-std::string phrase(PrizeKind prize, std::span<const int> cards, int ordinal, bool spoken) {
-  return phraseNamed(spoken ? spokenPrizeName(prize, ordinal) : prizeTitle(prize, ordinal), cards);
+std::string phrase(PrizeKind prize, std::span<const int> cards, int ordinal, bool spoken,
+                   std::span<const std::string> names) {
+  return phraseNamed(spoken ? spokenPrizeName(prize, ordinal) : prizeTitle(prize, ordinal), cards,
+                     names);
 }
 
 }  // namespace
 
-std::string prizePhrase(PrizeKind prize, std::span<const int> cards, int ordinal) {
-  return phrase(prize, cards, ordinal, false);
+std::string prizePhrase(PrizeKind prize, std::span<const int> cards, int ordinal,
+                        std::span<const std::string> names) {
+  return phrase(prize, cards, ordinal, false, names);
 }
 
 namespace {
@@ -226,14 +249,15 @@ Wav Speaker::number(int number) {
   });
 }
 
-Wav Speaker::prize(PrizeKind prize, std::span<const int> cards, int ordinal) {
-  const std::string text = phrase(prize, cards, ordinal, true);
+Wav Speaker::prize(PrizeKind prize, std::span<const int> cards, int ordinal,
+                   std::span<const std::string> names) {
+  const std::string text = phrase(prize, cards, ordinal, true, names);
   return kept("p" + text, [&] {
     const Recordings* recorded = voice_.recordings.get();
     if (recorded != nullptr && ordinal == 1) {
       if (const auto name = recorded->prizes.find(prize); name != recorded->prizes.end()) {
         std::vector<short> samples = played(name->second);
-        append(samples, synthesise(phraseNamed("", cards), language_));
+        append(samples, synthesise(phraseNamed("", cards, names), language_));
         return samples;
       }
     }

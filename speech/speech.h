@@ -20,9 +20,12 @@ namespace tombala::speech {
 // the language set up (messages.h), with its name as written (prizeTitle) and `cards` the
 // winning cards as printed (1 the first card of the file), for example "Birinci çinko, kart
 // 17", "Corners, card 12" or "Tombala, cards 6 and 8"; espeak-ng reads the digits as words of
-// the language. Preconditions (failFast otherwise): `prize` is a kind, `ordinal` >= 1 and
-// `cards` is not empty.
-std::string prizePhrase(PrizeKind prize, std::span<const int> cards, int ordinal = 1);
+// the language. Where `names` (by position in `cards`, empty for none) gives a card a name,
+// each card is said as the screens label it (cardNameLabel): "Tombala, Card 6, Ayşe and Card
+// 8". Preconditions (failFast otherwise): `prize` is a kind, `ordinal` >= 1 and `cards` is not
+// empty.
+std::string prizePhrase(PrizeKind prize, std::span<const int> cards, int ordinal = 1,
+                        std::span<const std::string> names = {});
 
 // WAV bytes: RIFF, 16-bit little-endian mono PCM at espeak-ng's rate.
 using Wav = std::shared_ptr<const std::string>;
@@ -66,10 +69,11 @@ class Speaker {
   // `number` spoken: its recording or espeak-ng, then in voice.alsoSay's language when set.
   // Precondition: 1 <= number <= 90 (failFast otherwise).
   Wav number(int number);
-  // prizePhrase(prize, cards, ordinal) spoken (in English "çinko" spelt as the Turkish word
+  // prizePhrase(prize, cards, ordinal, names) spoken (in English "çinko" spelt as the Turkish word
   // is said), the prize's name from its recording when there is one and `ordinal` is 1; its
   // preconditions.
-  Wav prize(PrizeKind prize, std::span<const int> cards, int ordinal = 1);
+  Wav prize(PrizeKind prize, std::span<const int> cards, int ordinal = 1,
+            std::span<const std::string> names = {});
   // The game's end: its recording (game-over.wav), or espeak-ng saying "The game is over".
   Wav gameOver();
   // Any UTF-8 text spoken by espeak-ng; an empty text gives a WAV without samples.

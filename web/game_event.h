@@ -41,6 +41,9 @@ struct GameEvent {
   int ordinal = 1;
   int game = 0;
   tombala::PrizeList prizes{};
+  // PRIZE: the players' names of `cards`, in their order (empty: none), for the voice alone;
+  // not sent, as the screens take the names from the state frame.
+  std::vector<std::string> names{};
   bool operator==(const GameEvent&) const = default;
 };
 

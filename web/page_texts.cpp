@@ -152,6 +152,54 @@ constexpr std::array TEXTS{
     PageText{"one-bogey", trLater("1 bogey"), true},
     // TRANSLATORS: {N} is how many of the card's claims did not hold, 2 or more.
     PageText{"bogeys", trLater("{N} bogeys"), true},
+    // The night's names, money, programme and record.
+    // TRANSLATORS: a card with its player's name: {N} its number, {NAME} the name as typed.
+    PageText{"card-named", trLater("Card {N}, {NAME}"), true},
+    // TRANSLATORS: a card's or a player's money over the night; each mark an amount with its
+    // currency ("₺12.50").
+    PageText{"money-line", trLater("won {WON}, paid in {PAID}, balance {BALANCE}"), true},
+    // TRANSLATORS: a player's money over all their cards: {NAME} the player's name, {CARDS}
+    // their cards ("Card 6, Card 8"), {MONEY} the money-line.
+    PageText{"player-money", trLater("{NAME} ({CARDS}): {MONEY}"), true},
+    // TRANSLATORS: on the board while the night plays a programme of games: {G} this game's
+    // number, {N} how many games the programme lists.
+    PageText{"game-of", trLater("Game {G} of {N}"), true},
+    // TRANSLATORS: past the programme's end, its last game is played again.
+    PageText{"game-of-again", trLater("Game {G}: the programme's last game again"), true},
+    // TRANSLATORS: on the board at a game's end: {PRIZES} the next game's prizes ("Corners
+    // (₺5.00), Tombala (50%)").
+    PageText{"next-game", trLater("Next game: {PRIZES}"), true},
+    // TRANSLATORS: a prize with what it gives: {PRIZE} its name, {AMOUNT} an amount ("₺50.00")
+    // or a share of the pot ("50%").
+    PageText{"prize-amount", trLater("{PRIZE} ({AMOUNT})"), true},
+    PageText{"night-account", trLater("The night's account"), true},
+    // TRANSLATORS: the night's account at its end; each mark an amount with its currency.
+    PageText{"account-line",
+             trLater("Paid in {PAID} = won {WON} + not given {NOT_GIVEN} + left to the host "
+                     "{HOST}"),
+             true},
+    PageText{"night-record", trLater("The night's record"), true},
+    // TRANSLATORS: a game's heading in the night's record; {G} its number in the night.
+    PageText{"game-number", trLater("Game {G}"), true},
+    // TRANSLATORS: a place of the night's record: {PRIZE} its name, {CARDS} the winners
+    // ("Card 6, Ayşe"), {CALL} the call it fell with ("call 33", worded as on the terminal).
+    PageText{"record-win", trLater("{PRIZE}: {CARDS} on {CALL}"), true},
+    // TRANSLATORS: a place of the night's record that nobody won; {PRIZE} its name.
+    PageText{"record-not-given", trLater("{PRIZE}: not given"), true},
+    // TRANSLATORS: a split prize's kuruş that do not divide go one each to the sharing cards
+    // in the order of their numbers; said under the record.
+    PageText{"split-rule",
+             trLater("A shared prize is split equally; the kuruş that do not divide go one each "
+                     "to the sharing cards in the order of their numbers."),
+             true},
+    // TRANSLATORS: the button of a card's page that shares the player's results.
+    PageText{"share", trLater("Share my results"), true},
+    // TRANSLATORS: above the text of the player's results, shown selected where the phone
+    // offers no share sheet.
+    PageText{"share-copy", trLater("Copy this text to share it:"), true},
+    // TRANSLATORS: the first line of the shared results; {CARD} the card ("Card 17, Ayşe").
+    PageText{"share-head", trLater("My Tombala night, {CARD}:"), true},
+    PageText{"share-none", trLater("no prize"), true},
 };
 
 }  // namespace

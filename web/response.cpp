@@ -310,6 +310,12 @@ Answer answer(const Request& request, const Room& room) {
       if (!cookie.empty()) reply.response.insert(http::field::set_cookie, cookie);
       return reply;
     }
+    case Page::CARD_NIGHT: {
+      if (room.cardNight == nullptr || !*room.cardNight) return notFound();
+      std::string json = (*room.cardNight)(route.number);
+      if (json.empty()) return notFound();
+      return sent(whole(http::status::ok, JSON, std::move(json), head, keepAlive), head);
+    }
     case Page::NOT_FOUND:
       return notFound();
     case Page::BOARD:

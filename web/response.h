@@ -48,6 +48,8 @@ struct Room {
   // With claims: the connection's peer address, numeric ("192.168.1.7", "::1"), of which
   // (with X-Real-IP) clientOf makes the client that the wrong keys count to.
   std::string_view peer{};
+  // The cards' own nights (Server::postCardNight); null or empty: none.
+  const Server::CardNightJson* cardNight = nullptr;
 };
 
 // What the socket code does with an answer.
@@ -84,8 +86,9 @@ struct Answer {       // NOLINT(bugprone-exception-escape)
 // The answer to `request`, from its method, target and the headers Host, Last-Event-ID,
 // Connection, Content-Length and Transfer-Encoding:
 // - the routes of router.h: 200 pages and files, 303 from /card?n=N, 404 for a card the file
-//   lacks (card lookup returning nothing), a path it does not know, a /say/ without a speaker
-//   or of an event that is no prize; 405 with "Allow: GET, HEAD" for another method;
+//   lacks (card lookup returning nothing), /card/N/night 200 application/json with the card's
+//   own night (Room::cardNight) or 404 without one, a path it does not know, a /say/ without a
+//   speaker or of an event that is no prize; 405 with "Allow: GET, HEAD" for another method;
 // - HEAD: GET's status and headers, Content-Length GET's body's size, and no body;
 // - /events: STREAM after the Last-Event-ID K that the request gives (a whole number), from
 //   the start when it gives none or K is beyond the events posted (a page that followed

@@ -47,13 +47,17 @@ Route route(std::string_view method, std::string_view target) {
     return to(Page::CARD_ASK);
   }
   if (startsWith(path, "/card/")) {
+    const auto ends = [&](std::string_view end) {
+      return path.size() > 6 + end.size() && path.substr(path.size() - end.size()) == end;
+    };
     constexpr std::string_view DATA = "/data";
-    const bool data =
-        path.size() > 6 + DATA.size() && path.substr(path.size() - DATA.size()) == DATA;
-    const std::string_view number =
-        data ? path.substr(6, path.size() - 6 - DATA.size()) : path.substr(6);
-    const long long card = numberOf(number, 1, MOST_CARDS);
-    if (card > 0) return to(data ? Page::CARD_DATA : Page::CARD, card);
+    constexpr std::string_view NIGHT = "/night";
+    const Page page = ends(DATA) ? Page::CARD_DATA : ends(NIGHT) ? Page::CARD_NIGHT : Page::CARD;
+    const std::size_t tail = page == Page::CARD_DATA    ? DATA.size()
+                             : page == Page::CARD_NIGHT ? NIGHT.size()
+                                                        : 0;
+    const long long card = numberOf(path.substr(6, path.size() - 6 - tail), 1, MOST_CARDS);
+    if (card > 0) return to(page, card);
     return to(Page::NOT_FOUND);
   }
   constexpr std::string_view WAV = ".wav";

@@ -13,6 +13,7 @@ enum class Page {
   CARD_GO,        // "/card?n=N": a redirect to "/card/N"
   CARD,           // "/card/N"
   CARD_DATA,      // "/card/N/data": the card's numbers, for its key
+  CARD_NIGHT,     // "/card/N/night": the card's own night (its name, its money)
   CLAIM,          // "/claim" by GET, HEAD or POST (which of them the room takes is answer()'s)
   EVENTS,         // "/events": the game as Server-Sent Events
   SAY_NUMBER,     // "/say/N.wav", N from 1 to 90
@@ -25,8 +26,8 @@ enum class Page {
 
 struct Route {
   Page page = Page::NOT_FOUND;
-  // CARD_GO, CARD and CARD_DATA: the card (1 or more); SAY_NUMBER: the number; SAY_PRIZE: the event
-  // id.
+  // CARD_GO, CARD, CARD_DATA and CARD_NIGHT: the card (1 or more); SAY_NUMBER: the number;
+  // SAY_PRIZE: the event id.
   long long number = 0;
   std::string_view asset;  // ASSET: its name in webAssets()
 };

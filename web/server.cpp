@@ -109,6 +109,7 @@ struct Server::Impl {
   // sent that many yet.
   StateJson state;
   std::size_t states = 0;
+  CardNightJson cardNight;  // the latest postCardNight
   // The latest state's frame as made at `stateFrameAt`, shared by the streams sent it within a
   // tenth of a second after (the times in it are tenths), so that a full room makes it once.
   std::shared_ptr<const std::string> stateFrameMade;
@@ -442,17 +443,17 @@ class Server::Impl::Session : public std::enable_shared_from_this<Session> {
   // The speech that `reply` names, made on the voice thread, then sent.
   void say(Answer reply) {
     speech::Speaker* voice = server_.speaker;
-    asio::post(
-        server_.voicePool, [self = shared_from_this(), voice, reply = std::move(reply)]() mutable {
-          const speech::Wav wav = reply.prize ? voice->prize(reply.prize->prize, reply.prize->cards,
-                                                             reply.prize->ordinal)
-                                  : reply.number == 0 ? voice->gameOver()
-                                                      : voice->number(reply.number);
-          asio::io_context& serving = self->server_.context;
-          asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
-            self->send(spoken(reply, *wav));
-          });
-        });
+    asio::post(server_.voicePool, [self = shared_from_this(), voice,
+                                   reply = std::move(reply)]() mutable {
+      const speech::Wav wav = reply.prize ? voice->prize(reply.prize->prize, reply.prize->cards,
+                                                         reply.prize->ordinal, reply.prize->names)
+                              : reply.number == 0 ? voice->gameOver()
+                                                  : voice->number(reply.number);
+      asio::io_context& serving = self->server_.context;
+      asio::post(serving, [self = std::move(self), wav, reply = std::move(reply)] {
+        self->send(spoken(reply, *wav));
+      });
+    });
   }
 
   void openStream(const Answer& reply) {
@@ -601,7 +602,7 @@ void Server::Impl::append(const GameEvent& event, const std::string& json) {
       if (event.type == EventType::CALL) {
         voice->number(event.number);
       } else if (!event.cards.empty()) {
-        voice->prize(event.prize, event.cards, event.ordinal);
+        voice->prize(event.prize, event.cards, event.ordinal, event.names);
       }
     });
   }
@@ -620,6 +621,7 @@ Room Server::Impl::room(Clock::time_point now, std::string_view peer) const {
   held.now = now;
   held.bodyLimit = options.bodyLimit;
   held.peer = peer;
+  held.cardNight = &cardNight;
   return held;
 }
 
@@ -685,6 +687,12 @@ void Server::postState(StateJson json) {
     for (Impl::Stream* stream : open) {
       if (impl->streams.count(stream) != 0) stream->stateChanged();
     }
+  });
+}
+
+void Server::postCardNight(CardNightJson json) {
+  asio::post(impl_->context, [impl = impl_.get(), json = std::move(json)]() mutable {
+    impl->cardNight = std::move(json);
   });
 }
 

@@ -154,6 +154,7 @@ struct ServerStats {
 // Serves, from its construction to its destruction:
 //   GET /                 the board; /card the form for a card number, /card?n=N a redirect;
 //   GET /card/N           card N (404 page when the file has none);
+//   GET /card/N/night     card N's own night as JSON (postCardNight), 404 without one;
 //   GET /events           text/event-stream: every event posted so far and then each new one,
 //                         "id: K" its place (1 the first posted) and "data: " toJson(event);
 //                         with Last-Event-ID: K the stream begins after event K, or with
@@ -216,6 +217,14 @@ class Server {
   // one call's frame. Safe from any thread.
   using StateJson = std::function<std::string(std::chrono::steady_clock::time_point now)>;
   void postState(StateJson json);
+
+  // What GET /card/N/night answers from now on: `json` of the card as printed, one JSON
+  // object of what the card's page shows of its own night (its name, its money), or the empty
+  // text for a card the file lacks (404). Called on the server's thread, so it must hold its
+  // values and must not throw; until the first post, every card is answered 404. Safe from
+  // any thread.
+  using CardNightJson = std::function<std::string(long long card)>;
+  void postCardNight(CardNightJson json);
 
   // The port listened on (options.port, or the one picked for 0).
   unsigned short port() const;

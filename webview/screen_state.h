@@ -4,14 +4,19 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "account.h"
 #include "call_timer.h"
 #include "game.h"
+#include "language.h"
 #include "night.h"
+#include "night_fold.h"
+#include "priced_prizes.h"
 
 namespace tombala::call {
 
@@ -19,19 +24,41 @@ namespace tombala::call {
 // sooner.
 inline constexpr std::chrono::seconds BANNER_SECONDS{6};
 
-// What the pages draw beside the current game (`game`) of the night.
+// The night's money as the pages show it: its account so far (money/account.h) and the
+// currency's symbol, the amounts written in `language` (formatAmount).
+struct MoneyAt {
+  const NightAccount* account = nullptr;  // never null in a MoneyAt given
+  std::string_view currency{};
+  Language language = Language::ENGLISH;
+};
+
+// Where the night stands in its programme of games (--games): how many games it lists, and
+// the prizes of the game after the current one (programmeGame of the next number), `repeats`
+// when that is the programme's last line again.
+struct ProgrammeAt {
+  int games = 0;  // 1 or more
+  PricedPrizes next;
+  bool repeats = false;
+};
+
+// What the pages draw beside the night (Night: its current game, the games before, the
+// bogeys and its end).
 struct NightShown {
-  int game = 1;                                   // the current game's number, 1 the first
-  std::span<const std::vector<Prize>> earlier{};  // the prizes of each game before it
-  std::span<const int> bogeys{};  // the card (index) of each bogey of the night, once a bogey
   // The places (1 the first) given or joined since the latest call or undo, in the order they
   // came (newsAfter keeps them): a claim in the grace after a call that counts for the call
   // before is among them, as a prize its own call gave.
   std::span<const int> news{};
   bool claims = false;     // the room takes claims from the phones
-  bool abandoned = false;  // the game was given up unfinished
-  bool nightOver = false;  // the host ended the night
+  bool abandoned = false;  // the current game was given up unfinished
   TimerState timer = TimerState::OFF;
+  // The cards' names by index (empty: no name; a card beyond the span has none), as
+  // Night::names holds them: only those of the cards the state shows are taken.
+  std::span<const std::string> names{};
+  // How many times the names changed so far (as the view counts them): a card's page asks for
+  // its own night again when it changes.
+  int namings = 0;
+  std::optional<MoneyAt> money{};          // nothing: a night without a price
+  std::optional<ProgrammeAt> programme{};  // nothing: a night without a programme
 };
 
 // How the game stands as its pages say it, the first that holds of: the night is over, the
@@ -47,8 +74,58 @@ struct PlaceShown {
   bool operator==(const PlaceShown&) const = default;
 };
 
+// A card's or a player's money over the night so far (a player: one with a name and several
+// cards, whose cards' lines do not show the sum).
+struct MoneyLine {
+  std::vector<int> cards;  // one card, or a player's cards (indices, ascending)
+  std::string name;        // the player's name; empty for a card without one
+  Kurus won = 0;
+  Kurus paid = 0;
+  bool operator==(const MoneyLine&) const = default;
+};
+
+// The night's money as the pages draw it: every card of the scores, and each player with
+// a name and several cards among them; the whole night's sums (paidIn == won + notGiven +
+// leftToHost).
+struct MoneyState {
+  std::string currency;
+  Language language = Language::ENGLISH;
+  std::vector<MoneyLine> cards;
+  std::vector<MoneyLine> players;
+  Kurus paidIn = 0;
+  Kurus won = 0;
+  Kurus notGiven = 0;
+  Kurus leftToHost = 0;
+  bool operator==(const MoneyState&) const = default;
+};
+
+// One place of a game of the record: as PlaceShown, and what it gave (nothing without money).
+struct RecordPlace {
+  PlaceShown place;
+  std::optional<Kurus> amount{};
+  bool operator==(const RecordPlace&) const = default;
+};
+
+// One game of the night's record: its number, its places, and whether it was abandoned.
+struct RecordGame {
+  int game = 1;
+  std::vector<RecordPlace> places;
+  bool abandoned = false;
+  int calls = 0;
+  bool operator==(const RecordGame&) const = default;
+};
+
+// The next game of the programme as the board shows it at a game's end.
+struct ProgrammeState {
+  int games = 0;
+  std::vector<PrizeKind> next;
+  std::vector<PrizeMoney> nextMoney;  // by place - 1
+  bool repeats = false;
+  bool operator==(const ProgrammeState&) const = default;
+};
+
 struct ScreenState {
-  int game = 1;                    // as NightShown::game
+  int game = 1;                    // the current game's number, 1 the first
   int calls = 0;                   // the calls made in the game
   std::vector<PlaceShown> places;  // every place of the list, in the list's order
   int newest = 0;                  // the place of the latest prize to fall, 0 before any
@@ -65,11 +142,24 @@ struct ScreenState {
   std::vector<CardScore> scores;
   bool scoresFinal = false;  // the night is over: not "so far"
   TimerState timer = TimerState::OFF;
+  // The names of the cards this state shows (the places' winners, and but while the game
+  // goes on the scores', the record's), by index; none for a card without a name.
+  std::map<int, std::string> names;
+  int namings = 0;                          // NightShown::namings
+  std::optional<MoneyState> money;          // with NightShown::money
+  std::optional<ProgrammeState> programme;  // with NightShown::programme
+  // Once the night is over: every game of it, the current one last; empty before.
+  std::vector<RecordGame> record;
   bool operator==(const ScreenState&) const = default;
 };
 
-// The screens' state of `game`, the current game of `night`. A pure function.
-ScreenState screenState(const Game& game, const NightShown& night);
+// The screens' state of `night` with what `shown` adds. A pure function. Only what is shown
+// of the cards is taken, so that the state stays a few KiB however many cards play: the
+// names, the money and the record hold only the cards that won or made a bogey, and while
+// the game goes on (GameEnd::PLAYING) only the names of its places' winners and none of the
+// scores' money, which the pages draw at a game's end. Preconditions
+// (bugs otherwise): the money's account is of this night (a game of it for each game so far).
+ScreenState screenState(const Night& night, const NightShown& shown);
 
 // The news after `change` (as Game::apply gives it) when `news` was the news before it
 // (NightShown::news): a call or an undo starts it again with the places it gave; a play and a
@@ -84,7 +174,15 @@ std::vector<int> newsAfter(std::vector<int> news, const EventChange& change);
 // "end":"playing","scores":[{"card":1,"wins":[{"game":1,"kind":"early-five"}],"bogeys":0}],
 // "final":false,"timer":"off"}; "end" one of playing, over, abandoned, night-over; "timer" one
 // of off, running, paused, held. The places claimable go in the state frame's "claims"
-// (claimsJson).
+// (claimsJson). Then, each only when it holds anything:
+//   "names":{"17":"Ayşe"} by card as printed; "namings":2 (NightShown::namings);
+//   "money":{"cards":[{"cards":[17],"won":"₺5.00","paid":"₺2.50","balance":"₺2.50"}],
+//   "players":[{"cards":[17,18],"name":"Ayşe",...as a card's...}],"paidIn":"₺10.00","won":"₺5.00",
+//   "notGiven":"₺0.00","leftToHost":"₺5.00"} with every amount as formatAmount writes it;
+//   "programme":{"games":6,"next":[{"kind":"tombala","amount":"₺50.00"}],"repeats":false},
+//   an amount "50%" for a share of the pot and "" for a prize without money;
+//   "record":[{"game":1,"abandoned":false,"calls":40,"places":[{"place":1,"kind":"tombala",
+//   "call":40,"winners":[17],"amount":"₺50.00"}]}], "amount" only with money.
 std::string screenJson(const ScreenState& state);
 
 }  // namespace tombala::call

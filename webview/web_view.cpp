@@ -3,9 +3,13 @@
 #include "web_view.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "card_shape.h"
 #include "card_token.h"
+#include "messages.h"
+#include "night_money.h"
 #include "session.h"
 
 namespace tombala::call {
@@ -48,9 +52,26 @@ std::optional<cardfile::Card> WebView::card(long long number) {
 
 void WebView::postPrizes(std::span<const Prize> prizes, const Game& game) {
   for (const Prize& prize : prizes) {
-    server_.post({web::EventType::PRIZE, game.callCount(), 0, prize.kind, printed(prize.cards),
-                  prize.place, prizeOrdinal(game.prizeList(), prize.place)});
+    web::GameEvent event{web::EventType::PRIZE,
+                         game.callCount(),
+                         0,
+                         prize.kind,
+                         printed(prize.cards),
+                         prize.place,
+                         prizeOrdinal(game.prizeList(), prize.place)};
+    event.names = namesOf(prize.cards);
+    server_.post(std::move(event));
   }
+}
+
+std::vector<std::string> WebView::namesOf(const std::vector<int>& cards) const {
+  std::vector<std::string> names;
+  if (!namesPosted_) return names;
+  for (const int card : cards) {
+    const auto at = static_cast<std::size_t>(card);
+    names.push_back(at < namesPosted_->size() ? (*namesPosted_)[at] : std::string());
+  }
+  return names;
 }
 
 void WebView::postCards(web::EventType type, const std::vector<int>& cards) {
@@ -84,27 +105,48 @@ void WebView::replayHistory() {
     showChange(*this, now.game, change);
   });
   history_.reset();
-  gameNumber_ = night.opening.number;
   // What the run before told is no news to this one.
   bannerEnds_ = {};
-  showScreen(night.game);
+  nightShown(night);
 }
 
-void WebView::showScreen(const Game& game) {
-  prizesShown_ = game.prizes();
-  NightShown night;
-  night.game = gameNumber_;
-  night.earlier = earlier_;
-  night.bogeys = bogeys_;
-  night.news = news_;
-  night.claims = game.rules().claims;
-  night.nightOver = nightOver_;
-  night.timer = timerState_;
-  shown_ = screenState(game, night);
+NightAdds WebView::sessionAdds(const Night& night) const {
+  NightAdds adds;
+  adds.names = night.names;
+  adds.account = accountOf(night);
+  adds.currency = currency_;
+  if (programme_) {
+    const ProgrammeGame next = programmeGame(*programme_, night.opening.number + 1);
+    adds.programme =
+        ProgrammeAt{static_cast<int>(programme_->size()), next.game.prizes, next.repeated};
+  }
+  return adds;
+}
+
+void WebView::nightShown(const Night& night) {
+  NightAdds adds = adds_ ? adds_(night) : sessionAdds(night);
+  const Language language = messagesLanguage();
+  if (!namesPosted_ || !std::equal(namesPosted_->begin(), namesPosted_->end(), adds.names.begin(),
+                                   adds.names.end())) {
+    if (namesPosted_) ++namings_;
+    namesPosted_ =
+        std::make_shared<const std::vector<std::string>>(adds.names.begin(), adds.names.end());
+  }
+  NightShown shown;
+  shown.news = news_;
+  shown.namings = namings_;
+  shown.claims = night.game.rules().claims;
+  shown.timer = timerState_;
+  shown.names = adds.names;
+  if (adds.account) shown.money = MoneyAt{&*adds.account, adds.currency, language};
+  shown.programme = adds.programme;
+  shown_ = screenState(night, shown);
   claims_.reset();
-  if (shown_->claimable) claims_ = ClaimsShown{gameNumber_, *shown_->claimable};
+  if (shown_->claimable) claims_ = ClaimsShown{shown_->game, *shown_->claimable};
   screen_ = ScreenShown{screenJson(*shown_), bannerEnds_};
   postState();
+  server_.postCardNight(cardNights(namesPosted_, std::move(adds.account), adds.currency, language,
+                                   night.game.cards().size()));
 }
 
 void WebView::keepNews(EventKind kind, std::span<const Prize> given) {
@@ -120,30 +162,27 @@ void WebView::keepNews(EventKind kind, std::span<const Prize> given) {
 }
 
 void WebView::opened(const Game& game, const SessionInfo& info) {
+  currency_ = info.currency;
+  programme_ = info.programme;
   if (history_) {
     replayHistory();
   } else {
-    gameNumber_ = info.opening.number;
     postOpening(info.opening);
     postInPlay(game);
-    showScreen(game);
   }
   const std::lock_guard lock(cardsMutex_);
   cards_ = game.cards();
 }
 
-void WebView::nextGame(const Game& game, const GameOpening& opening, bool abandoned) {
+void WebView::nextGame(const Game& /*game*/, const GameOpening& opening, bool abandoned) {
   if (abandoned) {
     web::GameEvent event{web::EventType::ABANDONED, 0, 0, PrizeKind::FIRST_CINKO, {}};
     event.game = opening.number - 1;
     server_.post(event);
   }
   postOpening(opening);
-  earlier_.push_back(std::move(prizesShown_));
-  gameNumber_ = opening.number;
   news_.clear();
   bannerEnds_ = {};
-  showScreen(game);
 }
 
 void WebView::called(const Game& game, std::span<const Prize> prizes) {
@@ -151,7 +190,6 @@ void WebView::called(const Game& game, std::span<const Prize> prizes) {
       {web::EventType::CALL, game.callCount(), game.calls().back(), PrizeKind::FIRST_CINKO, {}});
   postPrizes(prizes, game);
   keepNews(EventKind::CALL, prizes);
-  showScreen(game);
 }
 
 void WebView::undone(const Game& game, int call, int number, std::span<const Prize> /*takenBack*/,
@@ -159,7 +197,6 @@ void WebView::undone(const Game& game, int call, int number, std::span<const Pri
   server_.post({web::EventType::UNDO, call, number, PrizeKind::FIRST_CINKO, {}});
   postPrizes(given, game);
   keepNews(EventKind::UNDO, given);
-  showScreen(game);
 }
 
 void WebView::played(const Game& game, const std::vector<int>& cards,
@@ -167,7 +204,6 @@ void WebView::played(const Game& game, const std::vector<int>& cards,
   postCards(web::EventType::PLAY, cards);
   postPrizes(prizes, game);
   keepNews(EventKind::PLAY, prizes);
-  showScreen(game);
 }
 
 void WebView::claimed(const Game& game, std::span<const Prize> prizes) {
@@ -176,29 +212,27 @@ void WebView::claimed(const Game& game, std::span<const Prize> prizes) {
   for (const Prize& given : prizes) {
     for (const Prize& prize : game.prizes()) {
       if (prize.place != given.place) continue;
-      server_.post({web::EventType::PRIZE, prize.call, 0, prize.kind, printed(prize.cards),
-                    prize.place, prizeOrdinal(game.prizeList(), prize.place)});
+      web::GameEvent event{web::EventType::PRIZE,
+                           prize.call,
+                           0,
+                           prize.kind,
+                           printed(prize.cards),
+                           prize.place,
+                           prizeOrdinal(game.prizeList(), prize.place)};
+      event.names = namesOf(prize.cards);
+      server_.post(std::move(event));
     }
   }
   keepNews(EventKind::CLAIM, prizes);
-  showScreen(game);
 }
 
-void WebView::dropped(const Game& game, const std::vector<int>& cards) {
+void WebView::dropped(const Game& /*game*/, const std::vector<int>& cards) {
   postCards(web::EventType::DROP, cards);
-  showScreen(game);
 }
 
-void WebView::bogeyMade(const Game& game, int card) {
-  bogeys_.push_back(card);
-  showScreen(game);
-}
-
-void WebView::closed(const Game& game, Ending ending) {
+void WebView::closed(const Game& /*game*/, Ending ending) {
   if (ending == Ending::QUIT) {
     server_.post({web::EventType::NIGHT_OVER, 0, 0, PrizeKind::FIRST_CINKO, {}});
-    nightOver_ = true;
-    showScreen(game);
   }
   const std::lock_guard lock(cardsMutex_);
   cards_.reset();
@@ -291,6 +325,68 @@ std::string timerJson(TimerState state, std::chrono::steady_clock::time_point du
       break;
   }
   return R"({"type":"timer","state":"off"})";
+}
+
+web::Server::CardNightJson cardNights(std::shared_ptr<const std::vector<std::string>> names,
+                                      std::optional<NightAccount> account, std::string currency,
+                                      Language language, long long count) {
+  // What the cards' own pages ask for, held for the server's thread: the account, and where
+  // each card with a player of several cards finds it.
+  struct Own {
+    std::shared_ptr<const std::vector<std::string>> names;
+    std::optional<NightAccount> account;
+    std::unordered_map<int, std::size_t> playerOf;
+    std::string currency;
+    Language language = Language::ENGLISH;
+    long long count = 0;
+  };
+  auto own = std::make_shared<Own>();
+  own->names = names ? std::move(names) : std::make_shared<const std::vector<std::string>>();
+  own->currency = std::move(currency);
+  own->language = language;
+  own->count = count;
+  if (account) {
+    own->account = std::move(*account);
+    for (std::size_t at = 0; at < own->account->players.size(); ++at) {
+      const PlayerAccount& player = own->account->players[at];
+      if (player.key.empty() || player.cards.size() < 2) continue;
+      for (const int card : player.cards) own->playerOf.emplace(card, at);
+    }
+  }
+  return [own = std::shared_ptr<const Own>(std::move(own))](long long number) {
+    if (number < 1 || number > own->count) return std::string();
+    CardNight mine;
+    mine.card = static_cast<int>(number - 1);
+    if (static_cast<std::size_t>(mine.card) < own->names->size()) {
+      mine.name = (*own->names)[static_cast<std::size_t>(mine.card)];
+    }
+    if (own->account) {
+      const std::vector<CardAccount>& cards = own->account->cards;
+      const auto found =
+          std::lower_bound(cards.begin(), cards.end(), mine.card,
+                           [](const CardAccount& one, int index) { return one.card < index; });
+      mine.money =
+          found != cards.end() && found->card == mine.card ? *found : CardAccount{mine.card, 0, 0};
+      if (const auto player = own->playerOf.find(mine.card); player != own->playerOf.end()) {
+        mine.player = own->account->players[player->second];
+      }
+    }
+    return cardNightJson(mine, own->currency, own->language);
+  };
+}
+
+std::string cardNightJson(const CardNight& night, std::string_view currency, Language language) {
+  const auto line = [&](const std::vector<int>& cards, Kurus won, Kurus paid) {
+    return nlohmann::ordered_json{{"cards", printed(cards)},
+                                  {"won", formatAmount(won, currency, language)},
+                                  {"paid", formatAmount(paid, currency, language)},
+                                  {"balance", formatAmount(won - paid, currency, language)}};
+  };
+  nlohmann::ordered_json json = {{"card", night.card + 1}, {"name", night.name}};
+  if (night.money) json["money"] = line({night.card}, night.money->won, night.money->paid);
+  if (night.player)
+    json["player"] = line(night.player->cards, night.player->won, night.player->paid);
+  return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 web::KeyCheck keyCheck(const keys::Secret& secret, std::string setCode, long long cardCount) {

@@ -4,6 +4,7 @@
 // waits for the network.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "claim_inbox.h"
 #include "game_log.h"
 #include "game_view.h"
+#include "programme.h"
 #include "screen_state.h"
 #include "server.h"
 
@@ -47,6 +49,17 @@ struct ScreenShown {
   std::chrono::steady_clock::time_point bannerEnds{};
 };
 
+// What the night holds beyond its games that the pages show, worked out from the night at each
+// change: the cards' names by index (Night::names; a span into what the night keeps), the
+// night's account and currency when it has a price, and where it stands in its programme.
+struct NightAdds {
+  std::span<const std::string> names{};
+  std::optional<NightAccount> account{};
+  std::string currency{};
+  std::optional<ProgrammeAt> programme{};
+};
+using NightAddsOf = std::function<NightAdds(const Night& night)>;
+
 class WebView : public GameView {
  public:
   // Starts serving at once (before the game opens, so that a port in use is an error before
@@ -67,6 +80,10 @@ class WebView : public GameView {
 
   unsigned short port() const { return server_.port(); }
 
+  // What the pages show of the night beyond its games from now on, read at each change, in
+  // place of what the session keeps (sessionAdds). Set it before opened().
+  void setNightAdds(NightAddsOf adds) { adds_ = std::move(adds); }
+
   void opened(const Game& game, const SessionInfo& info) override;
   void called(const Game& game, std::span<const Prize> prizes) override;
   void undone(const Game& game, int call, int number, std::span<const Prize> takenBack,
@@ -83,8 +100,10 @@ class WebView : public GameView {
   void helpShown(const Game& /*game*/) override {}
   void told(std::string_view /*message*/) override {}
   void waiting(const Game& /*game*/) override {}
-  // Keeps card `card`'s bogey for the night's scores the pages show.
-  void bogeyMade(const Game& game, int card) override;
+  // What the pages draw of `night` now (screenState, and in a game by claims the places
+  // claimable), posted in the state frame; and each card's own night (/card/N/night,
+  // cardNightJson) as it stands now.
+  void nightShown(const Night& night) override;
   void closed(const Game& game, Ending ending) override;
   // Posts the timer's state as the server's state frame (web::Server::postState, timerJson),
   // its time left counted on from now until each stream is sent it. Every event posted is
@@ -98,14 +117,16 @@ class WebView : public GameView {
 
  private:
   std::optional<cardfile::Card> card(long long number);
+  // Each prize an event, with its cards' names as last shown (namesPosted_) for the voice.
   void postPrizes(std::span<const Prize> prizes, const Game& game);
+  std::vector<std::string> namesOf(const std::vector<int>& cards) const;
   void postCards(web::EventType type, const std::vector<int>& cards);
   void postInPlay(const Game& game);
   void postOpening(const GameOpening& opening);
   void replayHistory();
-  // What the pages draw of `game` now (screenState, and in a game by claims the places
-  // claimable), posted again in the state frame.
-  void showScreen(const Game& game);
+  // What the session keeps beyond the night's games: the night's names and account
+  // (accountOf), and the currency and programme opened() was told.
+  NightAdds sessionAdds(const Night& night) const;
   // The banner's places after an event of `kind` that gave or joined `given` (newsAfter),
   // and when the banner ends at the latest.
   void keepNews(EventKind kind, std::span<const Prize> given);
@@ -129,20 +150,45 @@ class WebView : public GameView {
   std::chrono::steady_clock::time_point timerDue_{};
   std::optional<SaidAgain> again_;
   std::optional<ClaimsShown> claims_;
-  int gameNumber_ = 1;  // the night's game being posted, 1 the first
-  // What the screens draw beside the current game, on the session's thread: the prizes of
-  // each game before it and of the current one as last shown, the card of each bogey of the
-  // night, the banner's places (newsAfter) and when it ends at the latest, and the ends.
-  std::vector<std::vector<Prize>> earlier_;
-  std::vector<Prize> prizesShown_;
-  std::vector<int> bogeys_;
+  // What the screens draw beside the night, on the session's thread: the banner's places
+  // (newsAfter) and when it ends at the latest.
   std::vector<int> news_;
   std::chrono::steady_clock::time_point bannerEnds_{};
-  bool nightOver_ = false;
+  NightAddsOf adds_;
+  std::string currency_;                // SessionInfo::currency
+  std::optional<Programme> programme_;  // SessionInfo::programme
+  // The names as last posted to the cards' own nights, shared with the server's thread, which
+  // gets a new copy only when they changed.
+  std::shared_ptr<const std::vector<std::string>> namesPosted_;
+  int namings_ = 0;  // how many times they changed since the first post
   std::optional<ScreenState> shown_;
   std::optional<ScreenShown> screen_;
   web::Server server_;
 };
+
+// What a card's page shows of its own night: the card (an index), its name (empty for none),
+// with the night's money its account, and its player's when the player has a name and other
+// cards too.
+struct CardNight {
+  int card = 0;
+  std::string name;
+  std::optional<CardAccount> money{};
+  std::optional<PlayerAccount> player{};
+};
+
+// `night` on one line, the cards as printed (1 the first): {"card":17,"name":"Ayşe"} and with
+// money "money":{"cards":[17],"won":"₺5.00","paid":"₺2.50","balance":"₺2.50"}, with a
+// player "player":{"cards":[17,18],"won":...,"paid":...,"balance":...}; the amounts as
+// formatAmount writes them with `currency` in `language`.
+std::string cardNightJson(const CardNight& night, std::string_view currency, Language language);
+
+// What GET /card/N/night answers (Server::postCardNight) for a night of `count` cards with
+// `names` by index (null or short: no name beyond) and, with money, `account` and its
+// `currency`: cardNightJson of each card of the file, in `language`; the empty text (404)
+// for any other. Holds what it is given; safe on the server's thread.
+web::Server::CardNightJson cardNights(std::shared_ptr<const std::vector<std::string>> names,
+                                      std::optional<NightAccount> account, std::string currency,
+                                      Language language, long long count);
 
 // The timer's state as the board reads it at `now`, on one line: {"type":"timer","state":
 // "running","in":7.2} with the seconds from `now` to `due` in tenths, rounded down and never

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "call_test_data.h"
@@ -171,17 +174,24 @@ TEST(ScreenStateTest, WhatThePagesDrawAtEachMoment) {
     call::Game game(threeCards(), std::nullopt, m.list, rules);
     std::vector<int> news;
     for (const LogEvent& event : m.events) news = call::newsAfter(news, game.apply(event));
-    call::NightShown night;
-    night.game = static_cast<int>(m.earlier.size()) + 1;
-    night.earlier = m.earlier;
-    night.bogeys = m.bogeys;
-    night.news = news;
-    night.claims = m.claims;
-    night.abandoned = m.abandoned;
-    night.nightOver = m.nightOver;
-    night.timer = TimerState::PAUSED;
-    const ScreenState state = call::screenState(game, night);
-    EXPECT_EQ(state.game, night.game);
+    std::vector<call::GameBefore> before;
+    for (const std::vector<Prize>& prizes : m.earlier) {
+      call::GameOpening opening;
+      opening.number = static_cast<int>(before.size()) + 1;
+      before.push_back({opening, prizes});
+    }
+    call::GameOpening opening;
+    opening.number = static_cast<int>(m.earlier.size()) + 1;
+    opening.prizes = m.list;
+    call::Night night(game, opening, before, m.bogeys);
+    night.ended = m.nightOver;
+    call::NightShown shown;
+    shown.news = news;
+    shown.claims = m.claims;
+    shown.abandoned = m.abandoned;
+    shown.timer = TimerState::PAUSED;
+    const ScreenState state = call::screenState(night, shown);
+    EXPECT_EQ(state.game, opening.number);
     EXPECT_EQ(state.calls, game.callCount());
     EXPECT_EQ(state.places, m.places);
     EXPECT_EQ(state.claimable, m.claimable);
@@ -191,6 +201,146 @@ TEST(ScreenStateTest, WhatThePagesDrawAtEachMoment) {
     EXPECT_EQ(state.scoresFinal, m.nightOver);
     EXPECT_EQ(state.timer, TimerState::PAUSED);
   }
+}
+
+// What the night adds beside its games: the names of the cards shown (and of no other card),
+// at a game's end the scores' money and their named players' by the night's account, the
+// programme's next game, and once the night is over its record, each place with what it gave. Game
+// 1 gave card 2 its Tombala; game 2's early five is a tie of cards 0 and 1 on the ninth call.
+TEST(ScreenStateTest, NamesMoneyProgrammeAndTheRecord) {
+  using call::MoneyLine;
+  using call::MoneyState;
+  using call::PrizeMoney;
+  using call::ProgrammeState;
+  using call::RecordGame;
+  const std::vector<std::string> names = {"Ayşe", "", "Ayşe", "Mehmet"};
+  call::NightAccount account;
+  account.games.resize(2);
+  account.games[0].winnings = {{1, 2, 3000}};
+  account.games[1].winnings = {{1, 0, 251}, {1, 1, 250}};
+  account.cards = {{0, 251, 200}, {1, 250, 200}, {2, 3000, 400}, {3, 0, 400}};
+  account.players = {{"ayşe", {0, 2}, 3251, 600}, {"", {1}, 250, 200}, {"mehmet", {3}, 0, 400}};
+  account.paidIn = 1200;
+  account.won = 3501;
+  account.leftToHost = -2301;
+  const PrizeMoney fifty{PrizeMoney::Form::FIXED, 5000, 0};
+  const PrizeMoney half{PrizeMoney::Form::SHARE, 0, 5000};
+  const call::ProgrammeAt programme{6, {{K::CORNERS, K::TOMBALA}, {fifty, half}}, false};
+  const MoneyState money{"₺",
+                         Language::TURKISH,
+                         {{{0}, "Ayşe", 251, 200}, {{1}, "", 250, 200}, {{2}, "Ayşe", 3000, 400}},
+                         {{{0, 2}, "Ayşe", 3251, 600}},
+                         1200,
+                         3501,
+                         0,
+                         -2301};
+  // While the game goes on: no line of the scores' money, only the sums.
+  const MoneyState playing{"₺", Language::TURKISH, {}, {}, 1200, 3501, 0, -2301};
+  const std::vector<RecordGame> record = {
+      {1, {{{1, K::TOMBALA, 60, {2}}, 3000}}, false, 60},
+      {2, {{{1, K::EARLY_FIVE, 9, {0, 1}}, 501}, {{2, K::TOMBALA, 0, {}}, 0}}, false, 9}};
+  const struct {
+    const char* name;
+    bool nightOver;
+    bool withNames;
+    bool withMoney;
+    bool withProgramme;
+    std::map<int, std::string> namesShown;
+    std::optional<MoneyState> moneyShown;
+    std::optional<ProgrammeState> programmeShown;
+    std::vector<RecordGame> record;
+  } cases[] = {
+      {"nothing added: as before", false, false, false, false, {}, {}, {}, {}},
+      {"names while the game goes on: only its places' winners, none empty",
+       false,
+       true,
+       false,
+       false,
+       {{0, "Ayşe"}},
+       {},
+       {},
+       {}},
+      {"money while the game goes on: the sums alone",
+       false,
+       true,
+       true,
+       false,
+       {{0, "Ayşe"}},
+       playing,
+       {},
+       {}},
+      {"the programme: its length and the next game",
+       false,
+       false,
+       false,
+       true,
+       {},
+       {},
+       ProgrammeState{6, {K::CORNERS, K::TOMBALA}, {fifty, half}, false},
+       {}},
+      {"the night over: the scores' names and money, the record, each place with what it gave",
+       true,
+       true,
+       true,
+       false,
+       {{0, "Ayşe"}, {2, "Ayşe"}},
+       money,
+       {},
+       record},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    call::RoomRules rules;
+    rules.claims = false;
+    call::Game game(threeCards(), std::nullopt, {K::EARLY_FIVE, K::TOMBALA}, rules);
+    for (const LogEvent& event : withNine({})) game.apply(event);
+    call::GameOpening first;
+    first.prizes = {K::TOMBALA};
+    call::GameOpening second;
+    second.number = 2;
+    second.prizes = {K::EARLY_FIVE, K::TOMBALA};
+    std::vector<int> sixty(60, 1);
+    call::Night night(game, second, {{first, {Prize{K::TOMBALA, 60, {2}, 1}}, false, sixty}});
+    night.ended = c.nightOver;
+    call::NightShown shown;
+    if (c.withNames) shown.names = names;
+    if (c.withMoney) shown.money = call::MoneyAt{&account, "₺", Language::TURKISH};
+    if (c.withProgramme) shown.programme = programme;
+    const ScreenState state = call::screenState(night, shown);
+    EXPECT_EQ(state.names, c.namesShown);
+    EXPECT_EQ(state.money, c.moneyShown);
+    EXPECT_EQ(state.programme, c.programmeShown);
+    EXPECT_EQ(state.record, c.record);
+  }
+}
+
+// The JSON's additions: names by card as printed, every amount as the room reads it, a share
+// of the pot as a percentage, the record's places with their amounts.
+TEST(ScreenStateTest, ItsJsonWithNamesMoneyProgrammeAndRecord) {
+  ScreenState state;
+  state.places = {{1, K::TOMBALA, 40, {16}}};
+  state.scores = {{16, {{1, K::TOMBALA}}, 0}};
+  state.names = {{16, "Ayşe <b>"}};
+  state.namings = 2;
+  state.money = call::MoneyState{
+      "₺", Language::ENGLISH, {{{16}, "Ayşe <b>", 5000, 250}}, {}, 1000, 5000, 0, -4000};
+  state.programme = call::ProgrammeState{
+      3,
+      {K::CORNERS, K::TOMBALA, K::EARLY_FIVE},
+      {{call::PrizeMoney::Form::SHARE, 0, 1250}, {call::PrizeMoney::Form::FIXED, 250, 0}, {}},
+      true};
+  state.record = {{1, {{{1, K::TOMBALA, 40, {16}}, 5000}}, false, 40}};
+  EXPECT_EQ(call::screenJson(state),
+            R"({"game":1,"calls":0,"places":[{"place":1,"kind":"tombala","call":40,)"
+            R"("winners":[17]}],"newest":0,"banner":[],"end":"playing","scores":[{"card":17,)"
+            R"("wins":[{"game":1,"kind":"tombala"}],"bogeys":0}],"final":false,"timer":"off",)"
+            R"("names":{"17":"Ayşe <b>"},"namings":2,"money":{"cards":[{"cards":[17],)"
+            R"("won":"₺50.00","paid":"₺2.50","balance":"₺47.50"}],"players":[],)"
+            R"("paidIn":"₺10.00","won":"₺50.00","notGiven":"₺0.00","leftToHost":"-₺40.00"},)"
+            R"("programme":{"games":3,"next":[{"kind":"corners","amount":"12.5%"},)"
+            R"({"kind":"tombala","amount":"₺2.50"},{"kind":"early-five","amount":""}],)"
+            R"("repeats":true},"record":[{"game":1,"abandoned":false,"calls":40,"places":)"
+            R"([{"place":1,"kind":"tombala","call":40,"winners":[17],"amount":"₺50.00"}]}]})");
 }
 
 // The news after each kind of change: a call or an undo starts it again, a play and a claim

@@ -67,9 +67,30 @@ web::ServerOptions freePort() {
   return options;
 }
 
-// Applies `steps` to `game` and shows each change to `view`, as the session does.
-void drive(WebView& view, Game& game, const std::vector<LogEvent>& steps) {
-  for (const LogEvent& step : steps) call::showChange(view, game, game.apply(step));
+// Applies `steps` to `night` and shows each change to `view`, as the session does.
+void drive(WebView& view, call::Night& night, const std::vector<LogEvent>& steps) {
+  for (const LogEvent& step : steps) {
+    call::showChange(view, night.game, call::apply(night, call::NightEvent::of(step)));
+    view.nightShown(night);
+  }
+}
+
+// Opens the night's next game as the session does, with `prizes` (the game before abandoned
+// when not over).
+void openNext(WebView& view, call::Night& night, const PrizeList& prizes) {
+  const bool abandons = !night.game.isOver();
+  const call::EventChange change = call::apply(
+      night, call::NightEvent::opened(call::nextOpening(night.opening, prizes, 0), abandons));
+  call::showChange(view, night.game, change);
+  view.nightShown(night);
+}
+
+// A night on `game`, opened as the session opens it to `view` with `info`.
+call::Night openNight(WebView& view, Game game, const call::SessionInfo& info = {}) {
+  call::Night night(std::move(game), info.opening);
+  view.opened(night.game, info);
+  view.nightShown(night);
+  return night;
 }
 
 // A night of two games: the steps in game 1, which is then abandoned, and one call in game 2,
@@ -119,12 +140,12 @@ TEST(WebViewTest, PostsEachStepOfTheNightAndAResumedNightUnderTheSameIds) {
   Game live = first;
   {
     WebView view(freePort(), "TEST22", nullptr);
-    view.opened(live, info);
-    drive(view, live, STEPS);
-    first = live;
-    live = call::gameAfter(live, second.prizes);
-    view.nextGame(live, second, true);
-    drive(view, live, {LogEvent::call(5)});
+    call::Night night = openNight(view, first, info);
+    drive(view, night, STEPS);
+    first = night.game;
+    openNext(view, night, second.prizes);
+    drive(view, night, {LogEvent::call(5)});
+    live = night.game;
     EXPECT_EQ(eventLines(view.port(), 15), expected);
     view.closed(live, call::Ending::INPUT_ENDED);
   }
@@ -150,6 +171,53 @@ TEST(WebViewTest, PostsEachStepOfTheNightAndAResumedNightUnderTheSameIds) {
   EXPECT_NE(client.readUntil("id: 16\ndata: {\"type\":\"night-over\"}")
                 .find("id: 16\ndata: {\"type\":\"night-over\"}"),
             std::string::npos);
+}
+
+// Each card's page asks for its own night: its name, and with money its own account and its
+// player's when the player has a name and several cards; 404 before the night is shown and for a
+// card the file lacks. The state frame names only the cards it shows.
+TEST(WebViewTest, EachCardsOwnNightAndTheNamesOfTheCardsShown) {
+  WebView view(freePort(), "TEST22", nullptr);
+  EXPECT_EQ(statusOf(exchange(view.port(), get("/card/1/night"))), 404);
+  const std::vector<std::string> names = {"Ayşe", "<b>x</b>"};
+  call::NightAccount account;
+  account.cards = {{0, 0, 250}};
+  account.players = {{"ayşe", {0, 1}, 0, 500}};
+  view.setNightAdds([&](const call::Night& /*night*/) {
+    return call::NightAdds{names, account, "$", std::nullopt};
+  });
+  call::Night night = openNight(view, Game(twoCards()));
+  drive(view, night,
+        {LogEvent::call(1), LogEvent::call(11), LogEvent::call(21), LogEvent::call(31),
+         LogEvent::call(41)});
+  const struct {
+    const char* target;
+    int status;
+    const char* body;
+  } cases[] = {
+      {"/card/1/night", 200,
+       R"({"card":1,"name":"Ayşe","money":{"cards":[1],"won":"$0.00","paid":"$2.50",)"
+       R"("balance":"-$2.50"},"player":{"cards":[1,2],"won":"$0.00","paid":"$5.00",)"
+       R"("balance":"-$5.00"}})"},
+      {"/card/2/night", 200,
+       R"({"card":2,"name":"<b>x</b>","money":{"cards":[2],"won":"$0.00","paid":"$0.00",)"
+       R"("balance":"$0.00"},"player":{"cards":[1,2],"won":"$0.00","paid":"$5.00",)"
+       R"("balance":"-$5.00"}})"},
+      {"/card/3/night", 404, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const std::string answer = exchange(view.port(), get(c.target));
+    EXPECT_EQ(statusOf(answer), c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), c.body);
+    }
+  }
+  Client stream(view.port());
+  stream.send(get("/events"));
+  std::string sent = stream.readUntil(R"("bannerFor":)");
+  // Card 1's first çinko: its name is shown, card 2's is not.
+  EXPECT_NE(sent.find(R"("names":{"1":"Ayşe"},"money":)"), std::string::npos) << sent;
 }
 
 // The name a page follows: the log's own, so that a resumed game keeps it; a log of an earlier
@@ -186,8 +254,7 @@ TEST(WebViewTest, TheTimersStateIsInTenthsOfASecondRoundedDown) {
 // game's events and without an id, the latest only; the ids stay those of the game's events.
 TEST(WebViewTest, TheTimersStateComesAfterTheEventsWithoutAnId) {
   WebView view(freePort(), "TEST22", nullptr);
-  Game game(twoCards());
-  view.opened(game, {});
+  call::Night night = openNight(view, Game(twoCards()));
   Client early(view.port());
   early.send(get("/events"));
   early.readUntil("id: 2\ndata: ");
@@ -203,7 +270,7 @@ TEST(WebViewTest, TheTimersStateComesAfterTheEventsWithoutAnId) {
   view.timerChanged(call::TimerState::PAUSED, {});
   EXPECT_NE(early.readUntil("}\n\n").find(R"(data: {"type":"timer","state":"paused",)"),
             std::string::npos);
-  drive(view, game, {LogEvent::call(7)});
+  drive(view, night, {LogEvent::call(7)});
   Client late(view.port());
   late.send(get("/events"));
   std::string caught = late.readUntil(R"("state":"paused")");
@@ -257,9 +324,9 @@ TEST(WebViewTest, TheCallSaidAgainIsAddedToTheTimersStateWithItsAge) {
 // a second again counts on, and the timer's state posted after it keeps the call said again.
 TEST(WebViewTest, AgainComesToTheStreamsAsAStateFrameWithoutAnId) {
   WebView view(freePort(), "TEST22", nullptr);
-  Game game(twoCards());
-  view.opened(game, {});
-  drive(view, game, {LogEvent::call(23)});
+  call::Night night = openNight(view, Game(twoCards()));
+  const Game& game = night.game;
+  drive(view, night, {LogEvent::call(23)});
   Client stream(view.port());
   stream.send(get("/events"));
   stream.readUntil("id: 3\ndata: ");
@@ -272,7 +339,7 @@ TEST(WebViewTest, AgainComesToTheStreamsAsAStateFrameWithoutAnId) {
             std::string::npos)
       << first;
   EXPECT_EQ(first.find("id:"), std::string::npos) << first;
-  drive(view, game, {LogEvent::call(41)});
+  drive(view, night, {LogEvent::call(41)});
   view.saidAgain(game);
   std::string second = stream.readUntil(R"("said":2)");
   second += stream.readUntil("}\n\n");
@@ -310,9 +377,9 @@ TEST(WebViewTest, AGameByClaimsSendsThePlacesClaimableInTheStateFrame) {
   WebView view(freePort(), "TEST22", nullptr);
   call::RoomRules rules;
   rules.claims = true;
-  Game game(twoCards(), std::nullopt, tombala::defaultPrizes(), rules);
-  view.opened(game, {});
-  drive(view, game,
+  call::Night night =
+      openNight(view, Game(twoCards(), std::nullopt, tombala::defaultPrizes(), rules));
+  drive(view, night,
         {LogEvent::call(1), LogEvent::call(11), LogEvent::call(21), LogEvent::call(31),
          LogEvent::call(41), LogEvent::claim(0, tombala::PrizeKind::FIRST_CINKO, 5)});
   Client stream(view.port());
@@ -342,16 +409,13 @@ TEST(WebViewTest, TheStateFrameCarriesTheNightsScoresAcrossItsGames) {
   WebView view(freePort(), "TEST22", nullptr);
   call::RoomRules rules;
   rules.claims = true;
-  Game game(twoCards(), std::nullopt, tombala::defaultPrizes(), rules);
-  view.opened(game, {});
-  drive(view, game,
+  call::Night night =
+      openNight(view, Game(twoCards(), std::nullopt, tombala::defaultPrizes(), rules));
+  drive(view, night,
         {LogEvent::call(1), LogEvent::call(11), LogEvent::call(21), LogEvent::call(31),
          LogEvent::call(41), LogEvent::claim(0, tombala::PrizeKind::FIRST_CINKO, 5)});
-  game = call::gameAfter(game, tombala::defaultPrizes());
-  call::GameOpening opening;
-  opening.number = 2;
-  view.nextGame(game, opening, false);
-  drive(view, game, {LogEvent::call(2), LogEvent::bogey(1, tombala::PrizeKind::TOMBALA, 1)});
+  openNext(view, night, tombala::defaultPrizes());
+  drive(view, night, {LogEvent::call(2), LogEvent::bogey(1, tombala::PrizeKind::TOMBALA, 1)});
   Client stream(view.port());
   stream.send(get("/events"));
   std::string sent = stream.readUntil(R"("bannerFor":)");

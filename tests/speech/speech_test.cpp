@@ -107,6 +107,7 @@ TEST_F(SpeechTest, PrizePhrasesNameThePrizeAndTheCards) {
     PrizeKind prize;
     std::vector<int> cards;
     const char* phrase;
+    std::vector<std::string> names{};
   } cases[] = {
       {Language::TURKISH, PrizeKind::FIRST_CINKO, {17}, "Birinci çinko, kart 17"},
       {Language::ENGLISH, PrizeKind::FIRST_CINKO, {17}, "First çinko, card 17"},
@@ -116,11 +117,25 @@ TEST_F(SpeechTest, PrizePhrasesNameThePrizeAndTheCards) {
       {Language::ENGLISH, PrizeKind::TOMBALA, {6, 8}, "Tombala, cards 6 and 8"},
       {Language::ENGLISH, PrizeKind::TOMBALA, {1, 2, 3}, "Tombala, cards 1, 2 and 3"},
       {Language::TURKISH, PrizeKind::TOMBALA, {1, 2, 3}, "Tombala, kartlar 1, 2 ve 3"},
+      // Each winner with its player's name as the screens label it, where it has one.
+      {Language::TURKISH, PrizeKind::FIRST_CINKO, {17}, "Birinci çinko, Kart 17, Ayşe", {"Ayşe"}},
+      {Language::ENGLISH, PrizeKind::FIRST_CINKO, {17}, "First çinko, Card 17, Ayşe", {"Ayşe"}},
+      {Language::ENGLISH,
+       PrizeKind::TOMBALA,
+       {6, 8},
+       "Tombala, Card 6 and Card 8, Mehmet",
+       {"", "Mehmet"}},
+      {Language::TURKISH,
+       PrizeKind::TOMBALA,
+       {1, 2, 3},
+       "Tombala, Kart 1, Ayşe, Kart 2 ve Kart 3",
+       {"Ayşe", "", ""}},
+      {Language::ENGLISH, PrizeKind::TOMBALA, {6, 8}, "Tombala, cards 6 and 8", {"", ""}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.phrase);
     speak(test.language);
-    EXPECT_EQ(prizePhrase(test.prize, test.cards), test.phrase);
+    EXPECT_EQ(prizePhrase(test.prize, test.cards, 1, test.names), test.phrase);
   }
 }
 

@@ -127,6 +127,10 @@ def check_every_state(driver, language):
     claims = Demo(0, language, "claims")
     taps = Demo(10, language, "claims+taps")
     key = {card: claims.tell(f"key {card}") for card in (9, 17)}
+    # A night of named players playing for money in a programme, as every page may show it.
+    for command in ("name 17 Ayşe Yılmaz", "name 9 Şükrüye Gülşen Çağlayan-Öztürkoğlu Aydın",
+                    "price 2.50 ₺", "programme 6 corners=5,tombala=50%"):
+        claims.tell(command)
     over = "!document.getElementById('over').hidden && " + DRAWN
     states = [
         # (name, what room_demo is told first, which demo, path, ready when, the calls shown)
@@ -149,6 +153,8 @@ def check_every_state(driver, language):
         ("a claim that holds", None, claims, f"/card/17#key={key[17]}", FILLED, 27),
         ("the board at the game's end", "calls 77", claims, "/", over, 77),
         ("the card at the game's end", None, claims, f"/card/9#key={key[9]}", over, 77),
+        ("the card's results shown to copy", None, claims, f"/card/17#key={key[17]}",
+         "!document.getElementById('share-box').hidden && " + FILLED, 77),
         ("the board at the night's end", "night-over", claims, "/", over, 77),
         ("the board with the caller gone", None, taps, "/", DRAWN, 10),
     ]
@@ -163,6 +169,11 @@ def check_every_state(driver, language):
                 check(click_claim(driver, "refused"), f"{language}: {name}")
             elif name == "a claim that holds":
                 check(click_claim(driver, "holds"), f"{language}: {name}")
+            elif name == "the card's results shown to copy":
+                driver.execute_script("delete navigator.share; delete Navigator.prototype.share;"
+                                      "document.getElementById('share').click()")
+                check(wait_for(driver, "!document.getElementById('share-text').hidden"),
+                      f"{language}: {name}")
             elif name == "the board with the caller gone":
                 demo.stop()
                 check(wait_for(driver, "document.body.classList.contains('offline')"),

@@ -35,10 +35,11 @@ TEST_F(PageTextsTest, TheWordsAndTheLangAttributeFollowTheLanguageSetUp) {
     const char* scriptCard;  // the scripts' text of "card"
     const char* offline;     // the banner of a page that has lost the server
   } cases[] = {
-      {Language::ENGLISH, "<html lang=\"en\">", "Call 0 of 90", "<h1>Card 17</h1>",
-       "The cards of set K7Q2 do not include card 99.", "There is no such page.", "Card {N}",
-       "data-reconnecting=\"Reconnecting\u2026\""},
-      {Language::TURKISH, "<html lang=\"tr\">", "\u00c7ekili\u015f 0 / 90", "<h1>Kart 17</h1>",
+      {Language::ENGLISH, "<html lang=\"en\">", "Call 0 of 90",
+       "<h1 id=\"card-title\">Card 17</h1>", "The cards of set K7Q2 do not include card 99.",
+       "There is no such page.", "Card {N}", "data-reconnecting=\"Reconnecting\u2026\""},
+      {Language::TURKISH, "<html lang=\"tr\">", "\u00c7ekili\u015f 0 / 90",
+       "<h1 id=\"card-title\">Kart 17</h1>",
        "K7Q2 tak\u0131m\u0131n\u0131n kartlar\u0131 aras\u0131nda kart 99 yok.",
        "B\u00f6yle bir sayfa yok.", "Kart {N}",
        "data-reconnecting=\"Yeniden ba\u011flan\u0131yor\u2026\""},

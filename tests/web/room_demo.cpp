@@ -7,12 +7,17 @@
 //   next [LIST]  open the next game of the night for LIST (default prizes without), calling
 //                the seeded order again from its first call
 //   abandon      the host gives the game up;  night-over   the night ends
+//   name N TEXT  card N named TEXT (the rest of the line; nothing: no name)
+//   price AMOUNT [CURRENCY]   the night has a price (parseAmount's), which the pages' money
+//                counts for every game: each card in play at a game's first call pays it
+//   programme N LIST   the night has a programme of N games, the next being LIST
 //   key N        prints "key K7Q2-M9XD", card N's key (as printed) in a room with claims
 //   timer running S, timer paused, timer off   post the caller's timer state (S seconds to the
 //                next call), as a state frame without an id
 // The game is the caller's own (call::Game) on the cards, giving its prizes by itself; the state
 // frame after each command holds what the pages draw (call::screenState), in a room with claims
-// the places claimable now too. Every game opens with its game event and a play of every card.
+// the places claimable now too; LIST of next and programme may carry amounts
+// (parsePricedPrizes). Every game opens with its game event and a play of every card.
 // It prints "port P" once listening and "done N" (the commands done so far) after each command;
 // the end of the input or "quit" ends it. Usage: room_demo PORT CALLS [en|tr|- [CARDFILE [GAME
 // [ROOM]]]] (PORT 0 picks a free port; a language makes /say/ speak and the pages use it; CARDFILE
@@ -32,6 +37,8 @@
 #include "card_key.h"
 #include "card_token.h"
 #include "messages.h"
+#include "player_name.h"
+#include "priced_prizes.h"
 #include "screen_state.h"
 #include "server.h"
 #include "speech.h"
@@ -46,54 +53,82 @@ using tombala::call::LogEvent;
 using tombala::web::EventType;
 using tombala::web::GameEvent;
 
-// Plays the night on a game of the caller's rules over the seeded calls, and posts its events
-// to `server` as the caller's web view does, each followed by the state frame of what the
-// pages draw (call::screenState).
+// Plays the night on the caller's own night (call::Night, changed by call::apply) over the
+// seeded calls, and posts its events to `server` as the caller's web view does, each followed
+// by the state frame of what the pages draw (call::screenState) and each card's own night.
 class Night {
  public:
-  Night(tombala::web::Server& server, const tombala::testing::SyntheticGame& seeded, bool claims)
-      : server_(server), claims_(claims), game_(tombala::call::CardSet()) {
+  Night(tombala::web::Server& server, const tombala::testing::SyntheticGame& seeded)
+      : server_(server),
+        night_(tombala::call::Game(tombala::call::CardSet()), tombala::call::GameOpening{}) {
     for (const tombala::cardfile::Card& card : seeded.cards) cards_.add(card);
     for (const GameEvent& event : seeded.events) {
       if (event.type == EventType::CALL) order_.push_back(event.number);
     }
   }
 
-  void open(const PrizeList& prizes) {
-    if (number_ > 0) earlier_.push_back(game_.prizes());
+  // Opens the next game (the first when none is open) for `list`, every card in play.
+  void open(const tombala::call::PricedPrizes& list, bool claims) {
+    using tombala::call::GameOpening;
+    std::vector<tombala::call::GameBefore> before = night_.earlier;
+    std::vector<int> bogeys = night_.bogeys;
+    GameOpening opening;
+    if (number_ > 0) {
+      before.push_back({night_.opening, night_.game.prizes(), abandoned_ || !night_.game.isOver(),
+                        night_.game.calls()});
+      played_.push_back(pricedGame());
+      opening.number = night_.opening.number + 1;
+    }
     ++number_;
-    game_ = tombala::call::Game(tombala::call::CardSet(cards_), std::nullopt, prizes);
+    opening.prizes = list.prizes;
+    claims_ = claims;
+    night_ = tombala::call::Night(
+        tombala::call::Game(tombala::call::CardSet(cards_), std::nullopt, list.prizes), opening,
+        std::move(before), std::move(bogeys));
+    list_ = list;
+    paying_.clear();
     news_.clear();
     abandoned_ = false;
-    GameEvent opening{EventType::GAME, 0, 0, PrizeKind::FIRST_CINKO, {}};
-    opening.game = number_;
-    opening.prizes = prizes;
-    server_.post(opening);
+    GameEvent event{EventType::GAME, 0, 0, PrizeKind::FIRST_CINKO, {}};
+    event.game = number_;
+    event.prizes = list.prizes;
+    server_.post(event);
     GameEvent play{EventType::PLAY, 0, 0, PrizeKind::FIRST_CINKO, {}};
     for (int card = 1; card <= cards_.size(); ++card) play.cards.push_back(card);
     server_.post(play);
   }
 
   void callThrough(int calls) {
-    while (game_.callCount() < calls && !game_.isOver()) {
-      show(game_.apply(LogEvent::call(order_[static_cast<std::size_t>(game_.callCount())])));
+    const tombala::call::Game& game = night_.game;
+    while (game.callCount() < calls && !game.isOver()) {
+      if (game.callCount() == 0) {
+        for (int card = 0; card < game.cards().size(); ++card) {
+          if (game.isInPlay(card)) paying_.push_back(card);
+        }
+      }
+      show(LogEvent::call(order_[static_cast<std::size_t>(game.callCount())]));
     }
   }
 
   void undo() {
-    if (game_.callCount() > 0) show(game_.apply(LogEvent::undo()));
+    if (night_.game.callCount() > 0) show(LogEvent::undo());
+    if (night_.game.callCount() == 0) paying_.clear();
   }
 
   void cards(EventType type, int card) {
     const std::vector<int> index{card - 1};
-    show(game_.apply(type == EventType::PLAY ? LogEvent::play(index) : LogEvent::drop(index)));
+    show(type == EventType::PLAY ? LogEvent::play(index) : LogEvent::drop(index));
   }
 
   void end(EventType type) {
     GameEvent event{type, 0, 0, PrizeKind::FIRST_CINKO, {}};
     event.game = number_;
     server_.post(event);
-    (type == EventType::ABANDONED ? abandoned_ : nightOver_) = true;
+    if (type == EventType::ABANDONED) {
+      abandoned_ = true;
+    } else {
+      tombala::call::apply(night_, tombala::call::NightEvent::end());
+    }
   }
 
   void timer(tombala::call::TimerState state, std::chrono::steady_clock::time_point due) {
@@ -101,20 +136,48 @@ class Night {
     due_ = due;
   }
 
+  // Card `card` (as printed) named `name`, the empty name taking it away.
+  void name(int card, const std::string& name) {
+    if (card < 1 || card > cards_.size()) return;
+    names_.resize(static_cast<std::size_t>(cards_.size()));
+    names_[static_cast<std::size_t>(card - 1)] = name;
+    ++namings_;
+  }
+
+  // The night's price from the next game on; the current one's too while it has no call.
+  void price(tombala::call::Kurus price, std::string currency) {
+    price_ = price;
+    currency_ = std::move(currency);
+  }
+
+  void programme(int games, tombala::call::PricedPrizes next) {
+    programme_ = tombala::call::ProgrammeAt{games, std::move(next), false};
+  }
+
   // Tells no banner until the next prize.
   void forgetNews() { bannerEnds_ = {}; }
 
-  // Posts the state frame of what the pages draw now.
+  // Posts the state frame of what the pages draw now, and each card's own night.
   void postState() {
-    tombala::call::NightShown night;
-    night.game = number_;
-    night.earlier = earlier_;
-    night.news = news_;
-    night.claims = claims_;
-    night.abandoned = abandoned_;
-    night.nightOver = nightOver_;
-    night.timer = timer_;
-    const tombala::call::ScreenState state = tombala::call::screenState(game_, night);
+    tombala::call::NightShown shown;
+    shown.news = news_;
+    shown.claims = claims_;
+    shown.abandoned = abandoned_;
+    shown.timer = timer_;
+    shown.names = names_;
+    shown.namings = namings_;
+    std::optional<tombala::call::NightAccount> account;
+    if (price_) {
+      std::vector<tombala::call::PaidGame> games = played_;
+      games.push_back(pricedGame());
+      std::vector<std::string> keys;
+      keys.reserve(names_.size());
+      for (const std::string& name : names_) keys.push_back(tombala::call::nameKey(name));
+      account = tombala::call::nightAccount(games, keys);
+      shown.money = tombala::call::MoneyAt{&*account, currency_, tombala::messagesLanguage()};
+    }
+    shown.programme = programme_;
+    const tombala::call::ScreenState state = tombala::call::screenState(night_, shown);
     std::optional<tombala::call::ClaimsShown> claims;
     if (state.claimable) claims = tombala::call::ClaimsShown{number_, *state.claimable};
     const tombala::call::ScreenShown screen{tombala::call::screenJson(state), bannerEnds_};
@@ -122,6 +185,9 @@ class Night {
         [timer = timer_, due = due_, claims, screen](std::chrono::steady_clock::time_point now) {
           return tombala::call::stateJson(timer, due, std::nullopt, now, claims, screen);
         });
+    server_.postCardNight(tombala::call::cardNights(
+        std::make_shared<const std::vector<std::string>>(names_), std::move(account), currency_,
+        tombala::messagesLanguage(), cards_.size()));
   }
 
  private:
@@ -132,8 +198,16 @@ class Night {
     return numbers;
   }
 
-  void show(const tombala::call::EventChange& change) {
+  // The current game as the night's money counts it.
+  tombala::call::PaidGame pricedGame() const {
+    return {list_, price_.value_or(0), paying_, night_.game.prizes()};
+  }
+
+  void show(const LogEvent& event) {
     using tombala::call::EventKind;
+    const tombala::call::EventChange change =
+        tombala::call::apply(night_, tombala::call::NightEvent::of(event));
+    const tombala::call::Game& game = night_.game;
     if (change.kind == EventKind::CALL || change.kind == EventKind::UNDO) {
       server_.post({change.kind == EventKind::CALL ? EventType::CALL : EventType::UNDO,
                     change.call,
@@ -145,8 +219,14 @@ class Night {
                     PrizeKind::FIRST_CINKO, printed(change.cards)});
     }
     for (const tombala::call::Prize& prize : change.given) {
-      server_.post({EventType::PRIZE, game_.callCount(), 0, prize.kind, printed(prize.cards),
-                    prize.place, tombala::prizeOrdinal(game_.prizeList(), prize.place)});
+      GameEvent given{EventType::PRIZE,
+                      game.callCount(),
+                      0,
+                      prize.kind,
+                      printed(prize.cards),
+                      prize.place,
+                      tombala::prizeOrdinal(game.prizeList(), prize.place)};
+      server_.post(given);
     }
     news_ = tombala::call::newsAfter(std::move(news_), change);
     if (!change.given.empty()) {
@@ -157,19 +237,36 @@ class Night {
   }
 
   tombala::web::Server& server_;
-  const bool claims_;
   tombala::call::CardSet cards_;
   std::vector<int> order_;  // the seeded calls
-  tombala::call::Game game_;
+  tombala::call::Night night_;
   int number_ = 0;
-  std::vector<std::vector<tombala::call::Prize>> earlier_;
+  // The pages show the places claimable, as in a room by claims; the game gives its prizes by
+  // itself all the same.
+  bool claims_ = false;
   std::vector<int> news_;
   std::chrono::steady_clock::time_point bannerEnds_{};
   bool abandoned_ = false;
-  bool nightOver_ = false;
   tombala::call::TimerState timer_ = tombala::call::TimerState::OFF;
   std::chrono::steady_clock::time_point due_{};
+  std::vector<std::string> names_;
+  int namings_ = 0;
+  std::optional<tombala::call::Kurus> price_;
+  std::string currency_;
+  tombala::call::PricedPrizes list_;
+  std::vector<int> paying_;  // the cards in play at the current game's first call
+  std::vector<tombala::call::PaidGame> played_;  // the games before, for the money
+  std::optional<tombala::call::ProgrammeAt> programme_;
 };
+
+// The prizes `list` writes with their amounts, the default prizes for an empty or bad one.
+tombala::call::PricedPrizes pricedOr(const std::string& list) {
+  if (!list.empty()) {
+    auto read = tombala::call::parsePricedPrizes(list, true);
+    if (read) return *read;
+  }
+  return tombala::call::withoutMoney(tombala::defaultPrizes());
+}
 
 }  // namespace
 
@@ -228,8 +325,8 @@ int main(int argc, char** argv) {
           return game.cards[static_cast<std::size_t>(number - 1)];
         },
         game.setCode, speaker.get(), options.claims ? desk : tombala::web::ClaimDesk{});
-    Night night(server, game, options.claims);
-    night.open(tombala::defaultPrizes());
+    Night night(server, game);
+    night.open(tombala::call::withoutMoney(tombala::defaultPrizes()), options.claims);
     night.callThrough(std::stoi(argv[2]));
     // As a caller resumed: what it had told before it started is no news.
     night.forgetNews();
@@ -253,8 +350,24 @@ int main(int argc, char** argv) {
       } else if (command == "next") {
         std::string list;
         words >> list;
-        night.open(list.empty() ? tombala::defaultPrizes()
-                                : tombala::parsePrizeList(list).value_or(tombala::defaultPrizes()));
+        night.open(pricedOr(list), options.claims);
+      } else if (command == "name") {
+        int card = 0;
+        words >> card;
+        std::string name;
+        std::getline(words >> std::ws, name);
+        night.name(card, name);
+      } else if (command == "price") {
+        std::string amount;
+        std::string currency;
+        words >> amount >> currency;
+        const auto price = tombala::call::parseAmount(amount);
+        night.price(price ? *price : 0, currency);
+      } else if (command == "programme") {
+        int games = 0;
+        std::string list;
+        words >> games >> list;
+        night.programme(games, pricedOr(list));
       } else if (command == "abandon") {
         night.end(EventType::ABANDONED);
       } else if (command == "night-over") {

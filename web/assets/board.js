@@ -1,6 +1,8 @@
 // The board: the latest number large, the calls before it, the 90 numbers marked, the game's
-// prizes; the caller's banner across the screen while its state frame says (until the next
-// call), the winners and the night's scores once the game is over, a notice while the caller
+// prizes and winners by name, where the night is in its programme; the caller's banner across
+// the screen while its state frame says (until the next call), the winners, the night's scores
+// with their money and the programme's next game once the game is over, the night's account
+// and record once it is over, a notice while the caller
 // is gone, and with sound on, every new call and prize spoken (roomSound, game.js).
 'use strict';
 
@@ -19,6 +21,13 @@
   const tap = document.getElementById('tap');
   const countdown = document.getElementById('timer');
   const scoresTitle = document.getElementById('scores-title');
+  const programme = document.getElementById('programme');
+  const next = document.getElementById('next');
+  const account = document.getElementById('account');
+  const accountLine = document.getElementById('account-line');
+  const record = document.getElementById('record');
+  const recordGames = document.getElementById('record-games');
+  const splitRule = document.getElementById('split-rule');
   const announcer = gameAnnouncer(document.getElementById('said'));
   const cells = [];
   for (let number = 1; number <= 90; ++number) cells[number] = document.getElementById('n' + number);
@@ -62,15 +71,49 @@
       return item;
     })));
     const scored = nightScores();
-    scores.replaceChildren(...scored.map((score) =>
-      listItem(text('prize-news', {PRIZE: text('card', {N: score.card}), CARDS: nightText(score)}))));
+    const money = nightMoney();
+    const lines = scored.map((score) => {
+      const own = cardMoney(score.card);
+      const won = nightText(score);
+      return listItem(text('prize-news', {PRIZE: cardLabel(score.card),
+        CARDS: own === null ? won : [won, moneyText(own)].filter((part) => part !== '').join(' · ')}));
+    });
+    if (money !== null) {
+      lines.push(...money.players.map((player) => listItem(playerMoneyText(player), 'player')));
+    }
+    scores.replaceChildren(...lines);
     const heading = text(scoresFinal() ? 'night-scores' : 'night-scores-so-far');
     if (scoresTitle.textContent !== heading) scoresTitle.textContent = heading;
     // Two columns, more for a long night, each as wide as its lines and centred together
     // under their heading, filled down first.
-    const columns = Math.max(2, Math.ceil(scored.length / MOST_SCORE_ROWS));
-    scores.style.setProperty('--rows', String(Math.max(1, Math.ceil(scored.length / columns))));
+    const columns = Math.max(2, Math.ceil(lines.length / MOST_SCORE_ROWS));
+    scores.style.setProperty('--rows', String(Math.max(1, Math.ceil(lines.length / columns))));
     scoresTitle.hidden = scores.children.length === 0;
+    const where = programmeTitle();
+    programme.hidden = where === '';
+    if (programme.textContent !== where) programme.textContent = where;
+    // The next game of the programme at a game's end, never at the night's.
+    const coming = gameEnd() === 'over' ? nextGameText() : '';
+    next.hidden = coming === '';
+    next.textContent = coming;
+    // The night's account and record once it is over.
+    const games = night.over ? nightRecord() : [];
+    account.hidden = !(night.over && money !== null);
+    accountLine.textContent = money === null ? '' : text('account-line', {PAID: money.paidIn,
+      WON: money.won, NOT_GIVEN: money.notGiven, HOST: money.leftToHost});
+    record.hidden = games.length === 0;
+    splitRule.hidden = money === null;
+    recordGames.replaceChildren(...games.map((played) => {
+      const one = document.createElement('section');
+      one.className = 'record-game';
+      const heading = document.createElement('h4');
+      heading.textContent = played.abandoned ? text('abandoned', {G: played.game}) :
+        text('game-number', {G: played.game});
+      const list = document.createElement('ul');
+      list.append(...played.lines.map((line) => listItem(line)));
+      one.append(heading, list);
+      return one;
+    }));
     announcer.after(told);
     speak.drawn();
   }
@@ -79,8 +122,9 @@
   function cardNames(cards) {
     return cards.flatMap((card, index) => {
       const one = document.createElement('span');
-      one.className = 'card';
-      one.textContent = text('card', {N: card});
+      // A card with a name may wrap inside its name, which may be long.
+      one.className = nameOf(card) === '' ? 'card' : 'card named';
+      one.textContent = cardLabel(card);
       return index > 0 ? [', ', one] : [one];
     });
   }
@@ -136,7 +180,8 @@
     cards.className = 'cards';
     cards.append(...place.cards.map((number) => {
       const one = document.createElement('span');
-      one.textContent = text('card', {N: number});
+      if (nameOf(number) !== '') one.className = 'named';
+      one.textContent = cardLabel(number);
       return one;
     }));
     item.append(name, cards);

@@ -102,6 +102,12 @@ function roomTones(button) {
   const overTitle = document.getElementById('over-title');
   const winners = document.getElementById('winners');
   const yourNight = document.getElementById('night');
+  const cardTitle = document.getElementById('card-title');
+  const yourMoney = document.getElementById('money');
+  const shareBox = document.getElementById('share-box');
+  const shareButton = document.getElementById('share');
+  const shareLabel = document.getElementById('share-label');
+  const shareText = document.getElementById('share-text');
   const keyForm = document.getElementById('key-form');
   const keyInput = document.getElementById('key');
   const keyRefused = document.getElementById('key-refused');
@@ -226,6 +232,8 @@ function roomTones(button) {
     const ours = scores.find((score) => score.card === card && score.wins.length > 0);
     yourNight.textContent = ours ? text('your-night', {PRIZES: nightText(ours)}) : '';
     yourNight.hidden = !ours;
+    askOwn();
+    drawOwn(ours);
     // The game's end with its winners, or the night's with its scores, until the next game.
     const end = endTitle();
     document.body.classList.toggle('night-over', night.over);
@@ -234,7 +242,7 @@ function roomTones(button) {
     overTitle.textContent = end;
     winners.replaceChildren(...(night.over ?
       scores.map((score) => listItem(text('prize-news',
-          {PRIZE: text('card', {N: score.card}), CARDS: nightText(score)}),
+          {PRIZE: cardLabel(score.card), CARDS: nightText(score)}),
       score.card === card ? 'mine' : '')) :
       places().map((place) => listItem(text('prize-news', {PRIZE: place.name,
         CARDS: place.cards.length > 0 ? cardList(place.cards) : text('no-winner')}),
@@ -243,6 +251,72 @@ function roomTones(button) {
     if (announcer.after(told)) tones.play('call');
     speak.drawn();
   }
+
+  // The card's own night from /card/N/night (its name, its money and its player's), asked
+  // again whenever the caller's state may have changed it: a new game or its first call (the
+  // price paid), the game's end, the night's, a prize (the money won) or a naming.
+  const own = {now: null, asked: null};
+  function ownMoment() {
+    const now = screenNow();
+    if (now === null) return null;
+    const names = now.names || {};
+    return JSON.stringify([now.game, now.calls > 0, now.end, now.final, now.namings || 0,
+      names[String(card)] || '',
+      now.places.map((place) => place.winners.length), nightScores().length]);
+  }
+  function askOwn() {
+    const moment = ownMoment();
+    if (moment === null || moment === own.asked) return;
+    own.asked = moment;
+    fetch('/card/' + card + '/night', {cache: 'no-store'}).then((answer) =>
+      answer.ok ? answer.json() : null).then((got) => {
+      if (got === null || got.card !== card) return;
+      own.now = got;
+      drawOwn(nightScores().find((score) => score.card === card && score.wins.length > 0));
+    }).catch(() => {
+      // Asked again at the next moment.
+      own.asked = null;
+    });
+  }
+  // The heading with the card's name, its money and its player's, and the share button.
+  function ownLabel() {
+    const name = own.now !== null ? own.now.name : '';
+    return name === '' ? text('card', {N: card}) : text('card-named', {N: card, NAME: name});
+  }
+  function drawOwn(ours) {
+    const heading = ownLabel();
+    if (cardTitle.textContent !== heading) cardTitle.textContent = heading;
+    const lines = [];
+    if (own.now !== null && own.now.money) lines.push(moneyText(own.now.money));
+    if (own.now !== null && own.now.player) {
+      lines.push(playerMoneyText({...own.now.player, name: own.now.name}));
+    }
+    yourMoney.replaceChildren(...lines.map((line) => listItem(line)));
+    yourMoney.hidden = lines.length === 0;
+    shareBox.hidden = !(ours || lines.length > 0);
+    shareButton.dataset.text = [text('share-head', {CARD: heading}),
+      ours ? nightText(ours) : text('share-none'), ...lines].join('\n');
+  }
+  // The browser's share sheet where it has one; else the text shown selected, to copy (a
+  // plain http:// room often has neither the share sheet nor the clipboard).
+  function showShareText() {
+    shareText.value = shareButton.dataset.text;
+    shareLabel.hidden = false;
+    shareText.hidden = false;
+    shareText.focus();
+    shareText.select();
+  }
+  shareButton.addEventListener('click', () => {
+    const words = shareButton.dataset.text || '';
+    if (typeof navigator.share === 'function') {
+      navigator.share({title: text('share-head', {CARD: ownLabel()}), text: words})
+          .catch((error) => {
+            if (!error || error.name !== 'AbortError') showShareText();
+          });
+      return;
+    }
+    showShareText();
+  });
 
   // The prizes that a claim may name now, [{kind, name}] by kind, in the list's order: of the
   // places the caller says a claim can win now (none once the game was abandoned or the night

@@ -29,7 +29,9 @@ const night = {over: false};
 
 // What the caller decided the screens draw, from the latest "state" frame's "screen": {game,
 // calls, places: [{place, kind, call, winners}], newest, banner: [place, ...], end, scores:
-// [{card, wins: [{game, kind}], bogeys}], final, timer}, or null before any; and until when
+// [{card, wins: [{game, kind}], bogeys}], final, timer}, and where the night has them names
+// {card: name} of the cards shown, money, programme and (once over) record (screenJson);
+// or null before any; and until when
 // (performance.now() milliseconds) its banner stands at the latest.
 const screen = {now: null, bannerUntil: 0};
 
@@ -302,7 +304,83 @@ function listItem(text, className) {
 }
 
 function cardList(cards) {
-  return cards.map((card) => text('card', {N: card})).join(', ');
+  return cards.map(cardLabel).join(', ');
+}
+
+// Card `card` as printed, with its player's name where the caller's state gives one: "Card 17,
+// Ayşe". Always text, set with textContent, never as HTML.
+function cardLabel(card) {
+  const name = nameOf(card);
+  return name === '' ? text('card', {N: card}) : text('card-named', {N: card, NAME: name});
+}
+
+// The name of card `card` as printed where the caller's state gives one, else ''.
+function nameOf(card) {
+  const names = screen.now !== null && screen.now.names ? screen.now.names : {};
+  const key = String(card);
+  return Object.prototype.hasOwnProperty.call(names, key) ? names[key] : '';
+}
+
+// The night's money as the caller's state gives it ({cards, players, paidIn, won, notGiven,
+// leftToHost}, every amount written), or null for a night without a price.
+function nightMoney() {
+  return screen.now !== null && screen.now.money ? screen.now.money : null;
+}
+
+// "won ₺5.00, paid in ₺2.50, balance ₺2.50" of a line of the money ({won, paid, balance}).
+function moneyText(line) {
+  return text('money-line', {WON: line.won, PAID: line.paid, BALANCE: line.balance});
+}
+
+// The money line of card `card` among the night's scores, or null.
+function cardMoney(card) {
+  const money = nightMoney();
+  if (money === null) return null;
+  return money.cards.find((line) => line.cards.length === 1 && line.cards[0] === card) || null;
+}
+
+// A named player's line: "Ayşe (Card 6, Card 8): won ..., paid in ..., balance ...".
+function playerMoneyText(player) {
+  return text('player-money', {NAME: player.name,
+    CARDS: player.cards.map((one) => text('card', {N: one})).join(', '), MONEY: moneyText(player)});
+}
+
+// Where the night stands in its programme ("Game 3 of 6"), or '' without one.
+function programmeTitle() {
+  const now = screenNow();
+  if (now === null || !now.programme) return '';
+  const games = now.programme.games;
+  return game.number > games ? text('game-of-again', {G: game.number}) :
+    text('game-of', {G: game.number, N: games});
+}
+
+// The next game's prizes with what each gives ("Next game: Corners (₺5.00), Tombala (50%)"),
+// or '' without a programme.
+function nextGameText() {
+  const now = screenNow();
+  if (now === null || !now.programme) return '';
+  const kinds = now.programme.next.map((prize) => prize.kind);
+  return text('next-game', {PRIZES: now.programme.next.map((prize, index) => {
+    const name = prizeName(prize.kind, index + 1, kinds);
+    return prize.amount === '' ? name : text('prize-amount', {PRIZE: name, AMOUNT: prize.amount});
+  }).join(', ')});
+}
+
+// The night's record once it is over: [{game, lines}] with a line a place of each game
+// ("Tombala: Card 17, Ayşe on call 40 (₺50.00)"); none before.
+function nightRecord() {
+  const now = screen.now;
+  if (now === null || !Array.isArray(now.record)) return [];
+  return now.record.map((played) => {
+    const kinds = played.places.map((place) => place.kind);
+    return {game: played.game, abandoned: played.abandoned, lines: played.places.map((place) => {
+      const name = prizeName(place.kind, place.place, kinds);
+      const line = place.winners.length === 0 ? text('record-not-given', {PRIZE: name}) :
+        text('record-win', {PRIZE: name, CARDS: cardList(place.winners), K: place.call});
+      return place.amount === undefined || place.winners.length === 0 ? line :
+        text('prize-amount', {PRIZE: line, AMOUNT: place.amount});
+    })};
+  });
 }
 
 // Which of `places` (bannerPlaces) are news since `before` (what the page told last): those
