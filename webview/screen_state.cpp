@@ -182,6 +182,9 @@ ScreenState screenState(const Night& night, const NightShown& shown) {
   for (const GameBefore& before : night.earlier) games.push_back(before.prizes);
   games.push_back(game.prizes());
   state.scores = nightScores(games, night.bogeys);
+  if (state.end == GameEnd::PLAYING) {
+    std::erase_if(state.scores, [](const CardScore& score) { return score.wins.empty(); });
+  }
   state.scoresFinal = night.ended;
   state.timer = shown.timer;
   if (night.ended) state.record = recordOf(night, shown.money);

@@ -138,7 +138,8 @@ struct ScreenState {
   std::vector<int> banner;
   GameEnd end = GameEnd::PLAYING;
   // The night's scores with the current game's prizes (nightScores): every card that won or
-  // made a bogey.
+  // made a bogey; while the game goes on only those that won, as the pages draw no more then
+  // (a phone its own wins) and bogeys, which any phone can make, would grow every frame.
   std::vector<CardScore> scores;
   bool scoresFinal = false;  // the night is over: not "so far"
   TimerState timer = TimerState::OFF;

@@ -141,10 +141,16 @@ void WebView::nightShown(const Night& night) {
   if (adds.account) shown.money = MoneyAt{&*adds.account, adds.currency, language};
   shown.programme = adds.programme;
   shown_ = screenState(night, shown);
-  claims_.reset();
-  if (shown_->claimable) claims_ = ClaimsShown{shown_->game, *shown_->claimable};
-  screen_ = ScreenShown{screenJson(*shown_), bannerEnds_};
-  postState();
+  std::optional<ClaimsShown> claims;
+  if (shown_->claimable) claims = ClaimsShown{shown_->game, *shown_->claimable};
+  ScreenShown screen{screenJson(*shown_), bannerEnds_};
+  // A change that the pages draw nothing of (a bogey while the game goes on, a card that was
+  // in play already) sends no frame: each one goes to every stream.
+  const bool same = screen_ && claims == claims_ && screen.json == screen_->json &&
+                    screen.bannerEnds == screen_->bannerEnds;
+  claims_ = std::move(claims);
+  screen_ = std::move(screen);
+  if (!same) postState();
   server_.postCardNight(cardNights(namesPosted_, std::move(adds.account), adds.currency, language,
                                    night.game.cards().size()));
 }

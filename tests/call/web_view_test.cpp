@@ -403,8 +403,9 @@ TEST(WebViewTest, AGameByClaimsSendsThePlacesClaimableInTheStateFrame) {
 }
 
 // The scores the pages draw carry the night: card 1's first çinko of game 1 after the next
-// game opens, and card 2's bogey in game 2, as the session tells them; the next game's frame
-// tells no banner of the game before.
+// game opens, and card 2's bogey in game 2, as the session tells them, once the night is over
+// (while a game goes on, the scores hold only the cards that won); the next game's frame tells
+// no banner of the game before.
 TEST(WebViewTest, TheStateFrameCarriesTheNightsScoresAcrossItsGames) {
   WebView view(freePort(), "TEST22", nullptr);
   call::RoomRules rules;
@@ -422,8 +423,15 @@ TEST(WebViewTest, TheStateFrameCarriesTheNightsScoresAcrossItsGames) {
   sent += stream.readUntil("}\n\n");
   EXPECT_NE(sent.find(R"("screen":{"game":2,"calls":1,)"), std::string::npos) << sent;
   EXPECT_NE(sent.find(R"("newest":0,"banner":[],"end":"playing","scores":[{"card":1,"wins":)"
-                      R"([{"game":1,"kind":"first-cinko"}],"bogeys":0},{"card":2,"wins":[],)"
-                      R"("bogeys":1}],"final":false,)"),
+                      R"([{"game":1,"kind":"first-cinko"}],"bogeys":0}],"final":false,)"),
+            std::string::npos)
+      << sent;
+  call::showChange(view, night.game, call::apply(night, call::NightEvent::end()));
+  view.nightShown(night);
+  sent = stream.readUntil(R"("end":"night-over")");
+  sent += stream.readUntil("}\n\n");
+  EXPECT_NE(sent.find(R"("scores":[{"card":1,"wins":[{"game":1,"kind":"first-cinko"}],)"
+                      R"("bogeys":0},{"card":2,"wins":[],"bogeys":1}],"final":true,)"),
             std::string::npos)
       << sent;
 }

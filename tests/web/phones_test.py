@@ -348,10 +348,10 @@ def check_ties(folder, cards):
               "the early five's button gone after call 14")
         check(board.execute_script("return JSON.stringify(nightScores())") ==
               '[{"card":1,"wins":[{"game":1,"kind":"early-five"}],"bogeys":0},'
-              '{"card":2,"wins":[],"bogeys":1},'
               '{"card":3,"wins":[{"game":1,"kind":"early-five"}],"bogeys":0},'
               '{"card":4,"wins":[{"game":1,"kind":"early-five"}],"bogeys":0}]',
-              "the board has the night's scores from the caller, card 2's bogey among them")
+              "while the game goes on the board has the night's scores of the cards that won "
+              "from the caller (card 2's bogey waits for the game's end, where scores are drawn)")
         # The next call ends the grace's band at once, on the board and on the phones.
         call_number(caller, 89)
         check(wait_for(board, "game.calls.length == 15 && document.getElementById('banner').hidden")
